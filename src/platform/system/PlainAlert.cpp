@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/system/PlainAlert.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cstdio>
+
+namespace {
+QMutex handlerMutex;
+PlainAlert::Handler currentHandler;
+} // namespace
+
+namespace PlainAlert {
+
+void show(const QString &text)
+{
+    Handler handler;
+    {
+        QMutexLocker lock(&handlerMutex);
+        handler = currentHandler;
+    }
+    if (handler) {
+        handler(text);
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+}
+
+Handler setHandler(Handler handler)
+{
+    QMutexLocker lock(&handlerMutex);
+    Handler previous = std::move(currentHandler);
+    currentHandler = std::move(handler);
+    return previous;
+}
+
+} // namespace PlainAlert

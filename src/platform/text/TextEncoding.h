@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+// A named text encoding, converted through ICU. An encoding keeps its name
+// even when this system has no converter for it (some of the old Mac script
+// encodings): such an encoding can be listed and compared, and converting
+// with it fails with a clear answer instead of guessing.
+class TextEncoding
+{
+public:
+    // No encoding (an untagged text).
+    TextEncoding() = default;
+    // By IANA or ICU name, matched without regard to letter case. A name ICU
+    // does not know gives an encoding that is valid but cannot convert.
+    static TextEncoding fromName(const QString &name);
+
+    static TextEncoding utf8();
+    static TextEncoding utf16(); // no byte order named
+    static TextEncoding utf16LE();
+    static TextEncoding utf16BE();
+    static TextEncoding utf32LE();
+    static TextEncoding utf32BE();
+    static TextEncoding latin1(); // ISO-8859-1
+    static TextEncoding ascii();
+    // The legacy 8-bit encoding of this system: the locale's when it is not
+    // UTF-8, else Windows-1252, which reads any byte.
+    static TextEncoding systemDefault();
+
+    bool isNull() const { return m_name.isEmpty(); }
+    // The IANA name where one exists (UTF-8, UTF-16LE, ISO-8859-1...), else
+    // the name given.
+    QString name() const { return m_name; }
+    bool canConvert() const;
+
+    bool isUtf8() const;
+    bool isUnicode() const; // any UTF form
+
+    // Strict: nullopt when the bytes are not valid in this encoding (or no
+    // converter exists).
+    std::optional<QString> decode(const QByteArray &bytes) const;
+    // Lenient: undecodable bytes become U+FFFD; empty for an encoding that
+    // cannot convert.
+    QString decodeLenient(const QByteArray &bytes) const;
+    bool isValidData(const QByteArray &bytes) const { return decode(bytes).has_value(); }
+    // Strict: nullopt when a character has no form in this encoding.
+    std::optional<QByteArray> encode(const QString &text) const;
+    // Lenient: unmappable characters become the encoding's substitute ("?").
+    QByteArray encodeLenient(const QString &text) const;
+
+    bool operator==(const TextEncoding &other) const;
+    bool operator!=(const TextEncoding &other) const { return !(*this == other); }
+
+private:
+    explicit TextEncoding(const QString &name) : m_name(name) {}
+    QString m_name;
+};
+
+Q_DECLARE_METATYPE(TextEncoding)

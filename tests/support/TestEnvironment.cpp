@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every test process gets a fresh private home, config, data and temporary
+// folder before main() runs, so tests never read or write the developer's own
+// preferences and can run in parallel. The folder is removed at exit.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct PrivateEnvironment
+{
+    std::string root;
+
+    PrivateEnvironment()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qm-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        root = pattern;
+        const std::pair<const char *, const char *> folders[] = {
+            {"HOME", "home"},
+            {"XDG_CONFIG_HOME", "home/.config"},
+            {"XDG_DATA_HOME", "home/.local/share"},
+            {"XDG_CACHE_HOME", "home/.cache"},
+            {"TMPDIR", "tmp"},
+        };
+        for (const auto &[variable, folder] : folders) {
+            const std::filesystem::path path = std::filesystem::path(root) / folder;
+            std::filesystem::create_directories(path);
+            setenv(variable, path.c_str(), 1);
+        }
+        setenv("QM_TEST_ROOT", root.c_str(), 1);
+    }
+
+    ~PrivateEnvironment()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+};
+
+const PrivateEnvironment environment;
+
+} // namespace
