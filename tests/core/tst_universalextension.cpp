@@ -183,6 +183,8 @@ private Q_SLOTS:
         QTest::newRow("UTF-16LE with mark") << QByteArray("\xff\xfe\x71\x67\xac\x4e", 6) << ""
                                             << QStringLiteral("東京");
         QTest::newRow("tagged Latin-1") << QByteArray("caf\xe9") << "ISO-8859-1" << QStringLiteral("café");
+        QTest::newRow("tag without converter read as untagged") << QByteArray("caf\xe9") << "x-no-such-encoding"
+                                                                << QStringLiteral("café");
         QTest::newRow("tagged UTF-16LE loses NUL") << QByteArray("a\0\0\0b\0", 6) << "UTF-16LE" << "ab";
         QTest::newRow("empty") << QByteArray() << "" << "";
     }
