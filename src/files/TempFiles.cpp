@@ -3,6 +3,7 @@
 
 #include "files/FileErrors.h"
 #include "files/FilePaths.h"
+#include "files/PosixFiles.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/PlainAlert.h"
 
@@ -98,21 +99,6 @@ QString notCopiedText(int errorNumber, const FolderItem &tempFile, const FolderI
         + unixPath(destination);
 }
 
-bool writeAll(int descriptor, const char *data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 // Copies the file at sourcePath into the open target and flushes it to the
 // disk, so the rename that follows never puts an incomplete file in place
 // after a crash. Answers 0 or the errno of the failure.
@@ -127,15 +113,14 @@ int copyContent(const QString &sourcePath, int target)
         const ssize_t got = ::read(source, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || (got > 0 && !writeAll(target, buffer, got))) {
+        if (got < 0)
             result = errno;
+        else if (got > 0)
+            result = PosixFiles::writeAll(target, buffer, got);
+        else if (::fsync(target) != 0)
+            result = errno;
+        if (got <= 0 || result != 0)
             break;
-        }
-        if (got == 0) {
-            if (::fsync(target) != 0)
-                result = errno;
-            break;
-        }
     }
     ::close(source);
     return result;
