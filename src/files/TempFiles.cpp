@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/TempFiles.h"
 
+#include "core/GlobalMethods.h"
 #include "files/FileErrors.h"
 #include "files/FilePaths.h"
 #include "files/PosixFiles.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QUuid>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,18 +27,27 @@ const QString EOL = QStringLiteral("\n");
 // Before start-up has made the shared generator, Qt's own temporary-file
 // namer supplies the random part. Its letters are folded to lower case to
 // keep every name within a-z and 0-9; the exclusive creation below makes up
-// for the smaller choice.
-QString fallbackRandomPart()
+// for the smaller choice. When the folder refuses Qt's file, a random
+// identifier stands in, so the creation that follows reports the reason.
+QString fallbackRandomPart(const FolderItem &folder)
 {
-    QTemporaryFile file(QDir::tempPath() + QLatin1Char('/') + QString(RandomPartLength, QLatin1Char('X')));
-    if (!file.open())
-        return {};
-    return QFileInfo(file.fileName()).fileName().toLower();
+    QTemporaryFile file(folder.path() + QLatin1Char('/') + QString(RandomPartLength, QLatin1Char('X')));
+    if (file.open())
+        return QFileInfo(file.fileName()).fileName().toLower();
+    return QUuid::createUuid().toString(QUuid::Id128).left(RandomPartLength);
 }
 
-QString randomPart()
+QString randomPart(const FolderItem &folder)
 {
-    return fallbackRandomPart();
+    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    FWRandom *random = GlobalMethods::MasterRandom();
+    if (!random)
+        return fallbackRandomPart(folder);
+    QString part;
+    part.reserve(RandomPartLength);
+    for (int i = 0; i < RandomPartLength; ++i)
+        part += QLatin1Char(alphabet[random->InRange(0, 35)]);
+    return part;
 }
 
 struct CreatedFile
@@ -52,10 +63,7 @@ struct CreatedFile
 CreatedFile createUniqueFile(const FolderItem &folder, const QString &extension, mode_t mode)
 {
     for (;;) {
-        const QString random = randomPart();
-        if (random.isEmpty())
-            return {{}, -1, EIO};
-        QString name = QLatin1String("TVXTemp-") + random;
+        QString name = QLatin1String("TVXTemp-") + randomPart(folder);
         if (!extension.isEmpty())
             name = FolderItemExtension::FileNameWithNewExtension(name, extension);
         const FolderItem candidate = folder.child(name);

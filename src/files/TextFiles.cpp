@@ -2,6 +2,7 @@
 #include "files/TextFiles.h"
 
 #include "core/FWErrors.h"
+#include "core/UniversalExtension.h"
 #include "files/PosixFiles.h"
 #include "files/TempFiles.h"
 #include "platform/system/DebugLog.h"
@@ -227,8 +228,8 @@ bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEn
         text.encoding = encoding;
     if (normaliseLineEndings)
         text.bytes = normaliseLineEnds(text.bytes, text.encoding);
-    if (makeUtf8) {
-    }
+    if (makeUtf8)
+        text = TaggedText::fromString(UniversalExtension::EnsureUTF8EncodingTVX(text));
     return true;
 }
 

@@ -38,9 +38,10 @@ TaggedText ReadRemainderTVX(QIODevice &stream, const TextEncoding &encoding);
 
 // Reads the whole file into text, tagged with the encoding its mark names, or
 // with encoding when the caller gives one (the same bytes, reinterpreted).
-// Can turn every CR, LF and CR LF into LF and make the text UTF-8. Failures
-// always go to the debug log, and to a message box with showMessageBox; text
-// is then empty and the answer false.
+// Can turn every CR, LF and CR LF into LF, and make the text UTF-8 (tagged
+// so) by UniversalExtension::EnsureUTF8EncodingTVX. Failures always go to
+// the debug log, and to a message box with showMessageBox; text is then
+// empty and the answer false.
 bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEncoding &encoding,
                           bool showMessageBox, bool normaliseLineEndings, bool makeUtf8);
 

@@ -177,6 +177,31 @@ private Q_SLOTS:
         QCOMPARE(text.bytes, expected);
     }
 
+    void madeUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("expected");
+        const QString words = QStringLiteral("Gr\u00FC\u00DFe\r\nZ\u00FCrich");
+        const QString normalised = QStringLiteral("Gr\u00FC\u00DFe\nZ\u00FCrich");
+        QTest::newRow("UTF-16LE with its mark") << hex("FFFE") + *TextEncoding::utf16LE().encode(words) << ""
+                                                << normalised;
+        QTest::newRow("UTF-8 without a mark") << words.toUtf8() << "" << normalised;
+        QTest::newRow("in the caller's encoding") << *TextEncoding::latin1().encode(words) << "ISO-8859-1"
+                                                  << normalised;
+    }
+    void madeUtf8()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, encoding);
+        QFETCH(QString, expected);
+        const QString path = at(QStringLiteral("import.csv"));
+        QVERIFY(writeFile(path, file));
+        TaggedText text;
+        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding::fromName(encoding), true, true, true));
+        QCOMPARE(text, TaggedText::fromString(expected));
+    }
+
     void unreadableFile_data()
     {
         QTest::addColumn<QString>("path");
