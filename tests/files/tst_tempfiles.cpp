@@ -2,6 +2,7 @@
 #include "files/TempFiles.h"
 
 #include "core/GlobalMethods.h"
+#include "filetest_helper.h"
 #include "support/LogRecorder.h"
 
 #include <QDir>
@@ -17,20 +18,9 @@
 #include <unistd.h>
 
 using namespace FolderItemExtension;
+using namespace FileTest;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 struct stat statOf(const QString &path)
 {

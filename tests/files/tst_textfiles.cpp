@@ -2,6 +2,7 @@
 #include "files/TextFiles.h"
 
 #include "core/FWErrors.h"
+#include "filetest_helper.h"
 #include "support/LogRecorder.h"
 
 #include <QBuffer>
@@ -15,22 +16,11 @@
 #include <sys/resource.h>
 
 using namespace FolderItemExtension;
+using namespace FileTest;
 
 namespace {
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 QStringList tempFilesLeft()
 {
@@ -49,6 +39,13 @@ private:
     QTemporaryDir m_dir;
 
     QString at(const QString &name) const { return FolderItem(m_dir.filePath(name)).path(); }
+
+    static void addShowMessagesRows()
+    {
+        QTest::addColumn<bool>("showMessages");
+        QTest::newRow("message box") << true;
+        QTest::newRow("no message box") << false;
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
@@ -152,54 +149,50 @@ private Q_SLOTS:
         QCOMPARE(text.encoding, TextEncoding::latin1());
     }
 
-    void lineEnds_data()
+    // Line ends are made LF whole character by whole character; the text is
+    // then made UTF-8 on request.
+    void readingSteps_data()
     {
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("makeUtf8");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("every kind, 8-bit") << "ISO-8859-1" << QByteArray("a\r\nb\rc\nd\r\r\n") << QByteArray("a\nb\nc\nd\n\n");
-        QTest::newRow("UTF-16LE") << "UTF-16LE" << hex("61000D000A0062000D00") << hex("61000A0062000A00");
-        QTest::newRow("UTF-16BE") << "UTF-16BE" << hex("0061000D000A0062000D") << hex("0061000A0062000A");
-        QTest::newRow("UTF-32LE") << "UTF-32LE" << hex("0D0000000A00000061000000") << hex("0A00000061000000");
+        QTest::addColumn<QString>("expectedEncoding");
+        QTest::newRow("every kind, 8-bit") << "ISO-8859-1" << QByteArray("a\r\nb\rc\nd\r\r\n") << false
+                                           << QByteArray("a\nb\nc\nd\n\n") << "ISO-8859-1";
+        QTest::newRow("UTF-16LE") << "UTF-16LE" << hex("61000D000A0062000D00") << false << hex("61000A0062000A00")
+                                  << "UTF-16LE";
+        QTest::newRow("UTF-16BE") << "UTF-16BE" << hex("0061000D000A0062000D") << false << hex("0061000A0062000A")
+                                  << "UTF-16BE";
+        QTest::newRow("UTF-32LE") << "UTF-32LE" << hex("0D0000000A00000061000000") << false
+                                  << hex("0A00000061000000") << "UTF-32LE";
         // U+0A0D and U+0D0A hold the bytes of CR and LF but are no line end.
-        QTest::newRow("UTF-16LE, characters with CR and LF bytes") << "UTF-16LE" << hex("0D0A0A0D") << hex("0D0A0A0D");
-        QTest::newRow("UTF-16BE, half a unit at the end") << "UTF-16BE" << hex("000D0D") << hex("000A0D");
+        QTest::newRow("UTF-16LE, characters with CR and LF bytes")
+            << "UTF-16LE" << hex("0D0A0A0D") << false << hex("0D0A0A0D") << "UTF-16LE";
+        QTest::newRow("UTF-16BE, half a unit at the end") << "UTF-16BE" << hex("000D0D") << false << hex("000A0D")
+                                                          << "UTF-16BE";
+
+        const QString words = QStringLiteral("Gr\u00FC\u00DFe\r\nZ\u00FCrich");
+        const QByteArray utf8 = QStringLiteral("Gr\u00FC\u00DFe\nZ\u00FCrich").toUtf8();
+        QTest::newRow("UTF-16LE with its mark, made UTF-8")
+            << "" << hex("FFFE") + *TextEncoding::utf16LE().encode(words) << true << utf8 << "UTF-8";
+        QTest::newRow("UTF-8 without a mark, made UTF-8") << "" << words.toUtf8() << true << utf8 << "UTF-8";
+        QTest::newRow("in the caller's encoding, made UTF-8")
+            << "ISO-8859-1" << *TextEncoding::latin1().encode(words) << true << utf8 << "UTF-8";
     }
-    void lineEnds()
+    void readingSteps()
     {
         QFETCH(QString, encoding);
         QFETCH(QByteArray, file);
+        QFETCH(bool, makeUtf8);
         QFETCH(QByteArray, expected);
+        QFETCH(QString, expectedEncoding);
         const QString path = at(QStringLiteral("lines.txt"));
         QVERIFY(writeFile(path, file));
         TaggedText text;
-        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding::fromName(encoding), false, true, false));
+        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding::fromName(encoding), true, true, makeUtf8));
         QCOMPARE(text.bytes, expected);
-    }
-
-    void madeUtf8_data()
-    {
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QString>("encoding");
-        QTest::addColumn<QString>("expected");
-        const QString words = QStringLiteral("Gr\u00FC\u00DFe\r\nZ\u00FCrich");
-        const QString normalised = QStringLiteral("Gr\u00FC\u00DFe\nZ\u00FCrich");
-        QTest::newRow("UTF-16LE with its mark") << hex("FFFE") + *TextEncoding::utf16LE().encode(words) << ""
-                                                << normalised;
-        QTest::newRow("UTF-8 without a mark") << words.toUtf8() << "" << normalised;
-        QTest::newRow("in the caller's encoding") << *TextEncoding::latin1().encode(words) << "ISO-8859-1"
-                                                  << normalised;
-    }
-    void madeUtf8()
-    {
-        QFETCH(QByteArray, file);
-        QFETCH(QString, encoding);
-        QFETCH(QString, expected);
-        const QString path = at(QStringLiteral("import.csv"));
-        QVERIFY(writeFile(path, file));
-        TaggedText text;
-        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding::fromName(encoding), true, true, true));
-        QCOMPARE(text, TaggedText::fromString(expected));
+        QCOMPARE(text.encoding.name(), expectedEncoding);
     }
 
     void unreadableFile_data()
@@ -228,12 +221,7 @@ private Q_SLOTS:
         QCOMPARE(recorder.alerts(), showMessageBox ? QStringList{expected} : QStringList{});
     }
 
-    void writeError_data()
-    {
-        QTest::addColumn<bool>("showMessages");
-        QTest::newRow("message box") << true;
-        QTest::newRow("log") << false;
-    }
+    void writeError_data() { addShowMessagesRows(); }
     // A file-size limit makes the write fail the same way for every user.
     void writeError()
     {
@@ -265,12 +253,7 @@ private Q_SLOTS:
         QVERIFY(tempFilesLeft().isEmpty());
     }
 
-    void replacementFailure_data()
-    {
-        QTest::addColumn<bool>("showMessages");
-        QTest::newRow("message box") << true;
-        QTest::newRow("log") << false;
-    }
+    void replacementFailure_data() { addShowMessagesRows(); }
     void replacementFailure()
     {
         QFETCH(bool, showMessages);
@@ -284,12 +267,7 @@ private Q_SLOTS:
         QVERIFY(tempFilesLeft().isEmpty());
     }
 
-    void noTemporaryFolder_data()
-    {
-        QTest::addColumn<bool>("showMessages");
-        QTest::newRow("message box") << true;
-        QTest::newRow("silent") << false;
-    }
+    void noTemporaryFolder_data() { addShowMessagesRows(); }
     void noTemporaryFolder()
     {
         QFETCH(bool, showMessages);
