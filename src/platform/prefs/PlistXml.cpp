@@ -87,19 +87,27 @@ private:
                 if (!dtdIsHarmless())
                     return false;
                 break;
-            case QXmlStreamReader::EntityReference:
-                fail(QStringLiteral("unknown entity &%1;").arg(m_xml.name()));
-                return false;
-            case QXmlStreamReader::Invalid:
-                fail(QString());
-                return false;
             default:
+                if (refused(m_xml.tokenType()))
+                    return false;
                 break;
             }
         }
         if (m_xml.hasError())
             fail(QString());
         return false;
+    }
+
+    // An entity the reader could not resolve, or broken XML; sets the error.
+    bool refused(QXmlStreamReader::TokenType token)
+    {
+        if (token == QXmlStreamReader::EntityReference)
+            fail(QStringLiteral("unknown entity &%1;").arg(m_xml.name()));
+        else if (token == QXmlStreamReader::Invalid)
+            fail(QString());
+        else
+            return false;
+        return true;
     }
 
     // The document type line is allowed, but nothing it declares is ever
@@ -131,13 +139,9 @@ private:
             case QXmlStreamReader::StartElement:
                 fail(QStringLiteral("element <%1> inside <%2>").arg(m_xml.name(), element));
                 return false;
-            case QXmlStreamReader::EntityReference:
-                fail(QStringLiteral("unknown entity &%1;").arg(m_xml.name()));
-                return false;
-            case QXmlStreamReader::Invalid:
-                fail(QString());
-                return false;
-            default: // comments and processing instructions
+            default: // comments and processing instructions pass
+                if (refused(m_xml.tokenType()))
+                    return false;
                 break;
             }
         }
