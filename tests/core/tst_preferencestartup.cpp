@@ -5,6 +5,8 @@
 #include "core/CorePreferences.h"
 #include "core/CorePreferencesState.h"
 #include "core/FWErrors.h"
+#include "core/GlobalMethods.h"
+#include "core/Startup.h"
 #include "platform/prefs/PlistStore.h"
 
 #include <QCoreApplication>
@@ -107,6 +109,16 @@ private Q_SLOTS:
         Save();
         QVERIFY(stored(QStringLiteral("LastVersion")).isNull());
         QVERIFY(HasInitialized());
+    }
+
+    void essentialsTakeTheDebuggingSwitchFromThePreferences()
+    {
+        Startup::LoadEssentials();
+        QVERIFY(!GlobalMethods::DebuggingEnabledTVX());
+        SetPrefsValue(QStringLiteral("ShowDebugMenu"), true);
+        Startup::LoadEssentials();
+        QVERIFY(GlobalMethods::DebuggingEnabledTVX());
+        QVERIFY(GlobalMethods::MasterRandom());
     }
 };
 
