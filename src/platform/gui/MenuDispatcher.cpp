@@ -245,3 +245,14 @@ bool MenuDispatcher::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace fw
+
+namespace {
+// From the moment the application object exists: every window must be seen
+// from its first event on.
+void createMenuDispatcher()
+{
+    fw::MenuDispatcher::instance();
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(createMenuDispatcher)

@@ -173,3 +173,14 @@ bool WindowRegistry::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace fw
+
+namespace {
+// From the moment the application object exists: every window must be seen
+// from its first event on.
+void createWindowRegistry()
+{
+    fw::WindowRegistry::instance();
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(createWindowRegistry)
