@@ -5,8 +5,6 @@
 
 #include <QAction>
 
-#include <functional>
-
 // A menu item that opens the application file it carries in its tag (a
 // FolderItem in data()). It is enabled in every enabling pass.
 class BusinessAppMenuItemTVX : public QAction
@@ -23,9 +21,4 @@ public:
     // Asks the desktop to open the application and returns false, so the
     // choice goes on to other handlers as it always did.
     bool Event_Action();
-
-    // Where the launch request goes; tests record it instead. Returns the
-    // previous launcher; an empty one restores the desktop's.
-    using Launcher = std::function<void(const FolderItem &application)>;
-    static Launcher setLauncher(Launcher launcher);
 };
