@@ -239,8 +239,10 @@ qint32 DrawFlatButtonTVX(Graphics &g, qint32 x, qint32 y, qint32 scale, const QS
         if (!rightEdge)
             frameWidth += 1;
         const PicturePtr face = buttonFace(2 * frameWidth, colors, false);
-        g.drawPicture(*face, frameLeft + 1, y + 1, face->width() / 2, face->height() / 2, 0, 0, face->width(),
-                      face->height());
+        // Shifted one point right, the face would stick out past the right
+        // border of the last segment; it is kept within the frame.
+        Graphics frame = g.clip(frameLeft, y, frameWidth, buttonHeight);
+        frame.drawPicture(*face, 1, 1, face->width() / 2, face->height() / 2, 0, 0, face->width(), face->height());
         g.setForeColor(colors.border);
         g.drawRect(frameLeft, y, frameWidth, buttonHeight);
     } else {
