@@ -4,6 +4,7 @@
 #include "core/AppInfo.h"
 #include "core/GlobalLocalization.h"
 #include "core/GlobalMethods.h"
+#include "ui/services/ApplicationIconCanvas.h"
 
 #include <QDate>
 #include <QKeyEvent>
@@ -29,7 +30,7 @@ wndAbout::wndAbout(QWidget *parent)
 {
     setWindowTitle(QString());
     QWidget *content = contentArea();
-    m_icon = new QWidget(content);
+    m_icon = new ApplicationIconCanvas(content);
     m_icon->setObjectName(QStringLiteral("cvsAppIcon"));
     m_icon->setGeometry(110, 14, 64, 64);
     m_name = centredLabel(content, QStringLiteral("lblName"), 90, 20);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/services/CoreBasicUIMessageBox.h"
 
+#include "ui/services/ApplicationIconCanvas.h"
 #include "ui/services/ExtensionRectControl.h"
 #include "ui/services/MessageBoxWindows.h"
 

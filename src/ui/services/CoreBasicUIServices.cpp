@@ -126,7 +126,7 @@ std::shared_ptr<SparkleTVX> &xSparkleChecker()
 } // namespace CoreBasicUI
 
 TimerChangePaneCheck::TimerChangePaneCheck(QObject *parent)
-    : QTimer(parent)
+    : Timer(parent)
 {
-    setInterval(50);
+    setPeriod(50);
 }

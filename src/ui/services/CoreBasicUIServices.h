@@ -3,7 +3,7 @@
 
 #include <QColor>
 #include <QList>
-#include <QTimer>
+#include "platform/gui/Timer.h"
 
 #include <memory>
 
@@ -51,7 +51,7 @@ std::shared_ptr<SparkleTVX> &xSparkleChecker();
 // Completes an animated pane switch of a window: the window stores the
 // target size and page, runs the timer every 50 ms and shows the page once
 // it has reached that size.
-class TimerChangePaneCheck : public QTimer
+class TimerChangePaneCheck : public Timer
 {
     Q_OBJECT
 

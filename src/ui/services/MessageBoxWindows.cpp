@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/services/MessageBoxWindows.h"
 
-#include <QApplication>
+#include "platform/gui/SystemLook.h"
+#include "ui/services/ApplicationIconCanvas.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -27,20 +29,18 @@ ccMsgBox::ccMsgBox(QWidget *parent)
     setObjectName(QStringLiteral("ctnMsgBox"));
     resize(475, 106);
 
-    cvsAppIcon = new QWidget(this);
+    cvsAppIcon = new ApplicationIconCanvas(this);
     cvsAppIcon->setObjectName(QStringLiteral("cvsAppIcon"));
     cvsAppIcon->setGeometry(24, 15, 64, 64);
 
     lblHeader = messageLabel(this, QStringLiteral("lblHeader"), QRect(104, 15, 347, 17));
-    QFont bold = QApplication::font();
+    QFont bold = SystemLook::font(QStringLiteral("System"), 0);
     bold.setBold(true);
     lblHeader->setFont(bold);
     lblHeader->setProperty("TextFont", QStringLiteral("System"));
 
     lblDescription = messageLabel(this, QStringLiteral("lblDescription"), QRect(104, 40, 347, 14));
-    QFont small = QApplication::font();
-    small.setPointSizeF(small.pointSizeF() - 2);
-    lblDescription->setFont(small);
+    lblDescription->setFont(SystemLook::font(QStringLiteral("SmallSystem"), 0));
     lblDescription->setProperty("TextFont", QStringLiteral("SmallSystem"));
 
     btnDismiss = new QPushButton(tr("OK"), this);

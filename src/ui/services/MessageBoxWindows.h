@@ -4,6 +4,7 @@
 #include "ui/windows/ContainerTVX.h"
 #include "ui/windows/WindowTVX.h"
 
+class ApplicationIconCanvas;
 class QLabel;
 class QPushButton;
 
@@ -18,7 +19,7 @@ class ccMsgBox : public ContainerTVX
 public:
     explicit ccMsgBox(QWidget *parent = nullptr);
 
-    QWidget *cvsAppIcon = nullptr;
+    ApplicationIconCanvas *cvsAppIcon = nullptr;
     QLabel *lblHeader = nullptr;
     QLabel *lblDescription = nullptr;
     QPushButton *btnDismiss = nullptr;

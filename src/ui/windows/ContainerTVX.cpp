@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/ContainerTVX.h"
 
+#include "ui/services/CanvasTVX.h"
 #include "ui/windows/ControlList.h"
 #include "ui/windows/WindowTVX.h"
 
@@ -52,7 +53,7 @@ void ContainerTVX::ActivateDeactivate()
     const QList<QWidget *> all = controls();
     for (auto it = all.crbegin(); it != all.crend(); ++it) {
         // Lists keep their look by themselves here, unlike in a window.
-        if ((*it)->inherits("CanvasTVX"))
+        if (qobject_cast<CanvasTVX *>(*it))
             (*it)->update();
     }
 }

@@ -6,6 +6,7 @@
 #include "core/GlobalMethods.h"
 #include "platform/gui/Keyboard.h"
 #include "platform/system/DebugLog.h"
+#include "ui/services/CanvasTVX.h"
 #include "ui/services/ExtensionRectControl.h"
 #include "ui/windows/WindowTVX.h"
 
@@ -103,7 +104,7 @@ void WindowTVX::DebugCheckControlHeightsMacTVX(QWidget *control)
 {
     if (!GlobalMethods::DebuggingEnabledTVX() || !control)
         return;
-    if (control->inherits("CanvasTVX") || ExtensionRectControl::ControlClassMatchesTVX(control, QStringLiteral("ImageWell")))
+    if (qobject_cast<CanvasTVX *>(control) || ExtensionRectControl::ControlClassMatchesTVX(control, QStringLiteral("ImageWell")))
         return;
     const Expectation expected = expectedSize(control);
     if (control->height() != expected.height && !labelLeniencyAccepts(control)) {

@@ -3,6 +3,7 @@
 
 #include "core/FWErrors.h"
 #include "platform/system/DebugLog.h"
+#include "platform/gui/Picture.h"
 #include "ui/services/ExtensionRectControl.h"
 #include "ui/windows/NSToolbarTVX.h"
 #include "ui/windows/WindowTVX.h"
@@ -59,7 +60,7 @@ void CrossToolbarTVX::CreateToolbar(FWToolbarTVX *frameworkToolbar, const QStrin
     m_macToolbar->setDisplayMode(displayMode);
     m_macToolbar->setSizeMode(sizeMode);
     // Fractional scales of 1.5 and more show the 2x pictures.
-    Scaling = ExtensionRectControl::BackingScaleFactorTVX(window) >= 1.5f ? 2 : 1;
+    Scaling = Picture::scaleForRatio(ExtensionRectControl::BackingScaleFactorTVX(window));
     for (const CrossToolbarItemPtr &item : items) {
         m_macToolbar->AddItemTVX(this, *item);
         m_items.append(item);

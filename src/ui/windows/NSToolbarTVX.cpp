@@ -3,6 +3,7 @@
 
 #include "core/GlobalMethods.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "ui/services/PictureTVX.h"
 #include "ui/windows/CrossToolbarTVX.h"
 
 #include <QActionGroup>
@@ -209,8 +210,12 @@ void NSToolbarTVX::setSelectedItemIdentifier(const QString &identifier)
 namespace {
 QPixmap pixmapOf(const PictureTVX *pair, bool twoX)
 {
-    Q_UNUSED(pair);
-    Q_UNUSED(twoX);
-    return QPixmap();
+    const Picture *picture = twoX ? pair->Pic2x.get() : pair->Pic.get();
+    if (!picture || picture->isEmpty())
+        return QPixmap();
+    QPixmap pixmap = QPixmap::fromImage(picture->composedImage());
+    // The 2x picture shows at the size of the 1x one, in twice the detail.
+    pixmap.setDevicePixelRatio(twoX ? 2.0 : 1.0);
+    return pixmap;
 }
 } // namespace

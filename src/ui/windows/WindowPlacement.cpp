@@ -137,9 +137,8 @@ constexpr double kWaitLimitSeconds = 5.0;
 } // namespace
 
 TimerWindowResizeWait::TimerWindowResizeWait(QObject *parent)
-    : QTimer(parent)
+    : Timer(parent)
 {
-    connect(this, &QTimer::timeout, this, &TimerWindowResizeWait::Action);
 }
 
 TimerWindowResizeWait::~TimerWindowResizeWait()
@@ -168,16 +167,15 @@ void TimerWindowResizeWait::BeginWaitForSize(WindowDimensionsTVX dims)
         if (dims.WidthSet || window->Width() < window->minimumWidth())
             window->setWidth(dims.Width);
     }
-    setSingleShot(false);
-    setInterval(kWaitCheckMilliseconds);
-    start();
+    setPeriod(kWaitCheckMilliseconds);
+    setMode(ModeMultiple);
 }
 
 void TimerWindowResizeWait::Action()
 {
     WindowTVX *window = wParent;
     if (!window) {
-        stop();
+        setMode(ModeOff);
         return;
     }
     const double now = nowSeconds();
@@ -204,13 +202,13 @@ void TimerWindowResizeWait::Action()
 
 void TimerWindowResizeWait::FinishUp()
 {
-    stop();
+    setMode(ModeOff);
     if (WindowTVX *window = wParent)
         window->PositioningComplete();
 }
 
 TimerWindowResizeRefresh::TimerWindowResizeRefresh(QObject *parent)
-    : QTimer(parent)
+    : Timer(parent)
 {
 }
 

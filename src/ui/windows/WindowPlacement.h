@@ -2,13 +2,13 @@
 #pragma once
 
 #include "core/UniversalExtension.h"
+#include "platform/gui/Timer.h"
 
 #include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -69,7 +69,7 @@ QList<QRect> screenGeometries();
 // Moves its window to a requested frame and watches until the window
 // reports it, giving up after 5 seconds; either way the window's
 // PositioningComplete follows once.
-class TimerWindowResizeWait : public QTimer
+class TimerWindowResizeWait : public Timer
 {
     Q_OBJECT
 
@@ -82,9 +82,9 @@ public:
     void BeginWaitForSize(WindowDimensionsTVX dims);
     void FinishUp();
     // One check of the wait.
-    void Action();
+    void Action() override;
 
-    bool isWaiting() const { return isActive(); }
+    bool isWaiting() const { return mode() != ModeOff; }
     const WindowDimensionsTVX &destinationDimensions() const { return m_DestinationDimensions; }
 
     // Wall-clock seconds; tests step a clock of their own.
@@ -98,7 +98,7 @@ private:
 
 // Fires once, 1 ms after the last resize step, and does nothing: resizing
 // windows restart it.
-class TimerWindowResizeRefresh : public QTimer
+class TimerWindowResizeRefresh : public Timer
 {
     Q_OBJECT
 

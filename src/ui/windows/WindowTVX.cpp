@@ -5,6 +5,7 @@
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/services/WindowMenu.h"
 #include "ui/windows/ContainerTVX.h"
+#include "ui/services/CanvasTVX.h"
 #include "ui/windows/ControlList.h"
 #include "ui/windows/CrossToolbarTVX.h"
 #include "ui/windows/WindowPlacement.h"
@@ -101,7 +102,7 @@ void WindowTVX::InitializeWindow()
     m_resizeWait->wParent = this;
     m_resizeRefresh = new TimerWindowResizeRefresh(this);
     m_resizeRefresh->wParent = this;
-    m_resizeRefresh->setInterval(1);
+    m_resizeRefresh->setPeriod(1);
 }
 
 // ---- the framework's events
@@ -146,7 +147,7 @@ void WindowTVX::ActivateDeactivate()
         QWidget *control = *it;
         // Custom-drawn controls and lists take their active or inactive
         // look; Linux buttons need nothing.
-        if (control->inherits("CanvasTVX")) {
+        if (qobject_cast<CanvasTVX *>(control)) {
             control->update();
         } else if (auto *list = qobject_cast<QAbstractItemView *>(control)) {
             list->viewport()->update();
@@ -211,9 +212,8 @@ void WindowTVX::resizeEvent(QResizeEvent *event)
     // one Resized.
     onResized();
     InitializeWindow();
-    m_resizeRefresh->stop();
-    m_resizeRefresh->setSingleShot(true);
-    m_resizeRefresh->start();
+    m_resizeRefresh->setMode(Timer::ModeOff);
+    m_resizeRefresh->setMode(Timer::ModeSingle);
 }
 
 void WindowTVX::paintEvent(QPaintEvent *event)
@@ -236,9 +236,9 @@ void WindowTVX::closeEvent(QCloseEvent *event)
     showHiddenFloatingWindows();
     ClosedForSureTVX = true;
     InitializeWindow();
-    m_resizeRefresh->stop();
+    m_resizeRefresh->setMode(Timer::ModeOff);
     m_resizeRefresh->wParent = nullptr;
-    m_resizeWait->stop();
+    m_resizeWait->setMode(Timer::ModeOff);
     m_resizeWait->wParent = nullptr;
     CoreBasicUI::WindowMenuCreate();
     onClose();

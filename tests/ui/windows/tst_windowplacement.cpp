@@ -136,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(window.geometry(), QRect(30, 40, 320, 240));
         QTRY_COMPARE(window.events.count(QStringLiteral("PositioningComplete")), 1);
         QVERIFY(!window.resizeWaitTimer()->isWaiting());
-        QCOMPARE(window.resizeWaitTimer()->interval(), 10);
+        QCOMPARE(window.resizeWaitTimer()->period(), 10);
     }
 
     void emptyTextsRequestNothingButTheMinimum()

@@ -100,12 +100,11 @@ private Q_SLOTS:
     {
         RecordingWindow window(QStringLiteral("Resize"));
         window.show();
-        QTRY_VERIFY(!window.resizeRefreshTimer()->isActive());
+        QTRY_VERIFY(!window.resizeRefreshTimer()->isRunning());
         window.resize(420, 260);
         QVERIFY(!window.refreshActiveAtResized);
-        QVERIFY(window.resizeRefreshTimer()->isActive());
-        QVERIFY(window.resizeRefreshTimer()->isSingleShot());
-        QCOMPARE(window.resizeRefreshTimer()->interval(), 1);
+        QCOMPARE(window.resizeRefreshTimer()->mode(), qint32(Timer::ModeSingle));
+        QCOMPARE(window.resizeRefreshTimer()->period(), 1);
     }
 
     void zoomAlternatesBetweenMaximiseAndRestore()

@@ -18,7 +18,7 @@ RecordingWindow::RecordingWindow(const QString &title, fw::FrameType frame, QWid
 
 void RecordingWindow::onResized()
 {
-    refreshActiveAtResized = resizeRefreshTimer()->isActive();
+    refreshActiveAtResized = resizeRefreshTimer()->isRunning();
     events.append(QStringLiteral("Resized"));
 }
 
