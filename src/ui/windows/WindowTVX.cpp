@@ -310,9 +310,16 @@ void WindowTVX::Show(const QString &unused, bool noActivate)
 {
     Q_UNUSED(unused);
     show();
+    // Showing a window brings it to the front, also one already on screen;
+    // Qt tells nobody about a raise, so the window list learns it here.
     raise();
-    if (!noActivate && QGuiApplication::applicationState() != Qt::ApplicationActive)
+    fw::WindowRegistry::instance().bringToFront(this);
+    if (noActivate)
+        return;
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
         CoreBasicUI::ActivateApplication();
+    else
+        activateWindow();
 }
 
 void WindowTVX::ShowModal()
