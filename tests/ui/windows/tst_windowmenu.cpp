@@ -2,6 +2,7 @@
 #include "platform/gui/WindowRegistry.h"
 #include "ui/services/WindowMenu.h"
 #include "ui/windows/WindowTVX.h"
+#include "windowtest_helper.h"
 
 #include <QMenu>
 #include <QTest>
@@ -21,28 +22,11 @@ std::unique_ptr<WindowTVX> shown(const QString &title, fw::FrameType frame = fw:
     return window;
 }
 
-// Entry texts after an enabling pass: "*" checked, "-" disabled.
-QStringList entries()
-{
-    QStringList texts;
-    for (QAction *action : WindowMenu()->actions()) {
-        if (!qobject_cast<MenuItem_Window *>(action))
-            continue;
-        QString text = action->text();
-        if (action->isChecked())
-            text.prepend(QLatin1Char('*'));
-        if (!action->isEnabled())
-            text.prepend(QLatin1Char('-'));
-        texts.append(text);
-    }
-    return texts;
-}
-
 QStringList rebuiltAndEnabled()
 {
     WindowMenuCreate();
     WindowMenuEnable();
-    return entries();
+    return windowMenuEntries();
 }
 
 QAction *bringAllToFront()
@@ -121,7 +105,7 @@ private Q_SLOTS:
         renamed->setWindowTitle(QStringLiteral("New title & more"));
         gone->hide();
         WindowMenuEnable();
-        QCOMPARE(entries(), QStringList({"-Going", "New title && more"}));
+        QCOMPARE(windowMenuEntries(), QStringList({"-Going", "New title && more"}));
 
         // An entry whose window is gone does nothing when chosen.
         MenuItem_Window orphan;
