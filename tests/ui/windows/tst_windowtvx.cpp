@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/FWErrors.h"
+#include "ui/services/CanvasTVX.h"
 #include "ui/services/WindowMenu.h"
 #include "ui/windows/CrossToolbarTVX.h"
 #include "ui/windows/UndoHistoryControl.h"
@@ -33,6 +34,21 @@ public:
 
 private:
     bool m_combo;
+};
+
+// A custom-drawn control that counts its paints.
+class CountingCanvas : public CanvasTVX
+{
+public:
+    using CanvasTVX::CanvasTVX;
+    int paints = 0;
+
+protected:
+    void Paint(Graphics &g) override
+    {
+        Q_UNUSED(g);
+        ++paints;
+    }
 };
 
 void activate(QWidget *window)
@@ -94,6 +110,21 @@ private Q_SLOTS:
         QVERIFY(window.ClosedForSureTVX);
         QVERIFY(!window.resizeWaitTimer()->wParent);
         QVERIFY(!window.resizeRefreshTimer()->wParent);
+    }
+
+    void canvasesRedrawWhenTheWindowActivates()
+    {
+        RecordingWindow window(QStringLiteral("Canvas"));
+        auto *canvas = new CountingCanvas(window.contentArea());
+        canvas->setGeometry(10, 10, 50, 50);
+        window.show();
+        activate(&window);
+        QTRY_VERIFY(canvas->paints > 0);
+        const int before = canvas->paints;
+        RecordingWindow other(QStringLiteral("Other"));
+        other.show();
+        activate(&other);
+        QTRY_VERIFY(canvas->paints > before);
     }
 
     void resizedComesBeforeTheRefreshTimer()
