@@ -2,6 +2,7 @@
 #include "ui/windows/WindowTVX.h"
 
 #include "core/FWErrors.h"
+#include "platform/gui/Graphics.h"
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/services/WindowMenu.h"
 #include "ui/windows/ContainerTVX.h"
@@ -220,7 +221,8 @@ void WindowTVX::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);
     QPainter painter(this);
-    onPaint(painter);
+    Graphics g(&painter, width(), height());
+    onPaint(g);
 }
 
 void WindowTVX::closeEvent(QCloseEvent *event)

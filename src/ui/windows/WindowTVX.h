@@ -11,7 +11,7 @@
 #include <functional>
 
 class CrossToolbarTVX;
-class QPainter;
+class Graphics;
 class TimerWindowResizeRefresh;
 class TimerWindowResizeWait;
 
@@ -160,7 +160,7 @@ protected:
     virtual void onClose() {}
     virtual void onResized() {}
     virtual void onPositioningComplete() {}
-    virtual void onPaint(QPainter &painter) { Q_UNUSED(painter); }
+    virtual void onPaint(Graphics &g) { Q_UNUSED(g); }
     // True keeps the window open.
     virtual bool onCancelClose(bool appQuitting)
     {
