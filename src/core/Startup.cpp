@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/Startup.h"
+
+#include "core/GlobalMethods.h"
+#include "core/SwappableHook.h"
+#include "platform/system/DebugLog.h"
+
+namespace {
+SwappableHook<Startup::DebugSwitchReader> debugSwitchReader;
+} // namespace
+
+namespace Startup {
+
+bool readShowDebugMenuPreference()
+{
+    // The preference store reads "ShowDebugMenu" here once it exists; until
+    // then the switch stays off.
+    return false;
+}
+
+DebugSwitchReader setDebugSwitchReader(DebugSwitchReader reader)
+{
+    return debugSwitchReader.exchange(std::move(reader));
+}
+
+void LoadEssentials()
+{
+    GlobalMethods::createMasterRandom();
+    const DebugSwitchReader reader = debugSwitchReader.get();
+    const bool debugging = reader ? reader() : readShowDebugMenuPreference();
+    CachedDebugMode.store(debugging);
+    DebugLog::setEchoToStderr(debugging);
+}
+
+} // namespace Startup
