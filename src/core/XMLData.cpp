@@ -18,8 +18,9 @@ namespace {
 
 // Whitespace is kept only where it is an element's whole content, so a value
 // of blanks reads back as written while the indentation between elements
-// does not turn into nodes.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// does not turn into nodes. Line ends are not normalised: the writer stores a
+// carriage return in a value as it is, and it must read back as written.
+constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 
 bool isNameStart(unsigned char c)
 {
