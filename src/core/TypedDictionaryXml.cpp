@@ -49,16 +49,6 @@ QString keyText(const QVariant &key)
     return key.toString();
 }
 
-bool isNameStart(QChar c)
-{
-    return c.unicode() >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':';
-}
-
-bool isNameChar(QChar c)
-{
-    return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
-}
-
 // The element name of a key: numbers get "_" in front, blanks become "_r",
 // a leading digit gets "_" in front; the first rule that applies is the only
 // one used. A name that is still no element name ("1_ra", "", "a/b") is
@@ -76,10 +66,10 @@ QString elementName(const QString &key)
         name = key;
 
     for (QChar &c : name) {
-        if (!isNameChar(c))
+        if (!XmlValueText::isNameChar(c.unicode()))
             c = u'_';
     }
-    if (name.isEmpty() || !isNameStart(name.at(0)))
+    if (name.isEmpty() || !XmlValueText::isNameStart(name.at(0).unicode()))
         name.prepend(QLatin1Char('_'));
     return name;
 }
