@@ -314,10 +314,12 @@ QString quoteDisplayName(const QString &name)
     bool printable = true;
     for (const QChar c : name)
         printable = printable && c.unicode() >= 0x20 && c.unicode() < 0x7F;
-    if (!printable)
+    // Text that reads as an encoded word is encoded too: many readers decode
+    // such words even inside quotes.
+    if (!printable || name.contains(u"=?"))
         return EncodedWords::encode(name);
     bool plainWords = !name.startsWith(QLatin1Char(' ')) && !name.endsWith(QLatin1Char(' '))
-        && !name.contains(u"  ") && !name.contains(u"=?");
+        && !name.contains(u"  ");
     for (const QChar c : name)
         plainWords = plainWords && (isAtext(c) || c == QLatin1Char(' '));
     if (plainWords)

@@ -24,7 +24,8 @@ QString bareAddress(QStringView field);
 
 // The display name as a phrase of RFC 5322: as it is when it is plain words,
 // a quoted string (with "\" before every "\" and double quote) when it holds
-// other printable ASCII, UTF-8 encoded words when it holds anything else.
+// other printable ASCII, UTF-8 encoded words when it holds anything else or
+// text that would read as an encoded word.
 QString quoteDisplayName(const QString &name);
 // quoteDisplayName(name) <address>, or the bare address without a name.
 QString formatMailbox(const QString &displayName, const QString &address);

@@ -170,7 +170,9 @@ std::optional<QString> TextEncoding::decode(const QByteArray &bytes) const
     if (isNull())
         return std::nullopt;
     if (const auto qt = qtEncoding(m_name)) {
-        QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom);
+        // Stateless: a multi-byte sequence cut off at the end is an error,
+        // not state kept for more input that never comes.
+        QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
         QString out = decoder.decode(bytes);
         if (decoder.hasError())
             return std::nullopt;
@@ -184,7 +186,7 @@ QString TextEncoding::decodeLenient(const QByteArray &bytes) const
     if (isNull())
         return {};
     if (const auto qt = qtEncoding(m_name)) {
-        QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
         return decoder.decode(bytes);
     }
     return icuDecode(m_name, bytes, false).value_or(QString());
