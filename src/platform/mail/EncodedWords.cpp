@@ -153,7 +153,7 @@ QByteArray qEncode(QByteArrayView bytes)
     return out;
 }
 
-QStringList encodeWords(const QString &text, const QString &charset, Form form)
+QStringList encodeWords(const QString &text, const QString &charset, Form form, int firstWordLength)
 {
     if (text.isEmpty())
         return {};
@@ -167,7 +167,12 @@ QStringList encodeWords(const QString &text, const QString &charset, Form form)
     if (form == Form::Auto)
         form = qLength(*whole) <= bLength(whole->size()) ? Form::Q : Form::B;
     const QString prefix = QStringLiteral("=?%1?%2?").arg(label, form == Form::B ? u"B" : u"Q");
-    const int room = kMaxWordLength - int(prefix.size()) - 2;
+    const int overhead = int(prefix.size()) + 2;
+    // A first word too short to carry a few characters is not worth it: it
+    // then takes the full length and starts a line of its own.
+    int room = qMin(firstWordLength, kMaxWordLength) - overhead;
+    if (room < 12)
+        room = kMaxWordLength - overhead;
 
     QStringList words;
     auto addWord = [&](QStringView chunk) {
@@ -185,6 +190,7 @@ QStringList encodeWords(const QString &text, const QString &charset, Form form)
         const int added = form == Form::B ? bLength(chunkBytes + bytes.size()) : chunkQLength + qLength(bytes);
         if (added > room && i > chunkStart) {
             addWord(QStringView(text).sliced(chunkStart, i - chunkStart));
+            room = kMaxWordLength - overhead;
             chunkStart = i;
             chunkBytes = 0;
             chunkQLength = 0;
@@ -202,7 +208,7 @@ QString encode(const QString &text, const QString &charset, Form form)
     return encodeWords(text, charset, form).join(QLatin1Char(' '));
 }
 
-QString encodeText(const QString &text)
+QString encodeText(const QString &text, int firstLineRoom)
 {
     QString out;
     out.reserve(text.size() * 2);
@@ -210,8 +216,11 @@ QString encodeText(const QString &text)
     qsizetype runStart = -1; // start of the run of tokens being encoded
     qsizetype runEnd = -1;
     auto flushRun = [&] {
-        if (runStart >= 0)
-            out += encode(text.mid(runStart, runEnd - runStart));
+        if (runStart >= 0) {
+            const int room = out.trimmed().isEmpty() ? firstLineRoom - int(out.size()) : kMaxWordLength;
+            out += encodeWords(text.mid(runStart, runEnd - runStart), QStringLiteral("UTF-8"), Form::Auto, room)
+                       .join(QLatin1Char(' '));
+        }
         runStart = -1;
     };
     qsizetype i = 0;

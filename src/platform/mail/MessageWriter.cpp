@@ -79,7 +79,8 @@ QString wireValue(const QString &name, const QString &value)
         return MailAddress::encodeForHeader(value);
     if (isStructuredField(lower) || !needsEncoding(value))
         return value;
-    return EncodedWords::encodeText(EncodedWords::decode(value));
+    return EncodedWords::encodeText(EncodedWords::decode(value),
+                                    int(kPreferredLineLength - name.size() - 2));
 }
 
 struct Part
@@ -361,7 +362,7 @@ QString rfc5322Date(const QDateTime &moment)
     const int magnitude = qAbs(offsetMinutes);
     return QLocale::c().toString(moment, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
         + QStringLiteral(" %1%2%3")
-              .arg(offsetMinutes < 0 ? u'-' : u'+')
+              .arg(QLatin1Char(offsetMinutes < 0 ? '-' : '+'))
               .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
               .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
 }
@@ -380,13 +381,15 @@ QByteArray foldField(const QString &name, const QString &value)
     if (line.size() <= kPreferredLineLength)
         return line.toUtf8() + kCrlf;
     // Fold before a blank that follows a word and is followed by one, so
-    // that no line is blank only; the blank after the colon stays.
+    // that no line is blank only. The blank after the colon counts too: a
+    // first word that would overrun the line (an encoded word of 75
+    // characters) then starts the second line.
     const qsizetype size = line.size();
     const auto isBlank = [&](qsizetype i) { return line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t'); };
     QList<qsizetype> breaks;
     qsizetype lineStart = 0;
     qsizetype previous = -1;
-    for (qsizetype i = name.size() + 2; i < size; ++i) {
+    for (qsizetype i = name.size() + 1; i < size; ++i) {
         if (!isBlank(i) || isBlank(i - 1))
             continue;
         qsizetype next = i;
