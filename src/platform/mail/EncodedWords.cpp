@@ -215,9 +215,12 @@ QString encodeText(const QString &text, int firstLineRoom)
     const qsizetype size = text.size();
     qsizetype runStart = -1; // start of the run of tokens being encoded
     qsizetype runEnd = -1;
+    qsizetype firstToken = 0;
+    while (firstToken < size && isBlank(text[firstToken]))
+        ++firstToken;
     auto flushRun = [&] {
         if (runStart >= 0) {
-            const int room = out.trimmed().isEmpty() ? firstLineRoom - int(out.size()) : kMaxWordLength;
+            const int room = runStart == firstToken ? firstLineRoom - int(firstToken) : kMaxWordLength;
             out += encodeWords(text.mid(runStart, runEnd - runStart), QStringLiteral("UTF-8"), Form::Auto, room)
                        .join(QLatin1Char(' '));
         }

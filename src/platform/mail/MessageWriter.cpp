@@ -9,6 +9,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
 
@@ -261,7 +262,7 @@ SingleBody singleBody(const EmailMessage &message)
     return single;
 }
 
-void addEnvelopeAddresses(const QString &field, WireMessage &wire)
+void addEnvelopeAddresses(const QString &field, WireMessage &wire, QSet<QString> &seen)
 {
     for (const Mailbox &mailbox : MailAddress::parseList(field)) {
         if (mailbox.address.isEmpty())
@@ -270,8 +271,11 @@ void addEnvelopeAddresses(const QString &field, WireMessage &wire)
             wire.unusableAddresses.append(mailbox.address);
             continue;
         }
-        if (!wire.envelopeRecipients.contains(mailbox.address, Qt::CaseInsensitive))
+        // One RCPT per mailbox: a second one would deliver the message twice.
+        if (!seen.contains(mailbox.address.toLower())) {
+            seen.insert(mailbox.address.toLower());
             wire.envelopeRecipients.append(mailbox.address);
+        }
     }
 }
 
@@ -349,9 +353,10 @@ WireMessage write(const EmailMessage &message, const QDateTime &now)
         wire.envelopeSender = sender;
     else if (!sender.isEmpty())
         wire.unusableAddresses.append(sender);
+    QSet<QString> seen;
     for (const QString &field : {QStringLiteral("To"), QStringLiteral("CC"), QStringLiteral("BCC")}) {
         for (const QString &value : headers.values(field))
-            addEnvelopeAddresses(value, wire);
+            addEnvelopeAddresses(value, wire, seen);
     }
     return wire;
 }
