@@ -62,37 +62,6 @@ QString charsetWithoutLanguage(QStringView charset)
     return (star >= 0 ? charset.left(star) : charset).toString();
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
-QByteArray qDecode(QStringView encoded)
-{
-    QByteArray out;
-    out.reserve(encoded.size());
-    for (qsizetype i = 0; i < encoded.size(); ++i) {
-        const char c = char(encoded[i].unicode());
-        if (c == '_') {
-            out.append(' ');
-        } else if (c == '=' && i + 2 < encoded.size() && hexValue(encoded[i + 1]) >= 0
-                   && hexValue(encoded[i + 2]) >= 0) {
-            out.append(char(hexValue(encoded[i + 1]) * 16 + hexValue(encoded[i + 2])));
-            i += 2;
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 struct WordParts
 {
     QString charset;
@@ -110,7 +79,7 @@ WordParts parseWord(QStringView word)
     if (form == QLatin1Char('B') || form == QLatin1Char('b'))
         parts.bytes = TransferEncoding::decodeBase64(encoded.toLatin1());
     else
-        parts.bytes = qDecode(encoded);
+        parts.bytes = TransferEncoding::decodeEscapes(encoded, u'=', true);
     return parts;
 }
 

@@ -316,7 +316,7 @@ WireMessage write(const EmailMessage &message, const QDateTime &now)
         const QString name = headers.Name(i);
         const QString lower = name.toLower();
         // A name that is not a field name would corrupt the header.
-        if (!isValidFieldName(name) || lower == QLatin1String("bcc"))
+        if (!isValidFieldName(name) || lower == QLatin1String("bcc") || lower == QLatin1String("resent-bcc"))
             continue;
         if (lower == QLatin1String("content-type") || lower == QLatin1String("content-transfer-encoding")) {
             bool &written = lower == QLatin1String("content-type") ? wroteType : wroteEncoding;
