@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/GlobalMethods.h"
+
+#include "core/CorePreferencesState.h"
+#include "core/FrameworkText.h"
+#include "core/Startup.h"
+#include "core/UniversalExtension.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSysInfo>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QMutex providerMutex;
+GlobalMethods::MenuBarHeightProvider menuBarHeightProvider;
+
+// Owned here and released at process end; the atomic pointer lets workers
+// read it without a lock once start-up has set it.
+std::unique_ptr<FWRandom> masterRandomOwner;
+std::atomic<FWRandom *> masterRandom{nullptr};
+QMutex masterRandomMutex;
+
+QList<qint32> firstThreeNumbers(const QString &version)
+{
+    QList<qint32> numbers = UniversalExtension::SplitIntegerArrayTVX(version, QStringLiteral("."));
+    numbers.resize(3);
+    return numbers;
+}
+
+QString joinedVersion(const QString &version)
+{
+    return UniversalExtension::JoinIntegerArrayTVX(firstThreeNumbers(version), QStringLiteral("."));
+}
+
+QString systemVersionNumbers()
+{
+    // Rolling distributions have no version number; the kernel always has.
+    const QString product = QSysInfo::productVersion();
+    if (!product.isEmpty() && product.front().isDigit())
+        return joinedVersion(product);
+    return joinedVersion(QSysInfo::kernelVersion());
+}
+
+QString systemName()
+{
+    QString name = QSysInfo::prettyProductName();
+    if (name.isEmpty())
+        name = QSysInfo::productType();
+    if (name.isEmpty())
+        name = QSysInfo::kernelType();
+    return name;
+}
+
+// The platform has no AppleScript; a source never compiles here.
+bool compileAppleScript(const QString &source)
+{
+    Q_UNUSED(source);
+    return false;
+}
+
+} // namespace
+
+namespace GlobalMethods {
+
+bool CBool(const QVariant &value)
+{
+    if (!value.isValid())
+        return false;
+    // A value without a text form (a dictionary, a date) is "anything else".
+    if (!value.canConvert<QString>())
+        return true;
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return false;
+    for (const char *word : {"false", "no", "off"}) {
+        if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    if (FWText::IsNumeric(text) && FWText::Val(text) == 0.0)
+        return false;
+    return true;
+}
+
+qint32 CompareVersions(const QString &left, const QString &right)
+{
+    const QList<qint32> l = firstThreeNumbers(left);
+    const QList<qint32> r = firstThreeNumbers(right);
+    for (int i = 0; i < 3; ++i) {
+        if (l.at(i) > r.at(i))
+            return 1;
+        if (l.at(i) < r.at(i))
+            return -1;
+    }
+    return 0;
+}
+
+bool IsAtLeastOS(const QString &version, const QString &runningVersion)
+{
+    return CompareVersions(version, runningVersion) != 1;
+}
+
+QString PlatformFeatureVersion()
+{
+    return QStringLiteral("99.0.0");
+}
+
+bool IsAtLeastOS(const QString &version)
+{
+    return IsAtLeastOS(version, PlatformFeatureVersion());
+}
+
+QString GetSystemVersion(bool numbersOnly)
+{
+    const QString numbers = systemVersionNumbers();
+    if (numbersOnly)
+        return numbers;
+    return systemName() + u' ' + numbers;
+}
+
+bool DebuggingEnabledTVX()
+{
+    CorePreferences::ensureDefaultsDictionary();
+    return Startup::CachedDebugMode.load();
+}
+
+QString GetBundleName()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Quillmarsh") : name;
+}
+
+qint32 GetMenuBarHeight()
+{
+    MenuBarHeightProvider provider;
+    {
+        QMutexLocker lock(&providerMutex);
+        provider = menuBarHeightProvider;
+    }
+    return provider ? provider() : 0;
+}
+
+MenuBarHeightProvider setMenuBarHeightProvider(MenuBarHeightProvider provider)
+{
+    QMutexLocker lock(&providerMutex);
+    MenuBarHeightProvider previous = std::move(menuBarHeightProvider);
+    menuBarHeightProvider = std::move(provider);
+    return previous;
+}
+
+void ForceQuit()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        // Ending the process under a running main thread would tear its
+        // objects down beneath it; the main thread does it.
+        QMetaObject::invokeMethod(app, &ForceQuit, Qt::QueuedConnection);
+        return;
+    }
+    if (app && app->thread()->loopLevel() > 0) {
+        // Every running loop of the main thread ends and exec() returns 1.
+        QCoreApplication::exit(1);
+        return;
+    }
+    std::fflush(nullptr);
+    std::exit(1);
+}
+
+bool ExecuteAppleScript(const QString &source, QString &result)
+{
+    result.clear();
+    QString script = source;
+    script.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    script.replace(u'\n', u'\r');
+    if (!compileAppleScript(script)) {
+        result = QStringLiteral("Failed to compile AppleScript.");
+        return false;
+    }
+    return true;
+}
+
+qint32 Win32FixFontSize(const QString &fontName, qint32 size)
+{
+    Q_UNUSED(fontName);
+    return size;
+}
+
+FWRandom *MasterRandom()
+{
+    return masterRandom.load(std::memory_order_acquire);
+}
+
+void createMasterRandom()
+{
+    QMutexLocker lock(&masterRandomMutex);
+    if (masterRandomOwner)
+        return;
+    masterRandomOwner = std::make_unique<FWRandom>();
+    masterRandom.store(masterRandomOwner.get(), std::memory_order_release);
+}
+
+} // namespace GlobalMethods
