@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/FolderItem.h"
+
+namespace FolderItemExtension {
+
+// Shows the item selected in the user's file manager. Without a file manager
+// that takes such a request, the folder holding the item is opened instead.
+// A nil or missing item only beeps.
+void RevealTVX(const FolderItem &item);
+
+} // namespace FolderItemExtension

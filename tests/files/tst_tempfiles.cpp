@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/TempFiles.h"
+
+#include "support/LogRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace FolderItemExtension;
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat info = {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+QStringList tempNamesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("TVXTemp-*")}, QDir::Files | QDir::Hidden);
+}
+
+// A group other than the one new files get, when there is one to give.
+gid_t otherGroup()
+{
+    if (geteuid() == 0)
+        return getegid() == 65534 ? 0 : 65534;
+    gid_t groups[64];
+    const int count = getgroups(64, groups);
+    for (int i = 0; i < count; ++i) {
+        if (groups[i] != getegid())
+            return groups[i];
+    }
+    return getegid();
+}
+
+const QString EOL = QStringLiteral("\n");
+
+} // namespace
+
+class TestTempFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString at(const QString &name) const { return FolderItem(m_dir.filePath(name)).path(); }
+
+    FolderItem freshTemp(const QByteArray &content)
+    {
+        FolderItem temp = GetTempFolderItemTVX(false);
+        if (temp.isNull() || !writeFile(temp.path(), content))
+            return {};
+        return temp;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void tempName_data()
+    {
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("reserved, no extension") << false << "";
+        QTest::newRow("created, no extension") << true << "";
+        QTest::newRow("reserved, .html") << false << ".html";
+        QTest::newRow("created, .html") << true << ".html";
+    }
+    void tempName()
+    {
+        QFETCH(bool, create);
+        QFETCH(QString, extension);
+        static const QRegularExpression pattern(QStringLiteral("^TVXTemp-[a-z0-9]{20}$"));
+        const FolderItem item = GetTempFolderItemTVX(create, extension);
+        QVERIFY(!item.isNull());
+        QCOMPARE(item.parent().path(), FolderItem(QDir::tempPath()).path());
+        QVERIFY(item.name().endsWith(extension));
+        QVERIFY2(pattern.match(item.name().chopped(extension.size())).hasMatch(), qPrintable(item.name()));
+        // Taken on disk at once, empty and private to its owner.
+        QVERIFY(QFileInfo(item.path()).isFile());
+        QCOMPARE(QFileInfo(item.path()).size(), 0);
+        QCOMPARE(statOf(item.path()).st_mode & 0777, mode_t(0600));
+        QFile::remove(item.path());
+    }
+
+    void tempNamesAreNeverReused()
+    {
+        QSet<QString> names;
+        for (int i = 0; i < 200; ++i)
+            names.insert(GetTempFolderItemTVX(false, QString(), FolderItem(m_dir.path())).name());
+        QCOMPARE(names.size(), 200);
+        QCOMPARE(tempNamesIn(m_dir.path()).size(), 200);
+        for (const QString &name : tempNamesIn(m_dir.path()))
+            QFile::remove(m_dir.filePath(name));
+    }
+
+    void tempFolderArgument()
+    {
+        const QString file = at(QStringLiteral("plain.txt"));
+        QVERIFY(writeFile(file, "x"));
+        QVERIFY(GetTempFolderItemTVX(true, QString(), FolderItem(file)).isNull());
+        QVERIFY(GetTempFolderItemTVX(true, QString(), FolderItem(at(QStringLiteral("missing")))).isNull());
+        QVERIFY(GetTempFolderItemTVX(true, QStringLiteral("/x"), FolderItem(m_dir.path())).isNull());
+        const FolderItem inside = GetTempFolderItemTVX(true, QString(), FolderItem(m_dir.path()));
+        QCOMPARE(inside.parent().path(), FolderItem(m_dir.path()).path());
+        QVERIFY(QFile::remove(inside.path()));
+        QFile::remove(file);
+    }
+
+    void replaceCreatesNewFile()
+    {
+        FolderItem temp = freshTemp("new content");
+        const FolderItem tempBefore = temp;
+        FolderItem destination(at(QStringLiteral("new.txt")));
+        LogRecorder recorder;
+        QVERIFY(ApplyTempFile(temp, destination, false));
+        QCOMPARE(readFile(destination.path()), QByteArray("new content"));
+        QVERIFY(!temp.exists());
+        QCOMPARE(temp, tempBefore);
+        QCOMPARE(destination.path(), at(QStringLiteral("new.txt")));
+        // Made as any new file is, not private like a temporary one.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QCOMPARE(statOf(destination.path()).st_mode & 0777, mode_t(0666 & ~mask));
+        QVERIFY(recorder.alerts().isEmpty());
+        QVERIFY(recorder.logLines().isEmpty());
+        QVERIFY(tempNamesIn(m_dir.path()).isEmpty());
+    }
+
+    void replaceKeepsAttributes()
+    {
+        const QString path = at(QStringLiteral("kept.txt"));
+        QVERIFY(writeFile(path, "old content"));
+        const gid_t group = otherGroup();
+        const uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, group), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+
+        FolderItem temp = freshTemp("new content");
+        FolderItem destination(path);
+        QVERIFY(ApplyTempFile(temp, destination, true));
+        QCOMPARE(readFile(path), QByteArray("new content"));
+        const struct stat info = statOf(path);
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        QCOMPARE(info.st_gid, group);
+        QCOMPARE(info.st_uid, owner);
+        QVERIFY(!temp.exists());
+    }
+
+    void failureTexts_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("quiet");
+        for (const bool quiet : {false, true}) {
+            const char *channel = quiet ? ", quiet" : ", in a message box";
+            for (const char *situation : {"no destination", "no destinations or temporary file", "no temporary file",
+                                          "temporary file missing", "destination folder missing"})
+                QTest::newRow(qPrintable(QLatin1String(situation) + QLatin1String(channel))) << situation << quiet;
+        }
+    }
+    void failureTexts()
+    {
+        QFETCH(QString, situation);
+        QFETCH(bool, quiet);
+        const QString oldPath = at(QStringLiteral("keep.txt"));
+        QVERIFY(writeFile(oldPath, "old content"));
+        const QString missingTemp = at(QStringLiteral("gone-temp"));
+
+        FolderItem temp;
+        FolderItem destination;
+        QString expected;
+        if (situation == QLatin1String("no destination")) {
+            temp = FolderItem(missingTemp);
+            expected = QStringLiteral("The destination location could not be found.");
+        } else if (situation == QLatin1String("no destinations or temporary file")) {
+            expected = QStringLiteral("The destination location could not be found.");
+        } else if (situation == QLatin1String("no temporary file")) {
+            destination = FolderItem(oldPath);
+            expected = QStringLiteral("The source file could not be found.");
+        } else if (situation == QLatin1String("temporary file missing")) {
+            temp = FolderItem(missingTemp);
+            destination = FolderItem(oldPath);
+            expected = QLatin1String("Failed to copy temporary file to destination file.") + EOL + EOL
+                + "FileNotFound (Code 101)." + EOL + EOL + "The file was not found." + EOL + EOL + "From: "
+                + missingTemp + EOL + "To: " + oldPath;
+        } else {
+            temp = freshTemp("content");
+            destination = FolderItem(at(QStringLiteral("missing/new.txt")));
+            expected = QLatin1String("Failed to copy temporary file to destination file.") + EOL + EOL
+                + "FileNotFound (Code 101)." + EOL + EOL + "The file was not found." + EOL + EOL + "From: "
+                + temp.path() + EOL + "To: " + destination.path();
+        }
+        const FolderItem destinationBefore = destination;
+
+        LogRecorder recorder;
+        QVERIFY(!ApplyTempFile(temp, destination, quiet));
+        QCOMPARE(quiet ? recorder.logLines() : recorder.alerts(), QStringList{expected});
+        QVERIFY((quiet ? recorder.alerts() : recorder.logLines()).isEmpty());
+        QCOMPARE(destination, destinationBefore);
+        QCOMPARE(readFile(oldPath), QByteArray("old content"));
+        QVERIFY(tempNamesIn(m_dir.path()).isEmpty());
+        if (!temp.isNull() && temp.path() != missingTemp) {
+            QVERIFY(temp.exists());
+            QFile::remove(temp.path());
+        }
+    }
+
+    // A file cannot take the place of a folder, whoever runs the test.
+    void destinationThatCannotBeReplaced()
+    {
+        const QString folder = at(QStringLiteral("folder-in-the-way"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QLatin1String("/inside.txt"), "inside"));
+        FolderItem temp = freshTemp("new content");
+        FolderItem destination(folder);
+        LogRecorder recorder;
+        QVERIFY(!ApplyTempFile(temp, destination, true));
+        const QString expected = QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL
+            + QStringLiteral("Unknown File System Error (Code %1).").arg(-EISDIR) + EOL + EOL + folder;
+        QCOMPARE(recorder.logLines(), QStringList{expected});
+        QCOMPARE(readFile(folder + QLatin1String("/inside.txt")), QByteArray("inside"));
+        QCOMPARE(readFile(temp.path()), QByteArray("new content"));
+        QVERIFY(tempNamesIn(m_dir.path()).isEmpty());
+        QFile::remove(temp.path());
+    }
+
+    void readOnlyFolderKeepsOldFile_data()
+    {
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("message box") << false;
+        QTest::newRow("quiet") << true;
+    }
+    void readOnlyFolderKeepsOldFile()
+    {
+        QFETCH(bool, quiet);
+        if (geteuid() == 0)
+            QSKIP("permissions do not bind the superuser");
+        const QString folder = at(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString oldPath = folder + QLatin1String("/doc.txt");
+        QVERIFY(writeFile(oldPath, "old content"));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+        FolderItem temp = freshTemp("new content");
+        FolderItem destination(oldPath);
+        LogRecorder recorder;
+        const bool replaced = ApplyTempFile(temp, destination, quiet);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QVERIFY(!replaced);
+        const QString expected = QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL
+            + "AccessDenied (Code 102)." + EOL + EOL + "Access was denied." + EOL + EOL + oldPath;
+        QCOMPARE(quiet ? recorder.logLines() : recorder.alerts(), QStringList{expected});
+        QCOMPARE(readFile(oldPath), QByteArray("old content"));
+        QCOMPARE(readFile(temp.path()), QByteArray("new content"));
+        QFile::remove(temp.path());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTempFiles)
+#include "tst_tempfiles.moc"
