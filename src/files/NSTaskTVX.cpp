@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/NSTaskTVX.h"
 
+#include "core/UniversalExtension.h"
 #include "platform/text/TaggedText.h"
 
 #include <QEventLoop>
@@ -115,10 +116,10 @@ void NSTaskTVX::Run(const QString &toolPath, const QStringList &toolArgs, bool n
 
 QString NSTaskTVX::outputText(const QByteArray &bytes, bool normaliseText)
 {
-    QString text = TaggedText::untagged(bytes).toString();
-    if (normaliseText) {
-        static const QRegularExpression lineEnding(QStringLiteral("\r\n|\r|\n"));
-        text.replace(lineEnding, kLineEnding);
-    }
-    return text;
+    if (!normaliseText)
+        return TaggedText::untagged(bytes).toString();
+    // Tools write in the locale's encoding, which need not be UTF-8.
+    QString text = UniversalExtension::EnsureUTF8EncodingTVX(TaggedText::untagged(bytes));
+    static const QRegularExpression lineEnding(QStringLiteral("\r\n|\r|\n"));
+    return text.replace(lineEnding, kLineEnding);
 }

@@ -69,6 +69,9 @@ private Q_SLOTS:
         QCOMPARE(output, QStringLiteral("a\nb\nc\n"));
         NSTaskTVX::Run(QStringLiteral("/usr/bin/printf"), {QStringLiteral("a\\r\\nb")}, output, false);
         QCOMPARE(output, QStringLiteral("a\r\nb"));
+        // Output in an 8-bit encoding is settled to text, not mangled.
+        NSTaskTVX::Run(QStringLiteral("/usr/bin/printf"), {QStringLiteral("caf\\351")}, output, true);
+        QCOMPARE(output, QStringLiteral("caf\u00e9"));
     }
 
     void argumentsReachTheToolUnchanged()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/gui/FileDialogs.h"
 
+#include "files/FilePaths.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -42,15 +44,6 @@ QString typeFilter(const QStringList &typeList)
 }
 
 const QString kAllFilesFilter = QStringLiteral("All files (*)");
-
-// PENDING-MERGE: replaced by FolderItemExtension::CleanFileName of the file
-// name functions once they are in this branch.
-QString CleanFileName(QString name)
-{
-    for (QChar c : {QLatin1Char(':'), QLatin1Char('/'), QLatin1Char('\\')})
-        name.replace(c, QLatin1Char('_'));
-    return name;
-}
 
 } // namespace
 
