@@ -51,25 +51,6 @@ std::optional<QStringConverter::Encoding> qtEncoding(const QString &name)
     return std::nullopt;
 }
 
-// The bytes are always a whole text: a sequence cut off at the end is an
-// error, not state kept for a next call that never comes.
-constexpr QStringConverter::Flags kWholeTextFlags =
-    QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
-
-qsizetype unitSize(QStringConverter::Encoding encoding)
-{
-    switch (encoding) {
-    case QStringConverter::Utf16LE:
-    case QStringConverter::Utf16BE:
-        return 2;
-    case QStringConverter::Utf32LE:
-    case QStringConverter::Utf32BE:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
 QString standardName(const QString &name)
 {
     const QByteArray latin = name.toLatin1();
@@ -189,11 +170,9 @@ std::optional<QString> TextEncoding::decode(const QByteArray &bytes) const
     if (isNull())
         return std::nullopt;
     if (const auto qt = qtEncoding(m_name)) {
-        QStringDecoder decoder(*qt, kWholeTextFlags);
+        QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom);
         QString out = decoder.decode(bytes);
-        // A UTF-16 or UTF-32 text cut in the middle of a unit reads without
-        // an error flag, so its length is checked here.
-        if (decoder.hasError() || bytes.size() % unitSize(*qt) != 0)
+        if (decoder.hasError())
             return std::nullopt;
         return out;
     }
@@ -205,7 +184,7 @@ QString TextEncoding::decodeLenient(const QByteArray &bytes) const
     if (isNull())
         return {};
     if (const auto qt = qtEncoding(m_name)) {
-        QStringDecoder decoder(*qt, kWholeTextFlags);
+        QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom);
         return decoder.decode(bytes);
     }
     return icuDecode(m_name, bytes, false).value_or(QString());
