@@ -8,8 +8,10 @@
 //
 // The registered defaults dictionary is absent until the store's Load (or an
 // earlier caller that needs it, such as the debugging switch) creates it.
-// It is written during start-up only, on the main thread, before any worker
-// runs, and read-only afterwards; that is why nothing guards it.
+// Its entries are written during start-up only, on the main thread, before
+// any worker runs, and read-only afterwards; that is why they are not
+// guarded. Creating it is safe from any thread (the debugging switch, asked
+// on every thread, creates it when absent).
 namespace CorePreferences {
 
 // The defaults dictionary, or nullptr while it does not exist.

@@ -16,6 +16,15 @@ QString pad(int value, int width)
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
+// The date's own fields: year, month and day joined by `dateSeparator`, then
+// `middle`, then hour, minute and second joined by `timeSeparator`, then `tail`.
+QString stamp(const FWDate &date, QLatin1String dateSeparator, QLatin1Char middle, QLatin1String timeSeparator,
+              QLatin1String tail)
+{
+    return pad(date.Year(), 4) + dateSeparator + pad(date.Month(), 2) + dateSeparator + pad(date.Day(), 2) + middle +
+           pad(date.Hour(), 2) + timeSeparator + pad(date.Minute(), 2) + timeSeparator + pad(date.Second(), 2) + tail;
+}
+
 FWDate inUtc(const FWDate &date)
 {
     FWDate utc = date;
@@ -52,12 +61,20 @@ std::array<int, 3> threeFields(QStringView part, QChar separator)
     return numbers;
 }
 
-// The date part is what precedes the first separator, the time part what
-// lies between the first and the second.
-std::pair<QStringView, QStringView> dateAndTimeParts(QStringView text, QChar separator)
+struct StampFields
 {
-    const QList<QStringView> parts = text.split(separator);
-    return {parts.value(0), parts.value(1)};
+    int year, month, day, hour, minute, second;
+};
+
+// The date part is what precedes the first `partSeparator`, the time part
+// what lies between the first and the second; their fields are separated by
+// "-" and ":".
+StampFields readStamp(QStringView text, QChar partSeparator)
+{
+    const QList<QStringView> parts = text.split(partSeparator);
+    const auto [year, month, day] = threeFields(parts.value(0), QLatin1Char('-'));
+    const auto [hour, minute, second] = threeFields(parts.value(1), QLatin1Char(':'));
+    return {year, month, day, hour, minute, second};
 }
 
 // Dates far outside any calendar (not finite, or beyond millions of years)
@@ -98,45 +115,34 @@ namespace ExtensionDate {
 
 QString GMTTimeStampTVX(const FWDate &date)
 {
-    const FWDate utc = inUtc(date);
-    return pad(utc.Year(), 4) + QLatin1Char('-') + pad(utc.Month(), 2) + QLatin1Char('-') + pad(utc.Day(), 2) +
-           QLatin1Char('T') + pad(utc.Hour(), 2) + QLatin1Char(':') + pad(utc.Minute(), 2) + QLatin1Char(':') +
-           pad(utc.Second(), 2) + QStringLiteral(".000Z");
+    return stamp(inUtc(date), QLatin1String("-"), QLatin1Char('T'), QLatin1String(":"), QLatin1String(".000Z"));
 }
 
 std::optional<FWDate> GMTTimeStampToLocalDateTVX(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    const auto [datePart, timePart] = dateAndTimeParts(text, QLatin1Char('T'));
-    const auto [year, month, day] = threeFields(datePart, QLatin1Char('-'));
-    const auto [hour, minute, second] = threeFields(timePart, QLatin1Char(':'));
-    const FWDate utc = FWDate::fromFieldsAtOffset(year, month, day, hour, minute, second, 0);
+    const StampFields f = readStamp(text, QLatin1Char('T'));
+    const FWDate utc = FWDate::fromFieldsAtOffset(f.year, f.month, f.day, f.hour, f.minute, f.second, 0);
     return FWDate::fromDateTime(utc.toUtc());
 }
 
 QString ToISO8601TVX(const FWDate &date)
 {
-    const FWDate utc = inUtc(date);
-    return pad(utc.Year(), 4) + pad(utc.Month(), 2) + pad(utc.Day(), 2) + QLatin1Char('T') + pad(utc.Hour(), 2) +
-           pad(utc.Minute(), 2) + pad(utc.Second(), 2) + QLatin1Char('Z');
+    return stamp(inUtc(date), QLatin1String(), QLatin1Char('T'), QLatin1String(), QLatin1String("Z"));
 }
 
 QString YMDHISTimeStamp(const FWDate &date)
 {
-    return pad(date.Year(), 4) + QLatin1Char('-') + pad(date.Month(), 2) + QLatin1Char('-') + pad(date.Day(), 2) +
-           QLatin1Char(' ') + pad(date.Hour(), 2) + QLatin1Char(':') + pad(date.Minute(), 2) + QLatin1Char(':') +
-           pad(date.Second(), 2);
+    return stamp(date, QLatin1String("-"), QLatin1Char(' '), QLatin1String(":"), QLatin1String());
 }
 
 std::optional<FWDate> YMDHISTimeStampToDate(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    const auto [datePart, timePart] = dateAndTimeParts(text, QLatin1Char(' '));
-    const auto [year, month, day] = threeFields(datePart, QLatin1Char('-'));
-    const auto [hour, minute, second] = threeFields(timePart, QLatin1Char(':'));
-    return FWDate::fromFields(year, month, day, hour, minute, second);
+    const StampFields f = readStamp(text, QLatin1Char(' '));
+    return FWDate::fromFields(f.year, f.month, f.day, f.hour, f.minute, f.second);
 }
 
 QString NiceDateTVX(const FWDate &date, bool shortTime, bool withTime)

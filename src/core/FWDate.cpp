@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,7 +20,8 @@ double wallFromFields(int year, int month, int day, int hour, int minute, int se
     int carry = m0 >= 0 ? m0 / 12 : -((11 - m0) / 12);
     year += carry;
     m0 -= carry * 12;
-    const QDate first(year, m0 + 1, 1);
+    // Counted astronomically, so year 0 exists (it is Qt's year -1).
+    const QDate first(year <= 0 ? year - 1 : year, m0 + 1, 1);
     const double days = double(kEpoch.daysTo(first)) + double(day - 1);
     return days * kDay + double(hour) * 3600.0 + double(minute) * 60.0 + double(second);
 }
@@ -32,6 +34,12 @@ struct Fields
 
 Fields fieldsOf(double total)
 {
+    // Far beyond any calendar anyone keeps: keeps the day count inside what
+    // QDate and a 64-bit integer can hold.
+    constexpr double kLimit = 1e15;
+    if (!std::isfinite(total))
+        total = 0;
+    total = std::clamp(total, -kLimit, kLimit);
     const double days = std::floor(total / kDay);
     double rest = total - days * kDay;
     int secs = int(std::floor(rest));
@@ -112,7 +120,11 @@ void FWDate::setGMTOffset(double hours)
     m_local = false;
 }
 
-int FWDate::Year() const { return fieldsOf(m_total).date.year(); }
+int FWDate::Year() const
+{
+    const int year = fieldsOf(m_total).date.year();
+    return year < 0 ? year + 1 : year;
+}
 int FWDate::Month() const { return fieldsOf(m_total).date.month(); }
 int FWDate::Day() const { return fieldsOf(m_total).date.day(); }
 int FWDate::Hour() const { return fieldsOf(m_total).hour; }
@@ -153,7 +165,7 @@ QString FWDate::SQLDate() const
 {
     const QDate d = date();
     return QStringLiteral("%1-%2-%3")
-        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(Year(), 4, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))
         .arg(d.day(), 2, 10, QLatin1Char('0'));
 }

@@ -4,6 +4,7 @@
 #include "core/CorePreferencesState.h"
 #include "core/FrameworkText.h"
 #include "core/Startup.h"
+#include "core/SwappableHook.h"
 #include "core/UniversalExtension.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,7 @@
 
 namespace {
 
-QMutex providerMutex;
-GlobalMethods::MenuBarHeightProvider menuBarHeightProvider;
+SwappableHook<GlobalMethods::MenuBarHeightProvider> menuBarHeightProvider;
 
 // Owned here and released at process end; the atomic pointer lets workers
 // read it without a lock once start-up has set it.
@@ -139,20 +139,13 @@ QString GetBundleName()
 
 qint32 GetMenuBarHeight()
 {
-    MenuBarHeightProvider provider;
-    {
-        QMutexLocker lock(&providerMutex);
-        provider = menuBarHeightProvider;
-    }
+    const MenuBarHeightProvider provider = menuBarHeightProvider.get();
     return provider ? provider() : 0;
 }
 
 MenuBarHeightProvider setMenuBarHeightProvider(MenuBarHeightProvider provider)
 {
-    QMutexLocker lock(&providerMutex);
-    MenuBarHeightProvider previous = std::move(menuBarHeightProvider);
-    menuBarHeightProvider = std::move(provider);
-    return previous;
+    return menuBarHeightProvider.exchange(std::move(provider));
 }
 
 void ForceQuit()

@@ -2,14 +2,11 @@
 #include "core/Startup.h"
 
 #include "core/GlobalMethods.h"
+#include "core/SwappableHook.h"
 #include "platform/system/DebugLog.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
 namespace {
-QMutex readerMutex;
-Startup::DebugSwitchReader debugSwitchReader;
+SwappableHook<Startup::DebugSwitchReader> debugSwitchReader;
 } // namespace
 
 namespace Startup {
@@ -23,20 +20,13 @@ bool readShowDebugMenuPreference()
 
 DebugSwitchReader setDebugSwitchReader(DebugSwitchReader reader)
 {
-    QMutexLocker lock(&readerMutex);
-    DebugSwitchReader previous = std::move(debugSwitchReader);
-    debugSwitchReader = std::move(reader);
-    return previous;
+    return debugSwitchReader.exchange(std::move(reader));
 }
 
 void LoadEssentials()
 {
     GlobalMethods::createMasterRandom();
-    DebugSwitchReader reader;
-    {
-        QMutexLocker lock(&readerMutex);
-        reader = debugSwitchReader;
-    }
+    const DebugSwitchReader reader = debugSwitchReader.get();
     const bool debugging = reader ? reader() : readShowDebugMenuPreference();
     CachedDebugMode.store(debugging);
     DebugLog::setEchoToStderr(debugging);

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <cstdlib>
+#include <limits>
 
 class TestValues : public QObject
 {
@@ -64,6 +65,17 @@ private Q_SLOTS:
         QFETCH(int, day);
         QFETCH(QDate, expected);
         QCOMPARE(FWDate::fromFields(2015, month, day).date(), expected);
+    }
+
+    void extremeDatesStayUsable()
+    {
+        const FWDate yearZero = FWDate::fromFields(0, 1, 1);
+        QCOMPARE(yearZero.Year(), 0);
+        QCOMPARE(yearZero.SQLDate(), QStringLiteral("0000-01-01"));
+        QCOMPARE(FWDate::fromFields(0, 12, 32).Year(), 1);
+        // Nonsense counts give a date, never undefined arithmetic.
+        QCOMPARE(FWDate::fromTotalSeconds(std::numeric_limits<double>::quiet_NaN()).Year(), 1904);
+        QVERIFY(FWDate::fromTotalSeconds(1e300).Year() > 1904);
     }
 
     void changingTheOffsetKeepsTheMoment()

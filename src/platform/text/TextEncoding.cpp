@@ -72,6 +72,22 @@ QString standardName(const QString &name)
     return name;
 }
 
+// Bytes at the end that do not fill a whole code unit of a UTF-16 or UTF-32
+// form; Qt's stateless decoder puts U+FFFD for them without an error.
+qsizetype incompleteUnitBytes(QStringConverter::Encoding encoding, qsizetype size)
+{
+    switch (encoding) {
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        return size % 2;
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        return size % 4;
+    default:
+        return 0;
+    }
+}
+
 std::optional<QString> icuDecode(const QString &name, const QByteArray &bytes, bool strict)
 {
     Converter converter = openConverter(name);
@@ -170,9 +186,11 @@ std::optional<QString> TextEncoding::decode(const QByteArray &bytes) const
     if (isNull())
         return std::nullopt;
     if (const auto qt = qtEncoding(m_name)) {
-        QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom);
+        // Stateless: a sequence cut off at the end is an error, not state
+        // kept for a next call that never comes (its bytes would be lost).
+        QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
         QString out = decoder.decode(bytes);
-        if (decoder.hasError())
+        if (decoder.hasError() || incompleteUnitBytes(*qt, bytes.size()) != 0)
             return std::nullopt;
         return out;
     }
@@ -184,7 +202,7 @@ QString TextEncoding::decodeLenient(const QByteArray &bytes) const
     if (isNull())
         return {};
     if (const auto qt = qtEncoding(m_name)) {
-        QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
         return decoder.decode(bytes);
     }
     return icuDecode(m_name, bytes, false).value_or(QString());

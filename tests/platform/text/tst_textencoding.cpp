@@ -54,6 +54,11 @@ private Q_SLOTS:
         QVERIFY(!TextEncoding::utf8().decode(QByteArray("\xff\xfe" "abc")).has_value());
         QVERIFY(TextEncoding::utf8().decode(QByteArray("abc")).has_value());
         QCOMPARE(TextEncoding::utf8().decodeLenient(QByteArray("a\xff")), QStringLiteral("a\ufffd"));
+        // A sequence cut off at the end is invalid too, not silently dropped.
+        QVERIFY(!TextEncoding::utf8().decode(QByteArray("caf\xc3")).has_value());
+        QCOMPARE(TextEncoding::utf8().decodeLenient(QByteArray("caf\xc3")), QStringLiteral("caf\ufffd"));
+        QVERIFY(!TextEncoding::utf16LE().decode(QByteArray("a\0b", 3)).has_value());
+        QCOMPARE(TextEncoding::utf16LE().decodeLenient(QByteArray("a\0b", 3)), QStringLiteral("a\ufffd"));
         // A character Latin-1 has no byte for is not silently replaced.
         QVERIFY(!TextEncoding::latin1().encode(QStringLiteral("\u20ac")).has_value());
     }

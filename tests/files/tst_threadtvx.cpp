@@ -1,0 +1,431 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/ThreadTVX.h"
+
+#include "core/FWErrors.h"
+#include "support/LogRecorder.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+
+namespace {
+
+constexpr int WaitMs = 20000;
+
+// A worker whose body is given by the test, with one request/answer pair of
+// hand-over fields and a clock the body can set.
+class ScriptedWorker : public ThreadTVX
+{
+public:
+    using Body = std::function<void(ScriptedWorker &)>;
+    explicit ScriptedWorker(Body body)
+        : m_body(std::move(body))
+    {
+    }
+
+    using ThreadTVX::RequestGUIUpdate;
+    using ThreadTVX::SuspendForReason;
+    using ThreadTVX::yieldPoint;
+
+    int Question = 0;
+    int Answer = 0;
+    // Below zero: the real clock.
+    std::atomic<double> FakeNow{-1};
+
+protected:
+    void Run() override { m_body(*this); }
+    double microsecondClock() const override
+    {
+        const double now = FakeNow;
+        return now < 0 ? ThreadTVX::microsecondClock() : now;
+    }
+
+private:
+    Body m_body;
+};
+
+// A worker with no members of its own, safe to delete directly.
+class BareWorker : public ThreadTVX
+{
+protected:
+    void Run() override { SuspendForReason(3); }
+};
+
+struct ServedSuspension
+{
+    int reason = 0;
+    int progressValue = 0;
+    QString status;
+};
+
+// The owner's side as a window would run it: a polling timer on the main
+// thread that serves each suspension and notices the end.
+class Owner
+{
+public:
+    Owner(ThreadTVX *worker, std::function<void(int reason)> request = {})
+        : m_worker(worker)
+        , m_request(std::move(request))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void start()
+    {
+        m_worker->start();
+        m_timer.start(1);
+    }
+
+    bool ended = false;
+    QList<ServedSuspension> served;
+    // Every time serve was called, the worker was suspended and unserved.
+    bool servedOnlyUnservedSuspensions = true;
+
+private:
+    void tick()
+    {
+        const auto result = m_worker->serveTick([this](int reason) {
+            if (m_worker->State() != ThreadTVX::StateSuspended || m_worker->SuspendReasonFinished)
+                servedOnlyUnservedSuspensions = false;
+            served.append({reason, m_worker->ProgressValue, m_worker->LastMajorStatus});
+            if (m_request)
+                m_request(reason);
+        });
+        if (result == ThreadTVX::TickResult::Ended) {
+            m_timer.stop();
+            ended = true;
+        }
+    }
+
+    ThreadTVX *m_worker;
+    std::function<void(int)> m_request;
+    QTimer m_timer;
+};
+
+struct ClockStep
+{
+    double now;
+    bool force;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<ClockStep>)
+
+class TestThreadTVX : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ownerServesProgressAndRequests()
+    {
+        int seenAnswer = 0;
+        auto worker = makeWorker<ScriptedWorker>([&seenAnswer](ScriptedWorker &w) {
+            w.ProgressMaximum = 3;
+            for (int i = 0; i < 3; ++i) {
+                w.ProgressValue = i;
+                w.LastMajorStatus = QStringLiteral("Step %1").arg(i);
+                w.RequestGUIUpdate(true);
+            }
+            w.Question = 21;
+            w.SuspendForReason(1);
+            seenAnswer = w.Answer;
+            w.ProgressValue = 3;
+            w.LastMajorStatus = QStringLiteral("Done");
+            w.RequestGUIUpdate(true);
+        });
+        QCOMPARE(worker->State(), int(ThreadTVX::StateNotRunning));
+        QVERIFY(worker->Fresh);
+
+        Owner owner(worker.get(), [&worker](int reason) {
+            if (reason == 1)
+                worker->Answer = worker->Question * 2;
+        });
+        owner.start();
+        // A worker that has just been started must not look ended to a tick.
+        QVERIFY(worker->State() != ThreadTVX::StateNotRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(owner.ended, WaitMs);
+
+        const QList<int> reasons = {-1, -1, -1, 1, -1};
+        QCOMPARE(owner.served.size(), reasons.size());
+        for (int i = 0; i < reasons.size(); ++i)
+            QCOMPARE(owner.served.at(i).reason, reasons.at(i));
+        QCOMPARE(owner.served.at(1).progressValue, 1);
+        QCOMPARE(owner.served.at(2).status, QStringLiteral("Step 2"));
+        QCOMPARE(owner.served.at(4).progressValue, 3);
+        QCOMPARE(owner.served.at(4).status, QStringLiteral("Done"));
+        QVERIFY(owner.servedOnlyUnservedSuspensions);
+        QCOMPARE(seenAnswer, 42);
+        QVERIFY(worker->Finished);
+        QVERIFY(!worker->Fresh);
+        QVERIFY(!worker->takeException());
+    }
+
+    void interfaceUpdatesAreThrottled_data()
+    {
+        QTest::addColumn<QList<ClockStep>>("steps");
+        QTest::addColumn<QList<int>>("suspendedAt");
+
+        const double t = 10'000'000.0;
+        QTest::newRow("first unforced update, real clock") << QList<ClockStep>{{-1, false}} << QList<int>{0};
+        // The stored reading starts at 0, so the first interval is counted from 0.
+        QTest::newRow("first interval counts from zero")
+            << QList<ClockStep>{{250'000, false}, {250'001, false}} << QList<int>{1};
+        QTest::newRow("boundary is exclusive")
+            << QList<ClockStep>{{t, false}, {t + 250'000, false}, {t + 250'001, false}} << QList<int>{0, 2};
+        QTest::newRow("forced update resets the reading")
+            << QList<ClockStep>{{t, false}, {t + 200'000, true}, {t + 250'001, false}, {t + 450'001, false}}
+            << QList<int>{0, 1, 3};
+        QTest::newRow("forced updates always suspend")
+            << QList<ClockStep>{{t, true}, {t, true}, {t, false}} << QList<int>{0, 1};
+        QTest::newRow("a quiet spell is measured from the last update")
+            << QList<ClockStep>{{t, false}, {t + 100'000, false}, {t + 250'001, false}, {t + 400'000, false}}
+            << QList<int>{0, 2};
+    }
+
+    void interfaceUpdatesAreThrottled()
+    {
+        QFETCH(QList<ClockStep>, steps);
+        QFETCH(QList<int>, suspendedAt);
+
+        auto worker = makeWorker<ScriptedWorker>([steps](ScriptedWorker &w) {
+            for (int i = 0; i < steps.size(); ++i) {
+                w.FakeNow = steps.at(i).now;
+                w.ProgressValue = i;
+                w.RequestGUIUpdate(steps.at(i).force);
+            }
+        });
+        Owner owner(worker.get());
+        owner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(owner.ended, WaitMs);
+
+        QList<int> served;
+        for (const ServedSuspension &s : owner.served) {
+            QCOMPARE(s.reason, ThreadTVX::ReasonGUIUpdate);
+            served.append(s.progressValue);
+        }
+        QCOMPARE(served, suspendedAt);
+        QVERIFY(worker->Finished);
+    }
+
+    void tickLeavesAServedSuspensionAlone()
+    {
+        auto worker = makeWorker<ScriptedWorker>([](ScriptedWorker &w) { w.SuspendForReason(5); });
+        worker->start();
+        QTRY_COMPARE_WITH_TIMEOUT(worker->State(), int(ThreadTVX::StateSuspended), WaitMs);
+        QCOMPARE(worker->SuspendReason, 5);
+        QVERIFY(!worker->SuspendReasonFinished);
+
+        worker->SuspendReasonFinished = true;
+        bool served = false;
+        QCOMPARE(worker->serveTick([&served](int) { served = true; }), ThreadTVX::TickResult::None);
+        QVERIFY(!served);
+        QCOMPARE(worker->State(), int(ThreadTVX::StateSuspended));
+        QCOMPARE(worker->SuspendReason, 5);
+        QVERIFY(worker->SuspendReasonFinished);
+
+        worker->Resume();
+        QVERIFY(worker->wait(QDeadlineTimer(WaitMs)));
+        QCOMPARE(worker->serveTick({}), ThreadTVX::TickResult::Ended);
+        QVERIFY(worker->Finished);
+    }
+
+    void killEndsALiveWorker_data()
+    {
+        QTest::addColumn<bool>("suspended");
+        QTest::addColumn<bool>("byKillTVX");
+        QTest::newRow("suspended, KillTVX") << true << true;
+        QTest::newRow("suspended, Kill") << true << false;
+        QTest::newRow("running, KillTVX") << false << true;
+        QTest::newRow("running, Kill") << false << false;
+    }
+
+    void killEndsALiveWorker()
+    {
+        QFETCH(bool, suspended);
+        QFETCH(bool, byKillTVX);
+
+        std::atomic<bool> inLoop{false};
+        std::atomic<bool> passedKillPoint{false};
+        auto worker = makeWorker<ScriptedWorker>([&, suspended](ScriptedWorker &w) {
+            if (suspended) {
+                w.SuspendForReason(7);
+            } else {
+                for (;;) {
+                    inLoop = true;
+                    w.yieldPoint();
+                }
+            }
+            passedKillPoint = true;
+        });
+        worker->start();
+        if (suspended)
+            QTRY_COMPARE_WITH_TIMEOUT(worker->State(), int(ThreadTVX::StateSuspended), WaitMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(inLoop.load(), WaitMs);
+
+        if (byKillTVX)
+            worker->KillTVX();
+        else
+            worker->Kill();
+        QVERIFY(worker->State() != ThreadTVX::StateSuspended);
+        QVERIFY(worker->wait(QDeadlineTimer(WaitMs)));
+
+        QCOMPARE(worker->State(), int(ThreadTVX::StateNotRunning));
+        QVERIFY(!passedKillPoint);
+        QVERIFY(!worker->Finished);
+        QVERIFY(!worker->Fresh);
+        QVERIFY(!worker->takeException());
+    }
+
+    void killLeavesAWorkerThatIsNotLiveAlone()
+    {
+        auto worker = makeWorker<ScriptedWorker>([](ScriptedWorker &w) { w.RequestGUIUpdate(true); });
+        worker->KillTVX();
+        QVERIFY(worker->Fresh);
+
+        Owner owner(worker.get());
+        owner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(owner.ended, WaitMs);
+        QCOMPARE(owner.served.size(), 1);
+        QVERIFY(worker->Finished);
+
+        QVERIFY(worker->wait(QDeadlineTimer(WaitMs)));
+        worker->KillTVX();
+        QCOMPARE(worker->State(), int(ThreadTVX::StateNotRunning));
+        QVERIFY(worker->Finished);
+    }
+
+    void bodyOutcome_data()
+    {
+        QTest::addColumn<int>("body");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("no body") << 0 << true;
+        QTest::newRow("returns") << 1 << true;
+        QTest::newRow("throws after an update") << 2 << false;
+    }
+
+    void bodyOutcome()
+    {
+        QFETCH(int, body);
+        QFETCH(bool, finished);
+
+        LogRecorder log;
+        WorkerPtr<ThreadTVX> worker;
+        if (body == 0) {
+            worker = makeWorker<ThreadTVX>();
+        } else {
+            worker = makeWorker<ScriptedWorker>([body](ScriptedWorker &w) {
+                w.RequestGUIUpdate(true);
+                if (body == 2)
+                    throw IOException(QStringLiteral("disk gone"), 5);
+            });
+        }
+        Owner owner(worker.get());
+        owner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(owner.ended, WaitMs);
+
+        QCOMPARE(worker->State(), int(ThreadTVX::StateNotRunning));
+        QCOMPARE(bool(worker->Finished), finished);
+        QVERIFY(!worker->Fresh);
+        const std::exception_ptr error = worker->takeException();
+        QCOMPARE(bool(error), !finished);
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const IOException &e) {
+                QCOMPARE(e.message(), QStringLiteral("disk gone"));
+                QCOMPARE(e.errorNumber(), 5);
+            }
+            QVERIFY(!worker->takeException());
+            QCOMPARE(log.logLines().size(), 1);
+            QVERIFY(log.logLines().first().contains(QStringLiteral("disk gone")));
+        } else {
+            QVERIFY(log.logLines().isEmpty());
+        }
+    }
+
+    void askedToStopEndsTheBodyEarly()
+    {
+        int stoppedAt = -1;
+        auto worker = makeWorker<ScriptedWorker>([&stoppedAt](ScriptedWorker &w) {
+            for (int i = 0; i < 1000; ++i) {
+                if (w.AskedToStop) {
+                    stoppedAt = i;
+                    w.LastMajorStatus = QStringLiteral("Stopping");
+                    w.RequestGUIUpdate(true);
+                    return;
+                }
+                w.ProgressValue = i;
+                w.RequestGUIUpdate(true);
+            }
+        });
+        // The owner's Stop button, pressed while the first update is served.
+        Owner owner(worker.get(), [&worker](int) { worker->AskedToStop = true; });
+        owner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(owner.ended, WaitMs);
+
+        QCOMPARE(stoppedAt, 1);
+        QCOMPARE(owner.served.size(), 2);
+        QCOMPARE(owner.served.last().status, QStringLiteral("Stopping"));
+        QVERIFY(worker->Finished);
+    }
+
+    void searchEndsAtOnceWithoutResults()
+    {
+        constexpr int SearchReason = 9;
+        bool began = false;
+        QStringList results{QStringLiteral("not yet")};
+        auto worker = makeWorker<ScriptedWorker>([&](ScriptedWorker &w) {
+            w.SpotlightQuery = QStringLiteral("kMDItemFSName == '*.xml'");
+            w.SuspendForReason(SearchReason);
+            began = w.SpotlightBegan;
+            results = w.SpotlightResults;
+        });
+        worker->start();
+        QTRY_COMPARE_WITH_TIMEOUT(worker->State(), int(ThreadTVX::StateSuspended), WaitMs);
+        QCOMPARE(worker->SuspendReason, SearchReason);
+        worker->HandleSuspendedSpotlight(FolderItem());
+        QVERIFY(worker->wait(QDeadlineTimer(WaitMs)));
+
+        QVERIFY(began);
+        QVERIFY(results.isEmpty());
+        QVERIFY(worker->Finished);
+    }
+
+    void droppingALiveWorkerEndsIt_data()
+    {
+        QTest::addColumn<bool>("throughWorkerPtr");
+        QTest::newRow("owner's pointer") << true;
+        QTest::newRow("plain delete") << false;
+    }
+
+    void droppingALiveWorkerEndsIt()
+    {
+        QFETCH(bool, throughWorkerPtr);
+
+        std::atomic<bool> passedSuspension{false};
+        if (throughWorkerPtr) {
+            auto worker = makeWorker<ScriptedWorker>([&passedSuspension](ScriptedWorker &w) {
+                w.SuspendForReason(2);
+                passedSuspension = true;
+            });
+            worker->start();
+            QTRY_COMPARE_WITH_TIMEOUT(worker->State(), int(ThreadTVX::StateSuspended), WaitMs);
+            worker.reset();
+        } else {
+            auto *worker = new BareWorker;
+            worker->start();
+            QTRY_COMPARE_WITH_TIMEOUT(worker->State(), int(ThreadTVX::StateSuspended), WaitMs);
+            delete worker;
+        }
+        QVERIFY(!passedSuspension);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestThreadTVX)
+#include "tst_threadtvx.moc"
