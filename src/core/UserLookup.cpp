@@ -2,12 +2,11 @@
 #include "core/UserLookup.h"
 
 #include "core/ExtensionDatabase.h"
+#include "core/SwappableHook.h"
 #include "platform/system/UserIdentity.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,22 +17,13 @@ namespace UserLookup {
 
 namespace {
 
-QMutex g_pathMutex;
-QString g_contactsDatabasePath;
+SwappableHook<QString> g_contactsDatabasePath;
 
 } // namespace
 
-void setContactsDatabasePath(const QString &path)
-{
-    QMutexLocker lock(&g_pathMutex);
-    g_contactsDatabasePath = path;
-}
+void setContactsDatabasePath(const QString &path) { g_contactsDatabasePath.exchange(path); }
 
-QString contactsDatabasePath()
-{
-    QMutexLocker lock(&g_pathMutex);
-    return g_contactsDatabasePath;
-}
+QString contactsDatabasePath() { return g_contactsDatabasePath.get(); }
 
 } // namespace UserLookup
 
