@@ -76,7 +76,7 @@ private Q_SLOTS:
         QTest::newRow("none") << QList<FileType>() << QStringList();
         QTest::newRow("dot, no dot, blank, case kept")
             << QList<FileType>{{"Text", ".csv;txt; TXT", {}, {}}} << QStringList{"csv", "txt", "TXT"};
-        QTest::newRow("empty pieces and repeats kept")
+        QTest::newRow("empty entries and repeats kept")
             << QList<FileType>{{"A", "a;;b;", {}, {}}, {"B", "a", {}, {}}} << QStringList{"a", "", "b", "", "a"};
     }
     void typeList()

@@ -53,8 +53,8 @@ QStringList dialogTypeList(const QList<FileType> &fileTypes)
 {
     QStringList list;
     for (const FileType &type : fileTypes) {
-        for (const QString &piece : type.Extensions.split(QLatin1Char(';'))) {
-            QString extension = piece.trimmed();
+        for (const QString &field : type.Extensions.split(QLatin1Char(';'))) {
+            QString extension = field.trimmed();
             if (extension.startsWith(QLatin1Char('.')))
                 extension.remove(0, 1);
             list.append(extension);

@@ -50,7 +50,7 @@ FolderItem GetSaveFileTVX(const QString &title, const QString &prompt, const QSt
                           const FolderItem &startFolder, const QList<FileType> &fileTypes = {});
 
 // The bare extensions of the types in order, without leading "."; empty
-// pieces and repeats are kept.
+// entries and repeats are kept.
 QStringList dialogTypeList(const QList<FileType> &fileTypes);
 // The proposed save name cut to 255 characters with its extension kept and
 // cleaned of characters a file name may not hold.
