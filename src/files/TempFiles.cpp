@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/TempFiles.h"
 
+#include "core/GlobalMethods.h"
 #include "files/FileErrors.h"
 #include "files/FilePaths.h"
+#include "files/PosixFiles.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/PlainAlert.h"
 
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QUuid>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,18 +27,27 @@ const QString EOL = QStringLiteral("\n");
 // Before start-up has made the shared generator, Qt's own temporary-file
 // namer supplies the random part. Its letters are folded to lower case to
 // keep every name within a-z and 0-9; the exclusive creation below makes up
-// for the smaller choice.
-QString fallbackRandomPart()
+// for the smaller choice. When the folder refuses Qt's file, a random
+// identifier stands in, so the creation that follows reports the reason.
+QString fallbackRandomPart(const FolderItem &folder)
 {
-    QTemporaryFile file(QDir::tempPath() + QLatin1Char('/') + QString(RandomPartLength, QLatin1Char('X')));
-    if (!file.open())
-        return {};
-    return QFileInfo(file.fileName()).fileName().toLower();
+    QTemporaryFile file(folder.path() + QLatin1Char('/') + QString(RandomPartLength, QLatin1Char('X')));
+    if (file.open())
+        return QFileInfo(file.fileName()).fileName().toLower();
+    return QUuid::createUuid().toString(QUuid::Id128).left(RandomPartLength);
 }
 
-QString randomPart()
+QString randomPart(const FolderItem &folder)
 {
-    return fallbackRandomPart();
+    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    FWRandom *random = GlobalMethods::MasterRandom();
+    if (!random)
+        return fallbackRandomPart(folder);
+    QString part;
+    part.reserve(RandomPartLength);
+    for (int i = 0; i < RandomPartLength; ++i)
+        part += QLatin1Char(alphabet[random->InRange(0, 35)]);
+    return part;
 }
 
 struct CreatedFile
@@ -51,10 +63,7 @@ struct CreatedFile
 CreatedFile createUniqueFile(const FolderItem &folder, const QString &extension, mode_t mode)
 {
     for (;;) {
-        const QString random = randomPart();
-        if (random.isEmpty())
-            return {{}, -1, EIO};
-        QString name = QLatin1String("TVXTemp-") + random;
+        QString name = QLatin1String("TVXTemp-") + randomPart(folder);
         if (!extension.isEmpty())
             name = FolderItemExtension::FileNameWithNewExtension(name, extension);
         const FolderItem candidate = folder.child(name);
@@ -98,21 +107,6 @@ QString notCopiedText(int errorNumber, const FolderItem &tempFile, const FolderI
         + unixPath(destination);
 }
 
-bool writeAll(int descriptor, const char *data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 // Copies the file at sourcePath into the open target and flushes it to the
 // disk, so the rename that follows never puts an incomplete file in place
 // after a crash. Answers 0 or the errno of the failure.
@@ -127,15 +121,14 @@ int copyContent(const QString &sourcePath, int target)
         const ssize_t got = ::read(source, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || (got > 0 && !writeAll(target, buffer, got))) {
+        if (got < 0)
             result = errno;
+        else if (got > 0)
+            result = PosixFiles::writeAll(target, buffer, got);
+        else if (::fsync(target) != 0)
+            result = errno;
+        if (got <= 0 || result != 0)
             break;
-        }
-        if (got == 0) {
-            if (::fsync(target) != 0)
-                result = errno;
-            break;
-        }
     }
     ::close(source);
     return result;

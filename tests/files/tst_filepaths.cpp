@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FilePaths.h"
 
+#include "filetest_helper.h"
 #include "support/LogRecorder.h"
 
 #include <QCoreApplication>
@@ -12,16 +13,6 @@
 #include <QTest>
 
 using namespace FolderItemExtension;
-
-namespace {
-
-void touch(const QString &path)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-}
-
-} // namespace
 
 class TestFilePaths : public QObject
 {
@@ -39,9 +30,9 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         m_root = QFileInfo(m_dir.path()).canonicalFilePath();
         QVERIFY(QDir(m_root).mkpath(QStringLiteral("A/B")));
-        touch(at(QStringLiteral("A/B/file.txt")));
+        QVERIFY(FileTest::writeFile(at(QStringLiteral("A/B/file.txt"))));
         QVERIFY(QDir(m_root).mkpath(QStringLiteral("real")));
-        touch(at(QStringLiteral("real/doc.txt")));
+        QVERIFY(FileTest::writeFile(at(QStringLiteral("real/doc.txt"))));
         QVERIFY(QFile::link(at(QStringLiteral("real")), at(QStringLiteral("link"))));
     }
 
@@ -155,8 +146,8 @@ private Q_SLOTS:
             QDir(QDir::cleanPath(shareFolder + QLatin1String("/.."))).removeRecursively();
             QFile::remove(besideProgram);
         });
-        touch(shareFolder + QLatin1String("/tst-both.txt"));
-        touch(besideProgram);
+        QVERIFY(FileTest::writeFile(shareFolder + QLatin1String("/tst-both.txt")));
+        QVERIFY(FileTest::writeFile(besideProgram));
 
         // The shared data folder comes first, even when the program's own
         // folder has the file too.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FolderContents.h"
 
+#include "filetest_helper.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,16 +11,6 @@
 #include <unistd.h>
 
 using namespace FolderItemExtension;
-
-namespace {
-
-void touch(const QString &path)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-}
-
-} // namespace
 
 class TestFolderContents : public QObject
 {
@@ -51,14 +43,14 @@ private Q_SLOTS:
         QDir root(m_root);
         QVERIFY(root.mkpath(QStringLiteral("plain/sub")));
         QVERIFY(root.mkpath(QStringLiteral("plain/.cache")));
-        touch(at(QStringLiteral("plain/a.txt")));
-        touch(at(QStringLiteral("plain/.DS_Store")));
-        touch(at(QStringLiteral("plain/sub/b.txt")));
-        touch(at(QStringLiteral("plain/.cache/c.txt")));
+        QVERIFY(FileTest::writeFile(at(QStringLiteral("plain/a.txt"))));
+        QVERIFY(FileTest::writeFile(at(QStringLiteral("plain/.DS_Store"))));
+        QVERIFY(FileTest::writeFile(at(QStringLiteral("plain/sub/b.txt"))));
+        QVERIFY(FileTest::writeFile(at(QStringLiteral("plain/.cache/c.txt"))));
 
         QVERIFY(root.mkpath(QStringLiteral("links/sub")));
-        touch(at(QStringLiteral("links/f.txt")));
-        touch(at(QStringLiteral("links/sub/g.txt")));
+        QVERIFY(FileTest::writeFile(at(QStringLiteral("links/f.txt"))));
+        QVERIFY(FileTest::writeFile(at(QStringLiteral("links/sub/g.txt"))));
         QVERIFY(QFile::link(at(QStringLiteral("links/f.txt")), at(QStringLiteral("links/sub/alias"))));
         QVERIFY(QFile::link(at(QStringLiteral("links/nowhere")), at(QStringLiteral("links/sub/broken"))));
         QVERIFY(QFile::link(at(QStringLiteral("links")), at(QStringLiteral("links/sub/loop"))));
@@ -110,8 +102,8 @@ private Q_SLOTS:
             QSKIP("permissions do not bind the superuser");
         QDir root(m_root);
         QVERIFY(root.mkpath(QStringLiteral("locked/closed")));
-        touch(at(QStringLiteral("locked/open.txt")));
-        touch(at(QStringLiteral("locked/closed/x.txt")));
+        QVERIFY(FileTest::writeFile(at(QStringLiteral("locked/open.txt"))));
+        QVERIFY(FileTest::writeFile(at(QStringLiteral("locked/closed/x.txt"))));
         QVERIFY(QFile::setPermissions(at(QStringLiteral("locked/closed")), QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(collect(QStringLiteral("locked"), false, true, false), (QStringList{".", "open.txt"}));
         QFile::setPermissions(at(QStringLiteral("locked/closed")),

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/TempFiles.h"
 
+#include "core/GlobalMethods.h"
+#include "filetest_helper.h"
 #include "support/LogRecorder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,20 +18,9 @@
 #include <unistd.h>
 
 using namespace FolderItemExtension;
+using namespace FileTest;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 struct stat statOf(const QString &path)
 {
@@ -77,6 +69,20 @@ private:
         return temp;
     }
 
+    static void verifyTempItem(const FolderItem &item, const QString &extension)
+    {
+        static const QRegularExpression pattern(QStringLiteral("^TVXTemp-[a-z0-9]{20}$"));
+        QVERIFY(!item.isNull());
+        const auto cleanUp = qScopeGuard([&] { QFile::remove(item.path()); });
+        QCOMPARE(item.parent().path(), FolderItem(QDir::tempPath()).path());
+        QVERIFY(item.name().endsWith(extension));
+        QVERIFY2(pattern.match(item.name().chopped(extension.size())).hasMatch(), qPrintable(item.name()));
+        // Taken on disk at once, empty and private to its owner.
+        QVERIFY(QFileInfo(item.path()).isFile());
+        QCOMPARE(QFileInfo(item.path()).size(), 0);
+        QCOMPARE(statOf(item.path()).st_mode & 0777, mode_t(0600));
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
@@ -93,17 +99,17 @@ private Q_SLOTS:
     {
         QFETCH(bool, create);
         QFETCH(QString, extension);
-        static const QRegularExpression pattern(QStringLiteral("^TVXTemp-[a-z0-9]{20}$"));
-        const FolderItem item = GetTempFolderItemTVX(create, extension);
-        QVERIFY(!item.isNull());
-        QCOMPARE(item.parent().path(), FolderItem(QDir::tempPath()).path());
-        QVERIFY(item.name().endsWith(extension));
-        QVERIFY2(pattern.match(item.name().chopped(extension.size())).hasMatch(), qPrintable(item.name()));
-        // Taken on disk at once, empty and private to its owner.
-        QVERIFY(QFileInfo(item.path()).isFile());
-        QCOMPARE(QFileInfo(item.path()).size(), 0);
-        QCOMPARE(statOf(item.path()).st_mode & 0777, mode_t(0600));
-        QFile::remove(item.path());
+        verifyTempItem(GetTempFolderItemTVX(create, extension), extension);
+    }
+
+    // The names above come before start-up has made the shared generator;
+    // these come from it.
+    void tempNameFromSharedGenerator()
+    {
+        GlobalMethods::createMasterRandom();
+        QVERIFY(GlobalMethods::MasterRandom());
+        verifyTempItem(GetTempFolderItemTVX(false), QString());
+        verifyTempItem(GetTempFolderItemTVX(true, QStringLiteral(".html")), QStringLiteral(".html"));
     }
 
     void tempNamesAreNeverReused()

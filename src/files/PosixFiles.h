@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Plain system calls where a failure must be told by its errno, which Qt's
+// file classes do not hand out. Each answers 0 or the errno of the failure.
+namespace PosixFiles {
+
+// Writes all of data to an open descriptor, going on after interruptions.
+int writeAll(int descriptor, const char *data, qint64 size);
+// Replaces the content of the file at path (created private to its owner
+// when missing) by data and closes it. A symbolic link at path is refused.
+int writeWholeFile(const QString &path, const QByteArray &data);
+
+} // namespace PosixFiles

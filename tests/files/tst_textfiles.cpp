@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/TextFiles.h"
+
+#include "core/FWErrors.h"
+#include "filetest_helper.h"
+#include "support/LogRecorder.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace FolderItemExtension;
+using namespace FileTest;
+
+namespace {
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+QStringList tempFilesLeft()
+{
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("TVXTemp-*")}, QDir::Files);
+}
+
+const QString EOL = QStringLiteral("\n");
+
+} // namespace
+
+class TestTextFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString at(const QString &name) const { return FolderItem(m_dir.filePath(name)).path(); }
+
+    static void addShowMessagesRows()
+    {
+        QTest::addColumn<bool>("showMessages");
+        QTest::newRow("message box") << true;
+        QTest::newRow("no message box") << false;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // Every mark is written in front of the text and recognised again.
+    void markRoundTrip_data()
+    {
+        QTest::addColumn<QString>("encoding"); // empty: untagged
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<QString>("readBack"); // empty: untagged
+        QTest::newRow("UTF-8") << "UTF-8" << QByteArray() << "";
+        QTest::newRow("UTF-16BE") << "UTF-16BE" << hex("FEFF") << "UTF-16BE";
+        QTest::newRow("UTF-16LE") << "UTF-16LE" << hex("FFFE") << "UTF-16LE";
+        QTest::newRow("UTF-16, no order named") << "UTF-16" << hex("FFFE") << "UTF-16LE";
+        QTest::newRow("UTF-32BE") << "UTF-32BE" << hex("0000FEFF") << "UTF-32BE";
+        QTest::newRow("UTF-32LE") << "UTF-32LE" << hex("FFFE0000") << "UTF-32LE";
+        QTest::newRow("ISO-8859-1") << "ISO-8859-1" << QByteArray() << "";
+        QTest::newRow("untagged") << "" << QByteArray() << "";
+    }
+    void markRoundTrip()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, mark);
+        QFETCH(QString, readBack);
+        const TextEncoding tag = TextEncoding::fromName(encoding);
+        const QString words = QStringLiteral("Gr\u00FC\u00DFe aus Z\u00FCrich");
+        const QByteArray bytes = tag.isNull() ? words.toUtf8() : *tag.encode(words);
+        const QString path = at(QStringLiteral("marked.txt"));
+
+        LogRecorder recorder;
+        QVERIFY(SaveInfoToFileTVX(FolderItem(path), TaggedText{bytes, tag}, true));
+        QCOMPARE(readFile(path), mark + bytes);
+
+        TaggedText text;
+        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding(), false, false, false));
+        QCOMPARE(text.bytes, bytes);
+        QCOMPARE(text.encoding.name(), readBack);
+        QVERIFY(recorder.alerts().isEmpty());
+        QVERIFY(recorder.logLines().isEmpty());
+        QVERIFY(tempFilesLeft().isEmpty());
+    }
+
+    void recognised_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("markLength");
+        QTest::newRow("UTF-32LE, not UTF-16LE") << hex("FFFE000041000000") << "UTF-32LE" << 4;
+        QTest::newRow("UTF-32BE") << hex("0000FEFF00000041") << "UTF-32BE" << 4;
+        QTest::newRow("UTF-16LE") << hex("FFFE4100") << "UTF-16LE" << 2;
+        QTest::newRow("UTF-16LE mark alone") << hex("FFFE") << "UTF-16LE" << 2;
+        QTest::newRow("UTF-16LE mark and one zero") << hex("FFFE00") << "UTF-16LE" << 2;
+        QTest::newRow("UTF-16BE") << hex("FEFF0041") << "UTF-16BE" << 2;
+        QTest::newRow("UTF-8") << hex("EFBBBF41") << "UTF-8" << 3;
+        QTest::newRow("no mark, first byte zero") << hex("00410042") << "UTF-16BE" << 0;
+        QTest::newRow("no mark, second byte zero") << hex("41004200") << "UTF-16LE" << 0;
+        QTest::newRow("UTF-32BE without mark") << hex("00000041") << "UTF-16BE" << 0;
+        QTest::newRow("plain") << QByteArray("ABC") << "" << 0;
+        QTest::newRow("one byte") << hex("41") << "" << 0;
+        QTest::newRow("empty") << QByteArray() << "" << 0;
+    }
+    void recognised()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, encoding);
+        QFETCH(int, markLength);
+
+        QBuffer stream(&file);
+        QVERIFY(stream.open(QIODevice::ReadOnly));
+        stream.seek(file.size());
+        QCOMPARE(ReadEncodingBitsTVX(stream).name(), encoding);
+        QCOMPARE(stream.pos(), qint64(markLength));
+        const TaggedText rest = ReadRemainderTVX(stream, TextEncoding::latin1());
+        QCOMPARE(rest.bytes, file.mid(markLength));
+        QCOMPARE(rest.encoding, TextEncoding::latin1());
+
+        const QString path = at(QStringLiteral("sample.bin"));
+        QVERIFY(writeFile(path, file));
+        TaggedText text = TaggedText::fromString(QStringLiteral("stale"));
+        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding(), true, false, false));
+        QCOMPARE(text.bytes, file.mid(markLength));
+        QCOMPARE(text.encoding.name(), encoding);
+    }
+
+    void callerEncodingReinterprets_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("replaces the mark's encoding, mark still dropped") << hex("FFFE4100") << hex("4100");
+        QTest::newRow("tags an unmarked file") << QByteArray("caf\xE9") << QByteArray("caf\xE9");
+    }
+    void callerEncodingReinterprets()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, bytes);
+        const QString path = at(QStringLiteral("chosen.txt"));
+        QVERIFY(writeFile(path, file));
+        TaggedText text;
+        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding::latin1(), false, false, false));
+        QCOMPARE(text.bytes, bytes);
+        QCOMPARE(text.encoding, TextEncoding::latin1());
+    }
+
+    // Line ends are made LF whole character by whole character; the text is
+    // then made UTF-8 on request.
+    void readingSteps_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("makeUtf8");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("expectedEncoding");
+        QTest::newRow("every kind, 8-bit") << "ISO-8859-1" << QByteArray("a\r\nb\rc\nd\r\r\n") << false
+                                           << QByteArray("a\nb\nc\nd\n\n") << "ISO-8859-1";
+        QTest::newRow("UTF-16LE") << "UTF-16LE" << hex("61000D000A0062000D00") << false << hex("61000A0062000A00")
+                                  << "UTF-16LE";
+        QTest::newRow("UTF-16BE") << "UTF-16BE" << hex("0061000D000A0062000D") << false << hex("0061000A0062000A")
+                                  << "UTF-16BE";
+        QTest::newRow("UTF-32LE") << "UTF-32LE" << hex("0D0000000A00000061000000") << false
+                                  << hex("0A00000061000000") << "UTF-32LE";
+        // U+0A0D and U+0D0A hold the bytes of CR and LF but are no line end.
+        QTest::newRow("UTF-16LE, characters with CR and LF bytes")
+            << "UTF-16LE" << hex("0D0A0A0D") << false << hex("0D0A0A0D") << "UTF-16LE";
+        QTest::newRow("UTF-16BE, half a unit at the end") << "UTF-16BE" << hex("000D0D") << false << hex("000A0D")
+                                                          << "UTF-16BE";
+
+        const QString words = QStringLiteral("Gr\u00FC\u00DFe\r\nZ\u00FCrich");
+        const QByteArray utf8 = QStringLiteral("Gr\u00FC\u00DFe\nZ\u00FCrich").toUtf8();
+        QTest::newRow("UTF-16LE with its mark, made UTF-8")
+            << "" << hex("FFFE") + *TextEncoding::utf16LE().encode(words) << true << utf8 << "UTF-8";
+        QTest::newRow("UTF-8 without a mark, made UTF-8") << "" << words.toUtf8() << true << utf8 << "UTF-8";
+        QTest::newRow("in the caller's encoding, made UTF-8")
+            << "ISO-8859-1" << *TextEncoding::latin1().encode(words) << true << utf8 << "UTF-8";
+    }
+    void readingSteps()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, makeUtf8);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, expectedEncoding);
+        const QString path = at(QStringLiteral("lines.txt"));
+        QVERIFY(writeFile(path, file));
+        TaggedText text;
+        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding::fromName(encoding), true, true, makeUtf8));
+        QCOMPARE(text.bytes, expected);
+        QCOMPARE(text.encoding.name(), expectedEncoding);
+    }
+
+    void unreadableFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("showMessageBox");
+        for (const bool show : {false, true}) {
+            const char *channel = show ? ", message box" : ", log only";
+            QTest::newRow(qPrintable(QLatin1String("missing file") + channel)) << "missing.txt" << show;
+            QTest::newRow(qPrintable(QLatin1String("folder") + channel)) << "." << show;
+            QTest::newRow(qPrintable(QLatin1String("nil") + channel)) << "" << show;
+        }
+    }
+    void unreadableFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, showMessageBox);
+        const FolderItem file = path.isEmpty() ? FolderItem() : FolderItem(at(path));
+        LogRecorder recorder;
+        TaggedText text = TaggedText::fromString(QStringLiteral("stale"));
+        QVERIFY(!ReadContentsSmartTVX(file, text, TextEncoding::utf8(), showMessageBox, true, true));
+        QCOMPARE(text, TaggedText());
+        const QString expected = QLatin1String("The chosen file cannot be read.") + EOL + EOL
+            + "ReadContentsSmartTVX() failed as the file was not found or readable.";
+        QCOMPARE(recorder.logLines(), QStringList{expected});
+        QCOMPARE(recorder.alerts(), showMessageBox ? QStringList{expected} : QStringList{});
+    }
+
+    void writeError_data() { addShowMessagesRows(); }
+    // A file-size limit makes the write fail the same way for every user.
+    void writeError()
+    {
+        QFETCH(bool, showMessages);
+        const QString path = at(QStringLiteral("limited.txt"));
+        QVERIFY(writeFile(path, "old content"));
+
+        struct rlimit previous = {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const auto restore = qScopeGuard([&] {
+            setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, previousHandler);
+        });
+        struct rlimit limited = previous;
+        limited.rlim_cur = 16;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+        LogRecorder recorder;
+        const bool saved = SaveInfoToFileTVX(FolderItem(path), TaggedText::fromString(QString(100, QLatin1Char('x'))),
+                                             showMessages);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        QVERIFY(!saved);
+        const QString expected = QLatin1String("There was en error writing to the destination file.") + EOL + EOL
+            + "Error Number: " + QString::number(EFBIG) + EOL + "Error Message: " + qt_error_string(EFBIG);
+        QCOMPARE(showMessages ? recorder.alerts() : recorder.logLines(), QStringList{expected});
+        QVERIFY((showMessages ? recorder.logLines() : recorder.alerts()).isEmpty());
+        QCOMPARE(readFile(path), QByteArray("old content"));
+        QVERIFY(tempFilesLeft().isEmpty());
+    }
+
+    void replacementFailure_data() { addShowMessagesRows(); }
+    void replacementFailure()
+    {
+        QFETCH(bool, showMessages);
+        const FolderItem target(at(QStringLiteral("missing-folder/out.txt")));
+        LogRecorder recorder;
+        QVERIFY(!SaveInfoToFileTVX(target, TaggedText::fromString(QStringLiteral("text")), showMessages));
+        const QStringList reports = showMessages ? recorder.alerts() : recorder.logLines();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first().startsWith(QLatin1String("Failed to copy temporary file to destination file.")));
+        QVERIFY(reports.first().endsWith(QLatin1String("To: ") + target.path()));
+        QVERIFY(tempFilesLeft().isEmpty());
+    }
+
+    void noTemporaryFolder_data() { addShowMessagesRows(); }
+    void noTemporaryFolder()
+    {
+        QFETCH(bool, showMessages);
+        const QByteArray previous = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", previous); });
+        qputenv("TMPDIR", QFile::encodeName(at(QStringLiteral("no-such-folder"))));
+        const QString path = at(QStringLiteral("never.txt"));
+        LogRecorder recorder;
+        QVERIFY(!SaveInfoToFileTVX(FolderItem(path), TaggedText::fromString(QStringLiteral("text")), showMessages));
+        const QString expected =
+            QLatin1String("Failed to save out file content as the temporary folder could not be found.") + EOL + EOL
+            + "Please report this error to us.";
+        QCOMPARE(recorder.alerts(), showMessages ? QStringList{expected} : QStringList{});
+        QVERIFY(recorder.logLines().isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void markWriterOnStream()
+    {
+        QByteArray bytes;
+        QBuffer stream(&bytes);
+        QVERIFY(stream.open(QIODevice::WriteOnly));
+        WriteEncodingBitsTVX(stream, TaggedText{QByteArray(), TextEncoding::utf32LE()});
+        WriteEncodingBitsTVX(stream, TaggedText{QByteArray(), TextEncoding::utf8()});
+        WriteEncodingBitsTVX(stream, TaggedText::untagged("x"));
+        QCOMPARE(bytes, hex("FFFE0000"));
+        stream.close();
+        QVERIFY(stream.open(QIODevice::ReadOnly));
+        QVERIFY_THROWS_EXCEPTION(IOException,
+                                 WriteEncodingBitsTVX(stream, TaggedText{QByteArray(), TextEncoding::utf16BE()}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFiles)
+#include "tst_textfiles.moc"
