@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Startup.h"
 
+#include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
 #include "core/SwappableHook.h"
 #include "platform/system/DebugLog.h"
@@ -13,9 +14,7 @@ namespace Startup {
 
 bool readShowDebugMenuPreference()
 {
-    // The preference store reads "ShowDebugMenu" here once it exists; until
-    // then the switch stays off.
-    return false;
+    return CorePreferences::GetPrefsBoolValue(QStringLiteral("ShowDebugMenu"), QString());
 }
 
 DebugSwitchReader setDebugSwitchReader(DebugSwitchReader reader)

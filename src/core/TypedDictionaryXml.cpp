@@ -29,21 +29,10 @@ const char kMarker[] = "datatype";
 
 // ---- writing --------------------------------------------------------------
 
+// Everything that is neither nil, an object nor an array holds one value.
 bool isSingleValueKind(int kind)
 {
-    switch (kind) {
-    case VariantKind::Boolean:
-    case VariantKind::Color:
-    case VariantKind::Date:
-    case VariantKind::Double:
-    case VariantKind::Int32:
-    case VariantKind::Int64:
-    case VariantKind::Single:
-    case VariantKind::String:
-        return true;
-    default:
-        return false;
-    }
+    return kind != VariantKind::Nil && kind != VariantKind::Object && kind < VariantKind::Array;
 }
 
 // The element kinds an array is written for: the single values but 64-bit

@@ -158,16 +158,7 @@ QString PlistStore::ownDomainFilePath()
     return config + u'/' + kBundleId + u'/' + kBundleId + QStringLiteral(".plist");
 }
 
-PlistValue PlistStore::value(const QString &key) const
-{
-    if (!m_own)
-        return PlistValue();
-    const std::shared_ptr<Domain> domain = domainAt(m_filePath);
-    QMutexLocker lock(&domain->mutex);
-    domain->refresh();
-    m_error = domain->readError;
-    return domain->values.value(key);
-}
+PlistValue PlistStore::value(const QString &key) const { return values().value(key); }
 
 PlistDictionary PlistStore::values() const
 {

@@ -8,24 +8,21 @@
 
 PlistValue PlistValue::fromString(const QString &text)
 {
-    PlistValue v;
-    v.m_kind = Kind::String;
+    PlistValue v(Kind::String);
     v.m_text = text;
     return v;
 }
 
 PlistValue PlistValue::fromInteger(qint32 number)
 {
-    PlistValue v;
-    v.m_kind = Kind::Integer;
+    PlistValue v(Kind::Integer);
     v.m_integer = number;
     return v;
 }
 
 PlistValue PlistValue::fromInteger64(qint64 number)
 {
-    PlistValue v;
-    v.m_kind = Kind::Integer;
+    PlistValue v(Kind::Integer);
     v.m_integer = number;
     v.m_is64 = true;
     return v;
@@ -33,16 +30,14 @@ PlistValue PlistValue::fromInteger64(qint64 number)
 
 PlistValue PlistValue::fromReal(double number)
 {
-    PlistValue v;
-    v.m_kind = Kind::Real;
+    PlistValue v(Kind::Real);
     v.m_real = number;
     return v;
 }
 
 PlistValue PlistValue::fromBool(bool value)
 {
-    PlistValue v;
-    v.m_kind = Kind::Boolean;
+    PlistValue v(Kind::Boolean);
     v.m_bool = value;
     return v;
 }
@@ -59,40 +54,35 @@ PlistValue PlistValue::fromDate(const QDateTime &moment)
 
 PlistValue PlistValue::fromData(const QByteArray &bytes)
 {
-    PlistValue v;
-    v.m_kind = Kind::Data;
+    PlistValue v(Kind::Data);
     v.m_data = bytes;
     return v;
 }
 
 PlistValue PlistValue::fromFilePath(const QString &path)
 {
-    PlistValue v;
-    v.m_kind = Kind::Url;
+    PlistValue v(Kind::Url);
     v.m_text = path;
     return v;
 }
 
 PlistValue PlistValue::fromArray(const PlistArray &items)
 {
-    PlistValue v;
-    v.m_kind = Kind::Array;
+    PlistValue v(Kind::Array);
     v.m_array = std::make_shared<const PlistArray>(items);
     return v;
 }
 
 PlistValue PlistValue::fromDictionary(const PlistDictionary &entries)
 {
-    PlistValue v;
-    v.m_kind = Kind::Dictionary;
+    PlistValue v(Kind::Dictionary);
     v.m_dictionary = std::make_shared<const PlistDictionary>(entries);
     return v;
 }
 
 PlistValue PlistValue::other(const QString &typeDescription)
 {
-    PlistValue v;
-    v.m_kind = Kind::Other;
+    PlistValue v(Kind::Other);
     v.m_text = typeDescription;
     return v;
 }

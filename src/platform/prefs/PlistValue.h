@@ -79,6 +79,8 @@ public:
     bool operator!=(const PlistValue &other) const { return !(*this == other); }
 
 private:
+    explicit PlistValue(Kind kind) : m_kind(kind) {}
+
     Kind m_kind = Kind::Nil;
     bool m_bool = false;
     bool m_is64 = false;

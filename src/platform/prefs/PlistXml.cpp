@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -86,19 +87,27 @@ private:
                 if (!dtdIsHarmless())
                     return false;
                 break;
-            case QXmlStreamReader::EntityReference:
-                fail(QStringLiteral("unknown entity &%1;").arg(m_xml.name()));
-                return false;
-            case QXmlStreamReader::Invalid:
-                fail(QString());
-                return false;
             default:
+                if (refused(m_xml.tokenType()))
+                    return false;
                 break;
             }
         }
         if (m_xml.hasError())
             fail(QString());
         return false;
+    }
+
+    // An entity the reader could not resolve, or broken XML; sets the error.
+    bool refused(QXmlStreamReader::TokenType token)
+    {
+        if (token == QXmlStreamReader::EntityReference)
+            fail(QStringLiteral("unknown entity &%1;").arg(m_xml.name()));
+        else if (token == QXmlStreamReader::Invalid)
+            fail(QString());
+        else
+            return false;
+        return true;
     }
 
     // The document type line is allowed, but nothing it declares is ever
@@ -130,13 +139,9 @@ private:
             case QXmlStreamReader::StartElement:
                 fail(QStringLiteral("element <%1> inside <%2>").arg(m_xml.name(), element));
                 return false;
-            case QXmlStreamReader::EntityReference:
-                fail(QStringLiteral("unknown entity &%1;").arg(m_xml.name()));
-                return false;
-            case QXmlStreamReader::Invalid:
-                fail(QString());
-                return false;
-            default: // comments and processing instructions
+            default: // comments and processing instructions pass
+                if (refused(m_xml.tokenType()))
+                    return false;
                 break;
             }
         }
@@ -354,6 +359,25 @@ private:
         return true;
     }
 
+    // An element holding count items, each written by writeItem.
+    bool container(const char *element, int count, int depth, const std::function<bool(int)> &writeItem)
+    {
+        const QLatin1String name(element);
+        indent(depth);
+        if (count == 0) {
+            m_out += u'<' + name + QStringLiteral("/>\n");
+            return true;
+        }
+        m_out += u'<' + name + QStringLiteral(">\n");
+        for (int i = 0; i < count; ++i) {
+            if (!writeItem(i))
+                return false;
+        }
+        indent(depth);
+        m_out += QStringLiteral("</") + name + QStringLiteral(">\n");
+        return true;
+    }
+
     static QString realText(double number)
     {
         if (std::isnan(number))
@@ -389,37 +413,15 @@ private:
             return leaf("data", QString::fromLatin1(value.toData().toBase64()), depth);
         case PlistValue::Kind::Array: {
             const PlistArray items = value.toArray();
-            indent(depth);
-            if (items.isEmpty()) {
-                m_out += QStringLiteral("<array/>\n");
-                return true;
-            }
-            m_out += QStringLiteral("<array>\n");
-            for (const PlistValue &item : items) {
-                if (!write(item, depth + 1))
-                    return false;
-            }
-            indent(depth);
-            m_out += QStringLiteral("</array>\n");
-            return true;
+            return container("array", int(items.size()), depth,
+                             [&](int i) { return write(items.at(i), depth + 1); });
         }
         case PlistValue::Kind::Dictionary: {
             const PlistDictionary entries = value.toDictionary();
-            indent(depth);
-            if (entries.isEmpty()) {
-                m_out += QStringLiteral("<dict/>\n");
-                return true;
-            }
-            m_out += QStringLiteral("<dict>\n");
-            for (int i = 0; i < entries.count(); ++i) {
-                if (!escaped(entries.keyAt(i), &text) || !leaf("key", text, depth + 1))
-                    return false;
-                if (!write(entries.valueAt(i), depth + 1))
-                    return false;
-            }
-            indent(depth);
-            m_out += QStringLiteral("</dict>\n");
-            return true;
+            return container("dict", entries.count(), depth, [&](int i) {
+                return escaped(entries.keyAt(i), &text) && leaf("key", text, depth + 1)
+                    && write(entries.valueAt(i), depth + 1);
+            });
         }
         case PlistValue::Kind::Nil:
             return fail(QStringLiteral("a property list cannot hold nil"));
