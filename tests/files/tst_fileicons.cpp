@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "filetest_helper.h"
 #include "files/gui/FileIcons.h"
 
 #include <QFile>
@@ -14,11 +15,9 @@ class TestFileIcons : public QObject
 
     FolderItem makeFile(const QString &name)
     {
-        QFile file(m_dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly))
+        if (!FileTest::writeFile(m_dir.filePath(name), "x"))
             qFatal("cannot create the test file");
-        file.write("x");
-        return FolderItem(file.fileName());
+        return FolderItem(m_dir.filePath(name));
     }
 
 private Q_SLOTS:

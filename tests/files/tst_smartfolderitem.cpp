@@ -4,6 +4,7 @@
 #include "core/TypedDictionaryXml.h"
 #include "core/XMLData.h"
 #include "core/Startup.h"
+#include "filetest_helper.h"
 #include "files/FileBookmark.h"
 #include "files/SmartFolderItemTVX.h"
 #include "support/LogRecorder.h"
@@ -53,13 +54,11 @@ class TestSmartFolderItem : public QObject
 
     QTemporaryDir m_dir;
 
-    FolderItem makeFile(const QString &name, const QByteArray &content = "content")
+    FolderItem makeFile(const QString &name)
     {
-        QFile file(m_dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly))
+        if (!FileTest::writeFile(m_dir.filePath(name), "content"))
             qFatal("cannot create the test file");
-        file.write(content);
-        return FolderItem(file.fileName());
+        return FolderItem(m_dir.filePath(name));
     }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -272,9 +271,8 @@ private Q_SLOTS:
 
     void referenceTextOfAnEarlierRunOnAnotherSystem()
     {
-        QFile fixture(QStringLiteral(QM_TEST_DATA_DIR "/refs/mac_reference.xml"));
-        QVERIFY(fixture.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(fixture.readAll());
+        const QString text =
+            QString::fromUtf8(FileTest::readFile(QStringLiteral(QM_TEST_DATA_DIR "/refs/mac_reference.xml")));
         const QString storedBookmark = elementsOf(text).last().second;
 
         // Its file is not here: the names stay and the opaque data passes
