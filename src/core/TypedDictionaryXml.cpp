@@ -11,6 +11,7 @@
 #include "core/VariantKind.h"
 #include "core/XMLData.h"
 #include "core/XmlValueText.h"
+#include "files/SmartFolderItemTVX.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -136,11 +137,15 @@ public:
             for (int i = 0; i < dictionary.Count(); ++i)
                 process(element, keyText(dictionary.Key(i)), dictionary.ValueAt(i), depth + 1);
             element.append_attribute(kMarker).set_value("Dictionary");
-        }
-        // A persistent file reference (SmartFolderItemTVX) is written here, as
-        // the URL-encoded text of its GetXML() under the marker
-        // "SmartFolderItemTVX", once that class exists.
-        else if (value.metaType() == QMetaType::fromType<QImage>()) {
+        } else if (value.metaType() == QMetaType::fromType<SmartFolderItemRef>()) {
+            // A nil reference is an element without content, as any object
+            // this format cannot write.
+            if (const SmartFolderItemRef reference = value.value<SmartFolderItemRef>()) {
+                const QString text = StringCoding::EncodingToURL(reference->GetXML());
+                element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+                element.append_attribute(kMarker).set_value("SmartFolderItemTVX");
+            }
+        } else if (value.metaType() == QMetaType::fromType<QImage>()) {
             const QByteArray text = StringCoding::EncodingToURL(pictureBytes(value.value<QImage>()));
             element.append_child(pugi::node_pcdata).set_value(text.constData(), size_t(text.size()));
             element.append_attribute(kMarker).set_value("Picture");
@@ -237,9 +242,10 @@ QVariant parseNode(const pugi::xml_node &node, int depth)
         return FWText::ToInt32(FWText::Val(text));
     if (markerIs(marker, "Dictionary"))
         return parseDictionary(node, depth);
-    // The marker "SmartFolderItemTVX" is read here, as
-    // SmartFolderItemTVX::Create of the URL-decoded text, once that class
-    // exists.
+    if (markerIs(marker, "SmartFolderItemTVX")) {
+        const SmartFolderItemRef reference = SmartFolderItemTVX::Create(UniversalExtension::DecodingFromURLTVX(text));
+        return reference ? QVariant::fromValue(reference) : QVariant();
+    }
     if (markerIs(marker, "Picture")) {
         const QImage picture = QImage::fromData(StringCoding::DecodingFromURL(text));
         return picture.isNull() ? QVariant() : QVariant(picture);
