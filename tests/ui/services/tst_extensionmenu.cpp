@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/services/BusinessAppMenuItemTVX.h"
 #include "ui/services/ExtensionMenu.h"
+#include "platform/gui/MenuDispatcher.h"
 
 #include <QDesktopServices>
 #include <QMenu>
@@ -30,12 +31,13 @@ private:
 private Q_SLOTS:
     void separatorsStayDisabled()
     {
-        QMenu menu;
+        QMenu &menu = *fw::MenuDispatcher::instance().addMenu(QStringLiteral("mnuSeparators"), QStringLiteral("S"));
         AddSeparatorTVX(&menu);
         QAction *separator = menu.actions().last();
         QVERIFY(separator->isSeparator());
         QVERIFY(!separator->isEnabled());
-        QCOMPARE(separator->property(AutoEnableProperty), QVariant(false));
+        fw::MenuDispatcher::instance().runEnablingPass();
+        QVERIFY(!separator->isEnabled());
     }
 
     void appendedItemCarriesEverySetting()
@@ -44,15 +46,16 @@ private Q_SLOTS:
         menu.addAction(QStringLiteral("first"));
         AppendTVX(&menu, QStringLiteral("Save & Send"), QVariant(42), false, nullptr, true, QStringLiteral("mnuSend"),
                   true, -1);
-        QAction *item = menu.actions().last();
+        auto *item = qobject_cast<fw::MenuItem *>(menu.actions().last());
+        QVERIFY(item);
         QCOMPARE(menu.actions().size(), 2);
         QCOMPARE(item->text(), QStringLiteral("Save && Send"));
         QCOMPARE(item->iconText(), QStringLiteral("Save & Send"));
-        QCOMPARE(item->data(), QVariant(42));
+        QCOMPARE(item->Tag, QVariant(42));
         QVERIFY(!item->isEnabled());
         QVERIFY(item->isChecked());
         QCOMPARE(item->objectName(), QStringLiteral("mnuSend"));
-        QCOMPARE(item->property(AutoEnableProperty), QVariant(true));
+        QVERIFY(item->AutoEnable);
         QVERIFY(!item->property(IndexProperty).isValid());
         QVERIFY(item->icon().isNull());
 
@@ -80,14 +83,16 @@ private Q_SLOTS:
     void applicationItemsOpenTheirApplication()
     {
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
-        BusinessAppMenuItemTVX item;
-        item.setEnabled(false);
-        item.Event_EnableMenu();
-        QVERIFY(item.isEnabled());
+        QMenu *menu = fw::MenuDispatcher::instance().addMenu(QStringLiteral("mnuMakerApps"), QStringLiteral("Apps"));
+        auto *item = new BusinessAppMenuItemTVX(menu);
+        fw::MenuDispatcher::instance().appendItem(menu, item);
+        item->setEnabled(false);
+        fw::MenuDispatcher::instance().runEnablingPass();
+        QVERIFY(item->isEnabled());
 
-        item.setData(QVariant::fromValue(FolderItem(QStringLiteral("/opt/maker/Other App"))));
-        QCOMPARE(item.Event_Action(), false);
-        item.trigger();
+        item->Tag = QVariant::fromValue(FolderItem(QStringLiteral("/opt/maker/Other App")));
+        QCOMPARE(item->Event_Action(), false);
+        item->trigger(); // the dispatcher offers the choice to the item first
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         const QUrl expected = QUrl::fromLocalFile(QStringLiteral("/opt/maker/Other App"));
         QCOMPARE(m_opened, QList<QUrl>({expected, expected}));
