@@ -5,6 +5,7 @@
 #include "ui/services/PictureAssets.h"
 
 #include "support/LogRecorder.h"
+#include "picturetest_helper.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,14 +40,6 @@ public:
 QImage rendered(QWidget &widget)
 {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-PictureTVXPtr solidPair(int width, int height, const QColor &color)
-{
-    auto picture = std::make_shared<Picture>(width, height);
-    picture->graphics().setForeColor(color);
-    picture->graphics().fillRect(0, 0, width, height);
-    return std::make_shared<PictureTVX>(picture, nullptr);
 }
 
 } // namespace
