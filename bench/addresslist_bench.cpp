@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Loading and saving an address list of 100,000 records through its list
-// element, as opening a large message document or list file does.
+// An address list of 100,000 records: loading and saving it through its list
+// element, as opening and saving a large message document does, and
+// searching it in every field, as the record pane does.
+#include "core/CorePreferences.h"
 #include "core/XMLData.h"
 #include "core/XmlValueText.h"
+#include "model/LocalPreferences.h"
 #include "model/QMAddressList.h"
+#include "model/RecordFilterPane.h"
+
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +81,23 @@ void Save(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(Save)->Unit(benchmark::kMillisecond);
+
+// A search that matches nothing tests every field of every record, the full
+// name included.
+void SearchEveryField(benchmark::State &state)
+{
+    LocalPreferences::install();
+    CorePreferences::Load();
+    const auto list = std::make_shared<QMAddressList>(largeList());
+    for (auto _ : state) {
+        RecordFilterPane pane;
+        pane.start(makeWorker<ThreadLoadAddressListRecords>(list, QStringLiteral("nowhere"), QString()));
+        while (pane.tick({}) != RecordFilterPane::Tick::Finished)
+            QThread::yieldCurrentThread();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(SearchEveryField)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
