@@ -10,30 +10,28 @@
 #include "platform/system/PlainAlert.h"
 
 #include <QFile>
+#include <QVarLengthArray>
+
+#include <cstring>
 
 namespace {
 
 // Whitespace is kept only where it is an element's whole content, so a value
 // of blanks reads back as written while the indentation between elements
-// does not turn into nodes.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// does not turn into nodes. Line ends are not normalised: the writer stores a
+// carriage return in a value as it is, and it must read back as written.
+constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 
-bool isNameStart(unsigned char c)
-{
-    return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool isNameChar(unsigned char c)
-{
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
+// A name the fast path answers exactly as XPath would: no prefix, no
+// operators, nothing but one element name.
 bool isPlainName(const char *name)
 {
-    if (!isNameStart(static_cast<unsigned char>(*name)))
+    const auto start = static_cast<unsigned char>(*name);
+    if (start == ':' || !XmlValueText::isNameStart(start))
         return false;
     for (const char *p = name + 1; *p; ++p) {
-        if (!isNameChar(static_cast<unsigned char>(*p)))
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == ':' || !XmlValueText::isNameChar(c))
             return false;
     }
     return true;
@@ -46,8 +44,28 @@ bool isPlainName(const char *name)
 class Query
 {
 public:
-    explicit Query(const QString &name) : m_text(name.toUtf8())
+    explicit Query(const QString &name)
     {
+        // Names are short ASCII words; converting them without the heap keeps
+        // a getter's cost down to the walk itself.
+        bool ascii = true;
+        for (const QChar c : name) {
+            if (c.unicode() == 0) {
+                m_kind = Kind::Nothing; // no node name holds a NUL
+                return;
+            }
+            ascii = ascii && c.unicode() < 0x80;
+        }
+        if (ascii) {
+            m_text.resize(name.size() + 1);
+            for (qsizetype i = 0; i < name.size(); ++i)
+                m_text[i] = char(name.at(i).unicode());
+        } else {
+            const QByteArray utf8 = name.toUtf8();
+            m_text.resize(utf8.size() + 1);
+            std::memcpy(m_text.data(), utf8.constData(), size_t(utf8.size()));
+        }
+        m_text[m_text.size() - 1] = '\0';
         const char *text = m_text.constData();
         if (text[0] == '@' && isPlainName(text + 1))
             m_kind = Kind::Attribute;
@@ -62,6 +80,8 @@ public:
             return pugi::xpath_node(context.node().child(m_text.constData()));
         case Kind::Attribute:
             return pugi::xpath_node(context.node().attribute(m_text.constData() + 1), context.node());
+        case Kind::Nothing:
+            return {};
         case Kind::XPath:
             break;
         }
@@ -86,6 +106,8 @@ public:
             if (const pugi::xml_attribute attribute = context.node().attribute(m_text.constData() + 1))
                 visit(pugi::xpath_node(attribute, context.node()));
             return;
+        case Kind::Nothing:
+            return;
         case Kind::XPath:
             break;
         }
@@ -102,8 +124,8 @@ public:
     }
 
 private:
-    enum class Kind { Element, Attribute, XPath };
-    QByteArray m_text;
+    enum class Kind { Element, Attribute, XPath, Nothing };
+    QVarLengthArray<char, 64> m_text; // NUL-terminated UTF-8
     Kind m_kind = Kind::XPath;
 };
 
@@ -168,10 +190,18 @@ XMLData XMLData::CreateFromString(const QString &text, bool showDialog)
 {
     if (text.isEmpty())
         return XMLData();
-    auto document = std::make_shared<pugi::xml_document>();
-    const QByteArray utf8 = text.toUtf8();
-    const pugi::xml_parse_result result =
-        document->load_buffer(utf8.constData(), size_t(utf8.size()), kParseOptions, pugi::encoding_utf8);
+    // The document parses the UTF-8 text in place and keeps the buffer with
+    // it, rather than copying a text that may be tens of megabytes.
+    struct Parsed
+    {
+        QByteArray utf8;
+        pugi::xml_document document;
+    };
+    auto parsed = std::make_shared<Parsed>();
+    parsed->utf8 = text.toUtf8();
+    std::shared_ptr<pugi::xml_document> document(parsed, &parsed->document);
+    const pugi::xml_parse_result result = document->load_buffer_inplace(
+        parsed->utf8.data(), size_t(parsed->utf8.size()), kParseOptions, pugi::encoding_utf8);
     if (!result) {
         report(QStringLiteral("The string could not be parsed as XML.\n\n"
                               "Defaults will be used if applicable.\n\n"

@@ -100,5 +100,3 @@ void SearchEveryField(benchmark::State &state)
 BENCHMARK(SearchEveryField)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
