@@ -7,8 +7,9 @@
 #include <algorithm>
 
 // The identifier rules shared by the records of address lists and the values
-// of variable lists. Identifiers are valid while a document is open and are
-// dealt afresh on every load; they are never stored.
+// of variable lists (valid while a document is open, dealt afresh on every
+// load), and the lookup of the user's server accounts by id. Identifiers
+// are never stored.
 namespace RecordIds {
 
 // The largest identifier plus 1, counted from a running largest of 0: at
