@@ -2,8 +2,8 @@
 #include "model/LocalPreferences.h"
 
 #include "core/CorePreferences.h"
-#include "core/FrameworkText.h"
 #include "core/StringCoding.h"
+#include "model/DictionaryEntries.h"
 #include "model/RecordIds.h"
 
 namespace LocalPreferences {
@@ -43,28 +43,7 @@ const QString kUsername = QStringLiteral("Username");
 constexpr qint32 kPOP3Port = 110;
 constexpr qint32 kSMTPPort = 25;
 
-// ---- stored values as the fields' kinds
-
-QString textEntry(const FWDictionary &dictionary, const QString &key)
-{
-    const QVariant value = dictionary.Value(key);
-    return value.isValid() ? value.toString() : QString();
-}
-
-qint32 numberEntry(const FWDictionary &dictionary, const QString &key, qint32 missing)
-{
-    const QVariant value = dictionary.Value(key);
-    if (!value.isValid())
-        return missing;
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return FWText::ToInt32(FWText::Val(value.toString()));
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
-    default:
-        return FWText::ToInt32(value.toDouble());
-    }
-}
+// ---- secrets
 
 QString enciphered(const QString &text)
 {
@@ -118,7 +97,7 @@ void loadRules(const QString &key, const QString &doneKey, const QList<MailboxRu
 {
     if (CorePreferences::GetPrefsBoolValue(doneKey)) {
         for (const FWDictionary &stored : CorePreferences::GetPrefsDictionariesValue(key))
-            rules.append({textEntry(stored, kFind), textEntry(stored, kWhere)});
+            rules.append({DictionaryEntries::text(stored, kFind), DictionaryEntries::text(stored, kWhere)});
         return;
     }
     rules.append(defaults);
@@ -134,12 +113,12 @@ void loadAccounts(const QString &key, qint32 missingPort, qint32 (*generateId)()
 {
     for (const FWDictionary &stored : CorePreferences::GetPrefsDictionariesValue(key)) {
         auto account = std::make_shared<ServerAuthInfo>();
-        account->Encryption = numberEntry(stored, kEncryption, -1);
-        account->Name = textEntry(stored, kName);
-        account->Password = deciphered(textEntry(stored, kPassword));
-        account->Port = numberEntry(stored, kPort, missingPort);
-        account->Server = textEntry(stored, kServer);
-        account->Username = deciphered(textEntry(stored, kUsername));
+        account->Encryption = DictionaryEntries::int32(stored, kEncryption, -1);
+        account->Name = DictionaryEntries::text(stored, kName);
+        account->Password = deciphered(DictionaryEntries::text(stored, kPassword));
+        account->Port = DictionaryEntries::int32(stored, kPort, missingPort);
+        account->Server = DictionaryEntries::text(stored, kServer);
+        account->Username = deciphered(DictionaryEntries::text(stored, kUsername));
         account->UniqueID = generateId();
         accounts.append(std::move(account));
     }
@@ -173,7 +152,7 @@ void loadRecentFiles()
     // Each file goes to the front, so the last stored goes first and the
     // list comes back in its stored order.
     for (qsizetype i = stored.size() - 1; i >= 0; --i) {
-        const QString reference = textEntry(stored.at(i), kFileData);
+        const QString reference = DictionaryEntries::text(stored.at(i), kFileData);
         if (reference.isEmpty())
             continue;
         const SmartFolderItemRef file = SmartFolderItemTVX::Create(reference);
