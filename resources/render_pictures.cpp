@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders every SVG of a folder to "name.png" at its own size and to
 // "name@2x.png" at twice that. With --check it writes nothing and fails when
-// a PNG is missing or differs from a fresh rendering.
+// a PNG is missing or differs from a fresh rendering beyond rounding.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,6 +19,25 @@ QImage render(QSvgRenderer &renderer, int scale)
     renderer.render(&painter);
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Raster paths differ a little between processors; a drawing that changed
+// differs by far more than this.
+bool sameWithin(const QImage &stored, const QImage &fresh, int tolerance)
+{
+    if (stored.size() != fresh.size())
+        return false;
+    const QImage a = stored.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = fresh.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > tolerance || qAbs(qGreen(p) - qGreen(q)) > tolerance
+                || qAbs(qBlue(p) - qBlue(q)) > tolerance || qAbs(qAlpha(p) - qAlpha(q)) > tolerance)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -52,7 +71,7 @@ int main(int argc, char **argv)
             const QImage image = render(renderer, scale);
             if (check) {
                 const QImage stored(target);
-                if (stored.convertToFormat(QImage::Format_ARGB32) != image) {
+                if (!sameWithin(stored, image, 3)) {
                     err << target << ": missing or out of date\n";
                     ++problems;
                 }

@@ -153,33 +153,34 @@ void Graphics::clearRect(int x, int y, int width, int height)
     });
 }
 
-void Graphics::drawRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight)
+void Graphics::shape(int x, int y, int width, int height, bool fill,
+                     const std::function<void(QPainter &, const QRectF &)> &draw)
 {
     if (width <= 0 || height <= 0)
         return;
     const QColor color = m_foreColor;
-    const double pen = m_penWidth;
+    const double pen = fill ? 0 : m_penWidth;
     paint([&](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(color, pen));
-        p.setBrush(Qt::NoBrush);
-        // The stroke is centred on its path: half a pen inside keeps the
+        p.setPen(fill ? QPen(Qt::NoPen) : QPen(color, pen));
+        p.setBrush(fill ? QBrush(color) : QBrush(Qt::NoBrush));
+        // A stroke is centred on its path: half a pen inside keeps the
         // frame within the rectangle, as drawRect does.
-        p.drawRoundedRect(QRectF(x + pen / 2, y + pen / 2, width - pen, height - pen), arcWidth / 2.0,
-                          arcHeight / 2.0);
+        draw(p, QRectF(x + pen / 2, y + pen / 2, width - pen, height - pen));
+    });
+}
+
+void Graphics::drawRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight)
+{
+    shape(x, y, width, height, false, [&](QPainter &p, const QRectF &area) {
+        p.drawRoundedRect(area, arcWidth / 2.0, arcHeight / 2.0);
     });
 }
 
 void Graphics::fillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const QColor color = m_foreColor;
-    paint([&](QPainter &p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawRoundedRect(QRectF(x, y, width, height), arcWidth / 2.0, arcHeight / 2.0);
+    shape(x, y, width, height, true, [&](QPainter &p, const QRectF &area) {
+        p.drawRoundedRect(area, arcWidth / 2.0, arcHeight / 2.0);
     });
 }
 
@@ -197,29 +198,12 @@ void Graphics::fillVerticalGradient(int x, int y, int width, int height, const Q
 
 void Graphics::drawOval(int x, int y, int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const QColor color = m_foreColor;
-    const double pen = m_penWidth;
-    paint([&](QPainter &p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(color, pen));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(x + pen / 2, y + pen / 2, width - pen, height - pen));
-    });
+    shape(x, y, width, height, false, [](QPainter &p, const QRectF &area) { p.drawEllipse(area); });
 }
 
 void Graphics::fillOval(int x, int y, int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const QColor color = m_foreColor;
-    paint([&](QPainter &p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(x, y, width, height));
-    });
+    shape(x, y, width, height, true, [](QPainter &p, const QRectF &area) { p.drawEllipse(area); });
 }
 
 void Graphics::polygon(const QList<int> &points, bool fill)

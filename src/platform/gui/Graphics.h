@@ -114,6 +114,8 @@ private:
     QPaintDevice *device() const;
     QStringList wrappedLines(const QString &text, int wrapWidth) const;
     void polygon(const QList<int> &points, bool fill);
+    void shape(int x, int y, int width, int height, bool fill,
+               const std::function<void(QPainter &, const QRectF &)> &draw);
 
     std::shared_ptr<Surface> m_surface;
     QPoint m_origin;

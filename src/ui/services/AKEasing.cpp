@@ -14,13 +14,17 @@ struct ElasticShape
 {
     double amplitude;
     double phase;
+    double period;
 };
 
-ElasticShape elasticShape(double c, double a, double p)
+// p equal to the curve's "none" value takes the curve's usual period.
+ElasticShape elasticShape(double c, double a, double p, double none, double usualPeriod)
 {
+    if (p == none)
+        p = usualPeriod;
     if (a < std::fabs(c) || a == 0)
-        return {c, p / 4};
-    return {a, p / twoPi * std::asin(c / a)};
+        return {c, p / 4, p};
+    return {a, p / twoPi * std::asin(c / a), p};
 }
 
 } // namespace
@@ -212,11 +216,9 @@ double easeInElastic(double t, double b, double c, double d, double a, double p)
     const double x = t / d;
     if (x == 1)
         return b + c;
-    if (p == -1)
-        p = 0.3 * d;
-    const ElasticShape shape = elasticShape(c, a, p);
+    const ElasticShape shape = elasticShape(c, a, p, -1, 0.3 * d);
     const double y = x - 1;
-    return b - shape.amplitude * std::pow(2, 10 * y) * std::sin((y * d - shape.phase) * twoPi / p);
+    return b - shape.amplitude * std::pow(2, 10 * y) * std::sin((y * d - shape.phase) * twoPi / shape.period);
 }
 
 double easeOutElastic(double t, double b, double c, double d, double a, double p)
@@ -227,10 +229,8 @@ double easeOutElastic(double t, double b, double c, double d, double a, double p
     const double x = t / d;
     if (x == 1)
         return b + c;
-    if (p == 0)
-        p = 0.3 * d;
-    const ElasticShape shape = elasticShape(c, a, p);
-    return shape.amplitude * std::pow(2, -10 * x) * std::sin((x * d - shape.phase) * twoPi / p) + c + b;
+    const ElasticShape shape = elasticShape(c, a, p, 0, 0.3 * d);
+    return shape.amplitude * std::pow(2, -10 * x) * std::sin((x * d - shape.phase) * twoPi / shape.period) + c + b;
 }
 
 double easeInOutElastic(double t, double b, double c, double d, double a, double p)
@@ -241,11 +241,9 @@ double easeInOutElastic(double t, double b, double c, double d, double a, double
     const double u = t / (d / 2);
     if (u == 2)
         return b + c;
-    if (p == 0)
-        p = 0.45 * d;
-    const ElasticShape shape = elasticShape(c, a, p);
+    const ElasticShape shape = elasticShape(c, a, p, 0, 0.45 * d);
     const double y = u - 1;
-    const double wave = std::sin((y * d - shape.phase) * twoPi / p);
+    const double wave = std::sin((y * d - shape.phase) * twoPi / shape.period);
     if (u < 1)
         return b - 0.5 * shape.amplitude * std::pow(2, 10 * y) * wave;
     return 0.5 * shape.amplitude * std::pow(2, -10 * y) * wave + c + b;

@@ -4,10 +4,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-BusinessAppMenuItemTVX::BusinessAppMenuItemTVX(QObject *parent) : QAction(parent)
-{
-    connect(this, &QAction::triggered, this, &BusinessAppMenuItemTVX::Event_Action);
-}
+BusinessAppMenuItemTVX::BusinessAppMenuItemTVX(QObject *parent) : fw::MenuItem(parent) {}
 
 void BusinessAppMenuItemTVX::Event_EnableMenu()
 {
@@ -16,7 +13,7 @@ void BusinessAppMenuItemTVX::Event_EnableMenu()
 
 bool BusinessAppMenuItemTVX::Event_Action()
 {
-    const FolderItem application = data().value<FolderItem>();
+    const FolderItem application = Tag.value<FolderItem>();
     if (!application.isNull())
         QDesktopServices::openUrl(QUrl::fromLocalFile(application.path()));
     return false;

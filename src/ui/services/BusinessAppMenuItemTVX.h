@@ -2,12 +2,11 @@
 #pragma once
 
 #include "core/FolderItem.h"
+#include "platform/gui/MenuDispatcher.h"
 
-#include <QAction>
-
-// A menu item that opens the application file it carries in its tag (a
-// FolderItem in data()). It is enabled in every enabling pass.
-class BusinessAppMenuItemTVX : public QAction
+// A menu item that opens the application file it carries in its Tag (a
+// FolderItem). It is enabled in every enabling pass.
+class BusinessAppMenuItemTVX : public fw::MenuItem
 {
     Q_OBJECT
 
@@ -17,8 +16,8 @@ public:
     // Kept for the menu's builder; the item never reads it.
     QString BundleUID;
 
-    void Event_EnableMenu();
+    void Event_EnableMenu() override;
     // Asks the desktop to open the application and returns false, so the
-    // choice goes on to other handlers as it always did.
-    bool Event_Action();
+    // choice goes on to the other handlers as it always did.
+    bool Event_Action() override;
 };

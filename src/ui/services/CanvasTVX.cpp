@@ -3,6 +3,7 @@
 
 #include "platform/gui/Picture.h"
 #include "ui/services/ExtensionGraphics.h"
+#include "ui/services/ExtensionRectControl.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +30,7 @@ void CanvasTVX::BackdropTVX(PictureTVXPtr backdrop)
 
 qint32 CanvasTVX::pictureScale() const
 {
-    return Picture::scaleForRatio(window()->devicePixelRatioF());
+    return Picture::scaleForRatio(ExtensionRectControl::BackingScaleFactorTVX(window()));
 }
 
 bool CanvasTVX::CheckMouseWithin(qint32 x, qint32 y) const

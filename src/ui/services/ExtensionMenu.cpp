@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/services/ExtensionMenu.h"
 
-#include <QAction>
+#include "platform/gui/MenuDispatcher.h"
+
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
@@ -10,30 +11,31 @@ namespace ExtensionMenu {
 
 void AddSeparatorTVX(QMenu *parent)
 {
-    QAction *separator = parent->addSeparator();
-    separator->setProperty(AutoEnableProperty, false);
+    auto *separator = new fw::MenuItem(parent);
+    separator->setSeparator(true);
+    separator->AutoEnable = false;
     separator->setEnabled(false);
+    fw::MenuDispatcher::instance().appendItem(parent, separator);
 }
 
 void AppendTVX(QMenu *parent, const QString &text, const QVariant &tag, bool enabled, const PictureTVXPtr &icon,
                bool checked, const QString &name, bool autoEnable, qint32 index)
 {
-    auto *item = new QAction(parent);
+    auto *item = new fw::MenuItem(parent);
     if (icon)
         IconTVX(item, icon);
-    // Menus treat "&" as the mnemonic marker; the text shows as given.
-    item->setText(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
-    item->setData(tag);
+    item->setText(fw::escapedMnemonicText(text));
+    item->Tag = tag;
     item->setEnabled(enabled);
     if (checked) {
         item->setCheckable(true);
         item->setChecked(true);
     }
     item->setObjectName(name);
-    item->setProperty(AutoEnableProperty, autoEnable);
+    item->AutoEnable = autoEnable;
     if (index != -1)
         item->setProperty(IndexProperty, index);
-    parent->addAction(item);
+    fw::MenuDispatcher::instance().appendItem(parent, item);
 }
 
 void IconTVX(QAction *item, const PictureTVXPtr &icon)

@@ -9,17 +9,16 @@
 class QAction;
 class QMenu;
 
-// Menus built at run time. An item's name is its objectName, its tag its
-// data(); whether the enabling pass may enable it is the Boolean property
-// "AutoEnable", its place in a control array the Int32 property "Index"
-// (absent when none was given). Menu icons always take the pair's 1x
-// picture, whatever the screen.
+// Menus built at run time. Items are fw::MenuItem objects appended through
+// the menu dispatcher, so their choice reaches the handlers bound to their
+// name and the enabling pass treats them by their AutoEnable. An item's place
+// in a control array is the Int32 property "Index" (absent when none was
+// given). Menu icons always take the pair's 1x picture, whatever the screen.
 namespace ExtensionMenu {
 
-inline constexpr const char *AutoEnableProperty = "AutoEnable";
 inline constexpr const char *IndexProperty = "Index";
 
-// Appends a separator that stays disabled.
+// Appends a separator that stays disabled through every enabling pass.
 void AddSeparatorTVX(QMenu *parent);
 // Appends a fully set-up item; index -1 gives it none.
 void AppendTVX(QMenu *parent, const QString &text, const QVariant &tag, bool enabled, const PictureTVXPtr &icon,

@@ -3,6 +3,7 @@
 #include "platform/gui/SystemLook.h"
 #include "ui/services/ExtensionGraphics.h"
 #include "ui/services/PictureAssets.h"
+#include "picturetest_helper.h"
 
 #include <QFile>
 #include <QImage>
@@ -50,14 +51,6 @@ int firstDarkColumn(const QImage &image, int fromRow, int toRow, int fromColumn 
             if (qGray(image.pixel(x, y)) < 100)
                 return x;
     return -1;
-}
-
-PictureTVXPtr solidPair(int width, int height, const QColor &color)
-{
-    auto picture = std::make_shared<Picture>(width, height);
-    picture->graphics().setForeColor(color);
-    picture->graphics().fillRect(0, 0, width, height);
-    return std::make_shared<PictureTVX>(picture, nullptr);
 }
 
 double captionWidth(const QString &caption)

@@ -2,18 +2,11 @@
 #include "core/FWErrors.h"
 #include "ui/services/ExtensionGraphics.h"
 #include "ui/services/PictureTVX.h"
+#include "picturetest_helper.h"
 
 #include <QTest>
 
 namespace {
-
-PicturePtr solid(int width, int height, const QColor &color = Qt::black)
-{
-    auto picture = std::make_shared<Picture>(width, height);
-    picture->graphics().setForeColor(color);
-    picture->graphics().fillRect(0, 0, width, height);
-    return picture;
-}
 
 // The bounding box of the pixels of the colour.
 QRect areaOf(const QImage &image, QRgb color)
@@ -60,7 +53,7 @@ private Q_SLOTS:
         QFETCH(bool, givenIs2x);
         QFETCH(QSize, pic);
         QFETCH(QSize, pic2x);
-        const PicturePtr picture = solid(given.width(), given.height());
+        const PicturePtr picture = solidPicture(given.width(), given.height());
         const PictureTVX pair(givenIs2x ? nullptr : picture, givenIs2x ? picture : nullptr);
         QVERIFY(pair.Pic && pair.Pic2x);
         QCOMPARE(QSize(pair.Pic->width(), pair.Pic->height()), pic);
@@ -70,8 +63,8 @@ private Q_SLOTS:
 
     void givenPicturesAreKeptAsTheyAre()
     {
-        const PicturePtr one = solid(10, 10);
-        const PicturePtr two = solid(13, 7);
+        const PicturePtr one = solidPicture(10, 10);
+        const PicturePtr two = solidPicture(13, 7);
         const PictureTVX pair(one, two);
         QCOMPARE(pair.Pic.get(), one.get());
         QCOMPARE(pair.Pic2x.get(), two.get());
@@ -147,7 +140,7 @@ private Q_SLOTS:
         QFETCH(bool, same);
         QFETCH(QSize, canvas);
         QFETCH(QRect, body);
-        const PicturePtr picture = solid(source.width(), source.height(), QColor(200, 0, 0));
+        const PicturePtr picture = solidPicture(source.width(), source.height(), QColor(200, 0, 0));
         picture->mask(); // all opaque
         const PicturePtr scaled = ExtensionGraphics::ScaleTVX(picture, target.width(), target.height(), enlarge,
                                                               centre, fill, false);
@@ -175,7 +168,7 @@ private Q_SLOTS:
 
     void pairScalesBothPictures()
     {
-        const PictureTVX pair(solid(10, 10), nullptr);
+        const PictureTVX pair(solidPicture(10, 10), nullptr);
         const PictureTVXPtr scaled = pair.ScaleTVX(20, 5, true, false, false, true);
         QCOMPARE(scaled->Pic->width(), 5);
         QCOMPARE(scaled->Pic2x->width(), 10);
@@ -195,7 +188,7 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         QFETCH(int, amount);
-        const PicturePtr picture = solid(4, 4, Qt::black);
+        const PicturePtr picture = solidPicture(4, 4, Qt::black);
         picture->mask().graphics().clearRect(0, 0, 2, 4);
         const PicturePtr lighter = ExtensionGraphics::MakeDisabledTVX(picture, kind);
         // Black moves up by exactly the amount on the linear curve.
@@ -208,7 +201,7 @@ private Q_SLOTS:
 
     void derivedPairs()
     {
-        const PicturePtr picture = solid(2, 1, QColor(10, 20, 30));
+        const PicturePtr picture = solidPicture(2, 1, QColor(10, 20, 30));
         picture->graphics().setForeColor(QColor(250, 250, 250));
         picture->graphics().fillRect(1, 0, 1, 1);
         picture->mask().graphics().clearRect(1, 0, 1, 1);
@@ -234,7 +227,7 @@ private Q_SLOTS:
 
     void derivationsOfPicturesWithoutMask()
     {
-        const PictureTVX pair(solid(3, 3, Qt::red), nullptr);
+        const PictureTVX pair(solidPicture(3, 3, Qt::red), nullptr);
         QCOMPARE(qAlpha(pair.HMirrorTVX()->Pic->composedImage().pixel(1, 1)), 255);
         QVERIFY(qAlpha(pair.CreateDisabledTVX()->Pic->composedImage().pixel(1, 1)) < 255);
         QVERIFY(!pair.InvertTVX()->Pic->hasMask());
