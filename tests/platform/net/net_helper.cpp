@@ -132,7 +132,9 @@ bool PythonPeer::start(const QString &script, const QStringList &arguments)
         while (m_process.canReadLine()) {
             const QByteArray line = m_process.readLine().trimmed();
             if (line.startsWith("READY ")) {
-                m_port = quint16(line.mid(6).toUInt());
+                m_readyWords = QString::fromLatin1(line.mid(6)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                m_port = quint16(m_readyWords.value(0).toUInt());
+                m_readyWords = m_readyWords.mid(1);
                 return m_port != 0;
             }
         }

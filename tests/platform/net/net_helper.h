@@ -60,12 +60,15 @@ public:
     // False, with the reason in error(), when the peer does not come up.
     bool start(const QString &script, const QStringList &arguments);
     quint16 port() const { return m_port; }
+    // The words of the READY line after the port.
+    QStringList readyWords() const { return m_readyWords; }
     QString error() const { return m_error; }
     QString output();
 
 private:
     QProcess m_process;
     quint16 m_port = 0;
+    QStringList m_readyWords;
     QString m_error;
 };
 
