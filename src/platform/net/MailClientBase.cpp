@@ -148,6 +148,12 @@ void MailClientBase::sendBytes(const QByteArray &bytes)
     m_socket->write(bytes);
 }
 
+void MailClientBase::flushTransport()
+{
+    if (m_socket)
+        m_socket->flush();
+}
+
 MailClientBase::LineResult MailClientBase::takeLine(QByteArray *line, qsizetype maxLength)
 {
     const qsizetype end = m_inbox.indexOf('\n', std::max(m_inboxPos, m_scanFrom));

@@ -75,6 +75,9 @@ protected:
     void dropTransport(bool flushFirst);
 
     void sendBytes(const QByteArray &bytes);
+    // Hands what was written to the network now instead of at the next turn
+    // of the event loop.
+    void flushTransport();
     // Bytes handed to the socket, and of those the bytes the socket has
     // passed on to the network, since the connection opened.
     qint64 bytesHandedOver() const { return m_handedOver; }

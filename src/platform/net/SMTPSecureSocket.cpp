@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/net/SMTPSecureSocket.h"
 
-#include "platform/mail/MessageWriter.h"
 #include "platform/net/SocketErrorCodes.h"
 
 #include <QHostInfo>
@@ -86,6 +85,7 @@ void SMTPSecureSocket::AppendMessage(EmailMessagePtr message)
 void SMTPSecureSocket::DeleteAllMessages()
 {
     m_messages.clear();
+    m_prepared.reset();
     m_startedCount = 0;
     m_mailSentDue = false;
     for (const TransactionPtr &transaction : m_transactions)
@@ -156,6 +156,7 @@ void SMTPSecureSocket::endSession(int code, Closing closing)
     m_transactions.clear();
     m_envelope.reset();
     m_startedCount = 0;
+    m_prepared.reset();
     m_notice.reset();
     m_endAfterNotice = false;
     m_mailSentDue = false;
@@ -217,7 +218,8 @@ void SMTPSecureSocket::transportReadable()
         const QString text = m_replyLines.join(QLatin1Char('\n'));
         m_replyCode = 0;
         m_replyLines.clear();
-        debugLine(QStringLiteral("SMTP < %1 %2").arg(code).arg(text));
+        if (debugging())
+            debugLine(QStringLiteral("SMTP < %1 %2").arg(code).arg(text));
         handleReply(code, text);
     }
 }
@@ -597,12 +599,22 @@ bool SMTPSecureSocket::startNextTransaction()
     m_transactions.push_back(transaction);
 
     WireMessage wire;
-    try {
-        wire = MessageWriter::write(*transaction->message);
-    } catch (const std::exception &error) {
-        transaction->refuse(kNoRecipientCode, QString::fromUtf8(error.what()));
-        return true;
+    if (m_prepared && m_prepared->message == transaction->message) {
+        wire = std::move(m_prepared->wire);
+        if (!m_prepared->failure.isEmpty()) {
+            transaction->refuse(kNoRecipientCode, m_prepared->failure);
+            m_prepared.reset();
+            return true;
+        }
+    } else {
+        try {
+            wire = MessageWriter::write(*transaction->message);
+        } catch (const std::exception &error) {
+            transaction->refuse(kNoRecipientCode, QString::fromUtf8(error.what()));
+            return true;
+        }
     }
+    m_prepared.reset();
     if (!wire.unusableAddresses.isEmpty()) {
         transaction->refuse(kBadAddressCode, QStringLiteral("Address not usable in an SMTP command: ")
                                                  + wire.unusableAddresses.join(QStringLiteral(", ")));
@@ -642,13 +654,33 @@ bool SMTPSecureSocket::startNextTransaction()
         ++transaction->envelopeRepliesDue;
         sendCommand("DATA", Expect::Data, transaction);
     }
+    prepareNext();
     return true;
+}
+
+void SMTPSecureSocket::prepareNext()
+{
+    // The group is on its way before the next message is written out, so
+    // the server works on this one while we prepare the next: writing a
+    // message costs about as much as the round trip it waits for.
+    flushTransport();
+    if (!m_live || m_startedCount >= m_messages.size())
+        return;
+    Prepared prepared;
+    prepared.message = m_messages.at(m_startedCount);
+    try {
+        prepared.wire = MessageWriter::write(*prepared.message);
+    } catch (const std::exception &error) {
+        prepared.failure = QString::fromUtf8(error.what());
+    }
+    m_prepared = std::move(prepared);
 }
 
 void SMTPSecureSocket::beginData(const TransactionPtr &transaction)
 {
     transaction->dataFrom = bytesHandedOver();
-    debugLine(QStringLiteral("SMTP > (message data, %1 bytes)").arg(transaction->data.size()));
+    if (debugging())
+        debugLine(QStringLiteral("SMTP > (message data, %1 bytes)").arg(transaction->data.size()));
     sendBytes(transaction->data);
     transaction->dataTo = bytesHandedOver();
     m_pending.push_back({Expect::DataEnd, transaction});
@@ -659,7 +691,8 @@ void SMTPSecureSocket::beginData(const TransactionPtr &transaction)
 void SMTPSecureSocket::sendCommand(const QByteArray &command, Expect kind, const TransactionPtr &transaction,
                                    const QString &logText)
 {
-    debugLine(QStringLiteral("SMTP > ") + (logText.isEmpty() ? QString::fromUtf8(command) : logText));
+    if (debugging())
+        debugLine(QStringLiteral("SMTP > ") + (logText.isEmpty() ? QString::fromUtf8(command) : logText));
     sendBytes(command + kCrLf);
     m_pending.push_back({kind, transaction});
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/mail/EmailMessage.h"
+#include "platform/mail/MessageWriter.h"
 #include "platform/net/MailClientBase.h"
 
 #include <QList>
@@ -62,6 +63,9 @@ public:
     // PIPELINING.
     bool usePipelining = true;
 
+    // The messages not yet reported, in queue order. A queued message is
+    // read when its turn comes, or ahead while the one before is answered:
+    // it must not change any more.
     const QList<EmailMessagePtr> &Messages() const { return m_messages; }
     void AppendMessage(EmailMessagePtr message);
     // Empties the queue. A message whose transaction is already on the wire
@@ -136,6 +140,7 @@ private:
     void pump();
     bool reportDecided();
     bool startNextTransaction();
+    void prepareNext();
     void beginData(const TransactionPtr &transaction);
     void reportProgress();
 
@@ -155,6 +160,15 @@ private:
     std::deque<TransactionPtr> m_transactions;
     // The transaction whose MAIL, RCPT or DATA replies are still due.
     TransactionPtr m_envelope;
+    // The wire form of the next message, written out ahead while the server
+    // answers the previous one.
+    struct Prepared
+    {
+        EmailMessagePtr message;
+        WireMessage wire;
+        QString failure;
+    };
+    std::optional<Prepared> m_prepared;
     // The replies still due, in the order the commands went out.
     std::deque<Pending> m_pending;
 
