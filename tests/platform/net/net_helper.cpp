@@ -10,8 +10,17 @@ MailTimeLimits shortTimeLimits()
 {
     MailTimeLimits limits;
     limits.connectMs = 2'000;
-    limits.replyMs = 300;
-    limits.dataEndMs = 300;
+    limits.replyMs = 500;
+    limits.dataEndMs = 500;
+    return limits;
+}
+
+MailTimeLimits testTimeLimits()
+{
+    MailTimeLimits limits;
+    limits.connectMs = 4'000;
+    limits.replyMs = 4'000;
+    limits.dataEndMs = 4'000;
     return limits;
 }
 

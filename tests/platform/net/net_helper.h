@@ -15,6 +15,9 @@
 
 // Short limits, so a test of a silent server ends quickly.
 MailTimeLimits shortTimeLimits();
+// Limits no working exchange reaches even on a busy machine, yet shorter
+// than a test's own patience.
+MailTimeLimits testTimeLimits();
 
 // Sockets that trust the test's own certificate authority besides the
 // system's.

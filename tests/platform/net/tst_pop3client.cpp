@@ -29,7 +29,7 @@ void configure(POP3SecureSocket &client, quint16 port)
     client.Port = port;
     client.Username = QStringLiteral("jane");
     client.Password = QStringLiteral("s3cr3t");
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
 }
 
 bool ended(const Pop3EventLog &log)
@@ -232,6 +232,7 @@ void TestPop3Client::failures()
     }
     POP3SecureSocket client;
     configure(client, port);
+    client.timeLimits = shortTimeLimits();
     Pop3EventLog log(client);
     log.inside = [&client](const QString &event) {
         if (event == QLatin1String("login"))

@@ -99,7 +99,7 @@ void TestSmtpClient::pipelinedSession()
     SMTPSecureSocket client;
     client.Address = QStringLiteral("127.0.0.1");
     client.Port = server.port();
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     disconnectWhenDone(client, log);
     queueTwo(client);
@@ -135,7 +135,7 @@ void TestSmtpClient::lockStepSessionWithLogin()
     client.Port = server.port();
     client.Username = QStringLiteral("jane");
     client.Password = QStringLiteral("s3cr3t");
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     disconnectWhenDone(client, log);
     client.AppendMessage(makeMessage(QStringLiteral("a@example.com")));
@@ -191,7 +191,7 @@ void TestSmtpClient::refusedMessages()
     SMTPSecureSocket client;
     client.Address = QStringLiteral("127.0.0.1");
     client.Port = server.port();
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     disconnectWhenDone(client, log);
     queueTwo(client);
@@ -253,7 +253,7 @@ void TestSmtpClient::serverClosingWith421()
     SMTPSecureSocket client;
     client.Address = QStringLiteral("127.0.0.1");
     client.Port = server.port();
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     QObject::connect(&client, &SMTPSecureSocket::ServerError, &client,
                      [&log, &client](qint32, const QString &, const EmailMessagePtr &) {
@@ -282,7 +282,7 @@ void TestSmtpClient::refusedAuthenticationEndsTheSession()
     client.Port = server.port();
     client.Username = QStringLiteral("jane");
     client.Password = QStringLiteral("s3cr3t");
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     queueTwo(client);
     client.SendMail();
@@ -305,7 +305,7 @@ void TestSmtpClient::serverClosesDuringData()
     SMTPSecureSocket client;
     client.Address = QStringLiteral("127.0.0.1");
     client.Port = server.port();
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     queueTwo(client);
     client.SendMail();
@@ -400,7 +400,7 @@ void TestSmtpClient::failuresBeforeTheSession()
     SMTPSecureSocket client;
     client.Address = address;
     client.Port = port;
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     bool returned = false;
     bool errorAfterReturn = false;
@@ -428,7 +428,7 @@ void TestSmtpClient::messagesRefusedWithoutSending()
     SMTPSecureSocket client;
     client.Address = QStringLiteral("127.0.0.1");
     client.Port = server.port();
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     disconnectWhenDone(client, log);
     auto noRecipient = makeMessage(QString());
@@ -455,7 +455,7 @@ void TestSmtpClient::dataIsDotStuffedWithCrLf()
     SMTPSecureSocket client;
     client.Address = QStringLiteral("127.0.0.1");
     client.Port = server.port();
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     client.AppendMessage(makeMessage(QStringLiteral("a@example.com"), QStringLiteral(".first\n..second\nplain\n.\nlast")));
     client.SendMail();
@@ -481,7 +481,7 @@ void TestSmtpClient::tlsSession()
     client.Port = server.port();
     client.Secure = true;
     client.ConnectionType = 0; // the old "SSL 2" label still means TLS
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     disconnectWhenDone(client, log);
     client.AppendMessage(makeMessage(QStringLiteral("a@example.com")));
@@ -521,7 +521,7 @@ void TestSmtpClient::tlsFailures()
     client.Port = peer.port();
     client.Secure = true;
     client.ConnectionType = 3;
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     client.AppendMessage(makeMessage(QStringLiteral("a@example.com")));
     client.SendMail();
@@ -558,7 +558,7 @@ void TestSmtpClient::disconnectInsideEachEvent()
     SMTPSecureSocket client;
     client.Address = QStringLiteral("127.0.0.1");
     client.Port = server.port();
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     bool done = false;
     bool returned = false;
@@ -597,7 +597,7 @@ void TestSmtpClient::deleteAllMessagesInsideError()
     SMTPSecureSocket client;
     client.Address = QStringLiteral("127.0.0.1");
     client.Port = port;
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     log.inside = [&client](const QString &kind) {
         if (kind == QLatin1String("error"))
@@ -626,7 +626,7 @@ void TestSmtpClient::passwordStaysOutOfLogsAndEvents()
     client.Port = server.port();
     client.Username = QStringLiteral("jane");
     client.Password = password;
-    client.timeLimits = shortTimeLimits();
+    client.timeLimits = testTimeLimits();
     SmtpEventLog log(client);
     client.AppendMessage(makeMessage(QStringLiteral("a@example.com")));
     client.SendMail();
