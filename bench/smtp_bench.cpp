@@ -14,10 +14,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -82,16 +78,8 @@ int main(int argc, char **argv)
         }
         client.Password = QString::fromUtf8(file.readAll()).trimmed();
     }
-    if (parser.isSet(ca)) {
-        const QString caFile = parser.value(ca);
-        client.setSocketFactory([caFile] {
-            QSslSocket *socket = MailClientBase::makeDefaultSocket();
-            QSslConfiguration config = socket->sslConfiguration();
-            config.addCaCertificates(QSslCertificate::fromPath(caFile));
-            socket->setSslConfiguration(config);
-            return socket;
-        });
-    }
+    if (parser.isSet(ca))
+        client.setSocketFactory(MailClientBase::factoryTrusting(parser.value(ca)));
 
     Run run;
     run.count = std::max<qint64>(0, parser.value(count).toLongLong());

@@ -6,6 +6,7 @@
 #include "platform/system/DebugLog.h"
 
 #include <QNetworkProxy>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
@@ -49,6 +50,18 @@ QSslSocket *MailClientBase::makeDefaultSocket()
     // not capture it.
     socket->setProxy(QNetworkProxy::NoProxy);
     return socket;
+}
+
+MailSocketFactory MailClientBase::factoryTrusting(const QString &caFile)
+{
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(caFile);
+    return [authorities] {
+        QSslSocket *socket = makeDefaultSocket();
+        QSslConfiguration config = socket->sslConfiguration();
+        config.addCaCertificates(authorities);
+        socket->setSslConfiguration(config);
+        return socket;
+    };
 }
 
 int MailClientBase::openTransport()

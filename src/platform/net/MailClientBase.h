@@ -62,6 +62,9 @@ public:
     // A plain QSslSocket that trusts the system's certificate authorities
     // and bypasses any application proxy.
     static QSslSocket *makeDefaultSocket();
+    // Default sockets that also trust the certificate authorities of the
+    // PEM file (a private mail server's own authority).
+    static MailSocketFactory factoryTrusting(const QString &caFile);
 
 protected:
     // Starts the connection the settings describe. Returns 0, or the error

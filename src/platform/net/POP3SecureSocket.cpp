@@ -341,14 +341,7 @@ void POP3SecureSocket::fail(int socketCode)
     if (!m_live)
         return;
     const qint32 number = m_current ? m_current->number : 0;
-    m_live = false;
-    m_sessionOpen = false;
-    ++m_session;
-    m_queue.clear();
-    m_current.reset();
-    m_readingBody = false;
-    m_body.clear();
-    dropTransport(false);
+    endSession(false);
     emitLater([this, socketCode, number] {
         Q_EMIT ServerError(socketCode, ErrorCodeHandler::GetSocketErrorMsg(socketCode), number);
     });
@@ -358,6 +351,12 @@ void POP3SecureSocket::closed()
 {
     if (!m_live)
         return;
+    endSession(true);
+    emitLater([this] { Q_EMIT Disconnected(); });
+}
+
+void POP3SecureSocket::endSession(bool flushFirst)
+{
     m_live = false;
     m_sessionOpen = false;
     ++m_session;
@@ -365,8 +364,7 @@ void POP3SecureSocket::closed()
     m_current.reset();
     m_readingBody = false;
     m_body.clear();
-    dropTransport(true);
-    emitLater([this] { Q_EMIT Disconnected(); });
+    dropTransport(flushFirst);
 }
 
 void POP3SecureSocket::emitLater(std::function<void()> emitter)

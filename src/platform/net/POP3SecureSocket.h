@@ -99,6 +99,7 @@ private:
     void commandDone(const Command &command, bool positive, const QString &text);
     void fail(int socketCode);
     void closed();
+    void endSession(bool flushFirst);
     void emitLater(std::function<void()> emitter);
 
     std::deque<Command> m_queue;

@@ -2,9 +2,6 @@
 #include "net_helper.h"
 
 #include <QDeadlineTimer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
 
 MailTimeLimits shortTimeLimits()
 {
@@ -22,17 +19,6 @@ MailTimeLimits testTimeLimits()
     limits.replyMs = 4'000;
     limits.dataEndMs = 4'000;
     return limits;
-}
-
-MailSocketFactory trustingFactory(const QString &caFile)
-{
-    return [caFile] {
-        QSslSocket *socket = MailClientBase::makeDefaultSocket();
-        QSslConfiguration config = socket->sslConfiguration();
-        config.addCaCertificates(QSslCertificate::fromPath(caFile));
-        socket->setSslConfiguration(config);
-        return socket;
-    };
 }
 
 std::shared_ptr<QMEMailMessage> makeMessage(const QString &to, const QString &body, const QString &from)

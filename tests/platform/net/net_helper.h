@@ -19,10 +19,6 @@ MailTimeLimits shortTimeLimits();
 // than a test's own patience.
 MailTimeLimits testTimeLimits();
 
-// Sockets that trust the test's own certificate authority besides the
-// system's.
-MailSocketFactory trustingFactory(const QString &caFile);
-
 // A message with a fixed date and identifier, so its wire form is known.
 std::shared_ptr<QMEMailMessage> makeMessage(const QString &to, const QString &body = QStringLiteral("Hello.\n"),
                                             const QString &from = QStringLiteral("sender@example.com"));

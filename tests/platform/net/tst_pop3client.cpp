@@ -297,7 +297,7 @@ void TestPop3Client::tlsSessionAndFailure()
         client.Address = QStringLiteral("localhost");
         client.Secure = true;
         if (trusted)
-            client.setSocketFactory(trustingFactory(m_certificates.caFile()));
+            client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
         Pop3EventLog log(client);
         log.inside = [&client](const QString &event) {
             if (event == QLatin1String("login"))

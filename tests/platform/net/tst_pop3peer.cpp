@@ -99,7 +99,7 @@ void TestPop3Peer::mailboxCheck()
     client.Password = kPassword;
     client.Secure = tls;
     client.ConnectionType = 2;
-    client.setSocketFactory(trustingFactory(m_certificates.caFile()));
+    client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
     Pop3EventLog log(client);
     QString listing;
     log.inside = [&](const QString &event) {

@@ -33,6 +33,13 @@ void queueTwo(SMTPSecureSocket &client)
     client.AppendMessage(makeMessage(QStringLiteral("b@example.com")));
 }
 
+void configure(SMTPSecureSocket &client, quint16 port)
+{
+    client.Address = QStringLiteral("127.0.0.1");
+    client.Port = port;
+    client.timeLimits = testTimeLimits();
+}
+
 // Disconnects in the MailSent handler, as the delivery does.
 void disconnectWhenDone(SMTPSecureSocket &client, SmtpEventLog &log)
 {
@@ -97,9 +104,7 @@ void TestSmtpClient::pipelinedSession()
                            S::send("250 queued as 1\r\n250 ok\r\n250 ok\r\n354 go\r\n"), S::expectData(),
                            S::send("250 queued as 2\r\n"), S::expect("QUIT\r\n"), S::send("221 bye\r\n"), S::close()});
     SMTPSecureSocket client;
-    client.Address = QStringLiteral("127.0.0.1");
-    client.Port = server.port();
-    client.timeLimits = testTimeLimits();
+    configure(client, server.port());
     SmtpEventLog log(client);
     disconnectWhenDone(client, log);
     queueTwo(client);
@@ -189,9 +194,7 @@ void TestSmtpClient::refusedMessages()
 
     ScriptedServer server(script);
     SMTPSecureSocket client;
-    client.Address = QStringLiteral("127.0.0.1");
-    client.Port = server.port();
-    client.timeLimits = testTimeLimits();
+    configure(client, server.port());
     SmtpEventLog log(client);
     disconnectWhenDone(client, log);
     queueTwo(client);
@@ -251,9 +254,7 @@ void TestSmtpClient::serverClosingWith421()
 
     ScriptedServer server(script);
     SMTPSecureSocket client;
-    client.Address = QStringLiteral("127.0.0.1");
-    client.Port = server.port();
-    client.timeLimits = testTimeLimits();
+    configure(client, server.port());
     SmtpEventLog log(client);
     QObject::connect(&client, &SMTPSecureSocket::ServerError, &client,
                      [&log, &client](qint32, const QString &, const EmailMessagePtr &) {
@@ -303,9 +304,7 @@ void TestSmtpClient::serverClosesDuringData()
                            S::expect("RCPT TO:<a@example.com>\r\n"), S::send("250 ok\r\n"), S::expect("DATA\r\n"),
                            S::send("354 go\r\n"), S::expectLine("From: "), S::close()});
     SMTPSecureSocket client;
-    client.Address = QStringLiteral("127.0.0.1");
-    client.Port = server.port();
-    client.timeLimits = testTimeLimits();
+    configure(client, server.port());
     SmtpEventLog log(client);
     queueTwo(client);
     client.SendMail();
@@ -426,9 +425,7 @@ void TestSmtpClient::messagesRefusedWithoutSending()
                            S::expect(envelope("b@example.com")), S::send("250 ok\r\n250 ok\r\n354 go\r\n"),
                            S::expectData(), S::send("250 queued\r\n"), S::expect("QUIT\r\n"), S::close()});
     SMTPSecureSocket client;
-    client.Address = QStringLiteral("127.0.0.1");
-    client.Port = server.port();
-    client.timeLimits = testTimeLimits();
+    configure(client, server.port());
     SmtpEventLog log(client);
     disconnectWhenDone(client, log);
     auto noRecipient = makeMessage(QString());
@@ -453,9 +450,7 @@ void TestSmtpClient::dataIsDotStuffedWithCrLf()
                            S::expect(envelope("a@example.com")), S::send("250 ok\r\n250 ok\r\n354 go\r\n"),
                            S::expectData(), S::send("250 queued\r\n")});
     SMTPSecureSocket client;
-    client.Address = QStringLiteral("127.0.0.1");
-    client.Port = server.port();
-    client.timeLimits = testTimeLimits();
+    configure(client, server.port());
     SmtpEventLog log(client);
     client.AppendMessage(makeMessage(QStringLiteral("a@example.com"), QStringLiteral(".first\n..second\nplain\n.\nlast")));
     client.SendMail();
@@ -476,7 +471,7 @@ void TestSmtpClient::tlsSession()
                            S::expectData(), S::send("250 queued\r\n"), S::expect("QUIT\r\n"), S::close()},
                           m_certificates.serverConfiguration());
     SMTPSecureSocket client;
-    client.setSocketFactory(trustingFactory(m_certificates.caFile()));
+    client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
     client.Address = QStringLiteral("localhost");
     client.Port = server.port();
     client.Secure = true;
@@ -515,7 +510,7 @@ void TestSmtpClient::tlsFailures()
     ScriptedServer peer({S::send(kGreeting)}, tls);
     SMTPSecureSocket client;
     if (server != QLatin1String("untrusted"))
-        client.setSocketFactory(trustingFactory(server == QLatin1String("other host") ? m_otherHost.caFile()
+        client.setSocketFactory(MailClientBase::factoryTrusting(server == QLatin1String("other host") ? m_otherHost.caFile()
                                                                                        : m_certificates.caFile()));
     client.Address = QStringLiteral("localhost");
     client.Port = peer.port();
@@ -556,9 +551,7 @@ void TestSmtpClient::disconnectInsideEachEvent()
                            S::send("250 ok\r\n250 ok\r\n250 ok\r\n354 go\r\n"), S::expectData(),
                            S::send("250 queued\r\n")});
     SMTPSecureSocket client;
-    client.Address = QStringLiteral("127.0.0.1");
-    client.Port = server.port();
-    client.timeLimits = testTimeLimits();
+    configure(client, server.port());
     SmtpEventLog log(client);
     bool done = false;
     bool returned = false;
@@ -595,9 +588,7 @@ void TestSmtpClient::deleteAllMessagesInsideError()
     const quint16 port = probe.serverPort();
     probe.close();
     SMTPSecureSocket client;
-    client.Address = QStringLiteral("127.0.0.1");
-    client.Port = port;
-    client.timeLimits = testTimeLimits();
+    configure(client, port);
     SmtpEventLog log(client);
     log.inside = [&client](const QString &kind) {
         if (kind == QLatin1String("error"))

@@ -90,7 +90,7 @@ void TestSmtpPeer::deliveryRoundTrip()
     client.Password = kPassword;
     client.Secure = tls;
     client.ConnectionType = 3;
-    client.setSocketFactory(trustingFactory(m_certificates.caFile()));
+    client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
     SmtpEventLog log(client);
     log.inside = [&client](const QString &event) {
         if (event == QLatin1String("mailsent"))
