@@ -699,6 +699,8 @@ void SMTPSecureSocket::sendCommand(const QByteArray &command, Expect kind, const
 
 void SMTPSecureSocket::armForNextReply()
 {
+    if (m_stage == Stage::Connecting)
+        return; // the connection's own limit runs
     if (m_pending.empty()) {
         disarmTimeLimit();
         return;

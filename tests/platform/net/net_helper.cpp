@@ -6,7 +6,7 @@
 MailTimeLimits shortTimeLimits()
 {
     MailTimeLimits limits;
-    limits.connectMs = 2'000;
+    limits.connectMs = 1'000;
     limits.replyMs = 500;
     limits.dataEndMs = 500;
     return limits;

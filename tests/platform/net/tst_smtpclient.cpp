@@ -322,6 +322,7 @@ void TestSmtpClient::silentServer_data()
     QTest::addColumn<QString>("stage");
     QTest::addColumn<QStringList>("expected");
     const QString established = QStringLiteral("established:test.example ESMTP ready");
+    QTest::newRow("no TLS handshake") << QStringLiteral("handshake") << QStringList{QStringLiteral("error:110:0")};
     QTest::newRow("no greeting") << QStringLiteral("greeting") << QStringList{QStringLiteral("error:110:0")};
     QTest::newRow("no EHLO reply") << QStringLiteral("ehlo") << QStringList{established, QStringLiteral("error:110:0")};
     QTest::newRow("no reply to the data") << QStringLiteral("dataend")
@@ -335,7 +336,7 @@ void TestSmtpClient::silentServer()
     QFETCH(QString, stage);
     QFETCH(QStringList, expected);
     QList<ScriptedServer::Step> script;
-    if (stage != QLatin1String("greeting"))
+    if (stage != QLatin1String("greeting") && stage != QLatin1String("handshake"))
         script << S::send(kGreeting) << S::expectLine("EHLO ");
     if (stage == QLatin1String("dataend"))
         script << S::send(kEhloPipelining) << S::expect(envelope("a@example.com"))
@@ -345,9 +346,11 @@ void TestSmtpClient::silentServer()
     client.Address = QStringLiteral("127.0.0.1");
     client.Port = server.port();
     client.timeLimits = shortTimeLimits();
+    client.Secure = stage == QLatin1String("handshake");
     SmtpEventLog log(client);
     client.AppendMessage(makeMessage(QStringLiteral("a@example.com")));
     client.SendMail();
+    client.SendMail(); // while connecting: changes nothing, the limits included
 
     QTRY_VERIFY(log.sessionEnded());
     QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
