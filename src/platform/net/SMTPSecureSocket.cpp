@@ -543,7 +543,8 @@ void SMTPSecureSocket::pump()
         if (m_stage == Stage::Ready) {
             if (startNextTransaction()) {
                 again = true;
-            } else if (m_mailSentDue && m_messages.isEmpty() && m_transactions.empty()) {
+            } else if (m_mailSentDue && m_messages.isEmpty() && m_transactions.empty() && !m_envelope) {
+                // Every message reported and no transaction left open.
                 m_mailSentDue = false;
                 Q_EMIT MailSent();
                 again = true;

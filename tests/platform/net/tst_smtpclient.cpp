@@ -60,6 +60,8 @@ private Q_SLOTS:
 
     void pipelinedSession();
     void lockStepSessionWithLogin();
+    void heloWhenEhloIsRefused();
+    void oneRefusedRecipientRefusesTheMessage();
     void refusedMessages_data();
     void refusedMessages();
     void serverClosingWith421_data();
@@ -152,6 +154,59 @@ void TestSmtpClient::lockStepSessionWithLogin()
     QCOMPARE(log.events, (QStringList{QStringLiteral("established:test.example ESMTP ready"),
                                       QStringLiteral("sent:a@example.com"), QStringLiteral("mailsent"),
                                       QStringLiteral("error:102:0")}));
+}
+
+void TestSmtpClient::heloWhenEhloIsRefused()
+{
+    // An old server: HELO after a refused EHLO, no extensions, so no
+    // authentication is tried even with a user name set.
+    ScriptedServer server({S::send(kGreeting), S::expectLine("EHLO "), S::send("502 command not recognised\r\n"),
+                           S::expectLine("HELO "), S::send("250 hello\r\n"),
+                           S::expect("MAIL FROM:<sender@example.com>\r\n"), S::send("250 ok\r\n"),
+                           S::expect("RCPT TO:<a@example.com>\r\n"), S::send("250 ok\r\n"), S::expect("DATA\r\n"),
+                           S::send("354 go\r\n"), S::expectData(), S::send("250 queued\r\n"), S::expect("QUIT\r\n"),
+                           S::close()});
+    SMTPSecureSocket client;
+    configure(client, server.port());
+    client.Username = QStringLiteral("jane");
+    client.Password = QStringLiteral("s3cr3t");
+    SmtpEventLog log(client);
+    disconnectWhenDone(client, log);
+    client.AppendMessage(makeMessage(QStringLiteral("a@example.com")));
+    client.SendMail();
+
+    QTRY_VERIFY(log.sessionEnded());
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QTRY_VERIFY(server.finished());
+    QCOMPARE(log.events.mid(1), (QStringList{QStringLiteral("sent:a@example.com"), QStringLiteral("mailsent"),
+                                             QStringLiteral("error:102:0")}));
+}
+
+void TestSmtpClient::oneRefusedRecipientRefusesTheMessage()
+{
+    // With several recipients DATA waits for every RCPT reply: one refusal
+    // resets the transaction, so no recipient gets the message while another
+    // is reported as refused.
+    ScriptedServer server({S::send(kGreeting), S::expectLine("EHLO "), S::send(kEhloPipelining),
+                           S::expect("MAIL FROM:<sender@example.com>\r\nRCPT TO:<a@example.com>\r\n"
+                                     "RCPT TO:<c@example.com>\r\nRCPT TO:<h@example.com>\r\n"),
+                           S::send("250 ok\r\n250 ok\r\n550 5.1.1 no such user\r\n250 ok\r\n"), S::expect("RSET\r\n"),
+                           S::send("250 reset\r\n"), S::expect("QUIT\r\n"), S::close()});
+    SMTPSecureSocket client;
+    configure(client, server.port());
+    SmtpEventLog log(client);
+    disconnectWhenDone(client, log);
+    auto message = makeMessage(QStringLiteral("a@example.com"));
+    message->AddCCRecipient(QStringLiteral("c@example.com"));
+    message->AddBCCRecipient(QStringLiteral("h@example.com"));
+    client.AppendMessage(message);
+    client.SendMail();
+
+    QTRY_VERIFY(log.sessionEnded());
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QTRY_VERIFY(server.finished());
+    QCOMPARE(log.events.mid(1), (QStringList{QStringLiteral("refused:550:5.1.1 no such user:a@example.com"),
+                                             QStringLiteral("mailsent"), QStringLiteral("error:102:0")}));
 }
 
 void TestSmtpClient::refusedMessages_data()
