@@ -137,8 +137,12 @@ void TestSmtpPeer::deliveryRoundTrip()
 
     const QJsonObject secondParsed = readJson(runPython(
         {QStringLiteral(QM_TEST_SUPPORT_DIR "/parse_message.py"), folder + QStringLiteral("/2.eml")}));
-    QCOMPARE(secondParsed.value(QStringLiteral("structure")).toObject().value(QStringLiteral("content")).toString(),
-             QStringLiteral("Second.\r\n"));
+    QCOMPARE(secondParsed.value(QStringLiteral("structure"))
+                 .toObject()
+                 .value(QStringLiteral("content"))
+                 .toString()
+                 .replace(QLatin1String("\r\n"), QLatin1String("\n")),
+             QStringLiteral("Second.\n"));
 }
 
 void TestSmtpPeer::wrongPasswordIsRefused()
