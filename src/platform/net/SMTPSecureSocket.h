@@ -70,7 +70,8 @@ public:
     void AppendMessage(EmailMessagePtr message);
     // Empties the queue. A message whose transaction is already on the wire
     // is dropped with it: no event comes for it, and if the server is
-    // already waiting for its data the connection is cut (Error 102).
+    // already waiting for its data the connection is cut (Error 102). No
+    // MailSent follows for a queue emptied this way.
     void DeleteAllMessages();
 
     // Connects and sends the queue, or, on an open idle session, sends what
