@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class QSslSocket;
+
+// The server settings as the delivery and the mailbox check set them.
+//
+// Secure off is a plain connection. Secure on means TLS from the first byte,
+// TLS 1.2 or later, with the server's certificate and host name verified,
+// whatever ConnectionType says: its codes (0 SSL 2, 1 SSL 3 with SSL 2, 2
+// SSL 3, 3 TLS) keep their labels for the settings, but SSL 2 and SSL 3 no
+// longer exist. CertificatePassword is kept for the settings and not used.
+struct MailServerSettings
+{
+    QString Address;
+    qint32 Port = 0;
+    QString Username;
+    QString Password;
+    bool Secure = false;
+    qint32 ConnectionType = 2;
+    QString CertificatePassword;
+};
+
+// Every wait on the server is bounded. Tests shorten them.
+struct MailTimeLimits
+{
+    int connectMs = 60'000;  // name lookup, TCP connection and TLS handshake
+    int replyMs = 300'000;   // each reply, and each stall while sending data
+    int dataEndMs = 600'000; // the reply after a message's data
+};
+
+// Makes the socket of one connection. Tests and the benchmark add trusted
+// certificate authorities this way; the client itself enforces the protocol
+// version and peer verification on whatever socket it gets.
+using MailSocketFactory = std::function<QSslSocket *()>;
+
+// What the SMTP and the POP3 client share: the settings, the socket of the
+// current connection, its time limit and the bytes received but not yet read.
+// A subclass drives the protocol through the protected hooks; after it calls
+// dropTransport() the old socket never calls back again.
+class MailClientBase : public QObject, public MailServerSettings
+{
+    Q_OBJECT
+
+public:
+    explicit MailClientBase(qint32 defaultPort, QObject *parent = nullptr);
+    ~MailClientBase() override;
+
+    MailTimeLimits timeLimits;
+
+    void setSocketFactory(MailSocketFactory factory);
+    // A plain QSslSocket that trusts the system's certificate authorities
+    // and bypasses any application proxy.
+    static QSslSocket *makeDefaultSocket();
+    // Default sockets that also trust the certificate authorities of the
+    // PEM file (a private mail server's own authority).
+    static MailSocketFactory factoryTrusting(const QString &caFile);
+
+protected:
+    // Starts the connection the settings describe. Returns 0, or the error
+    // code when no connection can even be tried.
+    int openTransport();
+    bool hasTransport() const { return !m_socket.isNull(); }
+    QHostAddress localAddress() const;
+    // Detaches the socket. With flushFirst the bytes already written still go
+    // out before the connection closes (and, with TLS, the close is
+    // announced); otherwise the connection is cut at once.
+    void dropTransport(bool flushFirst);
+
+    void sendBytes(const QByteArray &bytes);
+    // Hands what was written to the network now instead of at the next turn
+    // of the event loop.
+    void flushTransport();
+    // Bytes handed to the socket, and of those the bytes the socket has
+    // passed on to the network, since the connection opened.
+    qint64 bytesHandedOver() const { return m_handedOver; }
+    qint64 bytesConfirmed() const { return m_confirmed; }
+
+    // One line of the received bytes without its line end (CR LF or a bare
+    // LF). Lines longer than maxLength are refused as LineTooLong.
+    enum class LineResult { Line, NeedMore, LineTooLong };
+    LineResult takeLine(QByteArray *line, qsizetype maxLength);
+
+    void armTimeLimit(int milliseconds);
+    void disarmTimeLimit();
+
+    // A line for the debug log while debugging is on; the subclass keeps
+    // secrets out of it.
+    void debugLine(const QString &line) const;
+    bool debugging() const { return m_debugging; }
+
+    virtual void transportReady() = 0;
+    virtual void transportReadable() = 0;
+    // The connection failed or the server closed it. Bytes that arrived with
+    // the close have been offered to transportReadable() first.
+    virtual void transportFailed(QAbstractSocket::SocketError error) = 0;
+    virtual void transportWritten() {}
+    virtual void timeLimitExpired() = 0;
+
+private:
+    void onReadable();
+    void onError(QAbstractSocket::SocketError error);
+    void onBytesWritten(qint64 count);
+    void pullIncoming();
+
+    MailSocketFactory m_factory;
+    QPointer<QSslSocket> m_socket;
+    QTimer m_timeLimit;
+    QByteArray m_inbox;
+    qsizetype m_inboxPos = 0;
+    qsizetype m_scanFrom = 0;
+    qint64 m_handedOver = 0;
+    qint64 m_confirmed = 0;
+    bool m_debugging = false;
+};

@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/net/POP3SecureSocket.h"
+
+#include "core/ErrorCodeHandler.h"
+#include "platform/mail/MimeReader.h"
+#include "platform/net/SocketErrorCodes.h"
+
+#include <QPointer>
+
+namespace {
+
+const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+// Status lines are at most 512 bytes by the standard.
+constexpr qsizetype kMaxStatusLine = 64 * 1024;
+
+bool startsWithNoCase(const QByteArray &line, QByteArrayView prefix)
+{
+    return line.size() >= prefix.size() && QByteArrayView(line).first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+
+// A value that would end the command line early and start another one.
+bool breaksCommandLine(const QString &value)
+{
+    return value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')) || value.contains(QChar(0));
+}
+
+} // namespace
+
+POP3SecureSocket::POP3SecureSocket(QObject *parent)
+    : MailClientBase(110, parent)
+{
+}
+
+POP3SecureSocket::~POP3SecureSocket() = default;
+
+void POP3SecureSocket::Connect()
+{
+    if (m_live)
+        return;
+    ++m_session;
+    m_live = true;
+    m_sessionOpen = false;
+    m_loggedIn = false;
+    m_quitting = false;
+    m_queue.clear();
+    m_current.reset();
+    m_readingBody = false;
+    m_body.clear();
+    if (const int failure = openTransport())
+        fail(failure);
+}
+
+void POP3SecureSocket::ListMessages()
+{
+    enqueue(Kind::List, 0);
+}
+
+void POP3SecureSocket::RetrieveMessage(qint32 number)
+{
+    enqueue(Kind::Retrieve, number);
+}
+
+void POP3SecureSocket::DeleteMessage(qint32 number)
+{
+    enqueue(Kind::Delete, number);
+}
+
+void POP3SecureSocket::DisconnectFromServer()
+{
+    if (!m_live || m_quitting)
+        return;
+    m_quitting = true;
+    m_queue.clear();
+    if (!m_sessionOpen) {
+        closed();
+        return;
+    }
+    // QUIT goes out once the command under way has been answered; its event
+    // is not raised any more.
+    if (!m_current)
+        sendCommand({Kind::Quit});
+}
+
+void POP3SecureSocket::enqueue(Kind kind, qint32 number)
+{
+    if (!m_live || m_quitting) {
+        emitLater([this, number] {
+            Q_EMIT ServerError(SocketErrorCode::InvalidState,
+                               ErrorCodeHandler::GetSocketErrorMsg(SocketErrorCode::InvalidState), number);
+        });
+        return;
+    }
+    m_queue.push_back({kind, number});
+    sendNext();
+}
+
+void POP3SecureSocket::sendNext()
+{
+    if (m_current || !m_sessionOpen || !m_loggedIn || m_queue.empty())
+        return;
+    const Command command = m_queue.front();
+    m_queue.pop_front();
+    sendCommand(command);
+}
+
+void POP3SecureSocket::sendCommand(const Command &command)
+{
+    QByteArray line;
+    QString logText;
+    switch (command.kind) {
+    case Kind::Greeting:
+        return;
+    case Kind::User:
+        line = "USER " + Username.toUtf8();
+        break;
+    case Kind::Pass:
+        line = "PASS " + Password.toUtf8();
+        logText = QStringLiteral("PASS (password)");
+        break;
+    case Kind::List:
+        line = "LIST";
+        break;
+    case Kind::Retrieve:
+        line = "RETR " + QByteArray::number(command.number);
+        break;
+    case Kind::Delete:
+        line = "DELE " + QByteArray::number(command.number);
+        break;
+    case Kind::Quit:
+        line = "QUIT";
+        break;
+    }
+    m_current = command;
+    debugLine(QStringLiteral("POP3 > ") + (logText.isEmpty() ? QString::fromUtf8(line) : logText));
+    sendBytes(line + kCrLf);
+    armTimeLimit(timeLimits.replyMs);
+}
+
+// --- Transport -------------------------------------------------------------
+
+void POP3SecureSocket::transportReady()
+{
+    if (!m_live)
+        return;
+    m_current = Command{Kind::Greeting};
+    armTimeLimit(timeLimits.replyMs);
+}
+
+void POP3SecureSocket::transportFailed(QAbstractSocket::SocketError error)
+{
+    if (m_sessionOpen)
+        closed();
+    else
+        fail(SocketErrorCode::fromSocketError(error));
+}
+
+void POP3SecureSocket::timeLimitExpired()
+{
+    debugLine(QStringLiteral("POP3: no answer from %1 in time").arg(Address));
+    // An unanswered QUIT still ends the session the way it was asked to.
+    if (m_quitting)
+        closed();
+    else
+        fail(SocketErrorCode::TimedOut);
+}
+
+void POP3SecureSocket::transportReadable()
+{
+    QPointer<POP3SecureSocket> self(this);
+    const quint64 session = m_session;
+    const auto stillHere = [&] { return self && m_live && m_session == session; };
+    while (stillHere()) {
+        if (m_readingBody) {
+            if (!readMultiLine())
+                break;
+            continue;
+        }
+        QByteArray line;
+        const LineResult result = takeLine(&line, kMaxStatusLine);
+        if (result == LineResult::NeedMore)
+            break;
+        if (result == LineResult::LineTooLong) {
+            fail(SocketErrorCode::ProtocolViolation);
+            return;
+        }
+        if (!m_current) {
+            debugLine(QStringLiteral("POP3 < (unasked) ") + QString::fromUtf8(line.left(200)));
+            continue;
+        }
+        const bool positive = startsWithNoCase(line, "+OK");
+        if (!positive && !startsWithNoCase(line, "-ERR")) {
+            debugLine(QStringLiteral("POP3 < (not a reply) ") + QString::fromUtf8(line.left(200)));
+            fail(SocketErrorCode::ProtocolViolation);
+            return;
+        }
+        debugLine(QStringLiteral("POP3 < ") + QString::fromUtf8(line));
+        const QString text = QString::fromUtf8(line.mid(positive ? 3 : 4)).trimmed();
+        const Kind kind = m_current->kind;
+        if (positive && (kind == Kind::List || kind == Kind::Retrieve)) {
+            m_readingBody = true;
+            m_statusText = text;
+            m_bodyTooLarge = false;
+            // The listing is handed over whole, status line included.
+            m_body = kind == Kind::List ? line + kCrLf : QByteArray();
+            armTimeLimit(timeLimits.replyMs);
+            continue;
+        }
+        finishCommand(positive, text);
+    }
+    // Bytes are coming: a long message is not a silent server.
+    if (stillHere() && m_readingBody)
+        armTimeLimit(timeLimits.replyMs);
+}
+
+bool POP3SecureSocket::readMultiLine()
+{
+    const bool listing = m_current && m_current->kind == Kind::List;
+    for (;;) {
+        QByteArray line;
+        const LineResult result = takeLine(&line, std::max(maxMessageBytes, kMaxStatusLine));
+        if (result == LineResult::NeedMore)
+            return false;
+        if (result == LineResult::LineTooLong) {
+            fail(SocketErrorCode::ProtocolViolation);
+            return false;
+        }
+        if (line == ".") {
+            if (listing)
+                m_body += ".\r\n";
+            m_readingBody = false;
+            finishCommand(true, m_statusText);
+            return true;
+        }
+        if (line.startsWith('.'))
+            line.remove(0, 1);
+        if (m_bodyTooLarge)
+            continue;
+        if (m_body.size() + line.size() + 2 > maxMessageBytes) {
+            m_bodyTooLarge = true;
+            m_body.clear();
+            continue;
+        }
+        m_body += line;
+        m_body += kCrLf;
+    }
+}
+
+// --- Outcomes --------------------------------------------------------------
+
+void POP3SecureSocket::finishCommand(bool positive, const QString &text)
+{
+    const Command command = *m_current;
+    m_current.reset();
+    disarmTimeLimit();
+    if (m_quitting && command.kind != Kind::Quit) {
+        m_body.clear();
+        sendCommand({Kind::Quit});
+        return;
+    }
+    commandDone(command, positive, text);
+}
+
+void POP3SecureSocket::commandDone(const Command &command, bool positive, const QString &text)
+{
+    QPointer<POP3SecureSocket> self(this);
+    const quint64 session = m_session;
+    switch (command.kind) {
+    case Kind::Greeting:
+        if (!positive) {
+            fail(SocketErrorCode::SessionRefused);
+            return;
+        }
+        m_sessionOpen = true;
+        Q_EMIT ConnectionEstablished();
+        if (!self || !m_live || m_session != session || m_quitting)
+            return;
+        if (breaksCommandLine(Username)) {
+            m_loggedIn = true;
+            Q_EMIT ServerError(POP3Error::UserRefused, QStringLiteral("The user name holds a line break."), 0);
+            break;
+        }
+        sendCommand({Kind::User});
+        return;
+    case Kind::User:
+        if (!positive) {
+            m_loggedIn = true;
+            Q_EMIT ServerError(POP3Error::UserRefused, text, 0);
+            break;
+        }
+        if (breaksCommandLine(Password)) {
+            m_loggedIn = true;
+            Q_EMIT ServerError(POP3Error::PasswordRefused, QStringLiteral("The password holds a line break."), 0);
+            break;
+        }
+        sendCommand({Kind::Pass});
+        return;
+    case Kind::Pass:
+        m_loggedIn = true;
+        if (positive)
+            Q_EMIT LoginSuccessful();
+        else
+            Q_EMIT ServerError(POP3Error::PasswordRefused, text, 0);
+        break;
+    case Kind::List:
+        if (positive)
+            Q_EMIT ListReceived(QString::fromUtf8(std::exchange(m_body, {})));
+        else
+            Q_EMIT ServerError(POP3Error::ListFailed, text, 0);
+        break;
+    case Kind::Retrieve:
+        if (positive && !m_bodyTooLarge) {
+            auto message = std::make_shared<EmailMessage>(MimeReader::read(std::exchange(m_body, {})));
+            Q_EMIT MessageReceived(command.number, message);
+        } else {
+            Q_EMIT ServerError(POP3Error::RetrieveFailed,
+                               positive ? QStringLiteral("The message is larger than %1 bytes.").arg(maxMessageBytes)
+                                        : text,
+                               command.number);
+        }
+        break;
+    case Kind::Delete:
+        if (positive)
+            Q_EMIT MessageDeleted(command.number);
+        else
+            Q_EMIT ServerError(POP3Error::DeleteFailed, text, command.number);
+        break;
+    case Kind::Quit:
+        // A refused QUIT means the marked messages were not all deleted.
+        if (!positive) {
+            emitLater([this, text] { Q_EMIT ServerError(POP3Error::DeleteFailed, text, 0); });
+        }
+        closed();
+        return;
+    }
+    if (self && m_live && m_session == session)
+        sendNext();
+}
+
+void POP3SecureSocket::fail(int socketCode)
+{
+    if (!m_live)
+        return;
+    const qint32 number = m_current ? m_current->number : 0;
+    endSession(false);
+    emitLater([this, socketCode, number] {
+        Q_EMIT ServerError(socketCode, ErrorCodeHandler::GetSocketErrorMsg(socketCode), number);
+    });
+}
+
+void POP3SecureSocket::closed()
+{
+    if (!m_live)
+        return;
+    endSession(true);
+    emitLater([this] { Q_EMIT Disconnected(); });
+}
+
+void POP3SecureSocket::endSession(bool flushFirst)
+{
+    m_live = false;
+    m_sessionOpen = false;
+    ++m_session;
+    m_queue.clear();
+    m_current.reset();
+    m_readingBody = false;
+    m_body.clear();
+    dropTransport(flushFirst);
+}
+
+void POP3SecureSocket::emitLater(std::function<void()> emitter)
+{
+    QMetaObject::invokeMethod(this, std::move(emitter), Qt::QueuedConnection);
+}

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/mail/EmailMessage.h"
+#include "platform/net/MailClientBase.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+using EmailMessagePtr = std::shared_ptr<EmailMessage>;
+
+// The codes of ServerError for a refused command; every other code is a
+// socket error code (SocketErrorCode).
+namespace POP3Error {
+constexpr int PasswordRefused = 1;
+constexpr int UserRefused = 2;
+constexpr int DeleteFailed = 3;
+constexpr int ListFailed = 4;
+constexpr int TopFailed = 5; // kept for the code table; no TOP command is offered
+constexpr int RetrieveFailed = 6;
+} // namespace POP3Error
+
+// The POP3 client the mailbox check reads and cleans a mailbox with, on the
+// main thread, by events.
+//
+// Connect opens the connection and logs in by itself, USER then PASS, so a
+// refused user name (code 2) and a refused password (code 1) are told apart.
+// Each command gets its own event: ListReceived with the whole reply to LIST,
+// its "+OK" status line and closing "." line included; MessageReceived with
+// the message read by the MIME reader (its RawSource dot-unstuffed, without
+// the status and closing lines); MessageDeleted; or ServerError(code, the
+// server's words, message number) when the server refuses. Commands go out
+// one at a time: one given while another is under way, or before the login
+// has finished, waits its turn.
+//
+// DisconnectFromServer sends QUIT, which is when the server really deletes
+// the messages marked, and Disconnected follows its answer. Disconnected
+// also follows when the server closes an open session. A failure (no
+// connection, a failed TLS handshake, a time limit, a reply that is not
+// POP3) is instead a ServerError with the socket error code, its text from
+// ErrorCodeHandler::GetSocketErrorMsg, and IsConnected() already false; no
+// Disconnected follows it. Terminal events always come from the event loop,
+// never from inside the call that caused them.
+//
+// The password never reaches a log line, an event or an exception.
+class POP3SecureSocket : public MailClientBase
+{
+    Q_OBJECT
+
+public:
+    explicit POP3SecureSocket(QObject *parent = nullptr);
+    ~POP3SecureSocket() override;
+
+    // A message larger than this is read to its end and dropped, and its
+    // retrieval fails (code 6), so one huge message cannot exhaust memory.
+    qint64 maxMessageBytes = qint64(256) * 1024 * 1024;
+
+    void Connect();
+    void ListMessages();
+    void RetrieveMessage(qint32 number);
+    void DeleteMessage(qint32 number);
+    void DisconnectFromServer();
+
+    // True from Connect until Disconnected or a failure has been reported.
+    bool IsConnected() const { return m_live; }
+
+Q_SIGNALS:
+    void ConnectionEstablished();
+    void LoginSuccessful();
+    void ListReceived(const QString &listing);
+    void MessageReceived(qint32 number, const EmailMessagePtr &message);
+    void MessageDeleted(qint32 number);
+    void ServerError(qint32 code, const QString &text, qint32 number);
+    void Disconnected();
+
+protected:
+    void transportReady() override;
+    void transportReadable() override;
+    void transportFailed(QAbstractSocket::SocketError error) override;
+    void timeLimitExpired() override;
+
+private:
+    enum class Kind { Greeting, User, Pass, List, Retrieve, Delete, Quit };
+    struct Command
+    {
+        Kind kind;
+        qint32 number = 0;
+    };
+
+    void enqueue(Kind kind, qint32 number);
+    void sendNext();
+    void sendCommand(const Command &command);
+    bool readMultiLine();
+    void finishCommand(bool positive, const QString &text);
+    void commandDone(const Command &command, bool positive, const QString &text);
+    void fail(int socketCode);
+    void closed();
+    void endSession(bool flushFirst);
+    void emitLater(std::function<void()> emitter);
+
+    std::deque<Command> m_queue;
+    std::optional<Command> m_current;
+    bool m_live = false;
+    bool m_sessionOpen = false;
+    bool m_loggedIn = false;   // the login exchange has ended, either way
+    bool m_quitting = false;
+    quint64 m_session = 0;
+
+    // The multi-line reply being read after its "+OK" line.
+    bool m_readingBody = false;
+    QString m_statusText;
+    QByteArray m_body;
+    bool m_bodyTooLarge = false;
+};

@@ -1,0 +1,728 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/net/SMTPSecureSocket.h"
+
+#include "platform/net/SocketErrorCodes.h"
+
+#include <QHostInfo>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+namespace {
+
+const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+// Reply lines are at most 512 bytes by the standard; a generous bound still
+// stops a server that never ends a line from filling the memory.
+constexpr qsizetype kMaxReplyLine = 64 * 1024;
+constexpr qsizetype kMaxReplyLines = 1000;
+
+// Refusals the client makes itself, before anything goes on the wire, use
+// the reply codes a server would give, so the caller files them the same way.
+constexpr int kBadAddressCode = 553;
+constexpr int kNoRecipientCode = 554;
+
+bool isPositive(int code)
+{
+    return code >= 200 && code < 300;
+}
+
+qint32 clampToInt32(qint64 value)
+{
+    return qint32(std::min<qint64>(value, std::numeric_limits<qint32>::max()));
+}
+
+} // namespace
+
+struct SMTPSecureSocket::Transaction
+{
+    EmailMessagePtr message;
+    QString sender;
+    QStringList recipients;
+    bool eightBit = false;
+    QByteArray data; // dot-stuffed, ends CR LF . CR LF
+
+    int envelopeRepliesDue = 0;
+    int recipientsSent = 0;
+    int recipientsAnswered = 0;
+    bool dataCommandSent = false;
+
+    bool decided = false;
+    bool sent = false;
+    bool dropped = false; // DeleteAllMessages took the message away
+    int code = 0;
+    QString text;
+
+    qint64 dataFrom = -1; // where its data lies in the bytes sent
+    qint64 dataTo = -1;
+    qint64 progressReported = -1;
+
+    void refuse(int replyCode, const QString &replyText)
+    {
+        if (decided)
+            return;
+        decided = true;
+        code = replyCode;
+        text = replyText;
+    }
+};
+
+SMTPSecureSocket::SMTPSecureSocket(QObject *parent)
+    : MailClientBase(25, parent)
+{
+}
+
+SMTPSecureSocket::~SMTPSecureSocket() = default;
+
+void SMTPSecureSocket::AppendMessage(EmailMessagePtr message)
+{
+    if (message)
+        m_messages.append(std::move(message));
+}
+
+void SMTPSecureSocket::DeleteAllMessages()
+{
+    m_messages.clear();
+    m_prepared.reset();
+    m_startedCount = 0;
+    m_mailSentDue = false;
+    for (const TransactionPtr &transaction : m_transactions)
+        transaction->dropped = true;
+    if (m_live)
+        pump();
+}
+
+void SMTPSecureSocket::SendMail()
+{
+    m_mailSentDue = true;
+    if (m_live) {
+        pump();
+        return;
+    }
+    ++m_session;
+    m_live = true;
+    m_sessionOpen = false;
+    m_stage = Stage::Connecting;
+    m_pending.clear();
+    m_transactions.clear();
+    m_envelope.reset();
+    m_startedCount = 0;
+    m_notice.reset();
+    m_endAfterNotice = false;
+    m_quitAtEnd = false;
+    m_pipelining = false;
+    m_eightBitMime = false;
+    m_authMechanisms.clear();
+    m_replyCode = 0;
+    m_replyLines.clear();
+    if (const int failure = openTransport())
+        endSession(failure, Closing::Cut);
+}
+
+void SMTPSecureSocket::Disconnect()
+{
+    if (!m_live)
+        return;
+    // QUIT only between commands; data still going out is cut off, so a
+    // stopped transfer never reaches a mailbox half-written.
+    const bool quit = m_sessionOpen && hasTransport() && !dataStillGoingOut();
+    endSession(SocketErrorCode::LostConnection, quit ? Closing::Quit : Closing::Cut);
+}
+
+bool SMTPSecureSocket::dataStillGoingOut() const
+{
+    return std::any_of(m_transactions.begin(), m_transactions.end(), [this](const TransactionPtr &transaction) {
+        return transaction->dataTo > bytesConfirmed();
+    });
+}
+
+void SMTPSecureSocket::endSession(int code, Closing closing)
+{
+    if (!m_live)
+        return;
+    m_live = false;
+    m_sessionOpen = false;
+    m_stage = Stage::Closed;
+    ++m_session;
+    if (closing == Closing::Quit && hasTransport()) {
+        debugLine(QStringLiteral("SMTP > QUIT"));
+        sendBytes(QByteArrayLiteral("QUIT\r\n"));
+    }
+    dropTransport(closing != Closing::Cut);
+    // Messages whose outcome was not reported stay queued.
+    m_pending.clear();
+    m_transactions.clear();
+    m_envelope.reset();
+    m_startedCount = 0;
+    m_prepared.reset();
+    m_notice.reset();
+    m_endAfterNotice = false;
+    m_mailSentDue = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, code] {
+            m_lastErrorCode = code;
+            Q_EMIT Error();
+        },
+        Qt::QueuedConnection);
+}
+
+// --- Transport -------------------------------------------------------------
+
+void SMTPSecureSocket::transportReady()
+{
+    if (!m_live)
+        return;
+    m_stage = Stage::Greeting;
+    m_pending.push_back({Expect::Greeting, {}});
+    armForNextReply();
+}
+
+void SMTPSecureSocket::transportFailed(QAbstractSocket::SocketError error)
+{
+    endSession(m_sessionOpen ? SocketErrorCode::LostConnection : SocketErrorCode::fromSocketError(error),
+               Closing::Cut);
+}
+
+void SMTPSecureSocket::timeLimitExpired()
+{
+    debugLine(QStringLiteral("SMTP: no answer from %1 in time").arg(Address));
+    endSession(SocketErrorCode::TimedOut, Closing::Cut);
+}
+
+void SMTPSecureSocket::transportReadable()
+{
+    QPointer<SMTPSecureSocket> self(this);
+    const quint64 session = m_session;
+    while (self && m_live && m_session == session) {
+        QByteArray line;
+        const LineResult result = takeLine(&line, kMaxReplyLine);
+        if (result == LineResult::NeedMore)
+            return;
+        const bool wellFormed = result == LineResult::Line && line.size() >= 3
+            && std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; })
+            && (line.size() == 3 || line.at(3) == ' ' || line.at(3) == '-');
+        if (!wellFormed || m_replyLines.size() >= kMaxReplyLines) {
+            debugLine(QStringLiteral("SMTP < (not a reply) ") + QString::fromUtf8(line.left(200)));
+            endSession(SocketErrorCode::ProtocolViolation, Closing::Cut);
+            return;
+        }
+        if (m_replyLines.isEmpty())
+            m_replyCode = line.left(3).toInt();
+        m_replyLines.append(QString::fromUtf8(line.mid(4)));
+        if (line.size() > 3 && line.at(3) == '-')
+            continue;
+        const int code = m_replyCode;
+        const QString text = m_replyLines.join(QLatin1Char('\n'));
+        m_replyCode = 0;
+        m_replyLines.clear();
+        if (debugging())
+            debugLine(QStringLiteral("SMTP < %1 %2").arg(code).arg(text));
+        handleReply(code, text);
+    }
+}
+
+void SMTPSecureSocket::transportWritten()
+{
+    if (!m_live)
+        return;
+    reportProgress();
+    if (!m_live)
+        return;
+    // A server that takes our data is alive: the time limit counts from the
+    // last progress, and the wait for the reply starts when all is out.
+    if (dataStillGoingOut())
+        armTimeLimit(timeLimits.replyMs);
+    else
+        armForNextReply();
+}
+
+void SMTPSecureSocket::reportProgress()
+{
+    QPointer<SMTPSecureSocket> self(this);
+    const quint64 session = m_session;
+    const std::deque<TransactionPtr> transactions = m_transactions;
+    for (const TransactionPtr &transaction : transactions) {
+        if (transaction->dataFrom < 0 || transaction->dropped)
+            continue;
+        const qint64 size = transaction->data.size();
+        const qint64 sent = std::clamp(bytesConfirmed() - transaction->dataFrom, qint64(0), size);
+        if (sent <= transaction->progressReported)
+            continue;
+        transaction->progressReported = sent;
+        const bool stop = Q_EMIT SendProgress(clampToInt32(sent), clampToInt32(size - sent));
+        if (!self || !m_live || m_session != session)
+            return;
+        if (stop) {
+            endSession(SocketErrorCode::LostConnection, Closing::Cut);
+            return;
+        }
+    }
+}
+
+// --- Replies ---------------------------------------------------------------
+
+void SMTPSecureSocket::handleReply(int code, const QString &text)
+{
+    if (m_pending.empty()) {
+        // Nothing asked: a server closing an idle session says 421 first.
+        if (code == 421)
+            failSession(code, text, false);
+        return;
+    }
+    const Pending pending = m_pending.front();
+    m_pending.pop_front();
+    armForNextReply();
+
+    if (code == 421 && pending.kind != Expect::Greeting) {
+        // The server is closing the session, whatever was asked.
+        const TransactionPtr &transaction = pending.transaction;
+        if (transaction && !transaction->decided && !transaction->dropped) {
+            transaction->refuse(code, text);
+            m_endAfterNotice = true;
+            m_quitAtEnd = false;
+            pump();
+        } else {
+            failSession(code, text, false);
+        }
+        return;
+    }
+
+    switch (pending.kind) {
+    case Expect::Greeting:
+        handleGreeting(code, text);
+        return;
+    case Expect::Ehlo:
+    case Expect::Helo:
+        handleHello(pending.kind, code, text);
+        break;
+    case Expect::AuthPlain:
+    case Expect::AuthLoginUser:
+    case Expect::AuthLoginPassword:
+    case Expect::AuthLoginDone:
+        handleAuth(pending.kind, code, text);
+        break;
+    case Expect::Rset:
+        break;
+    case Expect::Mail:
+    case Expect::Rcpt:
+    case Expect::Data:
+    case Expect::DataEnd:
+        handleTransactionReply(pending, code, text);
+        break;
+    }
+    if (m_live)
+        pump();
+}
+
+void SMTPSecureSocket::handleGreeting(int code, const QString &text)
+{
+    if (!isPositive(code)) {
+        // The session never opened: its end is a failure, not 102. The
+        // refusal comes first, so the caller can show the server's words.
+        endSession(SocketErrorCode::SessionRefused, Closing::Quit);
+        Q_EMIT ServerError(code, text, nullptr);
+        return;
+    }
+    m_sessionOpen = true;
+    m_stage = Stage::Hello;
+    QPointer<SMTPSecureSocket> self(this);
+    const quint64 session = m_session;
+    Q_EMIT ConnectionEstablished(text);
+    if (!self || !m_live || m_session != session)
+        return;
+    sendCommand("EHLO " + heloName().toUtf8(), Expect::Ehlo);
+}
+
+void SMTPSecureSocket::handleHello(Expect kind, int code, const QString &text)
+{
+    if (kind == Expect::Ehlo) {
+        if (isPositive(code)) {
+            readCapabilities(text);
+            startAuthentication();
+        } else {
+            sendCommand("HELO " + heloName().toUtf8(), Expect::Helo);
+        }
+        return;
+    }
+    if (isPositive(code))
+        startAuthentication();
+    else
+        failSession(code, text, true);
+}
+
+void SMTPSecureSocket::readCapabilities(const QString &text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QStringList words = lines.at(i).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        QString keyword = words.takeFirst().toUpper();
+        // Old servers write "AUTH=LOGIN PLAIN".
+        if (keyword.startsWith(QLatin1String("AUTH="))) {
+            words.prepend(keyword.mid(5));
+            keyword = QStringLiteral("AUTH");
+        }
+        if (keyword == QLatin1String("PIPELINING"))
+            m_pipelining = true;
+        else if (keyword == QLatin1String("8BITMIME"))
+            m_eightBitMime = true;
+        else if (keyword == QLatin1String("AUTH")) {
+            for (const QString &word : std::as_const(words)) {
+                if (!m_authMechanisms.contains(word.toUpper()))
+                    m_authMechanisms.append(word.toUpper());
+            }
+        }
+    }
+}
+
+void SMTPSecureSocket::startAuthentication()
+{
+    if (Username.isEmpty()) {
+        sessionReady();
+        return;
+    }
+    m_stage = Stage::Authenticating;
+    if (m_authMechanisms.contains(QLatin1String("PLAIN"))) {
+        const QByteArray credentials = '\0' + Username.toUtf8() + '\0' + Password.toUtf8();
+        sendCommand("AUTH PLAIN " + credentials.toBase64(), Expect::AuthPlain, {},
+                    QStringLiteral("AUTH PLAIN (credentials)"));
+    } else if (m_authMechanisms.contains(QLatin1String("LOGIN"))) {
+        sendCommand("AUTH LOGIN", Expect::AuthLoginUser);
+    } else {
+        // Nothing we can log in with: the server decides whether it relays.
+        debugLine(QStringLiteral("SMTP: %1 offers no PLAIN or LOGIN authentication; sending without").arg(Address));
+        sessionReady();
+    }
+}
+
+void SMTPSecureSocket::handleAuth(Expect kind, int code, const QString &text)
+{
+    if (isPositive(code)) {
+        sessionReady();
+        return;
+    }
+    if (code == 334) {
+        switch (kind) {
+        case Expect::AuthPlain: {
+            // A server that wants the credentials after an empty challenge.
+            const QByteArray credentials = '\0' + Username.toUtf8() + '\0' + Password.toUtf8();
+            sendCommand(credentials.toBase64(), Expect::AuthLoginDone, {}, QStringLiteral("(credentials)"));
+            return;
+        }
+        case Expect::AuthLoginUser:
+            sendCommand(Username.toUtf8().toBase64(), Expect::AuthLoginPassword, {}, QStringLiteral("(user name)"));
+            return;
+        case Expect::AuthLoginPassword:
+            sendCommand(Password.toUtf8().toBase64(), Expect::AuthLoginDone, {}, QStringLiteral("(password)"));
+            return;
+        default:
+            break;
+        }
+    }
+    failSession(code, text, true);
+}
+
+void SMTPSecureSocket::sessionReady()
+{
+    m_stage = Stage::Ready;
+}
+
+void SMTPSecureSocket::failSession(int code, const QString &text, bool quit)
+{
+    m_notice = Notice{code, text};
+    m_endAfterNotice = true;
+    m_quitAtEnd = quit;
+    pump();
+}
+
+void SMTPSecureSocket::handleTransactionReply(const Pending &pending, int code, const QString &text)
+{
+    const TransactionPtr &transaction = pending.transaction;
+    switch (pending.kind) {
+    case Expect::Mail:
+        if (!isPositive(code))
+            transaction->refuse(code, text);
+        envelopeReplyRead(transaction);
+        return;
+    case Expect::Rcpt:
+        ++transaction->recipientsAnswered;
+        if (!isPositive(code))
+            transaction->refuse(code, text);
+        envelopeReplyRead(transaction);
+        return;
+    case Expect::Data:
+        if (code == 354) {
+            if (transaction->decided || transaction->dropped) {
+                // The server waits for data we will not send; only a cut
+                // connection withdraws the transaction.
+                endSession(SocketErrorCode::LostConnection, Closing::Cut);
+                return;
+            }
+            --transaction->envelopeRepliesDue;
+            beginData(transaction);
+            return;
+        }
+        transaction->refuse(code, text);
+        envelopeReplyRead(transaction);
+        return;
+    case Expect::DataEnd:
+        if (isPositive(code)) {
+            transaction->decided = true;
+            transaction->sent = true;
+        } else {
+            transaction->refuse(code, text);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void SMTPSecureSocket::envelopeReplyRead(const TransactionPtr &transaction)
+{
+    --transaction->envelopeRepliesDue;
+    if (transaction->dropped)
+        transaction->refuse(0, QString());
+    if (transaction->decided) {
+        if (transaction->envelopeRepliesDue > 0)
+            return; // the rest of a pipelined envelope is still to come
+        // The transaction is open on the server; close it before the next.
+        sendCommand("RSET", Expect::Rset);
+        if (m_envelope == transaction)
+            m_envelope.reset();
+        return;
+    }
+    if (transaction->envelopeRepliesDue > 0)
+        return;
+    // Lock-step, or the envelope of a message with several recipients: the
+    // next command follows the last reply.
+    if (transaction->recipientsSent < transaction->recipients.size()) {
+        const QString &recipient = transaction->recipients.at(transaction->recipientsSent++);
+        ++transaction->envelopeRepliesDue;
+        sendCommand("RCPT TO:<" + recipient.toUtf8() + '>', Expect::Rcpt, transaction);
+    } else if (!transaction->dataCommandSent) {
+        transaction->dataCommandSent = true;
+        ++transaction->envelopeRepliesDue;
+        sendCommand("DATA", Expect::Data, transaction);
+    }
+}
+
+// --- Sending the queue -----------------------------------------------------
+
+void SMTPSecureSocket::pump()
+{
+    if (m_pumping) {
+        m_pumpAgain = true;
+        return;
+    }
+    QPointer<SMTPSecureSocket> self(this);
+    const quint64 session = m_session;
+    const auto stillHere = [&] { return self && m_live && m_session == session; };
+    m_pumping = true;
+    bool again = true;
+    while (again && stillHere()) {
+        again = false;
+        m_pumpAgain = false;
+        if (!reportDecided())
+            break;
+        if (m_notice) {
+            const Notice notice = *m_notice;
+            m_notice.reset();
+            Q_EMIT ServerError(notice.code, notice.text, nullptr);
+            if (!stillHere())
+                break;
+        }
+        if (m_endAfterNotice) {
+            endSession(SocketErrorCode::LostConnection, m_quitAtEnd ? Closing::Quit : Closing::Flush);
+            break;
+        }
+        if (m_stage == Stage::Ready) {
+            if (startNextTransaction()) {
+                again = true;
+            } else if (m_mailSentDue && m_messages.isEmpty() && m_transactions.empty() && !m_envelope) {
+                // Every message reported and no transaction left open.
+                m_mailSentDue = false;
+                Q_EMIT MailSent();
+                again = true;
+            }
+        }
+        // A handler that queued more or asked to send again.
+        again = again || m_pumpAgain;
+    }
+    if (!self)
+        return;
+    m_pumping = false;
+    if (m_live)
+        armForNextReply();
+}
+
+bool SMTPSecureSocket::reportDecided()
+{
+    QPointer<SMTPSecureSocket> self(this);
+    const quint64 session = m_session;
+    while (!m_transactions.empty() && m_transactions.front()->decided) {
+        const TransactionPtr transaction = m_transactions.front();
+        m_transactions.pop_front();
+        if (transaction->dropped)
+            continue;
+        const qsizetype index = m_messages.indexOf(transaction->message);
+        if (index >= 0) {
+            m_messages.removeAt(index);
+            if (index < m_startedCount)
+                --m_startedCount;
+        }
+        if (transaction->sent)
+            Q_EMIT MessageSent(transaction->message);
+        else
+            Q_EMIT ServerError(transaction->code, transaction->text, transaction->message);
+        if (!self || !m_live || m_session != session)
+            return false;
+    }
+    return true;
+}
+
+bool SMTPSecureSocket::startNextTransaction()
+{
+    if (m_envelope)
+        return false;
+    const bool pipelining = m_pipelining && usePipelining;
+    if (!pipelining && (!m_transactions.empty() || !m_pending.empty()))
+        return false;
+    if (m_startedCount >= m_messages.size())
+        return false;
+
+    auto transaction = std::make_shared<Transaction>();
+    transaction->message = m_messages.at(m_startedCount++);
+    m_transactions.push_back(transaction);
+
+    WireMessage wire;
+    if (m_prepared && m_prepared->message == transaction->message) {
+        wire = std::move(m_prepared->wire);
+        if (!m_prepared->failure.isEmpty()) {
+            transaction->refuse(kNoRecipientCode, m_prepared->failure);
+            m_prepared.reset();
+            return true;
+        }
+    } else {
+        try {
+            wire = MessageWriter::write(*transaction->message);
+        } catch (const std::exception &error) {
+            transaction->refuse(kNoRecipientCode, QString::fromUtf8(error.what()));
+            return true;
+        }
+    }
+    m_prepared.reset();
+    if (!wire.unusableAddresses.isEmpty()) {
+        transaction->refuse(kBadAddressCode, QStringLiteral("Address not usable in an SMTP command: ")
+                                                 + wire.unusableAddresses.join(QStringLiteral(", ")));
+        return true;
+    }
+    if (wire.envelopeSender.isEmpty()) {
+        transaction->refuse(kBadAddressCode, QStringLiteral("No sender address"));
+        return true;
+    }
+    if (wire.envelopeRecipients.isEmpty()) {
+        transaction->refuse(kNoRecipientCode, QStringLiteral("No recipient address"));
+        return true;
+    }
+    transaction->sender = wire.envelopeSender;
+    transaction->recipients = wire.envelopeRecipients;
+    transaction->eightBit = wire.eightBit;
+    transaction->data = wire.smtpData();
+    m_envelope = transaction;
+
+    QByteArray mail = "MAIL FROM:<" + transaction->sender.toUtf8() + '>';
+    if (transaction->eightBit && m_eightBitMime)
+        mail += " BODY=8BITMIME";
+    ++transaction->envelopeRepliesDue;
+    sendCommand(mail, Expect::Mail, transaction);
+    if (!pipelining)
+        return true;
+    for (const QString &recipient : std::as_const(transaction->recipients)) {
+        ++transaction->recipientsSent;
+        ++transaction->envelopeRepliesDue;
+        sendCommand("RCPT TO:<" + recipient.toUtf8() + '>', Expect::Rcpt, transaction);
+    }
+    // DATA joins the group only when a refused recipient means no recipient
+    // at all: then the server must refuse DATA too, and never waits for data
+    // meant for part of the recipients.
+    if (transaction->recipients.size() == 1) {
+        transaction->dataCommandSent = true;
+        ++transaction->envelopeRepliesDue;
+        sendCommand("DATA", Expect::Data, transaction);
+    }
+    prepareNext();
+    return true;
+}
+
+void SMTPSecureSocket::prepareNext()
+{
+    // The group is on its way before the next message is written out, so
+    // the server works on this one while we prepare the next: writing a
+    // message costs about as much as the round trip it waits for.
+    flushTransport();
+    if (!m_live || m_startedCount >= m_messages.size())
+        return;
+    Prepared prepared;
+    prepared.message = m_messages.at(m_startedCount);
+    try {
+        prepared.wire = MessageWriter::write(*prepared.message);
+    } catch (const std::exception &error) {
+        prepared.failure = QString::fromUtf8(error.what());
+    }
+    m_prepared = std::move(prepared);
+}
+
+void SMTPSecureSocket::beginData(const TransactionPtr &transaction)
+{
+    transaction->dataFrom = bytesHandedOver();
+    if (debugging())
+        debugLine(QStringLiteral("SMTP > (message data, %1 bytes)").arg(transaction->data.size()));
+    sendBytes(transaction->data);
+    transaction->dataTo = bytesHandedOver();
+    m_pending.push_back({Expect::DataEnd, transaction});
+    if (m_envelope == transaction)
+        m_envelope.reset();
+}
+
+void SMTPSecureSocket::sendCommand(const QByteArray &command, Expect kind, const TransactionPtr &transaction,
+                                   const QString &logText)
+{
+    if (debugging())
+        debugLine(QStringLiteral("SMTP > ") + (logText.isEmpty() ? QString::fromUtf8(command) : logText));
+    sendBytes(command + kCrLf);
+    m_pending.push_back({kind, transaction});
+}
+
+void SMTPSecureSocket::armForNextReply()
+{
+    if (m_stage == Stage::Connecting)
+        return; // the connection's own limit runs
+    if (m_pending.empty()) {
+        disarmTimeLimit();
+        return;
+    }
+    if (dataStillGoingOut())
+        return; // transportWritten() keeps the stall limit
+    armTimeLimit(m_pending.front().kind == Expect::DataEnd ? timeLimits.dataEndMs : timeLimits.replyMs);
+}
+
+QString SMTPSecureSocket::heloName() const
+{
+    // A domain name when the machine has one, else our address as a literal,
+    // which every server accepts as well formed.
+    static const QRegularExpression domain(QStringLiteral("^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$"));
+    const QString host = QHostInfo::localHostName();
+    if (domain.match(host).hasMatch())
+        return host;
+    const QHostAddress address = localAddress();
+    if (address.protocol() == QAbstractSocket::IPv6Protocol)
+        return QStringLiteral("[IPv6:") + address.toString() + QLatin1Char(']');
+    if (address.isNull())
+        return QStringLiteral("[127.0.0.1]");
+    return QLatin1Char('[') + address.toString() + QLatin1Char(']');
+}

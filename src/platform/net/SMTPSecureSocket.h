@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/mail/EmailMessage.h"
+#include "platform/mail/MessageWriter.h"
+#include "platform/net/MailClientBase.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+using EmailMessagePtr = std::shared_ptr<EmailMessage>;
+
+// The SMTP client the delivery sends each set through: one SendMail sends
+// the whole queue over one connection, on the main thread, by events.
+//
+// Events of one session, in this order:
+// - ConnectionEstablished(greeting) once the server has greeted;
+// - for each queued message, in queue order, exactly one of MessageSent(it)
+//   (the server took its data) or ServerError(code, reply, it); the message
+//   has left Messages() when its event comes, and after a refusal the client
+//   goes on with the next message by itself;
+// - ServerError(code, reply, nullptr) for a refusal that concerns no message
+//   (a refused greeting, EHLO and HELO, authentication);
+// - MailSent() once the queue is empty;
+// - SendProgress(sent, left) while a message's data goes out; a handler that
+//   returns true cuts the connection;
+// - Error() with LastErrorCode(), the last event of every session. Code 102
+//   (SocketErrorCode::LostConnection) whenever an open session ends, whoever
+//   ended it; another code for a failure, in particular every failure before
+//   the session opened. IsConnected() is false by the time Error() comes, and
+//   Error() comes only after the call that caused it has returned.
+//
+// IsConnected() is true from SendMail until the session has ended; while it
+// is true an Error() event is still to come. Handlers may call Disconnect,
+// DeleteAllMessages, AppendMessage and SendMail from inside any event.
+//
+// The dialogue: EHLO (HELO when refused), AUTH PLAIN or LOGIN as offered
+// when a user name is set, then per message MAIL FROM the sender's bare
+// address, RCPT TO every To, CC and BCC address and DATA with the message in
+// CR LF lines, dot-stuffed. A refused MAIL, RCPT or DATA is followed by RSET.
+// When the server offers PIPELINING, the envelope and DATA go out in one
+// write, after the previous message's data, so each message costs one round
+// trip. Disconnect sends QUIT when the dialogue is between commands, and cuts
+// the connection while data is still going out.
+//
+// The password never reaches a log line, an event or an exception.
+class SMTPSecureSocket : public MailClientBase
+{
+    Q_OBJECT
+
+public:
+    explicit SMTPSecureSocket(QObject *parent = nullptr);
+    ~SMTPSecureSocket() override;
+
+    // Kept for the settings; there is one connection mode.
+    qint32 SMTPConnectionMode = 0;
+    // Off sends every command on its own even when the server offers
+    // PIPELINING.
+    bool usePipelining = true;
+
+    // The messages not yet reported, in queue order. A queued message is
+    // read when its turn comes, or ahead while the one before is answered:
+    // it must not change any more.
+    const QList<EmailMessagePtr> &Messages() const { return m_messages; }
+    void AppendMessage(EmailMessagePtr message);
+    // Empties the queue. A message whose transaction is already on the wire
+    // is dropped with it: no event comes for it, and if the server is
+    // already waiting for its data the connection is cut (Error 102). No
+    // MailSent follows for a queue emptied this way.
+    void DeleteAllMessages();
+
+    // Connects and sends the queue, or, on an open idle session, sends what
+    // has been queued since.
+    void SendMail();
+    void Disconnect();
+
+    bool IsConnected() const { return m_live; }
+    qint32 LastErrorCode() const { return m_lastErrorCode; }
+
+Q_SIGNALS:
+    void ConnectionEstablished(const QString &greeting);
+    void MessageSent(const EmailMessagePtr &message);
+    void ServerError(qint32 code, const QString &replyText, const EmailMessagePtr &message);
+    void MailSent();
+    bool SendProgress(qint32 bytesSent, qint32 bytesLeft);
+    void Error();
+
+protected:
+    void transportReady() override;
+    void transportReadable() override;
+    void transportFailed(QAbstractSocket::SocketError error) override;
+    void transportWritten() override;
+    void timeLimitExpired() override;
+
+private:
+    struct Transaction;
+    enum class Expect {
+        Greeting,
+        Ehlo,
+        Helo,
+        AuthPlain,
+        AuthLoginUser,
+        AuthLoginPassword,
+        AuthLoginDone,
+        Mail,
+        Rcpt,
+        Data,
+        DataEnd,
+        Rset,
+    };
+    using TransactionPtr = std::shared_ptr<Transaction>;
+    struct Pending
+    {
+        Expect kind;
+        TransactionPtr transaction;
+    };
+    struct Notice
+    {
+        int code = 0;
+        QString text;
+    };
+    enum class Closing { Cut, Flush, Quit };
+    enum class Stage { Closed, Connecting, Greeting, Hello, Authenticating, Ready };
+
+    void handleReply(int code, const QString &text);
+    void handleGreeting(int code, const QString &text);
+    void handleHello(Expect kind, int code, const QString &text);
+    void handleAuth(Expect kind, int code, const QString &text);
+    void handleTransactionReply(const Pending &pending, int code, const QString &text);
+    void envelopeReplyRead(const TransactionPtr &transaction);
+    void failSession(int code, const QString &text, bool quit);
+    void readCapabilities(const QString &text);
+    void startAuthentication();
+    void sessionReady();
+
+    void pump();
+    bool reportDecided();
+    bool startNextTransaction();
+    void prepareNext();
+    void beginData(const TransactionPtr &transaction);
+    void reportProgress();
+
+    void sendCommand(const QByteArray &command, Expect kind, const TransactionPtr &transaction = {},
+                     const QString &logText = {});
+    void armForNextReply();
+    bool dataStillGoingOut() const;
+    // Ends the session: IsConnected() turns false at once and Error() with
+    // the code follows from the event loop.
+    void endSession(int code, Closing closing);
+
+    QString heloName() const;
+
+    QList<EmailMessagePtr> m_messages;
+    qsizetype m_startedCount = 0; // messages at the head of m_messages that are on the wire
+    // Transactions in queue order whose outcome has not been reported yet.
+    std::deque<TransactionPtr> m_transactions;
+    // The transaction whose MAIL, RCPT or DATA replies are still due.
+    TransactionPtr m_envelope;
+    // The wire form of the next message, written out ahead while the server
+    // answers the previous one.
+    struct Prepared
+    {
+        EmailMessagePtr message;
+        WireMessage wire;
+        QString failure;
+    };
+    std::optional<Prepared> m_prepared;
+    // The replies still due, in the order the commands went out.
+    std::deque<Pending> m_pending;
+
+    Stage m_stage = Stage::Closed;
+    bool m_live = false;
+    bool m_sessionOpen = false;
+    // A refusal of the session itself, reported once the outcomes before it
+    // have been; then the session ends.
+    std::optional<Notice> m_notice;
+    bool m_endAfterNotice = false;
+    bool m_quitAtEnd = false;
+    quint64 m_session = 0;
+    qint32 m_lastErrorCode = 0;
+    bool m_mailSentDue = false;
+    bool m_pumping = false;
+    bool m_pumpAgain = false;
+
+    // What the server offered in its EHLO reply.
+    bool m_pipelining = false;
+    bool m_eightBitMime = false;
+    QStringList m_authMechanisms;
+
+    // The reply being read: its code and lines so far.
+    int m_replyCode = 0;
+    QStringList m_replyLines;
+};

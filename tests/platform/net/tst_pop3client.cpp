@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The POP3 client against scripted servers, driven the way the mailbox check
+// drives it: each handler issues the next command.
+#include "net_helper.h"
+
+#include "platform/net/SocketErrorCodes.h"
+#include "support/ScriptedServer.h"
+#include "support/TestCertificates.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using S = ScriptedServer;
+
+namespace {
+
+const QByteArray kGreeting = "+OK POP3 ready\r\n";
+
+QList<ScriptedServer::Step> login()
+{
+    return {S::send(kGreeting), S::expect("USER jane\r\n"), S::send("+OK\r\n"), S::expect("PASS s3cr3t\r\n"),
+            S::send("+OK logged in\r\n")};
+}
+
+void configure(POP3SecureSocket &client, quint16 port)
+{
+    client.Address = QStringLiteral("127.0.0.1");
+    client.Port = port;
+    client.Username = QStringLiteral("jane");
+    client.Password = QStringLiteral("s3cr3t");
+    client.timeLimits = testTimeLimits();
+}
+
+bool ended(const Pop3EventLog &log)
+{
+    return !log.events.isEmpty()
+        && (log.events.last() == QLatin1String("disconnected") || log.events.last().endsWith(QLatin1String(":0")));
+}
+
+} // namespace
+
+class TestPop3Client : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void checkOfAMailbox();
+    void refusedCommands_data();
+    void refusedCommands();
+    void commandsWaitTheirTurn();
+    void failures_data();
+    void failures();
+    void serverClosingEndsWithDisconnected();
+    void oversizedMessageIsDropped();
+    void tlsSessionAndFailure();
+
+private:
+    QTemporaryDir m_dir;
+    TestCertificates m_certificates;
+};
+
+void TestPop3Client::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(m_certificates.create(m_dir.path()), qPrintable(m_certificates.error()));
+}
+
+void TestPop3Client::checkOfAMailbox()
+{
+    // Login, listing, two retrievals, a deletion and QUIT, each command
+    // issued from the previous event's handler.
+    const QByteArray message1 = "From: =?UTF-8?B?SsO8cmdlbg==?= <bounce@example.org>\r\n"
+                                "Subject: =?ISO-8859-1?Q?R=FCckl=E4ufer?=\r\n\r\n"
+                                "..a line that began with a dot\r\nlast line\r\n";
+    ScriptedServer server(login()
+                          << S::expect("LIST\r\n") << S::send("+OK 2 messages\r\n1 120\r\n2 80\r\n.\r\n")
+                          << S::expect("RETR 1\r\n") << S::send("+OK 120 octets\r\n" + message1 + ".\r\n")
+                          << S::expect("RETR 2\r\n")
+                          << S::send("+OK\r\nSubject: plain\r\n\r\nbody\r\n.\r\n") << S::expect("DELE 1\r\n")
+                          << S::send("+OK marked\r\n") << S::expect("QUIT\r\n") << S::send("+OK bye\r\n")
+                          << S::close());
+    POP3SecureSocket client;
+    configure(client, server.port());
+    Pop3EventLog log(client);
+    log.inside = [&client](const QString &event) {
+        if (event == QLatin1String("login"))
+            client.ListMessages();
+        else if (event == QLatin1String("list"))
+            client.RetrieveMessage(1);
+        else if (event == QLatin1String("message") && !client.property("second").toBool()) {
+            client.setProperty("second", true);
+            client.RetrieveMessage(2);
+        } else if (event == QLatin1String("message"))
+            client.DeleteMessage(1);
+        else if (event == QLatin1String("deleted"))
+            client.DisconnectFromServer();
+    };
+    client.Connect();
+
+    QTRY_VERIFY(ended(log));
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QVERIFY(server.finished());
+    QCOMPARE(log.events,
+             (QStringList{QStringLiteral("established"), QStringLiteral("login"),
+                          QStringLiteral("list:+OK 2 messages\r\n1 120\r\n2 80\r\n.\r\n"), QStringLiteral("message:1"),
+                          QStringLiteral("message:2"), QStringLiteral("deleted:1"), QStringLiteral("disconnected")}));
+    QVERIFY(!client.IsConnected());
+    const EmailMessagePtr first = log.messages.value(0);
+    QVERIFY(first);
+    QCOMPARE(first->Subject(), QStringLiteral(u"Rückläufer"));
+    QCOMPARE(first->FromAddress(), QStringLiteral("bounce@example.org"));
+    // The source as the server stored it: unstuffed, no status or "." line.
+    QCOMPARE(first->RawSource(), QByteArray(message1).replace("\r\n..a line", "\r\n.a line"));
+    QVERIFY(first->BodyPlainText().startsWith(QLatin1String(".a line that began with a dot\n")));
+}
+
+void TestPop3Client::refusedCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("number");
+    QTest::newRow("USER") << QStringLiteral("USER") << 2 << 0;
+    QTest::newRow("PASS") << QStringLiteral("PASS") << 1 << 0;
+    QTest::newRow("LIST") << QStringLiteral("LIST") << 4 << 0;
+    QTest::newRow("RETR") << QStringLiteral("RETR") << 6 << 3;
+    QTest::newRow("DELE") << QStringLiteral("DELE") << 3 << 3;
+}
+
+void TestPop3Client::refusedCommands()
+{
+    // Each refusal has its own code, comes while the client is still
+    // connected, and the handler's disconnect ends with QUIT.
+    QFETCH(QString, command);
+    QFETCH(int, code);
+    QFETCH(int, number);
+    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expect("USER jane\r\n")};
+    if (command == QLatin1String("USER")) {
+        script << S::send("-ERR no such user\r\n");
+    } else {
+        script << S::send("+OK\r\n") << S::expect("PASS s3cr3t\r\n");
+        if (command == QLatin1String("PASS"))
+            script << S::send("-ERR [AUTH] wrong password\r\n");
+        else
+            script << S::send("+OK\r\n") << S::expect(command.toLatin1() + (number ? " 3" : "") + "\r\n")
+                   << S::send("-ERR refused\r\n");
+    }
+    script << S::expect("QUIT\r\n") << S::send("+OK\r\n") << S::close();
+    ScriptedServer server(script);
+    POP3SecureSocket client;
+    configure(client, server.port());
+    Pop3EventLog log(client);
+    log.inside = [&](const QString &event) {
+        if (event == QLatin1String("login")) {
+            if (command == QLatin1String("LIST"))
+                client.ListMessages();
+            else if (command == QLatin1String("RETR"))
+                client.RetrieveMessage(3);
+            else
+                client.DeleteMessage(3);
+        } else if (event == QLatin1String("error") && client.IsConnected()) {
+            client.DisconnectFromServer();
+        }
+    };
+    client.Connect();
+
+    QTRY_VERIFY(ended(log));
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QTRY_VERIFY(server.finished());
+    QCOMPARE(log.events.last(), QStringLiteral("disconnected"));
+    QCOMPARE(log.events.at(log.events.size() - 2), QStringLiteral("error:%1:%2:1").arg(code).arg(number));
+}
+
+void TestPop3Client::commandsWaitTheirTurn()
+{
+    // Commands given at once go out one by one, the first after the login.
+    ScriptedServer server(login() << S::expect("LIST\r\n") << S::send("+OK\r\n.\r\n") << S::expect("DELE 1\r\n")
+                                  << S::send("+OK\r\n") << S::expect("QUIT\r\n") << S::send("+OK\r\n") << S::close());
+    POP3SecureSocket client;
+    configure(client, server.port());
+    Pop3EventLog log(client);
+    client.Connect();
+    client.ListMessages();
+    client.DeleteMessage(1);
+    QTRY_COMPARE(log.events.size(), 4);
+    client.DisconnectFromServer();
+    QTRY_VERIFY(ended(log));
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QCOMPARE(log.events, (QStringList{QStringLiteral("established"), QStringLiteral("login"),
+                                      QStringLiteral("list:+OK\r\n.\r\n"), QStringLiteral("deleted:1"),
+                                      QStringLiteral("disconnected")}));
+}
+
+void TestPop3Client::failures_data()
+{
+    QTest::addColumn<QString>("server"); // "none", "silent", "refusing", "closing", "garbage", "silent after login"
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("connection refused") << QStringLiteral("none") << QStringList{QStringLiteral("error:22:0:0")};
+    QTest::newRow("no greeting") << QStringLiteral("silent") << QStringList{QStringLiteral("error:110:0:0")};
+    QTest::newRow("greeting refused") << QStringLiteral("refusing") << QStringList{QStringLiteral("error:112:0:0")};
+    QTest::newRow("closed before greeting") << QStringLiteral("closing") << QStringList{QStringLiteral("error:112:0:0")};
+    QTest::newRow("not a POP3 server") << QStringLiteral("garbage") << QStringList{QStringLiteral("error:113:0:0")};
+    QTest::newRow("no answer to RETR") << QStringLiteral("silent after login")
+                                       << QStringList{QStringLiteral("established"), QStringLiteral("login"),
+                                                      QStringLiteral("error:110:7:0")};
+}
+
+void TestPop3Client::failures()
+{
+    // A failure is a ServerError with a socket code while no longer
+    // connected; no Disconnected follows it.
+    QFETCH(QString, server);
+    QFETCH(QStringList, expected);
+    QList<ScriptedServer::Step> script;
+    if (server == QLatin1String("refusing"))
+        script << S::send("-ERR go away\r\n");
+    else if (server == QLatin1String("closing"))
+        script << S::close();
+    else if (server == QLatin1String("garbage"))
+        script << S::send("220 smtp.example ESMTP\r\n");
+    else if (server == QLatin1String("silent after login"))
+        script << login() << S::expect("RETR 7\r\n");
+    ScriptedServer peer(script);
+    quint16 port = peer.port();
+    QTcpServer probe;
+    if (server == QLatin1String("none")) {
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+        probe.close();
+    }
+    POP3SecureSocket client;
+    configure(client, port);
+    client.timeLimits = shortTimeLimits();
+    Pop3EventLog log(client);
+    log.inside = [&client](const QString &event) {
+        if (event == QLatin1String("login"))
+            client.RetrieveMessage(7);
+    };
+    client.Connect();
+    QTRY_VERIFY(ended(log));
+    QTest::qWait(50); // room for a wrong Disconnected
+    QCOMPARE(log.events, expected);
+}
+
+void TestPop3Client::serverClosingEndsWithDisconnected()
+{
+    ScriptedServer server(login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 10\r\n") << S::close());
+    POP3SecureSocket client;
+    configure(client, server.port());
+    Pop3EventLog log(client);
+    log.inside = [&client](const QString &event) {
+        if (event == QLatin1String("login"))
+            client.ListMessages();
+    };
+    client.Connect();
+    QTRY_VERIFY(ended(log));
+    QCOMPARE(log.events, (QStringList{QStringLiteral("established"), QStringLiteral("login"),
+                                      QStringLiteral("disconnected")}));
+}
+
+void TestPop3Client::oversizedMessageIsDropped()
+{
+    // A message over the limit is read to its end and refused; the session
+    // goes on with the next command.
+    ScriptedServer server(login() << S::expect("RETR 1\r\n")
+                                  << S::send("+OK\r\nSubject: big\r\n\r\n" + QByteArray(2000, 'x') + "\r\n.\r\n")
+                                  << S::expect("RETR 2\r\n") << S::send("+OK\r\nSubject: small\r\n\r\nhi\r\n.\r\n"));
+    POP3SecureSocket client;
+    configure(client, server.port());
+    client.maxMessageBytes = 1000;
+    Pop3EventLog log(client);
+    log.inside = [&client](const QString &event) {
+        if (event == QLatin1String("login"))
+            client.RetrieveMessage(1);
+        else if (event == QLatin1String("error"))
+            client.RetrieveMessage(2);
+    };
+    client.Connect();
+    QTRY_COMPARE(log.events.size(), 4);
+    QCOMPARE(log.events.at(2), QStringLiteral("error:6:1:1"));
+    QCOMPARE(log.events.at(3), QStringLiteral("message:2"));
+    QCOMPARE(log.messages.value(0)->Subject(), QStringLiteral("small"));
+}
+
+void TestPop3Client::tlsSessionAndFailure()
+{
+    // The same exchange over TLS from the first byte; without trusting the
+    // server's certificate authority the handshake fails and nothing more
+    // happens.
+    for (const bool trusted : {true, false}) {
+        ScriptedServer server(login() << S::expect("QUIT\r\n") << S::send("+OK\r\n") << S::close(),
+                              m_certificates.serverConfiguration());
+        POP3SecureSocket client;
+        configure(client, server.port());
+        client.Address = QStringLiteral("localhost");
+        client.Secure = true;
+        if (trusted)
+            client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
+        Pop3EventLog log(client);
+        log.inside = [&client](const QString &event) {
+            if (event == QLatin1String("login"))
+                client.DisconnectFromServer();
+        };
+        client.Connect();
+        QTRY_VERIFY(ended(log));
+        if (trusted)
+            QCOMPARE(log.events, (QStringList{QStringLiteral("established"), QStringLiteral("login"),
+                                              QStringLiteral("disconnected")}));
+        else
+            QCOMPARE(log.events, QStringList{QStringLiteral("error:111:0:0")});
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPop3Client)
+#include "tst_pop3client.moc"

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The SMTP client against a real server (aiosmtpd, started here on a free
+// loopback port), plain and over TLS, with the messages read back by Python's
+// email parser.
+#include "net_helper.h"
+
+#include "platform/net/SocketErrorCodes.h"
+#include "support/TestCertificates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kUser = QStringLiteral("mailer");
+const QString kPassword = QStringLiteral("pa:ss w\u00f6rd");
+
+QJsonObject readJson(const QByteArray &bytes)
+{
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+QString headerValue(const QJsonObject &parsed, const QString &name)
+{
+    for (const QJsonValue &header : parsed.value(QStringLiteral("headers")).toArray()) {
+        if (header.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return header.toArray().at(1).toString();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestSmtpPeer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void deliveryRoundTrip_data();
+    void deliveryRoundTrip();
+    void wrongPasswordIsRefused();
+
+private:
+    bool startPeer(PythonPeer &peer, const QString &folder, bool tls);
+
+    QTemporaryDir m_dir;
+    TestCertificates m_certificates;
+};
+
+void TestSmtpPeer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(m_certificates.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_certificates.error()));
+}
+
+bool TestSmtpPeer::startPeer(PythonPeer &peer, const QString &folder, bool tls)
+{
+    QDir().mkpath(folder);
+    QStringList arguments{folder, QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword};
+    if (tls)
+        arguments << QStringLiteral("--cert") << m_certificates.certificateFile() << QStringLiteral("--key")
+                  << m_certificates.keyFile();
+    return peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), arguments);
+}
+
+void TestSmtpPeer::deliveryRoundTrip_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("plain") << false;
+    QTest::newRow("TLS from the first byte") << true;
+}
+
+void TestSmtpPeer::deliveryRoundTrip()
+{
+    QFETCH(bool, tls);
+    const QString folder = m_dir.filePath(tls ? QStringLiteral("tls-store") : QStringLiteral("plain-store"));
+    PythonPeer peer;
+    QVERIFY2(startPeer(peer, folder, tls), qPrintable(peer.error()));
+
+    SMTPSecureSocket client;
+    client.Address = tls ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1");
+    client.Port = peer.port();
+    client.Username = kUser;
+    client.Password = kPassword;
+    client.Secure = tls;
+    client.ConnectionType = 3;
+    client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    SmtpEventLog log(client);
+    log.inside = [&client](const QString &event) {
+        if (event == QLatin1String("mailsent"))
+            client.Disconnect();
+    };
+
+    const QString body = QStringLiteral(u"Grüße aus Köln\n.a line with a leading dot\n..and two\n.\nlast line\n");
+    auto first = makeMessage(QStringLiteral("Anna <anna@example.com>"), body, QStringLiteral("Mailer <mailer@example.com>"));
+    first->setSubject(QStringLiteral(u"Prüfung – Übersicht"));
+    first->AddCCRecipient(QStringLiteral("carl@example.com"));
+    first->AddBCCRecipient(QStringLiteral("hidden@example.com"));
+    auto second = makeMessage(QStringLiteral("bert@example.com"), QStringLiteral("Second.\n"));
+    client.AppendMessage(first);
+    client.AppendMessage(second);
+    client.SendMail();
+
+    QTRY_VERIFY_WITH_TIMEOUT(log.sessionEnded(), 20'000);
+    QCOMPARE(log.events.mid(1), (QStringList{QStringLiteral("sent:Anna <anna@example.com>"),
+                                             QStringLiteral("sent:bert@example.com"), QStringLiteral("mailsent"),
+                                             QStringLiteral("error:102:0")}));
+
+    // The envelope: the bare sender, and every To, CC and BCC address.
+    const QJsonObject envelope = readJson([&] {
+        QFile file(folder + QStringLiteral("/1.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }());
+    QCOMPARE(envelope.value(QStringLiteral("from")).toString(), QStringLiteral("mailer@example.com"));
+    QCOMPARE(envelope.value(QStringLiteral("to")).toArray().toVariantList(),
+             (QVariantList{QStringLiteral("anna@example.com"), QStringLiteral("carl@example.com"),
+                           QStringLiteral("hidden@example.com")}));
+
+    // What a mail reader makes of the message.
+    const QJsonObject parsed = readJson(runPython(
+        {QStringLiteral(QM_TEST_SUPPORT_DIR "/parse_message.py"), folder + QStringLiteral("/1.eml")}));
+    QVERIFY2(!parsed.contains(QStringLiteral("error")), qPrintable(parsed.value(QStringLiteral("error")).toString()));
+    QCOMPARE(headerValue(parsed, QStringLiteral("Subject")), QStringLiteral(u"Prüfung – Übersicht"));
+    QCOMPARE(headerValue(parsed, QStringLiteral("Bcc")), QString());
+    QVERIFY(!headerValue(parsed, QStringLiteral("Date")).isEmpty());
+    const QJsonObject structure = parsed.value(QStringLiteral("structure")).toObject();
+    QCOMPARE(structure.value(QStringLiteral("type")).toString(), QStringLiteral("text/plain"));
+    // The stored data keeps the wire's CR LF line ends.
+    QCOMPARE(structure.value(QStringLiteral("content")).toString().replace(QLatin1String("\r\n"), QLatin1String("\n")),
+             body);
+
+    const QJsonObject secondParsed = readJson(runPython(
+        {QStringLiteral(QM_TEST_SUPPORT_DIR "/parse_message.py"), folder + QStringLiteral("/2.eml")}));
+    QCOMPARE(secondParsed.value(QStringLiteral("structure"))
+                 .toObject()
+                 .value(QStringLiteral("content"))
+                 .toString()
+                 .replace(QLatin1String("\r\n"), QLatin1String("\n")),
+             QStringLiteral("Second.\n"));
+}
+
+void TestSmtpPeer::wrongPasswordIsRefused()
+{
+    PythonPeer peer;
+    QVERIFY2(startPeer(peer, m_dir.filePath(QStringLiteral("refusing")), false), qPrintable(peer.error()));
+    SMTPSecureSocket client;
+    client.Address = QStringLiteral("127.0.0.1");
+    client.Port = peer.port();
+    client.Username = kUser;
+    client.Password = QStringLiteral("wrong");
+    SmtpEventLog log(client);
+    client.AppendMessage(makeMessage(QStringLiteral("anna@example.com")));
+    client.SendMail();
+    QTRY_VERIFY_WITH_TIMEOUT(log.sessionEnded(), 20'000);
+    QCOMPARE(log.events.size(), 3);
+    QVERIFY2(log.events.at(1).startsWith(QLatin1String("refused:535:")), qPrintable(log.events.at(1)));
+    QCOMPARE(log.events.at(2), QStringLiteral("error:102:0"));
+    QVERIFY(QDir(m_dir.filePath(QStringLiteral("refusing"))).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSmtpPeer)
+#include "tst_smtppeer.moc"

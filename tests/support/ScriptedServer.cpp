@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/ScriptedServer.h"
+
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+ScriptedServer::ScriptedServer(QList<Step> script, std::optional<QSslConfiguration> tls, QObject *parent)
+    : QObject(parent)
+    , m_script(std::move(script))
+{
+    if (tls) {
+        auto *server = new QSslServer(this);
+        server->setSslConfiguration(*tls);
+        m_server = server;
+    } else {
+        m_server = new QTcpServer(this);
+    }
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &ScriptedServer::accept);
+    m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+ScriptedServer::~ScriptedServer() = default;
+
+quint16 ScriptedServer::port() const
+{
+    return m_server->serverPort();
+}
+
+void ScriptedServer::accept()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        ++m_connections;
+        if (m_socket || m_connections > 1) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_socket = socket;
+        connect(socket, &QTcpSocket::readyRead, this, [this] {
+            const QByteArray bytes = m_socket->readAll();
+            m_received += bytes;
+            m_unread += bytes;
+            run();
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this] { m_closed = true; });
+        run();
+    }
+}
+
+void ScriptedServer::run()
+{
+    while (m_socket && m_step < m_script.size()) {
+        const Step &step = m_script.at(m_step);
+        switch (step.kind) {
+        case Step::Send:
+            m_socket->write(step.bytes);
+            break;
+        case Step::Close:
+            m_socket->disconnectFromHost();
+            m_closed = true;
+            break;
+        case Step::Expect: {
+            const qsizetype n = std::min(m_unread.size(), step.bytes.size());
+            if (m_unread.left(n) != step.bytes.left(n))
+                return fail(QStringLiteral("step %1: expected \"%2\", got \"%3\"")
+                                .arg(m_step)
+                                .arg(QString::fromUtf8(step.bytes), QString::fromUtf8(m_unread.left(200))));
+            if (n < step.bytes.size())
+                return;
+            m_unread.remove(0, n);
+            break;
+        }
+        case Step::ExpectLine: {
+            const qsizetype end = m_unread.indexOf("\r\n");
+            if (end < 0)
+                return;
+            const QByteArray line = m_unread.left(end);
+            if (!line.startsWith(step.bytes))
+                return fail(QStringLiteral("step %1: expected a line \"%2...\", got \"%3\"")
+                                .arg(m_step)
+                                .arg(QString::fromUtf8(step.bytes), QString::fromUtf8(line)));
+            m_unread.remove(0, end + 2);
+            break;
+        }
+        case Step::ExpectData: {
+            qsizetype end = m_unread.startsWith(".\r\n") ? 0 : m_unread.indexOf("\r\n.\r\n");
+            if (end < 0)
+                return;
+            end += m_unread.startsWith(".\r\n") ? 3 : 5;
+            m_dataBlocks.append(m_unread.left(end));
+            m_unread.remove(0, end);
+            break;
+        }
+        }
+        ++m_step;
+    }
+}
+
+void ScriptedServer::fail(const QString &why)
+{
+    if (m_mismatch.isEmpty())
+        m_mismatch = why;
+    if (m_socket)
+        m_socket->abort();
+    m_closed = true;
+}
