@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/FWDate.h"
+#include "core/FolderItem.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <pugixml.hpp>
+
+#include <optional>
+
+// Writers of the element form every document and list format uses: one child
+// element per value, holding the value as text, in exactly the shape the
+// getters of XMLData read back. They append; an existing element of the same
+// name is left alone (and is the one a getter reads first).
+namespace XMLExtension {
+
+void SetString(pugi::xml_node node, const QString &name, const QString &text, bool urlEncode);
+// Data whose bytes must come back unchanged, URL-encoded; read back with
+// XMLData::GetURLDecodedBytes.
+void SetURLEncodedBytes(pugi::xml_node node, const QString &name, const QByteArray &bytes);
+void SetInteger(pugi::xml_node node, const QString &name, qint32 value);
+// No date, no element.
+void SetDate(pugi::xml_node node, const QString &name, const std::optional<FWDate> &date);
+void SetColor(pugi::xml_node node, const QString &name, const QColor &colour);
+void SetBoolean(pugi::xml_node node, const QString &name, bool value);
+// An element listName holding one itemName element per entry; nothing at all
+// for an empty list.
+void SetArray(pugi::xml_node node, const QString &listName, const QString &itemName, const QStringList &entries,
+              bool urlEncode);
+
+// Saves the document in the target's place through a temporary file, so a
+// failed save never leaves a half-written target. Failures are reported (the
+// debug log when quiet, else a message box) and give false; a nil target
+// gives false silently. On success the target refers to the new file. The
+// type and creator codes are kept for callers; Linux files carry none.
+bool ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, bool quiet,
+                  const QString &typeCode = QString(), const QString &creatorCode = QString());
+
+} // namespace XMLExtension

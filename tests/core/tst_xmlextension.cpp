@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/XMLData.h"
+#include "core/XMLExtension.h"
+
+#include "support/LogRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+using namespace XMLExtension;
+
+namespace {
+
+const QString kDefault = QStringLiteral("default");
+
+QStringList temporaryFolderEntries()
+{
+    return QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestXMLExtension : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Stored numbers must not follow the user's decimal comma.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+
+    void valuesReadBackThroughASavedFile()
+    {
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child("QMMessageDocument");
+        const QString awkward = QStringLiteral("a b & c <d> \"e\" 'f' % + é ü 中 😀\ttab");
+        const FWDate date = FWDate::fromTotalSeconds(3600000000.25);
+        SetString(root, QStringLiteral("Raw"), awkward, false);
+        SetString(root, QStringLiteral("Encoded"), awkward, true);
+        SetString(root, QStringLiteral("Blanks"), QStringLiteral("  "), false);
+        SetString(root, QStringLiteral("Empty"), QString(), true);
+        SetURLEncodedBytes(root, QStringLiteral("Data"), QByteArray("\x00\x01\xFF<", 4));
+        SetInteger(root, QStringLiteral("Negative"), -42);
+        SetInteger(root, QStringLiteral("Lowest"), std::numeric_limits<qint32>::min());
+        SetDate(root, QStringLiteral("Date"), date);
+        SetDate(root, QStringLiteral("WholeDate"), FWDate::fromTotalSeconds(86400));
+        SetDate(root, QStringLiteral("NoDate"), std::nullopt);
+        SetColor(root, QStringLiteral("Colour"), QColor(0x12, 0x34, 0x56));
+        SetBoolean(root, QStringLiteral("Yes"), true);
+        SetBoolean(root, QStringLiteral("No"), false);
+        SetArray(root, QStringLiteral("Encoded_Items"), QStringLiteral("Item"),
+                 {QStringLiteral("x y"), QString(), awkward}, true);
+        SetArray(root, QStringLiteral("Items"), QStringLiteral("Item"), {QStringLiteral("a"), QString()}, false);
+        SetArray(root, QStringLiteral("NoItems"), QStringLiteral("Item"), {}, true);
+
+        QTemporaryDir dir;
+        FolderItem target(dir.filePath(QStringLiteral("Mailing.qmmsg")));
+        LogRecorder recorder;
+        QVERIFY(ApplyXMLFile(&document, target, false, QStringLiteral("QMms"), QStringLiteral("QMap")));
+        QVERIFY(recorder.alerts().isEmpty());
+
+        const XMLData view = XMLData::CreateFromFile(target, true);
+        QVERIFY(recorder.alerts().isEmpty());
+        QCOMPARE(view.GetElementName(), QStringLiteral("QMMessageDocument"));
+        QCOMPARE(view.GetRawString(QStringLiteral("Raw"), kDefault), awkward);
+        QCOMPARE(view.GetURLDecodedString(QStringLiteral("Encoded"), kDefault, false), awkward);
+        QVERIFY(!view.GetRawString(QStringLiteral("Encoded"), kDefault).contains(QLatin1Char(' ')));
+        QCOMPARE(view.GetRawString(QStringLiteral("Blanks"), kDefault), QStringLiteral("  "));
+        QVERIFY(view.HasValue(QStringLiteral("Empty")));
+        QCOMPARE(view.GetRawString(QStringLiteral("Empty"), kDefault), kDefault);
+        QCOMPARE(view.GetURLDecodedBytes(QStringLiteral("Data"), {}), QByteArray("\x00\x01\xFF<", 4));
+        QCOMPARE(view.GetRawString(QStringLiteral("Negative"), kDefault), QStringLiteral("-42"));
+        QCOMPARE(view.GetInteger(QStringLiteral("Negative"), 0), -42);
+        QCOMPARE(view.GetInteger(QStringLiteral("Lowest"), 0), std::numeric_limits<qint32>::min());
+        QCOMPARE(view.GetDate(QStringLiteral("Date"), std::nullopt)->TotalSeconds(), date.TotalSeconds());
+        QCOMPARE(view.GetRawString(QStringLiteral("WholeDate"), kDefault), QStringLiteral("86400"));
+        QVERIFY(!view.HasValue(QStringLiteral("NoDate")));
+        QVERIFY(!view.GetDate(QStringLiteral("NoDate"), std::nullopt));
+        QCOMPARE(view.GetColor(QStringLiteral("Colour"), Qt::red), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(view.GetRawString(QStringLiteral("Yes"), kDefault), QStringLiteral("True"));
+        QCOMPARE(view.GetRawString(QStringLiteral("No"), kDefault), QStringLiteral("False"));
+        QCOMPARE(view.GetBoolean(QStringLiteral("Yes"), false), true);
+        QCOMPARE(view.GetBoolean(QStringLiteral("No"), true), false);
+        QCOMPARE(view.GetArray(QStringLiteral("Encoded_Items"), QStringLiteral("Item"), true, false),
+                 (QStringList{QStringLiteral("x y"), QString(), awkward}));
+        QCOMPARE(view.GetArray(QStringLiteral("Items"), QStringLiteral("Item"), false, false),
+                 (QStringList{QStringLiteral("a"), QString()}));
+        QVERIFY(!view.HasValue(QStringLiteral("NoItems")));
+        QVERIFY(view.GetArray(QStringLiteral("NoItems"), QStringLiteral("Item"), true, false).isEmpty());
+    }
+
+    void writersAppendAndNeverReplace()
+    {
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child("r");
+        SetInteger(root, QStringLiteral("n"), 1);
+        SetInteger(root, QStringLiteral("n"), 2);
+        const XMLData view(root);
+        QCOMPARE(view.GetRawStrings(QStringLiteral("n")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(view.GetInteger(QStringLiteral("n"), 0), 1);
+    }
+
+    void savingReplacesTheTargetAndLeavesNoTemporaryFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("List.qmal"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+        old.close();
+        const QStringList before = temporaryFolderEntries();
+
+        pugi::xml_document document;
+        SetString(document.append_child("QMAddressListDocument"), QStringLiteral("Name"), QStringLiteral("New"),
+                  false);
+        FolderItem target(path);
+        QVERIFY(ApplyXMLFile(&document, target, true, QString(), QString()));
+        QCOMPARE(target, FolderItem(path));
+        QCOMPARE(XMLData::CreateFromFile(target, false).GetRawString(QStringLiteral("Name"), kDefault),
+                 QStringLiteral("New"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("List.qmal")});
+        QCOMPARE(temporaryFolderEntries(), before);
+    }
+
+    void savingFailures_data()
+    {
+        QTest::addColumn<bool>("withDocument");
+        QTest::addColumn<QString>("temporaryFolder");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("no document") << false << QString() << " to be saved as the source XML was null.";
+        QTest::newRow("no temporary folder")
+            << true << "/nonexistent-folder" << " to be saved as a temporary file could not be specified.";
+        // Nobody, not even root, creates a file there.
+        QTest::newRow("temporary folder not writable")
+            << true << "/proc" << " to be saved as a temporary file could not be specified.";
+    }
+    void savingFailures()
+    {
+        QFETCH(bool, withDocument);
+        QFETCH(QString, temporaryFolder);
+        QFETCH(QString, sentence);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Mailing.qmmsg"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+        old.close();
+
+        pugi::xml_document document;
+        document.append_child("r");
+        const QByteArray savedTemporaryFolder = qgetenv("TMPDIR");
+        if (!temporaryFolder.isEmpty())
+            qputenv("TMPDIR", temporaryFolder.toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", savedTemporaryFolder); });
+
+        const QString expected = QStringLiteral("\"Mailing.qmmsg\"") + sentence
+                                 + QStringLiteral("\n\nPlease inform us of this error.");
+        for (const bool quiet : {false, true}) {
+            LogRecorder recorder;
+            FolderItem target(path);
+            QVERIFY(!ApplyXMLFile(withDocument ? &document : nullptr, target, quiet));
+            QCOMPARE(quiet ? recorder.logLines() : recorder.alerts(), QStringList{expected});
+            QVERIFY((quiet ? recorder.alerts() : recorder.logLines()).isEmpty());
+            QCOMPARE(target, FolderItem(path));
+            QCOMPARE(fileContents(path), QByteArray("old content"));
+        }
+    }
+
+    void savingWithoutTargetIsSilent()
+    {
+        LogRecorder recorder;
+        FolderItem none;
+        QVERIFY(!ApplyXMLFile(nullptr, none, false));
+        QVERIFY(recorder.alerts().isEmpty());
+        QVERIFY(recorder.logLines().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXMLExtension)
+#include "tst_xmlextension.moc"
