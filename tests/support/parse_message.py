@@ -5,7 +5,7 @@ prints what a mail reader makes of it as JSON on standard output:
   {"error": text}                                 when parsing raised
   {"defects": [...], "headers": [[name, decoded]], "addresses": {field: [[name, addr]]},
    "structure": part}
-  part = {"type", "params", "filename", "cte", "defects", "content" (text or Base64),
+  part = {"type", "params", "filename", "cte", "cid", "defects", "content" (text or Base64),
           "children": [part...]}
 """
 import base64
@@ -22,6 +22,7 @@ def part_tree(part, defects):
         "params": {k: str(v) for k, v in part["content-type"].params.items()} if part["content-type"] else {},
         "filename": part.get_filename(),
         "cte": part.get("content-transfer-encoding", ""),
+        "cid": str(part.get("content-id", "")),
         "children": [],
     }
     if part.is_multipart():
