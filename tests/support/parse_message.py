@@ -5,8 +5,9 @@ prints what a mail reader makes of it as JSON on standard output:
   {"error": text}                                 when parsing raised
   {"defects": [...], "headers": [[name, decoded]], "addresses": {field: [[name, addr]]},
    "structure": part}
-  part = {"type", "params", "filename", "cte", "cid", "defects", "content" (text or Base64),
-          "children": [part...]}
+  part = {"type", "params", "filename", "cte", "headers", "content" (text, or Base64
+          of other bytes), "children": [part...]}
+Header defects and part defects are listed by class name in "defects".
 """
 import base64
 import email
@@ -17,18 +18,22 @@ import sys
 
 def part_tree(part, defects):
     defects.extend(type(d).__name__ for d in part.defects)
+    for _, value in part.items():
+        defects.extend(type(d).__name__ for d in getattr(value, "defects", ()))
     node = {
         "type": part.get_content_type(),
         "params": {k: str(v) for k, v in part["content-type"].params.items()} if part["content-type"] else {},
         "filename": part.get_filename(),
-        "cte": part.get("content-transfer-encoding", ""),
-        "cid": str(part.get("content-id", "")),
+        "cte": str(part.get("content-transfer-encoding", "")),
+        "headers": [[name, str(value)] for name, value in part.items()],
         "children": [],
     }
     if part.is_multipart():
         node["children"] = [part_tree(child, defects) for child in part.iter_parts()]
     elif part.get_content_maintype() == "text":
-        node["content"] = part.get_content()
+        # Line ends as a reader shows them; whether the wire had CR LF is
+        # for the caller to check on the bytes.
+        node["content"] = part.get_content().replace("\r\n", "\n")
     else:
         content = part.get_payload(decode=True) or b""
         node["content"] = base64.b64encode(content).decode("ascii")
@@ -44,7 +49,6 @@ def main():
         headers = []
         addresses = {}
         for name, value in message.items():
-            defects.extend(type(d).__name__ for d in getattr(value, "defects", ()))
             headers.append([name, str(value)])
             if hasattr(value, "addresses"):
                 addresses.setdefault(name.lower(), []).extend(

@@ -3,6 +3,7 @@
 
 #include "platform/mail/EncodedWords.h"
 #include "platform/mail/MailCharset.h"
+#include "platform/mail/TransferEncoding.h"
 
 #include <QMap>
 
@@ -36,40 +37,12 @@ bool isAttributeChar(char c)
         || c == '_' || c == '~' || c == '!' || c == '$' || c == '&' || c == '+';
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 QString percentEncoded(char c)
 {
     static const char digits[] = "0123456789ABCDEF";
     const auto byte = static_cast<unsigned char>(c);
     const char encoded[] = {'%', digits[byte >> 4], digits[byte & 0x0F]};
     return QString::fromLatin1(encoded, 3);
-}
-
-QByteArray percentDecode(QStringView text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('%') && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
-            && hexValue(text[i + 2]) >= 0) {
-            out.append(char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-            i += 2;
-        } else {
-            out.append(text[i].toLatin1());
-        }
-    }
-    return out;
 }
 
 QList<QStringView> splitOutsideQuotes(QStringView field)
@@ -179,7 +152,7 @@ QList<QPair<QString, QString>> assemble(const QList<RawParameter> &raw)
                     value = value.sliced(second + 1);
                 }
             }
-            bytes += percentDecode(value);
+            bytes += TransferEncoding::decodeEscapes(value, u'%');
         }
         out.append({name, MailCharset::decode(bytes, charset)});
     }

@@ -62,37 +62,6 @@ QString charsetWithoutLanguage(QStringView charset)
     return (star >= 0 ? charset.left(star) : charset).toString();
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
-QByteArray qDecode(QStringView encoded)
-{
-    QByteArray out;
-    out.reserve(encoded.size());
-    for (qsizetype i = 0; i < encoded.size(); ++i) {
-        const char c = char(encoded[i].unicode());
-        if (c == '_') {
-            out.append(' ');
-        } else if (c == '=' && i + 2 < encoded.size() && hexValue(encoded[i + 1]) >= 0
-                   && hexValue(encoded[i + 2]) >= 0) {
-            out.append(char(hexValue(encoded[i + 1]) * 16 + hexValue(encoded[i + 2])));
-            i += 2;
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 struct WordParts
 {
     QString charset;
@@ -110,7 +79,7 @@ WordParts parseWord(QStringView word)
     if (form == QLatin1Char('B') || form == QLatin1Char('b'))
         parts.bytes = TransferEncoding::decodeBase64(encoded.toLatin1());
     else
-        parts.bytes = qDecode(encoded);
+        parts.bytes = TransferEncoding::decodeEscapes(encoded, u'=', true);
     return parts;
 }
 
@@ -153,7 +122,7 @@ QByteArray qEncode(QByteArrayView bytes)
     return out;
 }
 
-QStringList encodeWords(const QString &text, const QString &charset, Form form)
+QStringList encodeWords(const QString &text, const QString &charset, Form form, int firstWordLength)
 {
     if (text.isEmpty())
         return {};
@@ -167,7 +136,12 @@ QStringList encodeWords(const QString &text, const QString &charset, Form form)
     if (form == Form::Auto)
         form = qLength(*whole) <= bLength(whole->size()) ? Form::Q : Form::B;
     const QString prefix = QStringLiteral("=?%1?%2?").arg(label, form == Form::B ? u"B" : u"Q");
-    const int room = kMaxWordLength - int(prefix.size()) - 2;
+    const int overhead = int(prefix.size()) + 2;
+    // A first word too short to carry a few characters is not worth it: it
+    // then takes the full length and starts a line of its own.
+    int room = qMin(firstWordLength, kMaxWordLength) - overhead;
+    if (room < 12)
+        room = kMaxWordLength - overhead;
 
     QStringList words;
     auto addWord = [&](QStringView chunk) {
@@ -185,6 +159,7 @@ QStringList encodeWords(const QString &text, const QString &charset, Form form)
         const int added = form == Form::B ? bLength(chunkBytes + bytes.size()) : chunkQLength + qLength(bytes);
         if (added > room && i > chunkStart) {
             addWord(QStringView(text).sliced(chunkStart, i - chunkStart));
+            room = kMaxWordLength - overhead;
             chunkStart = i;
             chunkBytes = 0;
             chunkQLength = 0;
@@ -202,16 +177,22 @@ QString encode(const QString &text, const QString &charset, Form form)
     return encodeWords(text, charset, form).join(QLatin1Char(' '));
 }
 
-QString encodeText(const QString &text)
+QString encodeText(const QString &text, int firstLineRoom)
 {
     QString out;
     out.reserve(text.size() * 2);
     const qsizetype size = text.size();
     qsizetype runStart = -1; // start of the run of tokens being encoded
     qsizetype runEnd = -1;
+    qsizetype firstToken = 0;
+    while (firstToken < size && isBlank(text[firstToken]))
+        ++firstToken;
     auto flushRun = [&] {
-        if (runStart >= 0)
-            out += encode(text.mid(runStart, runEnd - runStart));
+        if (runStart >= 0) {
+            const int room = runStart == firstToken ? firstLineRoom - int(firstToken) : kMaxWordLength;
+            out += encodeWords(text.mid(runStart, runEnd - runStart), QStringLiteral("UTF-8"), Form::Auto, room)
+                       .join(QLatin1Char(' '));
+        }
         runStart = -1;
     };
     qsizetype i = 0;

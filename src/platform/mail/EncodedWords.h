@@ -24,8 +24,10 @@ constexpr int kMaxWordLength = 75;
 // between characters (never inside a multi-byte character), in the given
 // charset ("UTF-8", "ISO-8859-1"...). When the charset cannot hold every
 // character of the text, UTF-8 is used instead. Empty text gives no words.
+// firstWordLength, when smaller, limits the first word, so that it fits
+// beside a field name on the first line.
 QStringList encodeWords(const QString &text, const QString &charset = QStringLiteral("UTF-8"),
-                        Form form = Form::Auto);
+                        Form form = Form::Auto, int firstWordLength = kMaxWordLength);
 // The same words joined by single blanks, which a reader drops between
 // encoded words: ready for an unstructured field or a display name.
 QString encode(const QString &text, const QString &charset = QStringLiteral("UTF-8"), Form form = Form::Auto);
@@ -33,8 +35,9 @@ QString encode(const QString &text, const QString &charset = QStringLiteral("UTF
 // Text for a header field that leaves plain ASCII words as they are and puts
 // every run of words that needs it into UTF-8 encoded words: words with
 // characters outside printable ASCII, words that would read as encoded words,
-// and words too long to fold.
-QString encodeText(const QString &text);
+// and words too long to fold. firstLineRoom: the characters left on the
+// first line after the field name, which an encoded word there keeps to.
+QString encodeText(const QString &text, int firstLineRoom = kMaxWordLength);
 
 // The "Q" form of bytes, safe in any header position: letters, digits and
 // "!*+-/" stay, a blank becomes "_", every other byte is "=XX".

@@ -9,6 +9,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
 
@@ -79,7 +80,8 @@ QString wireValue(const QString &name, const QString &value)
         return MailAddress::encodeForHeader(value);
     if (isStructuredField(lower) || !needsEncoding(value))
         return value;
-    return EncodedWords::encodeText(EncodedWords::decode(value));
+    return EncodedWords::encodeText(EncodedWords::decode(value),
+                                    int(kPreferredLineLength - name.size() - 2));
 }
 
 struct Part
@@ -260,7 +262,7 @@ SingleBody singleBody(const EmailMessage &message)
     return single;
 }
 
-void addEnvelopeAddresses(const QString &field, WireMessage &wire)
+void addEnvelopeAddresses(const QString &field, WireMessage &wire, QSet<QString> &seen)
 {
     for (const Mailbox &mailbox : MailAddress::parseList(field)) {
         if (mailbox.address.isEmpty())
@@ -269,8 +271,11 @@ void addEnvelopeAddresses(const QString &field, WireMessage &wire)
             wire.unusableAddresses.append(mailbox.address);
             continue;
         }
-        if (!wire.envelopeRecipients.contains(mailbox.address, Qt::CaseInsensitive))
+        // One RCPT per mailbox: a second one would deliver the message twice.
+        if (!seen.contains(mailbox.address.toLower())) {
+            seen.insert(mailbox.address.toLower());
             wire.envelopeRecipients.append(mailbox.address);
+        }
     }
 }
 
@@ -311,7 +316,7 @@ WireMessage write(const EmailMessage &message, const QDateTime &now)
         const QString name = headers.Name(i);
         const QString lower = name.toLower();
         // A name that is not a field name would corrupt the header.
-        if (!isValidFieldName(name) || lower == QLatin1String("bcc"))
+        if (!isValidFieldName(name) || lower == QLatin1String("bcc") || lower == QLatin1String("resent-bcc"))
             continue;
         if (lower == QLatin1String("content-type") || lower == QLatin1String("content-transfer-encoding")) {
             bool &written = lower == QLatin1String("content-type") ? wroteType : wroteEncoding;
@@ -348,9 +353,10 @@ WireMessage write(const EmailMessage &message, const QDateTime &now)
         wire.envelopeSender = sender;
     else if (!sender.isEmpty())
         wire.unusableAddresses.append(sender);
+    QSet<QString> seen;
     for (const QString &field : {QStringLiteral("To"), QStringLiteral("CC"), QStringLiteral("BCC")}) {
         for (const QString &value : headers.values(field))
-            addEnvelopeAddresses(value, wire);
+            addEnvelopeAddresses(value, wire, seen);
     }
     return wire;
 }
@@ -361,7 +367,7 @@ QString rfc5322Date(const QDateTime &moment)
     const int magnitude = qAbs(offsetMinutes);
     return QLocale::c().toString(moment, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
         + QStringLiteral(" %1%2%3")
-              .arg(offsetMinutes < 0 ? u'-' : u'+')
+              .arg(QLatin1Char(offsetMinutes < 0 ? '-' : '+'))
               .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
               .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
 }
@@ -380,13 +386,15 @@ QByteArray foldField(const QString &name, const QString &value)
     if (line.size() <= kPreferredLineLength)
         return line.toUtf8() + kCrlf;
     // Fold before a blank that follows a word and is followed by one, so
-    // that no line is blank only; the blank after the colon stays.
+    // that no line is blank only. The blank after the colon counts too: a
+    // first word that would overrun the line (an encoded word of 75
+    // characters) then starts the second line.
     const qsizetype size = line.size();
     const auto isBlank = [&](qsizetype i) { return line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t'); };
     QList<qsizetype> breaks;
     qsizetype lineStart = 0;
     qsizetype previous = -1;
-    for (qsizetype i = name.size() + 2; i < size; ++i) {
+    for (qsizetype i = name.size() + 1; i < size; ++i) {
         if (!isBlank(i) || isBlank(i - 1))
             continue;
         qsizetype next = i;

@@ -36,7 +36,8 @@ struct WireMessage
 
 // Writes messages in the form of RFC 5322 and MIME.
 //
-// Header: the message's fields in their order, except "BCC"; addressing
+// Header: the message's fields in their order, except "BCC" (and
+// "Resent-BCC") and fields whose names are not field names; addressing
 // fields with non-ASCII display names get UTF-8 encoded words (quoted names
 // when needed), other fields with non-ASCII text get encoded words; encoded
 // words already present are kept. Lines are folded at blanks to stay within

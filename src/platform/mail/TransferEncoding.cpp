@@ -9,7 +9,7 @@ constexpr int kQpLineLimit = 76;
 constexpr int kSmtpLineLimit = 998;
 const char kHexDigits[] = "0123456789ABCDEF";
 
-int hexValue(char c)
+int hexDigitValue(char16_t c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -116,8 +116,8 @@ QByteArray decodeQuotedPrintable(QByteArrayView encoded)
                 break;
             }
             if (i + 2 < end) {
-                const int high = hexValue(encoded[i + 1]);
-                const int low = hexValue(encoded[i + 2]);
+                const int high = hexDigitValue(static_cast<unsigned char>(encoded[i + 1]));
+                const int low = hexDigitValue(static_cast<unsigned char>(encoded[i + 2]));
                 if (high >= 0 && low >= 0) {
                     out.append(char(high * 16 + low));
                     i += 2;
@@ -233,6 +233,25 @@ bool isSevenBitClean(QByteArrayView bytes)
             return false;
     }
     return true;
+}
+
+QByteArray decodeEscapes(QStringView text, char16_t escape, bool underscoreIsBlank)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        const int high = c == escape && i + 2 < size ? hexDigitValue(text[i + 1].unicode()) : -1;
+        const int low = high >= 0 ? hexDigitValue(text[i + 2].unicode()) : -1;
+        if (low >= 0) {
+            out.append(char(high * 16 + low));
+            i += 2;
+        } else {
+            out.append(underscoreIsBlank && c == '_' ? ' ' : c <= 0xFF ? char(c) : '?');
+        }
+    }
+    return out;
 }
 
 bool hasEightBitBytes(QByteArrayView bytes)

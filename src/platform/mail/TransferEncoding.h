@@ -40,4 +40,9 @@ bool isSevenBitClean(QByteArrayView bytes);
 // True when the bytes hold a byte above 127.
 bool hasEightBitBytes(QByteArrayView bytes);
 
+// Text with hexadecimal escapes ("%E9" in RFC 2231 values, "=E9" in the Q
+// form of encoded words) as bytes; other characters are taken as Latin-1,
+// "_" as a blank when underscoreIsBlank. A broken escape stays as it is.
+QByteArray decodeEscapes(QStringView text, char16_t escape, bool underscoreIsBlank = false);
+
 } // namespace TransferEncoding

@@ -129,6 +129,12 @@ private Q_SLOTS:
         }
         QCOMPARE(joined, text);
         QCOMPARE(EncodedWords::decode(words.join(QLatin1Char(' '))), text);
+
+        // A shorter first word, to fit beside a field name.
+        const QStringList shortFirst = EncodedWords::encodeWords(text, charset, form, 40);
+        QVERIFY(shortFirst.first().size() <= 40);
+        QVERIFY(shortFirst.at(1).size() > 40);
+        QCOMPARE(EncodedWords::decode(shortFirst.join(QLatin1Char(' '))), text);
     }
 
     void encodesOnlyWhatNeedsIt_data()
