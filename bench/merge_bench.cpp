@@ -77,8 +77,11 @@ QList<QMAddressListRef> readLists(const QString &path)
     QList<QMAddressListRef> lists;
     const XMLData document = XMLData::CreateFromFile(FolderItem(QFileInfo(path).absoluteFilePath()), false);
     pugi::xml_node root = document.GetNode(QString());
-    if (root.type() == pugi::node_document)
-        root = root.document_element();
+    if (root.type() == pugi::node_document) {
+        root = root.first_child();
+        while (root && root.type() != pugi::node_element)
+            root = root.next_sibling();
+    }
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
         if (QLatin1String(node.name()) != QLatin1String("List"))
             continue;

@@ -20,34 +20,6 @@ qint32 drawInRange(qint32 low, qint32 high)
 
 } // namespace
 
-QList<Step> steps(const QMContactEntry &sender, const QMAddressList *senders, const QMContactEntry &recipient,
-                  const QMAddressList *recipients, const QString &address)
-{
-    QList<Step> list;
-    list.reserve(20);
-    list.append({MergeToken::kSenderFullName.toString(), [&sender] { return sender.GetFullName(); }});
-    list.append({MergeToken::kSenderFirstName.toString(), [&sender] { return sender.FirstName; }});
-    list.append({MergeToken::kSenderLastName.toString(), [&sender] { return sender.LastName; }});
-    list.append({MergeToken::kSenderCompany.toString(), [&sender] { return sender.CompanyName; }});
-    list.append({MergeToken::kSenderEMailAddress.toString(), [&sender] { return sender.EMailAddress; }});
-    if (senders) {
-        for (const QString &name : senders->ExtraFieldNames)
-            list.append({MergeToken::senderField(name), [&sender, name] { return sender.ExtraFieldValues.value(name); }});
-    }
-    list.append({MergeToken::kRecipientFullName.toString(), [&recipient] { return recipient.GetFullName(); }});
-    list.append({MergeToken::kRecipientFirstName.toString(), [&recipient] { return recipient.FirstName; }});
-    list.append({MergeToken::kRecipientLastName.toString(), [&recipient] { return recipient.LastName; }});
-    list.append({MergeToken::kRecipientCompany.toString(), [&recipient] { return recipient.CompanyName; }});
-    list.append({MergeToken::kRecipientEMailAddress.toString(), [&address] { return address; }});
-    if (recipients) {
-        for (const QString &name : recipients->ExtraFieldNames) {
-            list.append(
-                {MergeToken::recipientField(name), [&recipient, name] { return recipient.ExtraFieldValues.value(name); }});
-        }
-    }
-    return list;
-}
-
 DateTexts::DateTexts() = default;
 
 QString DateTexts::text(QStringView literal)
@@ -100,9 +72,8 @@ QString MessageEngine::ProcessDynamics(const QString &text, const QMContactEntry
     PlaceholderText work(text);
     if (!work.mayHoldPlaceholders())
         return text;
-    for (const MergeExpansion::Step &step :
-         MergeExpansion::steps(sender, xSendListRef.get(), recipient, xRecipListRef.get(), address))
-        work.replaceAll(step.literal, step.value);
+    MergeExpansion::forEachRecordStep(sender, xSendListRef.get(), recipient, xRecipListRef.get(), address,
+                                      [&](QStringView literal, auto value) { work.replaceAll(literal, value); });
     MergeExpansion::DateTexts dates;
     for (const QStringView literal : MergeExpansion::dateLiterals())
         work.replaceAll(literal, [&] { return dates.text(literal); });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/FWDate.h"
+#include "merge/MergeToken.h"
 #include "model/QMAddressList.h"
 #include "model/QMContactEntry.h"
 #include "model/QMVariableList.h"
@@ -11,7 +12,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <functional>
 #include <optional>
 
 // What the plain and the styled expansion share: the placeholders of the
@@ -19,18 +19,33 @@
 // are replaced, the date and time texts, and the variable picks.
 namespace MergeExpansion {
 
-struct Step
+// Calls step(literal, value) for the sender's five fields and extra
+// fields, then the recipient's (whose address is the one the message goes
+// to), in the order in which they are replaced; value() gives the text and
+// is to be called only when the literal occurs.
+template<typename Step>
+void forEachRecordStep(const QMContactEntry &sender, const QMAddressList *senders, const QMContactEntry &recipient,
+                       const QMAddressList *recipients, const QString &address, Step &&step)
 {
-    QString literal;
-    // Asked only when the literal occurs.
-    std::function<QString()> value;
-};
-
-// The sender's five fields and extra fields, then the recipient's (whose
-// address is the one the message goes to). The steps refer to the records
-// and the address given, which must outlive them.
-QList<Step> steps(const QMContactEntry &sender, const QMAddressList *senders, const QMContactEntry &recipient,
-                  const QMAddressList *recipients, const QString &address);
+    step(MergeToken::kSenderFullName, [&] { return sender.GetFullName(); });
+    step(MergeToken::kSenderFirstName, [&] { return sender.FirstName; });
+    step(MergeToken::kSenderLastName, [&] { return sender.LastName; });
+    step(MergeToken::kSenderCompany, [&] { return sender.CompanyName; });
+    step(MergeToken::kSenderEMailAddress, [&] { return sender.EMailAddress; });
+    if (senders) {
+        for (const QString &name : senders->ExtraFieldNames)
+            step(MergeToken::senderField(name), [&] { return sender.ExtraFieldValues.value(name); });
+    }
+    step(MergeToken::kRecipientFullName, [&] { return recipient.GetFullName(); });
+    step(MergeToken::kRecipientFirstName, [&] { return recipient.FirstName; });
+    step(MergeToken::kRecipientLastName, [&] { return recipient.LastName; });
+    step(MergeToken::kRecipientCompany, [&] { return recipient.CompanyName; });
+    step(MergeToken::kRecipientEMailAddress, [&] { return address; });
+    if (recipients) {
+        for (const QString &name : recipients->ExtraFieldNames)
+            step(MergeToken::recipientField(name), [&] { return recipient.ExtraFieldValues.value(name); });
+    }
+}
 
 // The five date and time placeholders, in their order.
 const QList<QStringView> &dateLiterals();

@@ -13,6 +13,8 @@
 
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 // The radio buttons of the message window stand in the order "all",
@@ -78,7 +80,7 @@ MessageEngine::MessageEngine(const MessageDesign &design, QMAddressListRef sende
     // is now.
     for (const auto &[name, value] : design.AdditionalHeaders) {
         HeaderNames.append(name);
-        HeaderValues.append(EncodeForMessage(true, value));
+        HeaderValues.append(EncodeForMessage(true, value, name));
     }
 }
 
@@ -187,7 +189,8 @@ QMEMailMessage MessageEngine::CreateMessageForRecord(const QMContactEntry &recip
     // inside an encoded word it did not belong to, nor a placeholder out of
     // the expansion's sight.
     if (!Subject.isEmpty())
-        message.setSubject(EncodeForMessage(true, ProcessDynamics(Subject, sender, recipient, address, false)));
+        message.setSubject(EncodeForMessage(true, ProcessDynamics(Subject, sender, recipient, address, false),
+                                            QStringLiteral("Subject")));
     if (IncludePlainText) {
         message.setBodyPlainText(UniversalExtension::WordWrapTVX(
             ProcessDynamics(MessagePlainText, sender, recipient, address, false), 72, QStringLiteral("\r\n")));
@@ -204,13 +207,18 @@ QMEMailMessage MessageEngine::CreateMessageForRecord(const QMContactEntry &recip
     return message;
 }
 
-QString MessageEngine::EncodeForMessage(bool header, const QString &text) const
+QString MessageEngine::EncodeForMessage(bool header, const QString &text, const QString &fieldName) const
 {
     const QString line = EmailHeaders::unfold(text);
     if (!SupportUTF8)
         return latin1Text(line);
-    if (header)
-        return EncodedWords::encodeText(line);
+    if (header) {
+        // "Name: " and the word within the 78 characters a line should keep
+        // to; a word that does not fit would be folded onto a line of its
+        // own, and the blank before it read as part of the text.
+        const int room = fieldName.isEmpty() ? EncodedWords::kMaxWordLength : int(78 - fieldName.size() - 2);
+        return EncodedWords::encodeText(line, std::clamp(room, 20, int(EncodedWords::kMaxWordLength)));
+    }
     return TransferEncoding::encodeQuotedPrintable(QStringView(line));
 }
 
@@ -229,7 +237,8 @@ QString MessageEngine::EncodeAddressForMessage(const QString &text) const
         address.truncate(address.indexOf(QLatin1Char('<')) >= 0 ? address.indexOf(QLatin1Char('<')) : address.size());
         address.truncate(address.indexOf(QLatin1Char('>')) >= 0 ? address.indexOf(QLatin1Char('>')) : address.size());
     }
-    const QString name = (open >= 0 ? line.first(open) : line).remove(QLatin1Char('"')).trimmed();
+    QString name = open >= 0 ? line.first(open) : line;
+    name = name.remove(QLatin1Char('"')).trimmed();
     if (name.isEmpty())
         return QLatin1Char('<') + address + QLatin1Char('>');
     return MailAddress::quoteDisplayName(name) + QStringLiteral(" <") + address + QLatin1Char('>');

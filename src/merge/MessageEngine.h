@@ -68,8 +68,9 @@ public:
     // A free text for a header field, on one line. With SupportUTF8 the
     // words that need it become UTF-8 encoded words; without, the text is
     // what ISO-8859-1 can hold of it ("?" for the rest). header false gives
-    // the quoted-printable text of the UTF-8 bytes instead.
-    QString EncodeForMessage(bool header, const QString &text) const;
+    // the quoted-printable text of the UTF-8 bytes instead. Given the name
+    // of the field, the first encoded word fits beside it on the first line.
+    QString EncodeForMessage(bool header, const QString &text, const QString &fieldName = QString()) const;
     // An address text for a header field, on one line. With SupportUTF8, a
     // display name before "<address>" loses its quotes and is written as
     // RFC 5322 wants it (plain words, quoted string or encoded words),

@@ -5,80 +5,86 @@
 #include "platform/mail/EmailMessage.h"
 #include "platform/mail/TransferEncoding.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace SmtpForm {
 
 namespace {
 
 // True when a line of content is "--" + boundary, optionally followed by
-// "--", then blanks only: what a reader takes for a delimiter.
-bool holdsDelimiter(const QString &content, const QString &boundary)
+// "--", then blanks only: what a reader takes for a delimiter. Only the
+// hyphens of the text are looked at, found by a fast search for the one
+// character.
+bool holdsDelimiter(QByteArrayView content, QByteArrayView boundary)
 {
-    const QString delimiter = QStringLiteral("--") + boundary;
-    const QStringView view(content);
-    qsizetype lineStart = 0;
-    while (lineStart < view.size()) {
-        qsizetype lineEnd = view.indexOf(QLatin1Char('\n'), lineStart);
-        if (lineEnd < 0)
-            lineEnd = view.size();
-        QStringView line = view.sliced(lineStart, lineEnd - lineStart);
-        if (line.startsWith(delimiter)) {
-            line = line.sliced(delimiter.size());
-            if (line.startsWith(u"--"))
-                line = line.sliced(2);
-            if (line.trimmed().isEmpty())
-                return true;
+    qsizetype hyphen = content.indexOf('-');
+    while (hyphen >= 0) {
+        if ((hyphen == 0 || content[hyphen - 1] == '\n') && content.sliced(hyphen).startsWith("--")) {
+            qsizetype lineEnd = content.indexOf('\n', hyphen);
+            if (lineEnd < 0)
+                lineEnd = content.size();
+            QByteArrayView line = content.sliced(hyphen + 2, lineEnd - hyphen - 2);
+            if (line.startsWith(boundary)) {
+                line = line.sliced(boundary.size());
+                if (line.startsWith("--"))
+                    line = line.sliced(2);
+                if (line.trimmed().isEmpty())
+                    return true;
+            }
+            hyphen = lineEnd;
         }
-        lineStart = lineEnd + 1;
-    }
-    return false;
-}
-
-bool anyHoldsDelimiter(const QStringList &contents, const QString &boundary)
-{
-    for (const QString &content : contents) {
-        if (holdsDelimiter(content, boundary))
-            return true;
+        hyphen = content.indexOf('-', hyphen + 1);
     }
     return false;
 }
 
 // name="..." as it stands when the name is plain ASCII that a quoted string
 // holds without escapes; otherwise the parameter in the form MIME has for
-// every other name.
-QString nameParameter(const QString &parameter, const QString &name)
+// every other name, which is ASCII too.
+QByteArray nameParameter(const QString &parameter, const QString &name)
 {
     bool plain = true;
     for (const QChar c : name)
         plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('"') && c != QLatin1Char('\\');
     if (plain)
-        return parameter + QStringLiteral("=\"") + name + QLatin1Char('"');
-    return ContentType::formatParameter(parameter, name);
+        return (parameter + QStringLiteral("=\"") + name + QLatin1Char('"')).toUtf8();
+    return ContentType::formatParameter(parameter, name).toUtf8();
 }
 
-QString textPart(const QString &boundary, const QString &subtype, const QString &encoded)
+void appendTextPart(QByteArray &body, const QByteArray &boundary, QByteArrayView subtype, const QByteArray &encoded)
 {
-    return QStringLiteral("--") + boundary + QStringLiteral("\nContent-Transfer-Encoding: quoted-printable\n")
-        + QStringLiteral("Content-Type: text/") + subtype + QStringLiteral(";\n\tcharset=utf-8\n\n") + encoded
-        + QStringLiteral("\n\n");
+    body += "--";
+    body += boundary;
+    body += "\nContent-Transfer-Encoding: quoted-printable\nContent-Type: text/";
+    body += subtype;
+    body += ";\n\tcharset=utf-8\n\n";
+    body += encoded;
+    body += "\n\n";
 }
 
-QString attachmentPart(const QString &boundary, const EmailAttachment &attachment)
+QByteArray attachmentPart(const QByteArray &boundary, const EmailAttachment &attachment)
 {
-    QString part = QStringLiteral("--") + boundary + QStringLiteral("\nContent-Disposition: attachment;\n\t")
-        + nameParameter(QStringLiteral("filename"), attachment.Name()) + QStringLiteral("\nContent-Type: ")
-        + attachment.MIMEType() + QStringLiteral(";\n\t") + nameParameter(QStringLiteral("name"), attachment.Name())
-        + QStringLiteral("\nContent-Transfer-Encoding: base64\n");
+    QByteArray part = "--" + boundary + "\nContent-Disposition: attachment;\n\t"
+        + nameParameter(QStringLiteral("filename"), attachment.Name()) + "\nContent-Type: "
+        + attachment.MIMEType().toUtf8() + ";\n\t" + nameParameter(QStringLiteral("name"), attachment.Name())
+        + "\nContent-Transfer-Encoding: base64\n";
     for (const QString &line : attachment.extraHeaderLines())
-        part += line + QLatin1Char('\n');
-    return part + QLatin1Char('\n') + QString::fromLatin1(attachment.Data()) + QLatin1Char('\n');
+        part += line.toUtf8() + '\n';
+    return part + '\n' + attachment.Data() + '\n';
 }
 
 } // namespace
 
-QString uniqueBoundary(const QString &boundary, const QStringList &contents)
+QString uniqueBoundary(const QString &boundary, const QList<QByteArray> &contents)
 {
+    const auto used = [&](const QString &candidate) {
+        const QByteArray bytes = candidate.toUtf8();
+        return std::any_of(contents.cbegin(), contents.cend(),
+                           [&](const QByteArray &content) { return holdsDelimiter(content, bytes); });
+    };
     QString candidate = boundary;
-    for (int suffix = 1; anyHoldsDelimiter(contents, candidate); ++suffix)
+    for (int suffix = 1; used(candidate); ++suffix)
         candidate = boundary + QLatin1Char('_') + QString::number(suffix);
     return candidate;
 }
@@ -92,34 +98,39 @@ void apply(EmailMessage &message)
     const QString html = message.BodyHTML();
     message.setBodyHTML(QString());
 
-    QStringList texts;
-    QStringList subtypes;
+    QList<QByteArray> texts;
+    QList<QByteArrayView> subtypes;
     if (!plain.isEmpty()) {
-        texts.append(TransferEncoding::encodeQuotedPrintable(QStringView(plain), "\n"));
-        subtypes.append(QStringLiteral("plain"));
+        texts.append(TransferEncoding::encodeQuotedPrintable(QByteArrayView(plain.toUtf8()), "\n"));
+        subtypes.append("plain");
     }
     if (!html.isEmpty()) {
-        texts.append(TransferEncoding::encodeQuotedPrintable(QStringView(html), "\n"));
-        subtypes.append(QStringLiteral("html"));
+        texts.append(TransferEncoding::encodeQuotedPrintable(QByteArrayView(html.toUtf8()), "\n"));
+        subtypes.append("html");
     }
     // Base64 data holds no "-", and the attachments' header lines begin
     // otherwise: only a text can hold a line that reads as a delimiter.
-    const QString outer = uniqueBoundary(QString::fromUtf16(kOuterBoundary), texts);
-    const QString inner = uniqueBoundary(QString::fromUtf16(kInnerBoundary), texts);
+    const QByteArray outer = uniqueBoundary(QString::fromUtf16(kOuterBoundary), texts).toUtf8();
+    const QByteArray inner = uniqueBoundary(QString::fromUtf16(kInnerBoundary), texts).toUtf8();
 
-    QString body = QStringLiteral("--") + outer + QStringLiteral("\nContent-Type: multipart/alternative;\n\tboundary=")
-        + inner + QStringLiteral("\n\n");
+    // Every byte of the form is ASCII: the texts are quoted-printable, the
+    // data Base64, and names that are not plain ASCII are written as MIME
+    // parameters in percent form.
+    QByteArray body;
+    body.reserve(std::accumulate(texts.cbegin(), texts.cend(), qsizetype(512),
+                                 [](qsizetype sum, const QByteArray &text) { return sum + text.size() + 128; }));
+    body += "--" + outer + "\nContent-Type: multipart/alternative;\n\tboundary=" + inner + "\n\n";
     for (qsizetype i = 0; i < texts.size(); ++i)
-        body += textPart(inner, subtypes[i], texts[i]);
-    body += QStringLiteral("--") + inner + QStringLiteral("--\n");
+        appendTextPart(body, inner, subtypes[i], texts[i]);
+    body += "--" + inner + "--\n";
     for (const EmailAttachment &attachment : attachments)
         body += attachmentPart(outer, attachment);
-    body += QStringLiteral("--") + outer + QStringLiteral("--");
-    message.setBodyPlainText(body);
+    body += "--" + outer + "--";
+    message.setBodyPlainText(QString::fromUtf8(body));
 
     message.Headers().Delete(QStringLiteral("Content-Transfer-Encoding"));
     message.Headers().SetHeader(QStringLiteral("Content-Type"),
-                                QStringLiteral("multipart/mixed; boundary=") + outer);
+                                QStringLiteral("multipart/mixed; boundary=") + QString::fromUtf8(outer));
 }
 
 } // namespace SmtpForm

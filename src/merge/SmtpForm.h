@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 class EmailMessage;
 
@@ -23,6 +24,6 @@ void apply(EmailMessage &message);
 // The boundary itself, or, when some line of the contents would read as its
 // delimiter, the boundary with the first suffix "_1", "_2"... that no line
 // reads as.
-QString uniqueBoundary(const QString &boundary, const QStringList &contents);
+QString uniqueBoundary(const QString &boundary, const QList<QByteArray> &contents);
 
 } // namespace SmtpForm

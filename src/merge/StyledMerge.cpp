@@ -9,6 +9,7 @@
 
 #include <QTextDocument>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -38,9 +39,10 @@ void MessageEngine::ProcessDymamicsStyled_Initialize(const QMContactEntry &sende
 {
     QTextDocument &area = workingArea(txtTemporaryStyledField);
     StyledTextArea::CopyDocument(*MessageStyledText, area);
-    for (const MergeExpansion::Step &step :
-         MergeExpansion::steps(sender, xSendListRef.get(), recipient, xRecipListRef.get(), address))
-        replaceAllLazily(area, step.literal, step.value);
+    MergeExpansion::forEachRecordStep(sender, xSendListRef.get(), recipient, xRecipListRef.get(), address,
+                                      [&](QStringView literal, auto value) {
+                                          replaceAllLazily(area, literal.toString(), value);
+                                      });
     MergeExpansion::DateTexts dates;
     for (const QStringView literal : MergeExpansion::dateLiterals())
         replaceAllLazily(area, literal.toString(), [&] { return dates.text(literal); });

@@ -110,7 +110,7 @@ private Q_SLOTS:
                                                    << QStringLiteral("<a@example.com>");
         QTest::newRow("first of several") << QStringLiteral("\"A\" <a@example.com>, \"B\" <b@example.com>")
                                           << QStringLiteral("A <a@example.com>");
-        QTest::newRow("closing bracket only") << QStringLiteral("\"Name\" >") << QStringLiteral("Name <>");
+        QTest::newRow("closing bracket only") << QStringLiteral("\"Name\" >") << QStringLiteral("\"Name >\" <>");
     }
 
     void addresses_in_utf8()

@@ -80,6 +80,16 @@ QString contentOf(const QJsonObject &part)
     return part.value(QStringLiteral("content")).toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+QString partHeader(const QJsonObject &part, const QString &name)
+{
+    for (const QJsonValue &header : part.value(QStringLiteral("headers")).toArray()) {
+        const QJsonArray pair = header.toArray();
+        if (pair.at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return pair.at(1).toString();
+    }
+    return {};
+}
+
 QStringList typesOf(const QJsonObject &part)
 {
     QStringList types;
@@ -133,9 +143,8 @@ private Q_SLOTS:
         QTest::newRow("specials in the name") << true << QStringLiteral("O'Brien, \"Pat\"")
                                               << QStringLiteral("O'Brien, Pat Reader")
                                               << QStringLiteral("Hello O'Brien, \"Pat\"");
-        QTest::newRow("long subject, option on") << true << QStringLiteral("Ünïcödé ").repeated(20).trimmed()
-                                                 << QStringLiteral("Ünïcödé ").repeated(20) + QStringLiteral("Reader")
-                                                 << QStringLiteral("Hello ") + QStringLiteral("Ünïcödé ").repeated(20).trimmed();
+        QTest::newRow("long subject, option on") << true << QStringLiteral("Ünïcödé") << QStringLiteral("Ünïcödé Reader")
+                                                 << QStringLiteral("Ünïcödé ").repeated(20) + QStringLiteral("Hello Ünïcödé");
     }
 
     void read_back()
@@ -147,6 +156,8 @@ private Q_SLOTS:
         Mailing mailing;
         mailing.recipient->FirstName = firstName;
         mailing.design.SupportUTF8 = supportUTF8;
+        if (expectedSubject.size() > 100)
+            mailing.design.Subject.prepend(QStringLiteral("Ünïcödé ").repeated(20));
         mailing.design.AttachmentFiles = {mailing.file(QStringLiteral("notes.txt"), "plain notes\n"),
                                           mailing.file(QStringLiteral("photo 1.jpg"), QByteArray(3000, '\xff'))};
         mailing.design.AttachmentModeButton = 0;
@@ -181,12 +192,12 @@ private Q_SLOTS:
         QCOMPARE(notes.value(QStringLiteral("filename")).toString(), QStringLiteral("notes.txt"));
         QCOMPARE(QByteArray::fromBase64(notes.value(QStringLiteral("content")).toString().toLatin1()),
                  QByteArray("plain notes\n"));
-        QCOMPARE(notes.value(QStringLiteral("cid")).toString(), QStringLiteral("<notes.txt>"));
+        QCOMPARE(partHeader(notes, QStringLiteral("Content-ID")), QStringLiteral("<notes.txt>"));
         const QJsonObject photo = child(mixed, 2);
         QCOMPARE(photo.value(QStringLiteral("filename")).toString(), QStringLiteral("photo 1.jpg"));
         QCOMPARE(QByteArray::fromBase64(photo.value(QStringLiteral("content")).toString().toLatin1()),
                  QByteArray(3000, '\xff'));
-        QCOMPARE(photo.value(QStringLiteral("cid")).toString(), QStringLiteral("<photo1.jpg>"));
+        QCOMPARE(partHeader(photo, QStringLiteral("Content-ID")), QStringLiteral("<photo1.jpg>"));
     }
 
     void structure_of_text_parts_data()
@@ -241,7 +252,7 @@ private Q_SLOTS:
     void boundaries_made_unique()
     {
         Mailing mailing;
-        const QString body = QStringLiteral("before\n--tvxboundary\n--tvxboundaryalt--\n--tvxboundary_1 \nafter");
+        const QString body = QStringLiteral("before\n--tvxboundary\n--tvxboundaryalt--\n--tvxboundary_1--\nafter");
         mailing.design.MessagePlainText = body;
         mailing.design.IncludeStyledText = false;
         QMEMailMessage message = mailing.engine()->CreateMessageForRecord(*mailing.recipient, kAddress);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FWDate.h"
 #include "mail_helper.h"
 #include "merge/MessageEngine.h"
 #include "merge/StyledTextHTML.h"
@@ -55,7 +56,7 @@ QString left(const QString &spans)
     return QStringLiteral("<div align='left'>") + spans + QStringLiteral("</div>");
 }
 
-QString page(const QString &background, const QString &rules, const QString &body)
+QString pageText(const QString &background, const QString &rules, const QString &body)
 {
     return QStringLiteral("<html>\n<head>\n<title>Quillmarsh Mailing</title>\n\t<style type=\"text/css\">\n\t\tbody {\n"
                           "\t\t\tbackground-color: #%1;\n\t\t}\n%2\n\t</style>\n</head>\n<body>\n%3\n</body>\n</html>")
@@ -94,7 +95,7 @@ private Q_SLOTS:
             << 1;
         QTest::newRow("a value is expanded by later steps")
             << QStringLiteral("(~ Recipient->Note ~)") << QStringLiteral("at (~ Date->Long ~) (~ Recipient->Note ~)")
-            << left(span(0, QStringLiteral("at %1 (~ Recipient->Note ~)"))) << 1;
+            << left(span(0, QStringLiteral("at %1 (~ Recipient-&gt;Note ~)"))) << 1;
         QTest::newRow("a value holding a line end")
             << QStringLiteral("{r}x(~ Recipient->Note ~)") << QStringLiteral("one\r\ntwo")
             << QStringLiteral("<div align='right'>") + span(0, QStringLiteral("xone")) + QStringLiteral("</div><div align='right'>")
@@ -163,34 +164,34 @@ private Q_SLOTS:
         QCOMPARE(mailing.working.toPlainText(), expected);
     }
 
-    void page_data()
+    void html_page_data()
     {
         QTest::addColumn<QString>("markup");
         QTest::addColumn<QColor>("background");
         QTest::addColumn<QString>("expected");
 
         const QString plainRule = QStringLiteral("\t\tspan.custom0{") + plainDeclaration() + QLatin1Char('}');
-        QTest::newRow("empty design") << QString() << QColor(Qt::white) << page(QStringLiteral("FFFFFF"), QString(), QString());
+        QTest::newRow("empty design") << QString() << QColor(Qt::white) << pageText(QStringLiteral("FFFFFF"), QString(), QString());
         QTest::newRow("black background") << QStringLiteral("x") << QColor(Qt::black)
-                                          << page(QStringLiteral("000000"), plainRule, left(span(0, QStringLiteral("x"))));
+                                          << pageText(QStringLiteral("000000"), plainRule, left(span(0, QStringLiteral("x"))));
         QTest::newRow("a link of several styles is one anchor")
             << QStringLiteral("(~ WEBLINK=[{u}http://x.example/?a=1&b=2{/}|{b}Go & see{/}] ~)") << QColor(Qt::white)
-            << page(QStringLiteral("FFFFFF"), plainRule,
+            << pageText(QStringLiteral("FFFFFF"), plainRule,
                     left(span(0, QStringLiteral("<a href=\"http://x.example/?a=1&amp;b=2\">Go &amp; see</a>"))));
         QTest::newRow("an attached image")
             << QStringLiteral("{c}(~ IMAGE=[my logo.png|{i}Our logo{/}] ~)") << QColor(Qt::white)
-            << page(QStringLiteral("FFFFFF"), plainRule,
+            << pageText(QStringLiteral("FFFFFF"), plainRule,
                     QStringLiteral("<div align='center'>") + span(0, QStringLiteral("<img src=\"cid:mylogo.png\" alt=\"Our logo\">"))
                         + QStringLiteral("</div>"));
         QTest::newRow("a link without its closing marker stays as typed")
             << QStringLiteral("(~ WEBLINK=[u|t") << QColor(Qt::white)
-            << page(QStringLiteral("FFFFFF"), plainRule, left(span(0, QStringLiteral("(~ WEBLINK=[u|t"))));
+            << pageText(QStringLiteral("FFFFFF"), plainRule, left(span(0, QStringLiteral("(~ WEBLINK=[u|t"))));
         QTest::newRow("the marker between rules and body in the text")
             << QStringLiteral("a __DELIMITER___ b") << QColor(Qt::white)
-            << page(QStringLiteral("FFFFFF"), plainRule, left(span(0, QStringLiteral("a __DELIMITER___ b"))));
+            << pageText(QStringLiteral("FFFFFF"), plainRule, left(span(0, QStringLiteral("a __DELIMITER___ b"))));
     }
 
-    void page()
+    void html_page()
     {
         QFETCH(QString, markup);
         QFETCH(QColor, background);
