@@ -11,6 +11,7 @@
 #include "core/VariantKind.h"
 #include "core/XMLData.h"
 #include "core/XmlValueText.h"
+#include "files/SmartFolderItemTVX.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -28,21 +29,10 @@ const char kMarker[] = "datatype";
 
 // ---- writing --------------------------------------------------------------
 
+// Everything that is neither nil, an object nor an array holds one value.
 bool isSingleValueKind(int kind)
 {
-    switch (kind) {
-    case VariantKind::Boolean:
-    case VariantKind::Color:
-    case VariantKind::Date:
-    case VariantKind::Double:
-    case VariantKind::Int32:
-    case VariantKind::Int64:
-    case VariantKind::Single:
-    case VariantKind::String:
-        return true;
-    default:
-        return false;
-    }
+    return kind != VariantKind::Nil && kind != VariantKind::Object && kind < VariantKind::Array;
 }
 
 // The element kinds an array is written for: the single values but 64-bit
@@ -58,16 +48,6 @@ QString keyText(const QVariant &key)
     if (key.typeId() == QMetaType::Bool)
         return key.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     return key.toString();
-}
-
-bool isNameStart(QChar c)
-{
-    return c.unicode() >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':';
-}
-
-bool isNameChar(QChar c)
-{
-    return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
 }
 
 // The element name of a key: numbers get "_" in front, blanks become "_r",
@@ -87,10 +67,10 @@ QString elementName(const QString &key)
         name = key;
 
     for (QChar &c : name) {
-        if (!isNameChar(c))
+        if (!XmlValueText::isNameChar(c.unicode()))
             c = u'_';
     }
-    if (name.isEmpty() || !isNameStart(name.at(0)))
+    if (name.isEmpty() || !XmlValueText::isNameStart(name.at(0).unicode()))
         name.prepend(QLatin1Char('_'));
     return name;
 }
@@ -157,11 +137,15 @@ public:
             for (int i = 0; i < dictionary.Count(); ++i)
                 process(element, keyText(dictionary.Key(i)), dictionary.ValueAt(i), depth + 1);
             element.append_attribute(kMarker).set_value("Dictionary");
-        }
-        // A persistent file reference (SmartFolderItemTVX) is written here, as
-        // the URL-encoded text of its GetXML() under the marker
-        // "SmartFolderItemTVX", once that class exists.
-        else if (value.metaType() == QMetaType::fromType<QImage>()) {
+        } else if (value.metaType() == QMetaType::fromType<SmartFolderItemRef>()) {
+            // A nil reference is an element without content, as any object
+            // this format cannot write.
+            if (const SmartFolderItemRef reference = value.value<SmartFolderItemRef>()) {
+                const QString text = StringCoding::EncodingToURL(reference->GetXML());
+                element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+                element.append_attribute(kMarker).set_value("SmartFolderItemTVX");
+            }
+        } else if (value.metaType() == QMetaType::fromType<QImage>()) {
             const QByteArray text = StringCoding::EncodingToURL(pictureBytes(value.value<QImage>()));
             element.append_child(pugi::node_pcdata).set_value(text.constData(), size_t(text.size()));
             element.append_attribute(kMarker).set_value("Picture");
@@ -258,9 +242,10 @@ QVariant parseNode(const pugi::xml_node &node, int depth)
         return FWText::ToInt32(FWText::Val(text));
     if (markerIs(marker, "Dictionary"))
         return parseDictionary(node, depth);
-    // The marker "SmartFolderItemTVX" is read here, as
-    // SmartFolderItemTVX::Create of the URL-decoded text, once that class
-    // exists.
+    if (markerIs(marker, "SmartFolderItemTVX")) {
+        const SmartFolderItemRef reference = SmartFolderItemTVX::Create(UniversalExtension::DecodingFromURLTVX(text));
+        return reference ? QVariant::fromValue(reference) : QVariant();
+    }
     if (markerIs(marker, "Picture")) {
         const QImage picture = QImage::fromData(StringCoding::DecodingFromURL(text));
         return picture.isNull() ? QVariant() : QVariant(picture);

@@ -13,9 +13,10 @@
 // A dictionary of mixed values as one XML text and back. Every value is one
 // element whose attribute "datatype" names its kind, so each comes back as a
 // value of the same kind: Boolean, Color, GMTTimeStampTVX (a date), Double,
-// Integer (32 bits), Dictionary, Picture (a QImage), Single, String and
-// Array (a QVariantList). Keys become element names and come back as those
-// names: "2024" as "_2024", "3D" as "_3D", "My Key" as "My_rKey".
+// Integer (32 bits), Dictionary, SmartFolderItemTVX (a SmartFolderItemRef),
+// Picture (a QImage), Single, String and Array (a QVariantList). Keys become
+// element names and come back as those names: "2024" as "_2024", "3D" as
+// "_3D", "My Key" as "My_rKey".
 namespace XMLExtension {
 
 // The XML text of the dictionary under the root element "root"; the text of

@@ -18,25 +18,20 @@ namespace {
 
 // Whitespace is kept only where it is an element's whole content, so a value
 // of blanks reads back as written while the indentation between elements
-// does not turn into nodes.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// does not turn into nodes. Line ends are not normalised: the writer stores a
+// carriage return in a value as it is, and it must read back as written.
+constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 
-bool isNameStart(unsigned char c)
-{
-    return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool isNameChar(unsigned char c)
-{
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
+// A name the fast path answers exactly as XPath would: no prefix, no
+// operators, nothing but one element name.
 bool isPlainName(const char *name)
 {
-    if (!isNameStart(static_cast<unsigned char>(*name)))
+    const auto start = static_cast<unsigned char>(*name);
+    if (start == ':' || !XmlValueText::isNameStart(start))
         return false;
     for (const char *p = name + 1; *p; ++p) {
-        if (!isNameChar(static_cast<unsigned char>(*p)))
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == ':' || !XmlValueText::isNameChar(c))
             return false;
     }
     return true;

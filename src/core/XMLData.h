@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class SmartFolderItemTVX;
+
 // A read-only view of one node of a parsed XML document, with typed getters
 // that answer the caller's default whenever a value is missing, empty or
 // unreadable. Every document and list format of the program is read this
@@ -84,8 +86,13 @@ public:
     // The wrapped node as XML text.
     QString ToString() const;
 
-    // Persistent file references (GetFile, GetSmartFile) are read by members
-    // declared together with the reference class.
+    // A persistent file reference stored as its URL-encoded reference text
+    // (see SmartFolderItemTVX, which defines these two): the reference, or
+    // the file it resolves to; the default when the element is missing or
+    // empty, nil when it decodes to nothing.
+    FolderItem GetFile(const QString &name, const FolderItem &defaultValue) const;
+    std::shared_ptr<SmartFolderItemTVX> GetSmartFile(const QString &name,
+                                                     const std::shared_ptr<SmartFolderItemTVX> &defaultValue) const;
 
 private:
     // The text of the first match; found is false when there is no match or

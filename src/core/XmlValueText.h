@@ -15,6 +15,18 @@ namespace XmlValueText {
 // gives 0.
 quint32 toUInt32(double value);
 
+// The characters an element name may start with and hold, as the parser
+// takes them: a code unit (byte of UTF-8 or unit of UTF-16) outside ASCII
+// always counts as a letter.
+constexpr bool isNameStart(unsigned c)
+{
+    return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+constexpr bool isNameChar(unsigned c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
 // Element names compared the way list items are matched: letter case ignored.
 bool namesEqual(const char *name, const QByteArray &other);
 

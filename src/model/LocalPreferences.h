@@ -1,22 +1,93 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The local preference set of the mailing data model (server accounts,
-// mailbox rules, recent files), read and written through the preference
-// store at fixed points of its Load and Save.
+#include "files/SmartFolderItemTVX.h"
+#include "model/MailboxRule.h"
+#include "model/ServerAuthInfo.h"
+
+#include <QList>
+
+#include <functional>
+
+// The local preference set of the mailing data model: the mailbox rules of
+// the bounce and unsubscribe scans, the server accounts the user entered,
+// and the recent-files list of the application, read and written through the
+// preference store at fixed points of its Load and Save.
+//
+// The lists below are the live data of the program; the windows change them
+// in place and then call the list's saver. Main thread only.
+//
+// Stored keys: "NSRecentDocumentsTVX" (one dictionary per file, "file_data":
+// the file's reference text), "FlagMailboxBounceRules" and
+// "FlagMailboxUnsubscribeRules" (one dictionary per rule: "Find", "Where"),
+// the flags "FlagMailboxBounceRulesIntialSetupDone" and
+// "FlagMailboxUnsubscribeRulesIntialSetupDone", and
+// "UserSpecifiedPOP3Servers" and "UserSpecifiedSMTPServers" (one dictionary
+// per account: "Name", "Encryption", "Password", "Port", "Server",
+// "Username"). User names and passwords are stored enciphered by the store's
+// cipher and then URL-encoded, so the stored text is plain ASCII. An empty
+// list removes its key.
 namespace LocalPreferences {
+
+// ---- module state (process-wide)
+
+extern QList<MailboxRule> xBounceRules;
+extern QList<MailboxRule> xUnsubscribeRules;
+extern QList<ServerAuthInfoRef> xUserSpecifiedSMTPServers;
+extern QList<ServerAuthInfoRef> xUserSpecifiedPOP3Servers;
+// The last account ids handed out; they only grow and are never stored.
+extern qint32 iUserSpecifiedSMTPServerUUID;
+extern qint32 iUserSpecifiedPOP3ServerUUID;
+
+// ---- the preference store's three steps
 
 // Registers the set's defaults: true for "ShowFontPreviews",
 // "PreferCompanyName", "IncludeSystemPOP3Servers" and
-// "IncludeSystemSMTPServers".
+// "IncludeSystemSMTPServers". Nothing is written.
 void SetupLocalDefaults();
-// Reads the stored set; needs the store loaded.
+// Reads the recent files, the bounce rules, the unsubscribe rules, the POP3
+// accounts and the SMTP accounts, in that order; needs the store loaded.
+// On the first run (a rule list's flag not stored yet) the default rules are
+// created and stored at once, the list before its flag, so that a run that
+// ends without a regular quit never leaves the flag without its list.
 void LoadLocalPreferences();
-// Writes the set.
+// Stores the recent files and both rule lists. The account lists are stored
+// by their own savers only.
 void SaveLocalPreferences();
 
 // Hands the three steps above to the preference store, which sits beneath
 // this library. Start-up calls it before CorePreferences::Load().
 void install();
+
+// ---- savers
+
+void Save_RecentFiles();
+void Save_BounceRules();
+void Save_UnsubscribeRules();
+void Save_UserSpecifiedSMTPServers();
+void Save_UserSpecifiedPOP3Servers();
+
+// ---- account ids: per list, from 1, never handed out twice in a run
+
+qint32 GenerateNewUserSpecifiedSMTPServerUUID();
+qint32 GenerateNewUserSpecifiedPOP3ServerUUID();
+// The position of the account with the id in its list, -1 when none has it.
+qint32 ReturnArrayPosForUserSpecifiedSMTPServerUUID(qint32 uid);
+qint32 ReturnArrayPosForUserSpecifiedPOP3ServerUUID(qint32 uid);
+
+// ---- the application's recent-files list
+
+// The application object owns the recent-files list and its menu; it hands
+// the set these two at start-up, before the preferences are loaded. Without
+// them the recent files are neither read nor stored.
+struct RecentFilesHost
+{
+    // The list, most recent first.
+    std::function<QList<SmartFolderItemRef>()> recentFiles;
+    // Puts a file at the front of the list (at most 10 entries), rebuilds
+    // the Open Recent menu and calls Save_RecentFiles.
+    std::function<void(const SmartFolderItemRef &file)> addFileToRecent;
+};
+void setRecentFilesHost(RecentFilesHost host);
 
 } // namespace LocalPreferences

@@ -41,6 +41,12 @@ const char kDocument[] = R"(<?xml version="1.0"?>
   </list>
 </record>)";
 
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 XMLData document()
 {
     return XMLData::CreateFromString(QString::fromUtf8(kDocument), true);
@@ -217,12 +223,10 @@ private Q_SLOTS:
     void externalEntitiesAreNeverLoaded()
     {
         QTemporaryDir dir;
-        QFile secret(dir.filePath(QStringLiteral("secret.txt")));
-        QVERIFY(secret.open(QIODevice::WriteOnly));
-        secret.write("SECRET");
-        secret.close();
-        const QString text = QStringLiteral("<!DOCTYPE r [<!ENTITY e SYSTEM \"file://%1\">]><r><a>&e;</a></r>")
-                                 .arg(secret.fileName());
+        const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+        QVERIFY(writeFile(secret, "SECRET"));
+        const QString text =
+            QStringLiteral("<!DOCTYPE r [<!ENTITY e SYSTEM \"file://%1\">]><r><a>&e;</a></r>").arg(secret);
         const XMLData view = XMLData::CreateFromString(text, false);
         QVERIFY(!view.GetRawString(QStringLiteral("a"), QString()).contains(QLatin1String("SECRET")));
     }
@@ -267,10 +271,7 @@ private Q_SLOTS:
         QVERIFY(recorder.logLines().isEmpty());
 
         const QString path = dir.filePath(QStringLiteral("broken.qmmsg"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<QMMessageDocument><a></QMMessageDocument>");
-        file.close();
+        QVERIFY(writeFile(path, "<QMMessageDocument><a></QMMessageDocument>"));
         verifyEmpty(XMLData::CreateFromFile(FolderItem(path), false));
         QCOMPARE(recorder.logLines().size(), 1);
         const QString text = recorder.logLines().first();
@@ -290,10 +291,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.qmal"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\xEF\xBB\xBF<QMAddressListDocument><Name>L\xC3\xBCste</Name></QMAddressListDocument>");
-        file.close();
+        QVERIFY(writeFile(path, "\xEF\xBB\xBF<QMAddressListDocument><Name>L\xC3\xBCste</Name></QMAddressListDocument>"));
         const XMLData view = XMLData::CreateFromFile(FolderItem(path), true);
         QCOMPARE(view.GetRawString(QStringLiteral("Name"), QString()), QStringLiteral("Lüste"));
     }

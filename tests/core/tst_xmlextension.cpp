@@ -23,6 +23,12 @@ QStringList temporaryFolderEntries()
     return QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 QByteArray fileContents(const QString &path)
 {
     QFile file(path);
@@ -46,7 +52,7 @@ private Q_SLOTS:
     {
         pugi::xml_document document;
         pugi::xml_node root = document.append_child("QMMessageDocument");
-        const QString awkward = QStringLiteral("a b & c <d> \"e\" 'f' % + é ü 中 😀\ttab");
+        const QString awkward = QStringLiteral("a b & c <d> \"e\" 'f' % + é ü 中 😀\ttab\r\nline\rend\n");
         const FWDate date = FWDate::fromTotalSeconds(3600000000.25);
         SetString(root, QStringLiteral("Raw"), awkward, false);
         SetString(root, QStringLiteral("Encoded"), awkward, true);
@@ -117,10 +123,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("List.qmal"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old content");
-        old.close();
+        QVERIFY(writeFile(path, "old content"));
         const QStringList before = temporaryFolderEntries();
 
         pugi::xml_document document;
@@ -154,10 +157,7 @@ private Q_SLOTS:
         QFETCH(QString, sentence);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Mailing.qmmsg"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old content");
-        old.close();
+        QVERIFY(writeFile(path, "old content"));
 
         pugi::xml_document document;
         document.append_child("r");

@@ -9,7 +9,7 @@
 struct Mailbox
 {
     QString displayName; // decoded: quotes, escapes and encoded words undone
-    QString address;     // the addr-spec, without angle brackets
+    QString address;     // the bare address, without angle brackets
     QString source;      // the entry as it stood in the field, trimmed
 };
 

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/gui/FileDialogs.h"
+
+#include "files/FilePaths.h"
+
+#include <QFileDialog>
+
+namespace {
+
+FolderItemExtension::DialogAnswer &nextAnswer()
+{
+    static FolderItemExtension::DialogAnswer answer;
+    return answer;
+}
+
+QStringList runDialog(QFileDialog &dialog)
+{
+    if (FolderItemExtension::DialogAnswer answer = std::exchange(nextAnswer(), {}))
+        return answer(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+void applyCommonOptions(QFileDialog &dialog, const FolderDialogOptionsTVX &options)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (options.ShowInvisibleFiles)
+        dialog.setFilter(dialog.filter() | QDir::Hidden);
+}
+
+QString typeFilter(const QStringList &typeList)
+{
+    QStringList patterns;
+    for (const QString &extension : typeList) {
+        // An empty entry names no extension; the dialog would read "*." as
+        // files ending in a dot.
+        if (!extension.isEmpty())
+            patterns.append(QStringLiteral("*.") + extension);
+    }
+    if (patterns.isEmpty())
+        return {};
+    return QStringLiteral("Types (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+const QString kAllFilesFilter = QStringLiteral("All files (*)");
+
+} // namespace
+
+namespace FolderItemExtension {
+
+QStringList dialogTypeList(const QList<FileType> &fileTypes)
+{
+    QStringList list;
+    for (const FileType &type : fileTypes) {
+        for (const QString &field : type.Extensions.split(QLatin1Char(';'))) {
+            QString extension = field.trimmed();
+            if (extension.startsWith(QLatin1Char('.')))
+                extension.remove(0, 1);
+            list.append(extension);
+        }
+    }
+    return list;
+}
+
+QString preparedSaveName(const QString &saveFileName)
+{
+    constexpr qsizetype kMaxNameLength = 255;
+    QString name;
+    const qsizetype lastDot = saveFileName.lastIndexOf(QLatin1Char('.'));
+    if (lastDot < 0) {
+        name = saveFileName.left(kMaxNameLength);
+    } else {
+        const QString extension = saveFileName.mid(lastDot);
+        name = saveFileName.left(qMax<qsizetype>(0, qMin(lastDot, kMaxNameLength - extension.size()))) + extension;
+    }
+    return CleanFileName(name);
+}
+
+QList<FolderItem> GetOpenMasterDialogTVX(const FolderDialogOptionsTVX &options)
+{
+    const QStringList typeList = dialogTypeList(options.FilterExtensions);
+
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The desktop's dialog chooses either files or folders. Files win when
+    // both are allowed, as every caller that allows both wants a file.
+    if (options.AllowFileSelection)
+        dialog.setFileMode(options.AllowMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    else
+        dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::DontResolveSymlinks, !options.ResolveAliases);
+    applyCommonOptions(dialog, options);
+    dialog.setWindowTitle(options.Title);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
+    if (options.StartDirectory.exists())
+        dialog.setDirectory(options.StartDirectory.path());
+    if (const QString filter = typeFilter(typeList); !filter.isEmpty())
+        dialog.setNameFilter(filter);
+
+    QList<FolderItem> chosen;
+    for (const QString &path : runDialog(dialog))
+        chosen.append(FolderItem(path));
+    return chosen;
+}
+
+FolderItem GetSaveMasterDialogTVX(const FolderDialogOptionsTVX &options)
+{
+    const QStringList typeList = dialogTypeList(options.FilterExtensions);
+    const QString name = preparedSaveName(options.SaveFileName);
+
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    applyCommonOptions(dialog, options);
+    if (!options.Title.isEmpty())
+        dialog.setWindowTitle(options.Title);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
+    // Other file types are always allowed when saving.
+    QStringList filters;
+    if (const QString filter = typeFilter(typeList); !filter.isEmpty())
+        filters.append(filter);
+    filters.append(kAllFilesFilter);
+    dialog.setNameFilters(filters);
+    if (options.StartDirectory.exists())
+        dialog.setDirectory(options.StartDirectory.path());
+    if (!name.isEmpty())
+        dialog.selectFile(name);
+
+    const QStringList answer = runDialog(dialog);
+    return answer.isEmpty() ? FolderItem() : FolderItem(answer.constFirst());
+}
+
+namespace {
+
+FolderDialogOptionsTVX singleFileOptions(const QString &title, const QString &prompt, const FolderItem &startFolder,
+                                         const QList<FileType> &fileTypes)
+{
+    FolderDialogOptionsTVX options;
+    options.AllowFileSelection = true;
+    options.AllowFolderSelection = false;
+    options.AllowMultipleSelection = false;
+    options.AllowOpeningPackages = false;
+    options.FilterExtensions = fileTypes;
+    options.Prompt = prompt;
+    options.ShowInvisibleFiles = false;
+    options.StartDirectory = startFolder;
+    options.Title = title;
+    return options;
+}
+
+} // namespace
+
+FolderItem GetOpenFileSW(const QString &title, const QString &prompt, const FolderItem &startFolder,
+                         const QList<FileType> &fileTypes)
+{
+    const QList<FolderItem> chosen = GetOpenMasterDialogTVX(singleFileOptions(title, prompt, startFolder, fileTypes));
+    return chosen.isEmpty() ? FolderItem() : chosen.constFirst();
+}
+
+FolderItem GetSaveFileTVX(const QString &title, const QString &prompt, const QString &proposedName,
+                          const FolderItem &startFolder, const QList<FileType> &fileTypes)
+{
+    FolderDialogOptionsTVX options = singleFileOptions(title, prompt, startFolder, fileTypes);
+    options.SaveFileName = proposedName;
+    return GetSaveMasterDialogTVX(options);
+}
+
+void setNextChoiceForTesting(DialogAnswer answer) { nextAnswer() = std::move(answer); }
+
+void setNextChoiceForTesting(const QStringList &paths)
+{
+    nextAnswer() = [paths](const QFileDialog &) { return paths; };
+}
+
+} // namespace FolderItemExtension

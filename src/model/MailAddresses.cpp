@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/MailAddresses.h"
+
+#include "core/CorePreferences.h"
+
+#include <QRegularExpression>
+
+namespace Engine {
+
+namespace {
+
+QString quotedForm(const QString &name, const QString &address)
+{
+    return QLatin1Char('"') + name + QStringLiteral("\" <") + address + QLatin1Char('>');
+}
+
+bool usesCompanyName(const QString &firstName, const QString &lastName)
+{
+    if (CorePreferences::GetPrefsBoolValue(QStringLiteral("PreferCompanyName")))
+        return true;
+    return firstName.isEmpty() && lastName.isEmpty()
+           && CorePreferences::GetPrefsBoolValue(QStringLiteral("LastResortCompanyName"));
+}
+
+} // namespace
+
+QString ParseMessageAddress(const QString &address, const QString &firstName, const QString &lastName,
+                            const QString &companyName, bool nameOnly)
+{
+    if (address.isEmpty())
+        return QString();
+    if (!companyName.isEmpty() && usesCompanyName(firstName, lastName))
+        return nameOnly ? companyName : quotedForm(companyName, address);
+
+    QString name = firstName;
+    if (!lastName.isEmpty()) {
+        if (!name.isEmpty())
+            name += QLatin1Char(' ');
+        name += lastName;
+    }
+    if (name.isEmpty())
+        return address;
+    return nameOnly ? name : quotedForm(name, address);
+}
+
+QString GetEMailOnly(const QString &text)
+{
+    const qsizetype open = text.indexOf(QLatin1Char('<'));
+    if (open < 0 || !text.contains(QLatin1Char('>')))
+        return text;
+    QStringView piece = QStringView(text).mid(open + 1);
+    const qsizetype nextOpen = piece.indexOf(QLatin1Char('<'));
+    if (nextOpen >= 0)
+        piece = piece.left(nextOpen);
+    const qsizetype close = piece.indexOf(QLatin1Char('>'));
+    if (close >= 0)
+        piece = piece.left(close);
+    return piece.toString();
+}
+
+bool HasRegExMatch(const QString &pattern, const QString &text)
+{
+    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+    if (!expression.isValid())
+        return false;
+    return expression.match(text).hasMatch();
+}
+
+} // namespace Engine

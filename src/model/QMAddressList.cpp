@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/QMAddressList.h"
+
+#include "core/XMLData.h"
+#include "core/XMLExtension.h"
+#include "core/XmlValueText.h"
+#include "model/RecordIds.h"
+#include "model/StoredText.h"
+
+// The stored element:
+//
+//   List
+//     Configuration
+//       Name
+//       ExtraFieldNames        only with at least one custom field
+//         FieldName ...
+//     Records                  always, also when empty
+//       Record ...
+//         AddressBookUUID, CompanyName, EMailAddress, FirstName, LastName, Status
+//         ExtraFieldValues     only with at least one custom field
+//           FieldValue ...     one per field name, matched by position
+//
+// Every text is URL-encoded; elements carry no attributes.
+
+namespace {
+
+const QString kName = QStringLiteral("Name");
+const QString kAddressBookUUID = QStringLiteral("AddressBookUUID");
+const QString kCompanyName = QStringLiteral("CompanyName");
+const QString kEMailAddress = QStringLiteral("EMailAddress");
+const QString kFirstName = QStringLiteral("FirstName");
+const QString kLastName = QStringLiteral("LastName");
+const QString kStatus = QStringLiteral("Status");
+const QString kExtraFieldNames = QStringLiteral("ExtraFieldNames");
+const QString kFieldName = QStringLiteral("FieldName");
+const QString kExtraFieldValues = QStringLiteral("ExtraFieldValues");
+const QString kFieldValue = QStringLiteral("FieldValue");
+
+} // namespace
+
+qint32 QMAddressList::ReturnRecordPosFromUID(qint32 uid) const
+{
+    return RecordIds::positionOf(Records, uid);
+}
+
+qint32 QMAddressList::ReturnNewRecordUID() const
+{
+    return RecordIds::next(Records);
+}
+
+void QMAddressList::appendNewRecords(const QList<QMContactEntryRef> &records)
+{
+    RecordIds::appendWithNewIds(Records, records);
+}
+
+void QMAddressList::Load(const XMLData &list)
+{
+    const XMLData configuration = list.GetXMLData(QStringLiteral("Configuration"));
+    Name = configuration.GetURLDecodedString(kName, QString(), false);
+    ExtraFieldNames = configuration.GetArray(kExtraFieldNames, kFieldName, true, false);
+
+    const pugi::xml_node records = list.GetNode(QStringLiteral("Records"));
+    if (!records)
+        return;
+    const QByteArray recordName = QByteArrayLiteral("Record");
+    const QByteArray valueName = QByteArrayLiteral("FieldValue");
+    QList<QMContactEntryRef> loaded;
+    for (const pugi::xml_node element : records.children()) {
+        if (element.type() != pugi::node_element || !XmlValueText::namesEqual(element.name(), recordName))
+            continue;
+        auto record = std::make_shared<QMContactEntry>(*this);
+        record->AddressBookUUID = StoredText::child(element, "AddressBookUUID");
+        record->CompanyName = StoredText::child(element, "CompanyName");
+        record->EMailAddress = StoredText::child(element, "EMailAddress");
+        record->FirstName = StoredText::child(element, "FirstName");
+        record->LastName = StoredText::child(element, "LastName");
+        record->Status = StoredText::child(element, "Status");
+        // Values belong to the names by position; missing ones stay empty,
+        // surplus ones are dropped.
+        const QStringList values = StoredText::items(element, "ExtraFieldValues", valueName);
+        for (qsizetype j = 0; j < ExtraFieldNames.size(); ++j)
+            record->ExtraFieldValues.insert(ExtraFieldNames.at(j), j < values.size() ? values.at(j) : QString());
+        loaded.append(std::move(record));
+    }
+    appendNewRecords(loaded);
+}
+
+void QMAddressList::Save(pugi::xml_node parent) const
+{
+    pugi::xml_node list = parent.append_child("List");
+    pugi::xml_node configuration = list.append_child("Configuration");
+    XMLExtension::SetString(configuration, kName, Name, true);
+    XMLExtension::SetArray(configuration, kExtraFieldNames, kFieldName, ExtraFieldNames, true);
+
+    pugi::xml_node records = list.append_child("Records");
+    QStringList values;
+    for (const QMContactEntryRef &record : Records) {
+        pugi::xml_node element = records.append_child("Record");
+        XMLExtension::SetString(element, kAddressBookUUID, record->AddressBookUUID, true);
+        XMLExtension::SetString(element, kCompanyName, record->CompanyName, true);
+        XMLExtension::SetString(element, kEMailAddress, record->EMailAddress, true);
+        XMLExtension::SetString(element, kFirstName, record->FirstName, true);
+        XMLExtension::SetString(element, kLastName, record->LastName, true);
+        XMLExtension::SetString(element, kStatus, record->Status, true);
+        values.clear();
+        for (const QString &name : ExtraFieldNames)
+            values.append(record->ExtraFieldValues.value(name));
+        XMLExtension::SetArray(element, kExtraFieldValues, kFieldValue, values, true);
+    }
+}

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/RecordFilterPane.h"
+
+void RecordFilterPane::start(WorkerPtr<RecordFilterThread> filter)
+{
+    stop();
+    m_filter = std::move(filter);
+    if (m_filter)
+        m_filter->start();
+}
+
+void RecordFilterPane::stop()
+{
+    // The pointer's deleter kills the thread and waits for it.
+    m_filter.reset();
+}
+
+RecordFilterPane::Tick RecordFilterPane::tick(const TakePositions &take)
+{
+    if (!m_filter)
+        return Tick::NoFilter;
+    const auto takeAll = [this, &take] {
+        const QList<qint32> positions = std::exchange(m_filter->xFinalArrayPos, {});
+        if (take)
+            take(positions);
+    };
+    switch (m_filter->serveTick([&takeAll](int reason) {
+        if (reason == ThreadTVX::ReasonGUIUpdate)
+            takeAll();
+    })) {
+    case ThreadTVX::TickResult::Served:
+        return Tick::Batch;
+    case ThreadTVX::TickResult::Ended:
+        takeAll();
+        m_filter.reset();
+        return Tick::Finished;
+    case ThreadTVX::TickResult::None:
+        break;
+    }
+    return Tick::Waiting;
+}

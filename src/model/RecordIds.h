@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+#include <algorithm>
+
+// The identifier rules shared by the records of address lists and the values
+// of variable lists (valid while a document is open, dealt afresh on every
+// load), and the lookup of the user's server accounts by id. Identifiers
+// are never stored.
+namespace RecordIds {
+
+// The largest identifier plus 1, counted from a running largest of 0: at
+// least 1, and identifiers of 0 or below never lower it. Nothing is
+// reserved: the caller gives the number to a record and appends the record
+// before it asks again.
+template<typename Ref>
+qint32 next(const QList<Ref> &records)
+{
+    qint32 largest = 0;
+    for (const Ref &record : records)
+        largest = std::max(largest, record->UniqueID);
+    return largest + 1;
+}
+
+// The index of the first record carrying the identifier, -1 when none does.
+template<typename Ref>
+qint32 positionOf(const QList<Ref> &records, qint32 uid)
+{
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (records.at(i)->UniqueID == uid)
+            return qint32(i);
+    }
+    return -1;
+}
+
+// Appends the records, giving each the identifier next() would give it were
+// they appended one by one, in a single pass: an import of many thousands of
+// records must not rescan the list for every record.
+template<typename Ref>
+void appendWithNewIds(QList<Ref> &records, const QList<Ref> &added)
+{
+    qint32 id = next(records);
+    records.reserve(records.size() + added.size());
+    for (const Ref &record : added) {
+        record->UniqueID = id++;
+        records.append(record);
+    }
+}
+
+} // namespace RecordIds

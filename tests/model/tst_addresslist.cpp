@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/XMLData.h"
+#include "core/XmlValueText.h"
+#include "model/QMAddressList.h"
+#include "model/StoredText.h"
+
+#include <QTest>
+
+namespace {
+
+using IdList = QList<qint32>;
+
+QMContactEntryRef recordWithId(const QMAddressList &list, qint32 id)
+{
+    auto record = std::make_shared<QMContactEntry>(list);
+    record->UniqueID = id;
+    return record;
+}
+
+QMContactEntryRef contact(const QMAddressList &list, const QString &first, const QString &last,
+                          const QString &company, const QString &address, const QString &status,
+                          const QStringList &values = {})
+{
+    auto record = std::make_shared<QMContactEntry>(list);
+    record->FirstName = first;
+    record->LastName = last;
+    record->CompanyName = company;
+    record->EMailAddress = address;
+    record->Status = status;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        record->ExtraFieldValues.insert(list.ExtraFieldNames.at(i), values.at(i));
+    return record;
+}
+
+IdList idsOf(const QMAddressList &list)
+{
+    IdList ids;
+    for (const QMContactEntryRef &record : list.Records)
+        ids.append(record->UniqueID);
+    return ids;
+}
+
+// The element text of the lists saved under one root, as a file holds them.
+QString savedText(const QList<const QMAddressList *> &lists)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("QMAddressListDocument");
+    for (const QMAddressList *list : lists)
+        list->Save(root);
+    return XmlValueText::serialise(document);
+}
+
+QMAddressList loaded(const XMLData &element)
+{
+    QMAddressList list;
+    list.Load(element);
+    return list;
+}
+
+QMAddressList loadedFromText(const QString &listElement)
+{
+    return loaded(XMLData::CreateFromString(listElement, false));
+}
+
+void compareLists(const QMAddressList &actual, const QMAddressList &expected)
+{
+    QCOMPARE(actual.Name, expected.Name);
+    QCOMPARE(actual.ExtraFieldNames, expected.ExtraFieldNames);
+    QCOMPARE(actual.Records.size(), expected.Records.size());
+    for (qsizetype i = 0; i < expected.Records.size(); ++i) {
+        const QMContactEntry &a = *actual.Records.at(i);
+        const QMContactEntry &e = *expected.Records.at(i);
+        QCOMPARE(a.FirstName, e.FirstName);
+        QCOMPARE(a.LastName, e.LastName);
+        QCOMPARE(a.CompanyName, e.CompanyName);
+        QCOMPARE(a.EMailAddress, e.EMailAddress);
+        QCOMPARE(a.Status, e.Status);
+        QCOMPARE(a.AddressBookUUID, e.AddressBookUUID);
+        QCOMPARE(a.ExtraFieldValues, e.ExtraFieldValues);
+        QCOMPARE(a.UniqueID, qint32(i + 1));
+        QVERIFY(!a.ChosenForMailing && !a.HasAttemptedDelivery && !a.HasSetStatusThisMailing);
+    }
+}
+
+} // namespace
+
+class TestAddressList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newRecordIds_data()
+    {
+        QTest::addColumn<IdList>("ids");
+        QTest::addColumn<qint32>("next");
+        QTest::newRow("empty list") << IdList{} << 1;
+        QTest::newRow("gaps and a negative id") << IdList{3, 7, -1} << 8;
+        QTest::newRow("only zero and negative ids") << IdList{0, -1} << 1;
+        QTest::newRow("largest first") << IdList{9, 2} << 10;
+    }
+
+    void newRecordIds()
+    {
+        QFETCH(IdList, ids);
+        QFETCH(qint32, next);
+        QMAddressList list;
+        for (qint32 id : ids)
+            list.Records.append(recordWithId(list, id));
+        QCOMPARE(list.ReturnNewRecordUID(), next);
+        // Not reserved: asking again gives the same number.
+        QCOMPARE(list.ReturnNewRecordUID(), next);
+
+        // Appending in one pass deals the numbers of appending one by one.
+        QMAddressList oneByOne = list;
+        oneByOne.Records.clear();
+        for (qint32 id : ids)
+            oneByOne.Records.append(recordWithId(list, id));
+        QList<QMContactEntryRef> added{recordWithId(list, 0), recordWithId(list, 0), recordWithId(list, 0)};
+        for (int i = 0; i < 3; ++i) {
+            QMContactEntryRef record = recordWithId(list, 0);
+            record->UniqueID = oneByOne.ReturnNewRecordUID();
+            oneByOne.Records.append(record);
+        }
+        list.appendNewRecords(added);
+        QCOMPARE(idsOf(list), idsOf(oneByOne));
+    }
+
+    void recordPositions()
+    {
+        QMAddressList list;
+        QCOMPARE(list.ReturnRecordPosFromUID(1), -1);
+        for (qint32 id : {4, 7, 4, 2})
+            list.Records.append(recordWithId(list, id));
+        QCOMPARE(list.ReturnRecordPosFromUID(4), 0); // the first of two
+        QCOMPARE(list.ReturnRecordPosFromUID(2), 3);
+        QCOMPARE(list.ReturnRecordPosFromUID(5), -1);
+
+        // The largest id is given again once its record is gone.
+        list.Records.removeAt(1);
+        QCOMPARE(list.ReturnNewRecordUID(), 5);
+    }
+
+    void newRecordForAList()
+    {
+        QMAddressList list;
+        list.ExtraFieldNames = {QStringLiteral("Town"), QStringLiteral("Phone"), QStringLiteral("Town"),
+                                QStringLiteral("town")};
+        const QMContactEntry record(list);
+        QCOMPARE(record.Status, QStringLiteral("Ready"));
+        // A repeated name is one key; names differing in case are two.
+        QCOMPARE(record.ExtraFieldValues.names(),
+                 QStringList({QStringLiteral("Town"), QStringLiteral("Phone"), QStringLiteral("town")}));
+        for (const auto &[name, value] : record.ExtraFieldValues)
+            QVERIFY(value.isEmpty());
+        QCOMPARE(record.UniqueID, 0);
+        QVERIFY(record.FirstName.isEmpty() && record.LastName.isEmpty() && record.CompanyName.isEmpty()
+                && record.EMailAddress.isEmpty() && record.AddressBookUUID.isEmpty());
+        QVERIFY(!record.ChosenForMailing && !record.HasAttemptedDelivery && !record.HasSetStatusThisMailing);
+        QVERIFY(list.Records.isEmpty());
+    }
+
+    void duplicates()
+    {
+        QMAddressList list;
+        list.ExtraFieldNames = {QStringLiteral("Town")};
+        QMContactEntryRef record = contact(list, QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("Acme"),
+                                           QStringLiteral("ann@example.org"), QStringLiteral("Sent"),
+                                           {QStringLiteral("Oslo")});
+        record->UniqueID = 12;
+        record->AddressBookUUID = QStringLiteral("ABC-1");
+        record->ChosenForMailing = record->HasAttemptedDelivery = record->HasSetStatusThisMailing = true;
+
+        const QMContactEntryRef copy = record->DuplicateMe();
+        QVERIFY(copy != record);
+        QCOMPARE(copy->UniqueID, 12);
+        QCOMPARE(copy->FirstName, record->FirstName);
+        QCOMPARE(copy->LastName, record->LastName);
+        QCOMPARE(copy->CompanyName, record->CompanyName);
+        QCOMPARE(copy->EMailAddress, record->EMailAddress);
+        QCOMPARE(copy->Status, record->Status);
+        QCOMPARE(copy->AddressBookUUID, record->AddressBookUUID);
+        QCOMPARE(copy->ExtraFieldValues, record->ExtraFieldValues);
+        QVERIFY(copy->ChosenForMailing && copy->HasAttemptedDelivery);
+        QVERIFY(!copy->HasSetStatusThisMailing);
+
+        copy->ExtraFieldValues.insert(QStringLiteral("Town"), QStringLiteral("Bergen"));
+        QCOMPARE(record->ExtraFieldValues.value(QStringLiteral("Town")), QStringLiteral("Oslo"));
+    }
+
+    void elementRoundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<int>("records");
+
+        QTest::newRow("empty, no fields") << "Customers" << QStringList() << 0;
+        QTest::newRow("empty name and records") << "" << QStringList() << 3;
+        QTest::newRow("fields without records") << "Leads" << QStringList{"Town", "Phone"} << 0;
+        QTest::newRow("fields and records") << "Leads & <Friends> 中" << QStringList{"Town", "", "town"} << 4;
+    }
+
+    void elementRoundTrip()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, fields);
+        QFETCH(int, records);
+
+        QMAddressList list;
+        list.Name = name;
+        list.ExtraFieldNames = fields;
+        const QString awkward = QStringLiteral("a; b & <c> \"d\" % + é\n中😀 ");
+        for (int i = 0; i < records; ++i) {
+            QStringList values;
+            for (qsizetype f = 0; f < fields.size(); ++f)
+                values.append(i == 1 ? QString() : awkward + QString::number(f));
+            auto record = contact(list, QStringLiteral("First%1").arg(i), i == 2 ? QString() : awkward,
+                                  QStringLiteral("Co"), QStringLiteral("a@x.org; b@y.org"),
+                                  i == 3 ? QString() : QStringLiteral("Bounced"), values);
+            record->AddressBookUUID = i == 0 ? QStringLiteral("UUID:0") : QString();
+            record->UniqueID = 40 - i; // ids are not stored
+            record->ChosenForMailing = record->HasAttemptedDelivery = record->HasSetStatusThisMailing = true;
+            list.Records.append(record);
+        }
+
+        const QString text = savedText({&list, &list});
+        const XMLData root = XMLData::CreateFromString(text, false);
+        pugi::xml_node element = root.GetNode(QString()).child("List");
+        QVERIFY(element);
+        compareLists(loaded(XMLData(element)), list);
+        // The same list saved twice gives two elements that load alike.
+        QVERIFY(element.next_sibling("List"));
+        compareLists(loaded(XMLData(element.next_sibling("List"))), list);
+        // Saving what was loaded gives the same element again.
+        const QMAddressList again = loaded(XMLData(element));
+        QCOMPARE(savedText({&again, &again}), text);
+    }
+
+    void elementLayout()
+    {
+        QMAddressList list;
+        list.Name = QStringLiteral("A list");
+        QCOMPARE(savedText({&list}),
+                 QStringLiteral("<?xml version=\"1.0\"?><QMAddressListDocument><List><Configuration>"
+                                "<Name>A%20list</Name></Configuration><Records/></List></QMAddressListDocument>"));
+
+        // Values follow the list's names: a missing one is written empty, one
+        // under a name the list no longer has is not written.
+        list.ExtraFieldNames = {QStringLiteral("A"), QStringLiteral("B")};
+        auto record = contact(list, QStringLiteral("F"), QString(), QString(), QStringLiteral("a@x.org"),
+                              QStringLiteral("Ready"), {QStringLiteral("1")});
+        record->ExtraFieldValues.remove(QStringLiteral("B"));
+        record->ExtraFieldValues.insert(QStringLiteral("Gone"), QStringLiteral("x"));
+        list.Records.append(record);
+        const QString text = savedText({&list});
+        QVERIFY2(text.contains(QStringLiteral("<ExtraFieldNames><FieldName>A</FieldName><FieldName>B</FieldName>"
+                                              "</ExtraFieldNames>")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("<Record><AddressBookUUID></AddressBookUUID><CompanyName></CompanyName>"
+                                              "<EMailAddress>a%40x.org</EMailAddress><FirstName>F</FirstName>"
+                                              "<LastName></LastName><Status>Ready</Status><ExtraFieldValues>"
+                                              "<FieldValue>1</FieldValue><FieldValue></FieldValue>"
+                                              "</ExtraFieldValues></Record>")),
+                 qPrintable(text));
+    }
+
+    void storedElementsLoad_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("fields");
+        // One line per record: status, then the custom values in field order.
+        QTest::addColumn<QStringList>("records");
+
+        QTest::newRow("no configuration")
+            << "<List><Records><Record><Status>Sent</Status></Record></Records></List>" << "" << QStringList()
+            << QStringList{"Sent"};
+        QTest::newRow("no records element") << "<List><Configuration><Name>N</Name></Configuration></List>" << "N"
+                                            << QStringList() << QStringList();
+        QTest::newRow("missing status reads empty")
+            << "<List><Configuration><Name>N</Name></Configuration><Records><Record><FirstName>F</FirstName>"
+               "</Record></Records></List>"
+            << "N" << QStringList() << QStringList{""};
+        QTest::newRow("missing and surplus values")
+            << "<List><Configuration><Name/><ExtraFieldNames><FieldName>A</FieldName><FieldName>B</FieldName>"
+               "<FieldName>C</FieldName></ExtraFieldNames></Configuration><Records>"
+               "<Record><Status>s1</Status><ExtraFieldValues><FieldValue>a1</FieldValue></ExtraFieldValues></Record>"
+               "<Record><Status>s2</Status><ExtraFieldValues><FieldValue>a2</FieldValue><FieldValue>b2</FieldValue>"
+               "<FieldValue>c2</FieldValue><FieldValue>d2</FieldValue></ExtraFieldValues></Record>"
+               "<Record><Status>s3</Status></Record></Records></List>"
+            << "" << QStringList{"A", "B", "C"} << QStringList{"s1 a1  ", "s2 a2 b2 c2", "s3   "};
+        QTest::newRow("other children skipped")
+            << "<List><Configuration><Name>N</Name><Other>x</Other></Configuration><Records><Record><Status>1</Status>"
+               "</Record><Note>skip</Note><Record><Status>2</Status></Record><!-- c --><Record><Status>3</Status>"
+               "</Record></Records></List>"
+            << "N" << QStringList() << QStringList{"1", "2", "3"};
+        QTest::newRow("a variable list element")
+            << "<List><Configuration><Name>Colours</Name></Configuration><Variables><Variable>red</Variable>"
+               "</Variables></List>"
+            << "Colours" << QStringList() << QStringList();
+        QTest::newRow("escapes of any byte")
+            << "<List><Configuration><Name>%C3%A9t%C3%A9+%2B%zz</Name></Configuration><Records><Record>"
+               "<Status>%E9t%E9</Status></Record></Records></List>"
+            << "été++%zz" << QStringList() << QStringList{"été"};
+    }
+
+    void storedElementsLoad()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, name);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, records);
+
+        const QMAddressList list = loadedFromText(element);
+        QCOMPARE(list.Name, name);
+        QCOMPARE(list.ExtraFieldNames, fields);
+        QStringList actual;
+        for (const QMContactEntryRef &record : list.Records) {
+            QStringList line{record->Status};
+            QCOMPARE(record->ExtraFieldValues.names(), fields);
+            for (const auto &[field, value] : record->ExtraFieldValues)
+                line.append(value);
+            actual.append(line.join(QLatin1Char(' ')));
+        }
+        QCOMPARE(actual, records);
+        QCOMPARE(idsOf(list).size(), records.size());
+        for (qsizetype i = 0; i < records.size(); ++i)
+            QCOMPARE(list.Records.at(i)->UniqueID, qint32(i + 1));
+    }
+
+    // The list readers take a shortcut past the XML view's decoder; it must
+    // answer what the view answers.
+    void storedTextsReadAsTheXmlView_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::newRow("plain") << "<R><V>abc</V></R>";
+        QTest::newRow("escaped UTF-8") << "<R><V>%C3%A9t%C3%A9%20%E4%B8%AD</V></R>";
+        QTest::newRow("raw non-ASCII") << "<R><V>été 中 %41</V></R>";
+        QTest::newRow("escaped Latin-1") << "<R><V>%E9t%E9</V></R>";
+        QTest::newRow("escaped UTF-16") << "<R><V>h%00i%00</V></R>";
+        QTest::newRow("escaped NUL") << "<R><V>a%00b</V></R>";
+        QTest::newRow("malformed escapes and plus") << "<R><V>%zz%4+%</V></R>";
+        QTest::newRow("markup") << "<R><V>&lt;a&gt; &amp;</V></R>";
+        QTest::newRow("empty element") << "<R><V/></R>";
+        QTest::newRow("element inside") << "<R><V><X>1</X></V></R>";
+        QTest::newRow("missing") << "<R><W>1</W></R>";
+        QTest::newRow("blanks") << "<R><V>  </V></R>";
+    }
+
+    void storedTextsReadAsTheXmlView()
+    {
+        QFETCH(QString, element);
+        const XMLData view = XMLData::CreateFromString(element, false);
+        QCOMPARE(StoredText::child(view.GetNode(QString()), "V"),
+                 view.GetURLDecodedString(QStringLiteral("V"), QString(), false));
+        const QString list = QStringLiteral("<L>") + element + element + QStringLiteral("</L>");
+        const XMLData listView = XMLData::CreateFromString(list, false);
+        QCOMPARE(StoredText::items(listView.GetNode(QString()), "R", QByteArrayLiteral("v")),
+                 listView.GetArray(QStringLiteral("R"), QStringLiteral("v"), true, false));
+    }
+
+    void loadingAppendsAfterExistingRecords()
+    {
+        QMAddressList list;
+        list.Records.append(recordWithId(list, 5));
+        list.Load(XMLData::CreateFromString(
+            QStringLiteral("<List><Records><Record/><Record/></Records></List>"), false));
+        QCOMPARE(idsOf(list), IdList({5, 6, 7}));
+        QCOMPARE(list.UniqueID, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAddressList)
+#include "tst_addresslist.moc"

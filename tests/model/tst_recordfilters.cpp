@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/CorePreferences.h"
+#include "model/LocalPreferences.h"
+#include "model/RecordFilterPane.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+namespace {
+
+using Positions = QList<qint32>;
+using Batches = QList<Positions>;
+
+QMContactEntryRef addRecord(QMAddressList &list, const QString &first, const QString &last, const QString &company,
+                            const QString &address, const QString &status,
+                            const QList<std::pair<QString, QString>> &values = {})
+{
+    auto record = std::make_shared<QMContactEntry>(list);
+    record->FirstName = first;
+    record->LastName = last;
+    record->CompanyName = company;
+    record->EMailAddress = address;
+    record->Status = status;
+    for (const auto &[name, value] : values)
+        record->ExtraFieldValues.insert(name, value);
+    list.appendNewRecords({record});
+    return record;
+}
+
+QMAddressListRef sampleList()
+{
+    auto list = std::make_shared<QMAddressList>();
+    list->ExtraFieldNames = {QStringLiteral("Town"), QStringLiteral("Phone")};
+    addRecord(*list, "Ann", "Lee", "Acme", "ann@x.org", "Ready", {{"Town", "Oslo"}, {"Phone", ""}});
+    addRecord(*list, "Bob", "Smith", "", "bob@y.org", "Sent", {{"Town", "Bergen"}, {"Phone", "555"}});
+    addRecord(*list, "", "", "Corp Ltd", "corp@z.org", "Bounced");
+    // A value under a name the list no longer has.
+    addRecord(*list, "Cy", "", "", "cy@x.org", "Ready", {{"Former", "legacy"}});
+    list->Records.last()->ExtraFieldValues.remove(QStringLiteral("Phone"));
+    return list;
+}
+
+// The list's records, every second one holding "match" in its last name.
+QMAddressListRef listWithMatches(int matches)
+{
+    auto list = std::make_shared<QMAddressList>();
+    for (int i = 0; i < 2 * matches; ++i)
+        addRecord(*list, "First", i % 2 ? "other" : "match", "", "a@b.org", "Ready");
+    return list;
+}
+
+// Ticks the pane as its timer would until the filter is done; the batches
+// taken while it waited, then the last one.
+struct Drained
+{
+    Batches batches;
+    Positions last;
+    Positions all() const
+    {
+        Positions positions;
+        for (const Positions &batch : batches)
+            positions += batch;
+        return positions + last;
+    }
+};
+
+Drained drain(RecordFilterPane &pane)
+{
+    Drained drained;
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        Positions taken;
+        switch (pane.tick([&taken](const Positions &positions) { taken = positions; })) {
+        case RecordFilterPane::Tick::Batch:
+            drained.batches.append(taken);
+            break;
+        case RecordFilterPane::Tick::Finished:
+            drained.last = taken;
+            return drained;
+        case RecordFilterPane::Tick::NoFilter:
+            return drained;
+        case RecordFilterPane::Tick::Waiting:
+            QThread::yieldCurrentThread();
+            break;
+        }
+    }
+    qFatal("record filter did not finish");
+}
+
+Positions filterAddresses(const QMAddressListRef &list, const QString &search, const QString &scope)
+{
+    RecordFilterPane pane;
+    pane.start(makeWorker<ThreadLoadAddressListRecords>(list, search, scope));
+    return drain(pane).all();
+}
+
+bool waitUntilSuspended(const RecordFilterPane &pane)
+{
+    const QDeadlineTimer deadline(30000);
+    while (pane.filter()->State() != ThreadTVX::StateSuspended) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+} // namespace
+
+class TestRecordFilters : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        LocalPreferences::install();
+        CorePreferences::Load();
+    }
+
+    void addressScopes_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<Positions>("passing");
+
+        QTest::newRow("empty search passes all") << "" << "-102" << Positions{0, 1, 2, 3};
+        QTest::newRow("anywhere, case ignored") << "ANN" << "" << Positions{0};
+        QTest::newRow("anywhere, across the name blank") << "b s" << "" << Positions{1};
+        QTest::newRow("anywhere, only in a dropped field") << "legacy" << "" << Positions{3};
+        QTest::newRow("anywhere, in a custom value") << "berg" << "" << Positions{1};
+        QTest::newRow("found nowhere") << "zzz" << "" << Positions{};
+        QTest::newRow("first name") << "bob" << "-102" << Positions{1};
+        QTest::newRow("last name") << "smith" << "-103" << Positions{1};
+        QTest::newRow("address field") << "@x." << "-101" << Positions{0, 3};
+        QTest::newRow("status") << "sent" << "-105" << Positions{1};
+        QTest::newRow("company, not in the scope menu") << "acme" << "-100" << Positions{0};
+        // The company is preferred: Ann Lee of Acme is shown as Acme.
+        QTest::newRow("full name") << "corp" << "-104" << Positions{2};
+        QTest::newRow("full name is not the first name") << "ann" << "-104" << Positions{};
+        QTest::newRow("custom field; records without it pass") << "555" << "Phone" << Positions{1, 3};
+        QTest::newRow("custom field, empty value fails") << "o" << "Town" << Positions{0};
+    }
+
+    void addressScopes()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, scope);
+        QFETCH(Positions, passing);
+        QCOMPARE(filterAddresses(sampleList(), search, scope), passing);
+    }
+
+    void variableValues()
+    {
+        auto list = std::make_shared<QMVariableList>();
+        for (const char *text : {"Red", "green", "Blue", ""}) {
+            auto value = std::make_shared<QMVariable>();
+            value->Value = QString::fromUtf8(text);
+            list->appendNewRecords({value});
+        }
+        RecordFilterPane pane;
+        // The scope is not read: the search always looks in the value.
+        pane.start(makeWorker<ThreadLoadVariableListRecords>(list, QStringLiteral("RE"), QStringLiteral("-102")));
+        QCOMPARE(drain(pane).all(), Positions({0, 1}));
+        pane.start(makeWorker<ThreadLoadVariableListRecords>(list, QString(), QStringLiteral("Town")));
+        QCOMPARE(drain(pane).all(), Positions({0, 1, 2, 3}));
+    }
+
+    void batches_data()
+    {
+        QTest::addColumn<int>("matches");
+        QTest::addColumn<QList<int>>("batchSizes"); // taken while the filter waited
+        QTest::addColumn<int>("lastSize");
+        QTest::newRow("none") << 0 << QList<int>{} << 0;
+        QTest::newRow("99 never wait") << 99 << QList<int>{} << 99;
+        QTest::newRow("100") << 100 << QList<int>{99} << 1;
+        QTest::newRow("250") << 250 << QList<int>{99, 100} << 51;
+    }
+
+    void batches()
+    {
+        QFETCH(int, matches);
+        QFETCH(QList<int>, batchSizes);
+        QFETCH(int, lastSize);
+
+        RecordFilterPane pane;
+        pane.start(makeWorker<ThreadLoadAddressListRecords>(listWithMatches(matches), QStringLiteral("match"),
+                                                             QStringLiteral("-103")));
+        const Drained drained = drain(pane);
+        QList<int> sizes;
+        for (const Positions &batch : drained.batches)
+            sizes.append(int(batch.size()));
+        QCOMPARE(sizes, batchSizes);
+        QCOMPARE(int(drained.last.size()), lastSize);
+        Positions expected;
+        for (int i = 0; i < matches; ++i)
+            expected.append(2 * i);
+        QCOMPARE(drained.all(), expected);
+        QVERIFY(!pane.hasFilter());
+        QCOMPARE(pane.tick({}), RecordFilterPane::Tick::NoFilter);
+    }
+
+    void readsTheListAsItWasAtTheStart()
+    {
+        QMAddressListRef list = listWithMatches(3);
+        RecordFilterPane pane;
+        pane.start(makeWorker<ThreadLoadAddressListRecords>(list, QStringLiteral("match"), QStringLiteral("-103")));
+        // Appended, replaced and changed while the filter may be running.
+        addRecord(*list, "New", "match", "", "n@b.org", "Ready");
+        list->Records[2]->LastName = QStringLiteral("changed");
+        list->Records[1] = list->Records[1]->DuplicateMe();
+        list->Records[1]->LastName = QStringLiteral("match");
+        QCOMPARE(drain(pane).all(), Positions({0, 2, 4}));
+
+        // The reload after the change sees it.
+        pane.start(makeWorker<ThreadLoadAddressListRecords>(list, QStringLiteral("match"), QStringLiteral("-103")));
+        QCOMPARE(drain(pane).all(), Positions({0, 1, 4, 6}));
+    }
+
+    void stoppedBeforeRecordsAreRemoved()
+    {
+        QMAddressListRef list = listWithMatches(1000);
+        RecordFilterPane pane;
+        pane.start(makeWorker<ThreadLoadAddressListRecords>(list, QString(), QString()));
+        QVERIFY(waitUntilSuspended(pane));
+
+        // The window's delete command: stop, then remove.
+        pane.stop();
+        QVERIFY(!pane.hasFilter());
+        list->Records.remove(0, 1500);
+        QCOMPARE(pane.tick([](const Positions &) { QFAIL("positions of a stopped filter were taken"); }),
+                 RecordFilterPane::Tick::NoFilter);
+    }
+
+    void newSearchReplacesAWaitingOne()
+    {
+        QMAddressListRef list = listWithMatches(300);
+        RecordFilterPane pane;
+        pane.start(makeWorker<ThreadLoadAddressListRecords>(list, QString(), QString()));
+        QVERIFY(waitUntilSuspended(pane));
+
+        pane.start(makeWorker<ThreadLoadAddressListRecords>(list, QStringLiteral("other"), QStringLiteral("-103")));
+        Positions expected;
+        for (int i = 0; i < 300; ++i)
+            expected.append(2 * i + 1);
+        QCOMPARE(drain(pane).all(), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordFilters)
+#include "tst_recordfilters.moc"
