@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "merge/MergeToken.h"
 
+#include <cstring>
+
 namespace MergeToken {
 
 QString contentIdOf(const QString &attachmentName)
@@ -12,7 +14,9 @@ QString contentIdOf(const QString &attachmentName)
         const auto byte = quint8(c);
         if (byte == ' ')
             continue;
-        if (byte > 0x20 && byte < 0x7F && byte != '<' && byte != '>' && byte != '%') {
+        const bool atom = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
+            || (byte != 0 && std::strchr("!#$&'*+-/=?^_`{|}~.@", byte) != nullptr);
+        if (atom) {
             id += QLatin1Char(c);
         } else {
             id += QLatin1Char('%');

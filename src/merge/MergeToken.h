@@ -63,9 +63,9 @@ inline QString image(const QString &source, const QString &description)
 
 // The content identifier of an attachment, which its part's "Content-ID"
 // carries and an image placeholder naming the attachment refers to: the
-// name without blanks; characters that cannot stand in a header field or
-// that would end the identifier ("<", ">", "%") are written as "%" and two
-// hexadecimal digits of their UTF-8 bytes.
+// name without blanks. Characters a message identifier cannot hold (all but
+// letters, digits and !#$&'*+-/=?^_`{|}~.@) are written as "%" and two
+// hexadecimal digits of each of their UTF-8 bytes.
 QString contentIdOf(const QString &attachmentName);
 
 } // namespace MergeToken

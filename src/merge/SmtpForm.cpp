@@ -108,6 +108,12 @@ void apply(EmailMessage &message)
         texts.append(TransferEncoding::encodeQuotedPrintable(QByteArrayView(html.toUtf8()), "\n"));
         subtypes.append("html");
     }
+    // A multipart needs one part at least; without one, readers refuse the
+    // message. An empty text stands in for bodies that merged to nothing.
+    if (texts.isEmpty()) {
+        texts.append(QByteArray());
+        subtypes.append("plain");
+    }
     // Base64 data holds no "-", and the attachments' header lines begin
     // otherwise: only a text can hold a line that reads as a delimiter.
     const QByteArray outer = uniqueBoundary(QString::fromUtf16(kOuterBoundary), texts).toUtf8();

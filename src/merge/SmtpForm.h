@@ -9,7 +9,8 @@ class EmailMessage;
 
 // The form in which every merged message goes to the SMTP client: a
 // multipart/mixed body whose first part is a multipart/alternative of the
-// text bodies (quoted-printable, charset utf-8), followed by one Base64 part
+// text bodies (quoted-printable, charset utf-8; an empty text/plain part
+// when both are empty), followed by one Base64 part
 // per attachment, written out as the message's plain body under the
 // boundaries "tvxboundary" and "tvxboundaryalt". The message keeps its
 // header fields, gains "MIME-Version" and "Content-Type", and loses every

@@ -28,5 +28,6 @@ QMVariableListRef variableList(const QString &name, const QStringList &values, q
 QJsonObject parseWithPython(const EmailMessage &message);
 QJsonObject parseWireWithPython(const QByteArray &wire);
 
-// The decoded value of the first header of that name in a parse result.
+// The decoded value of the first header of that name in a parse result or
+// in one of its parts.
 QString parsedHeader(const QJsonObject &parsed, const QString &name);

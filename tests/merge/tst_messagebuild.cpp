@@ -80,16 +80,6 @@ QString contentOf(const QJsonObject &part)
     return part.value(QStringLiteral("content")).toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QString partHeader(const QJsonObject &part, const QString &name)
-{
-    for (const QJsonValue &header : part.value(QStringLiteral("headers")).toArray()) {
-        const QJsonArray pair = header.toArray();
-        if (pair.at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
-            return pair.at(1).toString();
-    }
-    return {};
-}
-
 QStringList typesOf(const QJsonObject &part)
 {
     QStringList types;
@@ -159,7 +149,8 @@ private Q_SLOTS:
         if (expectedSubject.size() > 100)
             mailing.design.Subject.prepend(QStringLiteral("Ünïcödé ").repeated(20));
         mailing.design.AttachmentFiles = {mailing.file(QStringLiteral("notes.txt"), "plain notes\n"),
-                                          mailing.file(QStringLiteral("photo 1.jpg"), QByteArray(3000, '\xff'))};
+                                          mailing.file(QStringLiteral("photo 1.jpg"), QByteArray(3000, '\xff')),
+                                          mailing.file(QStringLiteral("Résumé \"2024\".pdf"), "%PDF")};
         mailing.design.AttachmentModeButton = 0;
         const auto engine = mailing.engine();
         QVERIFY(engine->AttachmentErrors.isEmpty());
@@ -180,6 +171,7 @@ private Q_SLOTS:
         QCOMPARE(mixed.value(QStringLiteral("type")).toString(), QStringLiteral("multipart/mixed"));
         QCOMPARE(typesOf(mixed), (QStringList{QStringLiteral("multipart/alternative"),
                                               QStringLiteral("application/octet-stream"),
+                                              QStringLiteral("application/octet-stream"),
                                               QStringLiteral("application/octet-stream")}));
         const QJsonObject alternative = child(mixed, 0);
         QCOMPARE(typesOf(alternative), (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/html")}));
@@ -192,12 +184,17 @@ private Q_SLOTS:
         QCOMPARE(notes.value(QStringLiteral("filename")).toString(), QStringLiteral("notes.txt"));
         QCOMPARE(QByteArray::fromBase64(notes.value(QStringLiteral("content")).toString().toLatin1()),
                  QByteArray("plain notes\n"));
-        QCOMPARE(partHeader(notes, QStringLiteral("Content-ID")), QStringLiteral("<notes.txt>"));
+        QCOMPARE(parsedHeader(notes, QStringLiteral("Content-ID")), QStringLiteral("<notes.txt>"));
         const QJsonObject photo = child(mixed, 2);
         QCOMPARE(photo.value(QStringLiteral("filename")).toString(), QStringLiteral("photo 1.jpg"));
         QCOMPARE(QByteArray::fromBase64(photo.value(QStringLiteral("content")).toString().toLatin1()),
                  QByteArray(3000, '\xff'));
-        QCOMPARE(partHeader(photo, QStringLiteral("Content-ID")), QStringLiteral("<photo1.jpg>"));
+        QCOMPARE(parsedHeader(photo, QStringLiteral("Content-ID")), QStringLiteral("<photo1.jpg>"));
+        // A name a quoted string cannot hold as it is goes in MIME's
+        // parameter form; its content id in percent form.
+        const QJsonObject resume = child(mixed, 3);
+        QCOMPARE(resume.value(QStringLiteral("filename")).toString(), QStringLiteral("Résumé \"2024\".pdf"));
+        QCOMPARE(parsedHeader(resume, QStringLiteral("Content-ID")), QStringLiteral("<R%C3%A9sum%C3%A9%222024%22.pdf>"));
     }
 
     void structure_of_text_parts_data()
@@ -207,6 +204,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("types");
         QTest::newRow("plain only") << true << false << QStringList{QStringLiteral("text/plain")};
         QTest::newRow("HTML only") << false << true << QStringList{QStringLiteral("text/html")};
+        QTest::newRow("neither") << false << false << QStringList{QStringLiteral("text/plain")};
     }
 
     void structure_of_text_parts()
