@@ -128,6 +128,9 @@ void MessageEngine::addAttachments(QMEMailMessage &message)
         break;
     case 1:
         Position_Attachment = Position_Attachment == count - 1 ? 0 : Position_Attachment + 1;
+        // A position set from outside beyond the list starts the turn again.
+        if (Position_Attachment < 0 || Position_Attachment >= count)
+            Position_Attachment = 0;
         chosen.append(Position_Attachment);
         break;
     default:

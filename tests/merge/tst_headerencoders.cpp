@@ -120,6 +120,23 @@ private Q_SLOTS:
         QCOMPARE(engineWithUTF8(true)->EncodeAddressForMessage(text), expected);
     }
 
+    // Additional header values are encoded once, when the engine is made,
+    // under the option as it is then; their names stay as typed.
+    void additional_headers_encoded_when_made()
+    {
+        for (const bool supportUTF8 : {false, true}) {
+            MessageDesign design;
+            design.SupportUTF8 = supportUTF8;
+            design.AdditionalHeaders = {{QStringLiteral("X-Grüße"), QStringLiteral("Grüße €\r\nX-Evil: 1")}};
+            const MessageEngine engine(design, nullptr, nullptr, nullptr);
+            QCOMPARE(engine.HeaderNames, QStringList{QStringLiteral("X-Grüße")});
+            const QString value = engine.HeaderValues.value(0);
+            QCOMPARE(value.startsWith(QStringLiteral("=?UTF-8?")), supportUTF8);
+            QCOMPARE(EncodedWords::decode(value), supportUTF8 ? QStringLiteral("Grüße € X-Evil: 1")
+                                                              : QStringLiteral("Grüße ? X-Evil: 1"));
+        }
+    }
+
     void non_ascii_display_name_in_utf8()
     {
         const QString encoded

@@ -305,27 +305,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("button");
         QTest::addColumn<int>("files");
+        QTest::addColumn<int>("start");
         QTest::addColumn<QList<QStringList>>("expected");
         const QString a = QStringLiteral("a.txt");
         const QString b = QStringLiteral("b.txt");
         const QString c = QStringLiteral("c.txt");
-        QTest::newRow("loop through them") << 2 << 3 << QList<QStringList>{{b}, {c}, {a}, {b}};
-        QTest::newRow("loop through one") << 2 << 1 << QList<QStringList>{{a}, {a}};
-        QTest::newRow("all on every message") << 0 << 3 << QList<QStringList>{{a, b, c}, {a, b, c}};
-        QTest::newRow("no button chosen means all") << -1 << 2 << QList<QStringList>{{a, b}};
-        QTest::newRow("none to attach") << 2 << 0 << QList<QStringList>{{}, {}};
+        QTest::newRow("loop through them") << 2 << 3 << 0 << QList<QStringList>{{b}, {c}, {a}, {b}};
+        QTest::newRow("loop through one") << 2 << 1 << 0 << QList<QStringList>{{a}, {a}};
+        QTest::newRow("loop from a position beyond the list") << 2 << 2 << 7 << QList<QStringList>{{a}, {b}};
+        QTest::newRow("all on every message") << 0 << 3 << 0 << QList<QStringList>{{a, b, c}, {a, b, c}};
+        QTest::newRow("no button chosen means all") << -1 << 2 << 0 << QList<QStringList>{{a, b}};
+        QTest::newRow("none to attach") << 2 << 0 << 0 << QList<QStringList>{{}, {}};
     }
 
     void attachment_rotation()
     {
         QFETCH(int, button);
         QFETCH(int, files);
+        QFETCH(int, start);
         QFETCH(QList<QStringList>, expected);
         Mailing mailing;
         for (const QString &name : QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}.first(files))
             mailing.design.AttachmentFiles.append(mailing.file(name, name.toUtf8()));
         mailing.design.AttachmentModeButton = button;
         const auto engine = mailing.engine();
+        engine->Position_Attachment = start;
         for (const QStringList &names : expected)
             QCOMPARE(attachmentNames(engine->CreateMessageForRecord(*mailing.recipient, kAddress)), names);
     }
