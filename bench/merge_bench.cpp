@@ -142,8 +142,8 @@ int main(int argc, char **argv)
         MessageEngine engine(design, senders, recipients, &working);
         for (const QMContactEntryRef &recipient : recipients->Records) {
             timer.start();
-            QMEMailMessage message
-                = engine.CreateMessageForRecord(*recipient, recipient->EMailAddress.section(QLatin1Char(';'), 0, 0));
+            QMEMailMessage message =
+                engine.CreateMessageForRecord(*recipient, recipient->EMailAddress.section(QLatin1Char(';'), 0, 0));
             SmtpForm::apply(message);
             builtNanoseconds += timer.nsecsElapsed();
             ++messages;

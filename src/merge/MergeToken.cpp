@@ -14,8 +14,9 @@ QString contentIdOf(const QString &attachmentName)
         const auto byte = quint8(c);
         if (byte == ' ')
             continue;
-        const bool atom = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-            || (byte != 0 && std::strchr("!#$&'*+-/=?^_`{|}~.@", byte) != nullptr);
+        const bool atom = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+                          (byte >= 'a' && byte <= 'z') ||
+                          (byte != 0 && std::strchr("!#$&'*+-/=?^_`{|}~.@", byte) != nullptr);
         if (atom) {
             id += QLatin1Char(c);
         } else {

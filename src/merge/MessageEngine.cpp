@@ -100,9 +100,9 @@ void MessageEngine::loadAttachments(const QList<FolderItem> &files)
             error.clear();
         }
         attachment.setMIMEType(QStringLiteral("application/octet-stream"));
-        attachment.setContentEncoding((error.isEmpty() ? QStringLiteral("Base64") : QString())
-                                      + QStringLiteral("\nContent-ID: <")
-                                      + MergeToken::contentIdOf(attachment.Name()) + QLatin1Char('>'));
+        attachment.setContentEncoding((error.isEmpty() ? QStringLiteral("Base64") : QString()) +
+                                      QStringLiteral("\nContent-ID: <") + MergeToken::contentIdOf(attachment.Name()) +
+                                      QLatin1Char('>'));
         if (!error.isEmpty()) {
             m_brokenAttachments.insert(Attachments.size(), error);
             AttachmentErrors.append(error);
@@ -179,8 +179,8 @@ QMEMailMessage MessageEngine::CreateMessageForRecord(const QMContactEntry &recip
         headers.SetHeader(QStringLiteral("Return-Receipt-To"), EncodeAddressForMessage(AddressReturnReceiptTo));
 
     const QMContactEntry &sender = nextSender();
-    message.AddRecipient(EncodeAddressForMessage(Engine::ParseMessageAddress(
-        address, recipient.FirstName, recipient.LastName, recipient.CompanyName, false)));
+    message.AddRecipient(EncodeAddressForMessage(
+        Engine::ParseMessageAddress(address, recipient.FirstName, recipient.LastName, recipient.CompanyName, false)));
     if (!AddressBCC.isEmpty())
         message.AddBCCRecipient(EncodeAddressForMessage(AddressBCC));
     if (!AddressCC.isEmpty())

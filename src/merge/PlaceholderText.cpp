@@ -18,8 +18,8 @@ PlaceholderText::PlaceholderText(const QString &text) : m_text(text)
 
 bool PlaceholderText::opensAt(qsizetype position) const
 {
-    return position >= 0 && position + kOpening.size() <= m_text.size()
-        && QStringView(m_text).sliced(position, kOpening.size()) == kOpening;
+    return position >= 0 && position + kOpening.size() <= m_text.size() &&
+           QStringView(m_text).sliced(position, kOpening.size()) == kOpening;
 }
 
 bool PlaceholderText::holdsPrefix(QStringView prefix) const

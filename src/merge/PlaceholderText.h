@@ -28,8 +28,7 @@ public:
 
     // Replaces every occurrence of literal, left to right, by the value that
     // valueFor gives; valueFor is called once per occurrence, in order.
-    template<typename ValueFor>
-    void replaceEach(QStringView literal, ValueFor &&valueFor)
+    template<typename ValueFor> void replaceEach(QStringView literal, ValueFor &&valueFor)
     {
         const QList<qsizetype> hits = find(literal);
         if (hits.isEmpty())
@@ -43,8 +42,7 @@ public:
 
     // Every occurrence of literal by one value, asked for only when the
     // literal occurs.
-    template<typename Value>
-    void replaceAll(QStringView literal, Value &&value)
+    template<typename Value> void replaceAll(QStringView literal, Value &&value)
     {
         const QList<qsizetype> hits = find(literal);
         if (hits.isEmpty())

@@ -65,10 +65,11 @@ void appendTextPart(QByteArray &body, const QByteArray &boundary, QByteArrayView
 
 QByteArray attachmentPart(const QByteArray &boundary, const EmailAttachment &attachment)
 {
-    QByteArray part = "--" + boundary + "\nContent-Disposition: attachment;\n\t"
-        + nameParameter(QStringLiteral("filename"), attachment.Name()) + "\nContent-Type: "
-        + attachment.MIMEType().toUtf8() + ";\n\t" + nameParameter(QStringLiteral("name"), attachment.Name())
-        + "\nContent-Transfer-Encoding: base64\n";
+    QByteArray part = "--" + boundary + "\nContent-Disposition: attachment;\n\t" +
+                      nameParameter(QStringLiteral("filename"), attachment.Name()) +
+                      "\nContent-Type: " + attachment.MIMEType().toUtf8() + ";\n\t" +
+                      nameParameter(QStringLiteral("name"), attachment.Name()) +
+                      "\nContent-Transfer-Encoding: base64\n";
     for (const QString &line : attachment.extraHeaderLines())
         part += line.toUtf8() + '\n';
     return part + '\n' + attachment.Data() + '\n';

@@ -39,10 +39,9 @@ void MessageEngine::ProcessDymamicsStyled_Initialize(const QMContactEntry &sende
 {
     QTextDocument &area = workingArea(txtTemporaryStyledField);
     StyledTextArea::CopyDocument(*MessageStyledText, area);
-    MergeExpansion::forEachRecordStep(sender, xSendListRef.get(), recipient, xRecipListRef.get(), address,
-                                      [&](QStringView literal, auto value) {
-                                          replaceAllLazily(area, literal.toString(), value);
-                                      });
+    MergeExpansion::forEachRecordStep(
+        sender, xSendListRef.get(), recipient, xRecipListRef.get(), address,
+        [&](QStringView literal, auto value) { replaceAllLazily(area, literal.toString(), value); });
     MergeExpansion::DateTexts dates;
     for (const QStringView literal : MergeExpansion::dateLiterals())
         replaceAllLazily(area, literal.toString(), [&] { return dates.text(literal); });

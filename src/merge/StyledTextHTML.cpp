@@ -59,9 +59,9 @@ int alignmentCode(const QTextDocument &document, int position)
 
 QString declarationOf(const StyleRun &style)
 {
-    QString text = QStringLiteral("font-family: \"") + style.Font + QStringLiteral("\";font-size: ")
-        + QString::number(style.Size) + QStringLiteral("px;color: #") + UniversalExtension::ToHexTVX(style.TextColor)
-        + QLatin1Char(';');
+    QString text = QStringLiteral("font-family: \"") + style.Font + QStringLiteral("\";font-size: ") +
+                   QString::number(style.Size) + QStringLiteral("px;color: #") +
+                   UniversalExtension::ToHexTVX(style.TextColor) + QLatin1Char(';');
     if (style.Bold)
         text += QStringLiteral("font-weight: bold;");
     if (style.Underline)
@@ -121,9 +121,9 @@ private:
         if (!m_blockOpen || code != m_blockAlignment) {
             closeSpan();
             closeBlock();
-            m_body += code == 3 ? QStringLiteral("<div align='right'>")
-                : code == 2     ? QStringLiteral("<div align='center'>")
-                                : QStringLiteral("<div align='left'>");
+            m_body += code == 3   ? QStringLiteral("<div align='right'>")
+                      : code == 2 ? QStringLiteral("<div align='center'>")
+                                  : QStringLiteral("<div align='left'>");
             m_blockOpen = true;
             m_blockAlignment = code;
         }
@@ -134,8 +134,8 @@ private:
             if (index < 0) {
                 index = m_styles.size();
                 m_styles.append(declaration);
-                m_rules.append(QStringLiteral("\t\tspan.custom") + QString::number(index) + QLatin1Char('{')
-                               + declaration + QLatin1Char('}'));
+                m_rules.append(QStringLiteral("\t\tspan.custom") + QString::number(index) + QLatin1Char('{') +
+                               declaration + QLatin1Char('}'));
             }
             m_body += QStringLiteral("<span class='custom") + QString::number(index) + QStringLiteral("'>");
             m_spanOpen = true;

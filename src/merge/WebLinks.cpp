@@ -38,8 +38,8 @@ QString escaped(const QString &text, bool alreadyEscaped)
 QString linkReplacement(const Fields &fields, bool html, bool alreadyEscaped)
 {
     if (html)
-        return QStringLiteral("<a href=\"") + fields.first + QStringLiteral("\">") + escaped(fields.second, alreadyEscaped)
-            + QStringLiteral("</a>");
+        return QStringLiteral("<a href=\"") + fields.first + QStringLiteral("\">") +
+               escaped(fields.second, alreadyEscaped) + QStringLiteral("</a>");
     return fields.second + QLatin1Char('\n') + fields.first;
 }
 
@@ -50,10 +50,10 @@ QString imageReplacement(const Fields &fields, bool html, bool alreadyEscaped)
 {
     if (html) {
         const QString source = fields.first.startsWith(MergeToken::kRemoteURL)
-            ? fields.first.sliced(MergeToken::kRemoteURL.size())
-            : QStringLiteral("cid:") + MergeToken::contentIdOf(fields.first);
-        return QStringLiteral("<img src=\"") + source + QStringLiteral("\" alt=\"") + escaped(fields.second, alreadyEscaped)
-            + QStringLiteral("\">");
+                                   ? fields.first.sliced(MergeToken::kRemoteURL.size())
+                                   : QStringLiteral("cid:") + MergeToken::contentIdOf(fields.first);
+        return QStringLiteral("<img src=\"") + source + QStringLiteral("\" alt=\"") +
+               escaped(fields.second, alreadyEscaped) + QStringLiteral("\">");
     }
     return QStringLiteral("[Image: ") + (fields.second.isEmpty() ? fields.first : fields.second) + QLatin1Char(']');
 }

@@ -10,8 +10,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-QMContactEntryRef addContact(QMAddressList &list, const QString &first, const QString &last,
-                             const QString &company, const QString &address, const QStringList &extraValues)
+QMContactEntryRef addContact(QMAddressList &list, const QString &first, const QString &last, const QString &company,
+                             const QString &address, const QStringList &extraValues)
 {
     auto contact = std::make_shared<QMContactEntry>(list);
     contact->FirstName = first;

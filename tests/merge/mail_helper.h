@@ -15,9 +15,8 @@ class EmailMessage;
 // A record of the list with the names, address and extra values given (one
 // value per extra field name of the list, in order), appended to the list
 // with the next id.
-QMContactEntryRef addContact(QMAddressList &list, const QString &first, const QString &last,
-                             const QString &company, const QString &address,
-                             const QStringList &extraValues = {});
+QMContactEntryRef addContact(QMAddressList &list, const QString &first, const QString &last, const QString &company,
+                             const QString &address, const QStringList &extraValues = {});
 
 QMVariableListRef variableList(const QString &name, const QStringList &values, qint32 uid);
 

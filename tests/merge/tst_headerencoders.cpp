@@ -42,10 +42,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("Latin-1 kept, the rest lost") << QStringLiteral("Grüße € Ž") << QStringLiteral("Grüße ? ?");
-        QTest::newRow("line breaks unfolded") << QStringLiteral("two\r\nlines\nBcc: x@example.com")
-                                              << QStringLiteral("two lines Bcc: x@example.com");
-        QTest::newRow("display form as given") << QStringLiteral("\"Zoë Ž\" <z@example.com>")
-                                               << QStringLiteral("\"Zoë ?\" <z@example.com>");
+        QTest::newRow("line breaks unfolded")
+            << QStringLiteral("two\r\nlines\nBcc: x@example.com") << QStringLiteral("two lines Bcc: x@example.com");
+        QTest::newRow("display form as given")
+            << QStringLiteral("\"Zoë Ž\" <z@example.com>") << QStringLiteral("\"Zoë ?\" <z@example.com>");
     }
 
     void latin1_form()
@@ -65,13 +65,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("decoded");
         QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("ASCII") << QStringLiteral("<mailto:list@example.com>") << QStringLiteral("<mailto:list@example.com>");
+        QTest::newRow("ASCII") << QStringLiteral("<mailto:list@example.com>")
+                               << QStringLiteral("<mailto:list@example.com>");
         QTest::newRow("non-ASCII") << QStringLiteral("Grüße € Ž, Ann") << QStringLiteral("Grüße € Ž, Ann");
         QTest::newRow("long") << QStringLiteral("Ünïcödé ").repeated(30).trimmed()
                               << QStringLiteral("Ünïcödé ").repeated(30).trimmed();
-        QTest::newRow("looks like an encoded word") << QStringLiteral("=?UTF-8?Q?x?=") << QStringLiteral("=?UTF-8?Q?x?=");
-        QTest::newRow("line breaks unfolded") << QStringLiteral("Grüße\r\nBcc: x@example.com")
-                                              << QStringLiteral("Grüße Bcc: x@example.com");
+        QTest::newRow("looks like an encoded word")
+            << QStringLiteral("=?UTF-8?Q?x?=") << QStringLiteral("=?UTF-8?Q?x?=");
+        QTest::newRow("line breaks unfolded")
+            << QStringLiteral("Grüße\r\nBcc: x@example.com") << QStringLiteral("Grüße Bcc: x@example.com");
     }
 
     void free_text_in_utf8()
@@ -86,8 +88,8 @@ private Q_SLOTS:
             QVERIFY2(c.unicode() >= 0x20 && c.unicode() < 0x7F, qPrintable(encoded));
         for (const QString &word : encodedWords(encoded))
             QVERIFY2(word.size() <= EncodedWords::kMaxWordLength, qPrintable(word));
-        const bool plainAscii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x7F; })
-            && !text.contains(QStringLiteral("=?")) && !text.contains(QLatin1Char('\n'));
+        const bool plainAscii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x7F; }) &&
+                                !text.contains(QStringLiteral("=?")) && !text.contains(QLatin1Char('\n'));
         if (plainAscii)
             QCOMPARE(encoded, text);
     }
@@ -103,13 +105,14 @@ private Q_SLOTS:
         QTest::newRow("name trimmed") << QStringLiteral("\"  Jane  \" <jane@example.com>")
                                       << QStringLiteral("Jane <jane@example.com>");
         QTest::newRow("a name with specials is quoted as RFC 5322 wants")
-            << QStringLiteral("\"O'Brien, Pat\" <pat@example.com>") << QStringLiteral("\"O'Brien, Pat\" <pat@example.com>");
-        QTest::newRow("a quote inside the name goes")
-            << QStringLiteral("\"Jane \"JJ\" Doe\" <jane@example.com>") << QStringLiteral("Jane JJ Doe <jane@example.com>");
-        QTest::newRow("address alone in brackets") << QStringLiteral("<a@example.com>")
-                                                   << QStringLiteral("<a@example.com>");
-        QTest::newRow("first of several") << QStringLiteral("\"A\" <a@example.com>, \"B\" <b@example.com>")
-                                          << QStringLiteral("A <a@example.com>");
+            << QStringLiteral("\"O'Brien, Pat\" <pat@example.com>")
+            << QStringLiteral("\"O'Brien, Pat\" <pat@example.com>");
+        QTest::newRow("a quote inside the name goes") << QStringLiteral("\"Jane \"JJ\" Doe\" <jane@example.com>")
+                                                      << QStringLiteral("Jane JJ Doe <jane@example.com>");
+        QTest::newRow("address alone in brackets")
+            << QStringLiteral("<a@example.com>") << QStringLiteral("<a@example.com>");
+        QTest::newRow("first of several")
+            << QStringLiteral("\"A\" <a@example.com>, \"B\" <b@example.com>") << QStringLiteral("A <a@example.com>");
         QTest::newRow("closing bracket only") << QStringLiteral("\"Name\" >") << QStringLiteral("\"Name >\" <>");
     }
 
@@ -132,15 +135,15 @@ private Q_SLOTS:
             QCOMPARE(engine.HeaderNames, QStringList{QStringLiteral("X-Grüße")});
             const QString value = engine.HeaderValues.value(0);
             QCOMPARE(value.startsWith(QStringLiteral("=?UTF-8?")), supportUTF8);
-            QCOMPARE(EncodedWords::decode(value), supportUTF8 ? QStringLiteral("Grüße € X-Evil: 1")
-                                                              : QStringLiteral("Grüße ? X-Evil: 1"));
+            QCOMPARE(EncodedWords::decode(value),
+                     supportUTF8 ? QStringLiteral("Grüße € X-Evil: 1") : QStringLiteral("Grüße ? X-Evil: 1"));
         }
     }
 
     void non_ascii_display_name_in_utf8()
     {
-        const QString encoded
-            = engineWithUTF8(true)->EncodeAddressForMessage(QStringLiteral("\"Zoë Žáček\" <zoe@example.com>"));
+        const QString encoded =
+            engineWithUTF8(true)->EncodeAddressForMessage(QStringLiteral("\"Zoë Žáček\" <zoe@example.com>"));
         QVERIFY2(encoded.startsWith(QStringLiteral("=?UTF-8?")), qPrintable(encoded));
         QVERIFY(encoded.endsWith(QStringLiteral(" <zoe@example.com>")));
         QCOMPARE(EncodedWords::decode(encoded), QStringLiteral("Zoë Žáček <zoe@example.com>"));

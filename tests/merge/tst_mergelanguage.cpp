@@ -25,10 +25,10 @@ struct Mailing
                             QStringLiteral("sam@example.com;sam2@example.com"),
                             {QStringLiteral("Chief of (~ Recipient->City ~)")});
         recipients->ExtraFieldNames = {QStringLiteral("City"), QStringLiteral("Note"), QStringLiteral("Unset")};
-        recipient = addContact(*recipients, QStringLiteral("Ann"), QStringLiteral("<Reader>"), QStringLiteral("Acme & Co"),
-                               QStringLiteral("ann@example.org;ann@work.example"),
-                               {QStringLiteral("Zürich"),
-                                QStringLiteral("(~ Recipient->Note ~) and (~ Sender->FirstName ~)")});
+        recipient =
+            addContact(*recipients, QStringLiteral("Ann"), QStringLiteral("<Reader>"), QStringLiteral("Acme & Co"),
+                       QStringLiteral("ann@example.org;ann@work.example"),
+                       {QStringLiteral("Zürich"), QStringLiteral("(~ Recipient->Note ~) and (~ Sender->FirstName ~)")});
         recipient->ExtraFieldValues.remove(QStringLiteral("Unset"));
     }
 
@@ -73,13 +73,15 @@ private Q_SLOTS:
             << QStringLiteral("<p>Acme & Co <Reader></p>");
         QTest::newRow("recipient address is the one the message goes to")
             << QStringLiteral("To (~ Recipient->EMailAddress ~)") << false << QStringLiteral("To ann@work.example");
-        QTest::newRow("sender address is the whole field")
-            << QStringLiteral("(~ Sender->EMailAddress ~)") << false << QStringLiteral("sam@example.com;sam2@example.com");
+        QTest::newRow("sender address is the whole field") << QStringLiteral("(~ Sender->EMailAddress ~)") << false
+                                                           << QStringLiteral("sam@example.com;sam2@example.com");
         QTest::newRow("sender names")
-            << QStringLiteral("(~ Sender->FullName ~): (~ Sender->FirstName ~)/(~ Sender->LastName ~)/(~ Sender->Company ~)")
+            << QStringLiteral(
+                   "(~ Sender->FullName ~): (~ Sender->FirstName ~)/(~ Sender->LastName ~)/(~ Sender->Company ~)")
             << false << QStringLiteral("Sam Sender: Sam/Sender/");
         QTest::newRow("extra fields, every occurrence")
-            << QStringLiteral("(~ Recipient->City ~), (~ Recipient->City ~)") << false << QStringLiteral("Zürich, Zürich");
+            << QStringLiteral("(~ Recipient->City ~), (~ Recipient->City ~)") << false
+            << QStringLiteral("Zürich, Zürich");
         QTest::newRow("extra field without a value gives nothing")
             << QStringLiteral("[(~ Recipient->Unset ~)]") << false << QStringLiteral("[]");
         QTest::newRow("field the list does not have stays")
@@ -119,10 +121,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("expected");
 
-        const auto colors = [] { return variableList(QStringLiteral("Colors"), {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")}, 1); };
+        const auto colors = [] {
+            return variableList(QStringLiteral("Colors"),
+                                {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")}, 1);
+        };
         const QString sequential = QStringLiteral("(~ VARIABLE=[sequential|Colors] ~)");
         QTest::newRow("in turn from the second value, one per occurrence, across texts")
-            << QList<QMVariableListRef>{colors()} << QStringList{sequential + QLatin1Char(' ') + sequential, sequential + sequential}
+            << QList<QMVariableListRef>{colors()}
+            << QStringList{sequential + QLatin1Char(' ') + sequential, sequential + sequential}
             << QStringList{QStringLiteral("green blue"), QStringLiteral("redgreen")};
         QTest::newRow("a list without values leaves nothing")
             << QList<QMVariableListRef>{variableList(QStringLiteral("None"), {}, 1)}
@@ -136,13 +142,17 @@ private Q_SLOTS:
             << QStringList{sequential} << QStringList{sequential};
         QTest::newRow("a list of one value")
             << QList<QMVariableListRef>{variableList(QStringLiteral("One"), {QStringLiteral("only")}, 4)}
-            << QStringList{QStringLiteral("(~ VARIABLE=[random|One] ~) (~ VARIABLE=[sequential|One] ~) (~ VARIABLE=[sequential|One] ~)")}
+            << QStringList{QStringLiteral(
+                   "(~ VARIABLE=[random|One] ~) (~ VARIABLE=[sequential|One] ~) (~ VARIABLE=[sequential|One] ~)")}
             << QStringList{QStringLiteral("only only only")};
         QTest::newRow("a value holding its own placeholder ends")
-            << QList<QMVariableListRef>{variableList(QStringLiteral("Loop"), {QStringLiteral("x(~ VARIABLE=[random|Loop] ~)(~ VARIABLE=[sequential|Loop] ~)")}, 1)}
+            << QList<QMVariableListRef>{variableList(
+                   QStringLiteral("Loop"),
+                   {QStringLiteral("x(~ VARIABLE=[random|Loop] ~)(~ VARIABLE=[sequential|Loop] ~)")}, 1)}
             << QStringList{QStringLiteral("(~ VARIABLE=[random|Loop] ~)|(~ VARIABLE=[sequential|Loop] ~)")}
-            << QStringList{QStringLiteral("x(~ VARIABLE=[random|Loop] ~)x(~ VARIABLE=[random|Loop] ~)(~ VARIABLE=[sequential|Loop] ~)|"
-                                          "x(~ VARIABLE=[random|Loop] ~)(~ VARIABLE=[sequential|Loop] ~)")};
+            << QStringList{QStringLiteral(
+                   "x(~ VARIABLE=[random|Loop] ~)x(~ VARIABLE=[random|Loop] ~)(~ VARIABLE=[sequential|Loop] ~)|"
+                   "x(~ VARIABLE=[random|Loop] ~)(~ VARIABLE=[sequential|Loop] ~)")};
     }
 
     void variables()
@@ -169,7 +179,8 @@ private Q_SLOTS:
     void engines_keep_their_own_sequences()
     {
         const Mailing mailing;
-        const auto list = variableList(QStringLiteral("Colors"), {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")}, 7);
+        const auto list = variableList(QStringLiteral("Colors"),
+                                       {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")}, 7);
         const auto delivery = mailing.engine({list});
         const auto preview = mailing.engine({list});
         const QString text = QStringLiteral("(~ VARIABLE=[sequential|Colors] ~)");
@@ -206,14 +217,15 @@ private Q_SLOTS:
             << QStringLiteral("(~ WEBLINK=[http://shop.example/?a=1&b=2|Tom & <Jerry>] ~)")
             << QStringLiteral("<a href=\"http://shop.example/?a=1&b=2\">Tom &amp; &lt;Jerry&gt;</a>")
             << QStringLiteral("Tom & <Jerry>\nhttp://shop.example/?a=1&b=2");
-        QTest::newRow("link without text") << QStringLiteral("(~ WEBLINK=[http://x.example/] ~)")
-                                           << QStringLiteral("<a href=\"http://x.example/\"></a>")
-                                           << QStringLiteral("\nhttp://x.example/");
-        QTest::newRow("link text ends at a second bar") << QStringLiteral("(~ WEBLINK=[u|one|two] ~)")
-                                                        << QStringLiteral("<a href=\"u\">one</a>")
-                                                        << QStringLiteral("one\nu");
+        QTest::newRow("link without text")
+            << QStringLiteral("(~ WEBLINK=[http://x.example/] ~)")
+            << QStringLiteral("<a href=\"http://x.example/\"></a>") << QStringLiteral("\nhttp://x.example/");
+        QTest::newRow("link text ends at a second bar")
+            << QStringLiteral("(~ WEBLINK=[u|one|two] ~)") << QStringLiteral("<a href=\"u\">one</a>")
+            << QStringLiteral("one\nu");
         QTest::newRow("hosted image") << QStringLiteral("(~ IMAGE=[REMOTEURL=http://img.example/a.png|A \"logo\"] ~)")
-                                      << QStringLiteral("<img src=\"http://img.example/a.png\" alt=\"A &quot;logo&quot;\">")
+                                      << QStringLiteral(
+                                             "<img src=\"http://img.example/a.png\" alt=\"A &quot;logo&quot;\">")
                                       << QStringLiteral("[Image: A \"logo\"]");
         QTest::newRow("hosted image without description")
             << QStringLiteral("(~ IMAGE=[REMOTEURL=http://img.example/a.png|] ~)")

@@ -120,21 +120,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedName");
         QTest::addColumn<QString>("expectedSubject");
 
-        QTest::newRow("ASCII, option off") << false << QStringLiteral("Ann") << QStringLiteral("Ann Reader")
-                                           << QStringLiteral("Hello Ann");
-        QTest::newRow("ASCII, option on") << true << QStringLiteral("Ann") << QStringLiteral("Ann Reader")
-                                          << QStringLiteral("Hello Ann");
-        QTest::newRow("Latin-1, option off") << false << QStringLiteral("Zoë") << QStringLiteral("Zoë Reader")
-                                             << QStringLiteral("Hello Zoë");
+        QTest::newRow("ASCII, option off")
+            << false << QStringLiteral("Ann") << QStringLiteral("Ann Reader") << QStringLiteral("Hello Ann");
+        QTest::newRow("ASCII, option on")
+            << true << QStringLiteral("Ann") << QStringLiteral("Ann Reader") << QStringLiteral("Hello Ann");
+        QTest::newRow("Latin-1, option off")
+            << false << QStringLiteral("Zoë") << QStringLiteral("Zoë Reader") << QStringLiteral("Hello Zoë");
         QTest::newRow("beyond Latin-1, option off")
-            << false << QStringLiteral("Žofie €") << QStringLiteral("?ofie ? Reader") << QStringLiteral("Hello ?ofie ?");
+            << false << QStringLiteral("Žofie €") << QStringLiteral("?ofie ? Reader")
+            << QStringLiteral("Hello ?ofie ?");
         QTest::newRow("beyond Latin-1, option on")
             << true << QStringLiteral("Žofie €") << QStringLiteral("Žofie € Reader") << QStringLiteral("Hello Žofie €");
-        QTest::newRow("specials in the name") << true << QStringLiteral("O'Brien, \"Pat\"")
-                                              << QStringLiteral("O'Brien, Pat Reader")
-                                              << QStringLiteral("Hello O'Brien, \"Pat\"");
-        QTest::newRow("long subject, option on") << true << QStringLiteral("Ünïcödé") << QStringLiteral("Ünïcödé Reader")
-                                                 << QStringLiteral("Ünïcödé ").repeated(20) + QStringLiteral("Hello Ünïcödé");
+        QTest::newRow("specials in the name")
+            << true << QStringLiteral("O'Brien, \"Pat\"") << QStringLiteral("O'Brien, Pat Reader")
+            << QStringLiteral("Hello O'Brien, \"Pat\"");
+        QTest::newRow("long subject, option on")
+            << true << QStringLiteral("Ünïcödé") << QStringLiteral("Ünïcödé Reader")
+            << QStringLiteral("Ünïcödé ").repeated(20) + QStringLiteral("Hello Ünïcödé");
     }
 
     void read_back()
@@ -159,24 +161,28 @@ private Q_SLOTS:
         const QString html = message.BodyHTML();
 
         const QJsonObject parsed = sent(message);
-        QVERIFY2(!parsed.contains(QStringLiteral("error")), qPrintable(parsed.value(QStringLiteral("error")).toString()));
+        QVERIFY2(!parsed.contains(QStringLiteral("error")),
+                 qPrintable(parsed.value(QStringLiteral("error")).toString()));
         QCOMPARE(parsed.value(QStringLiteral("defects")).toArray(), QJsonArray());
         QCOMPARE(parsedHeader(parsed, QStringLiteral("Subject")), expectedSubject);
-        const QJsonArray to = parsed.value(QStringLiteral("addresses")).toObject().value(QStringLiteral("to")).toArray();
+        const QJsonArray to =
+            parsed.value(QStringLiteral("addresses")).toObject().value(QStringLiteral("to")).toArray();
         QCOMPARE(to, (QJsonArray{QJsonArray{expectedName, kAddress}}));
-        const QJsonArray from = parsed.value(QStringLiteral("addresses")).toObject().value(QStringLiteral("from")).toArray();
-        QCOMPARE(from, (QJsonArray{QJsonArray{QStringLiteral("Sender Two"), QStringLiteral("sender.two@example.com")}}));
+        const QJsonArray from =
+            parsed.value(QStringLiteral("addresses")).toObject().value(QStringLiteral("from")).toArray();
+        QCOMPARE(from,
+                 (QJsonArray{QJsonArray{QStringLiteral("Sender Two"), QStringLiteral("sender.two@example.com")}}));
 
         const QJsonObject mixed = parsed.value(QStringLiteral("structure")).toObject();
         QCOMPARE(mixed.value(QStringLiteral("type")).toString(), QStringLiteral("multipart/mixed"));
-        QCOMPARE(typesOf(mixed), (QStringList{QStringLiteral("multipart/alternative"),
-                                              QStringLiteral("application/octet-stream"),
-                                              QStringLiteral("application/octet-stream"),
-                                              QStringLiteral("application/octet-stream")}));
+        QCOMPARE(typesOf(mixed),
+                 (QStringList{QStringLiteral("multipart/alternative"), QStringLiteral("application/octet-stream"),
+                              QStringLiteral("application/octet-stream"), QStringLiteral("application/octet-stream")}));
         const QJsonObject alternative = child(mixed, 0);
         QCOMPARE(typesOf(alternative), (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/html")}));
         // The part ends with the line end before its delimiter.
-        QCOMPARE(contentOf(child(alternative, 0)), QString(plain).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n'));
+        QCOMPARE(contentOf(child(alternative, 0)),
+                 QString(plain).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n'));
         QVERIFY(plain.contains(QStringLiteral(" of Zürich,\r\nbye")));
         QCOMPARE(contentOf(child(alternative, 1)), html + QLatin1Char('\n'));
 
@@ -194,7 +200,8 @@ private Q_SLOTS:
         // parameter form; its content id in percent form.
         const QJsonObject resume = child(mixed, 3);
         QCOMPARE(resume.value(QStringLiteral("filename")).toString(), QStringLiteral("Résumé \"2024\".pdf"));
-        QCOMPARE(parsedHeader(resume, QStringLiteral("Content-ID")), QStringLiteral("<R%C3%A9sum%C3%A9%222024%22.pdf>"));
+        QCOMPARE(parsedHeader(resume, QStringLiteral("Content-ID")),
+                 QStringLiteral("<R%C3%A9sum%C3%A9%222024%22.pdf>"));
     }
 
     void structure_of_text_parts_data()
@@ -216,7 +223,8 @@ private Q_SLOTS:
         mailing.design.IncludePlainText = plain;
         mailing.design.IncludeStyledText = html;
         const QJsonObject parsed = sent(mailing.engine()->CreateMessageForRecord(*mailing.recipient, kAddress));
-        QVERIFY2(!parsed.contains(QStringLiteral("error")), qPrintable(parsed.value(QStringLiteral("error")).toString()));
+        QVERIFY2(!parsed.contains(QStringLiteral("error")),
+                 qPrintable(parsed.value(QStringLiteral("error")).toString()));
         const QJsonObject mixed = parsed.value(QStringLiteral("structure")).toObject();
         QCOMPARE(typesOf(mixed), QStringList{QStringLiteral("multipart/alternative")});
         QCOMPARE(typesOf(child(mixed, 0)), types);
@@ -255,12 +263,14 @@ private Q_SLOTS:
         mailing.design.IncludeStyledText = false;
         QMEMailMessage message = mailing.engine()->CreateMessageForRecord(*mailing.recipient, kAddress);
         const QJsonObject parsed = sent(message);
-        QVERIFY2(!parsed.contains(QStringLiteral("error")), qPrintable(parsed.value(QStringLiteral("error")).toString()));
+        QVERIFY2(!parsed.contains(QStringLiteral("error")),
+                 qPrintable(parsed.value(QStringLiteral("error")).toString()));
         const QJsonObject mixed = parsed.value(QStringLiteral("structure")).toObject();
         QCOMPARE(mixed.value(QStringLiteral("params")).toObject().value(QStringLiteral("boundary")).toString(),
                  QStringLiteral("tvxboundary_2"));
-        QCOMPARE(child(mixed, 0).value(QStringLiteral("params")).toObject().value(QStringLiteral("boundary")).toString(),
-                 QStringLiteral("tvxboundaryalt_1"));
+        QCOMPARE(
+            child(mixed, 0).value(QStringLiteral("params")).toObject().value(QStringLiteral("boundary")).toString(),
+            QStringLiteral("tvxboundaryalt_1"));
         QCOMPARE(contentOf(child(child(mixed, 0), 0)), body + QLatin1Char('\n'));
     }
 
@@ -325,7 +335,8 @@ private Q_SLOTS:
         QFETCH(int, start);
         QFETCH(QList<QStringList>, expected);
         Mailing mailing;
-        for (const QString &name : QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}.first(files))
+        for (const QString &name :
+             QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}.first(files))
             mailing.design.AttachmentFiles.append(mailing.file(name, name.toUtf8()));
         mailing.design.AttachmentModeButton = button;
         const auto engine = mailing.engine();
@@ -410,10 +421,11 @@ private Q_SLOTS:
 
         const WireMessage wire = MessageWriter::write(message);
         QVERIFY(!wire.content.contains("bcc@example.com"));
-        QCOMPARE(wire.envelopeRecipients, (QStringList{kAddress, QStringLiteral("cc@example.com"),
-                                                       QStringLiteral("bcc@example.com")}));
+        QCOMPARE(wire.envelopeRecipients,
+                 (QStringList{kAddress, QStringLiteral("cc@example.com"), QStringLiteral("bcc@example.com")}));
         const QJsonObject parsed = parseWireWithPython(wire.content);
-        QVERIFY2(!parsed.contains(QStringLiteral("error")), qPrintable(parsed.value(QStringLiteral("error")).toString()));
+        QVERIFY2(!parsed.contains(QStringLiteral("error")),
+                 qPrintable(parsed.value(QStringLiteral("error")).toString()));
         QCOMPARE(parsedHeader(parsed, QStringLiteral("X-Priority")), QStringLiteral("1"));
         QCOMPARE(parsedHeader(parsed, QStringLiteral("Return-Receipt-To")), QStringLiteral("receipts@example.com"));
         QVERIFY(parsedHeader(parsed, QStringLiteral("Content-Transfer-Encoding")) != QStringLiteral("8bit"));
@@ -426,17 +438,18 @@ private Q_SLOTS:
         mailing.design.Subject = QStringLiteral("Hi (~ Recipient->FirstName ~)\nX-Evil: 1");
         for (const bool supportUTF8 : {false, true}) {
             mailing.design.SupportUTF8 = supportUTF8;
-            const WireMessage wire = MessageWriter::write(
-                [&] {
-                    QMEMailMessage message = mailing.engine()->CreateMessageForRecord(*mailing.recipient, kAddress);
-                    SmtpForm::apply(message);
-                    return message;
-                }());
+            const WireMessage wire = MessageWriter::write([&] {
+                QMEMailMessage message = mailing.engine()->CreateMessageForRecord(*mailing.recipient, kAddress);
+                SmtpForm::apply(message);
+                return message;
+            }());
             QCOMPARE(wire.envelopeRecipients, QStringList{kAddress});
             const QJsonObject parsed = parseWireWithPython(wire.content);
-            QVERIFY2(!parsed.contains(QStringLiteral("error")), qPrintable(parsed.value(QStringLiteral("error")).toString()));
+            QVERIFY2(!parsed.contains(QStringLiteral("error")),
+                     qPrintable(parsed.value(QStringLiteral("error")).toString()));
             QVERIFY(parsedHeader(parsed, QStringLiteral("X-Evil")).isEmpty());
-            QCOMPARE(parsedHeader(parsed, QStringLiteral("Subject")), QStringLiteral("Hi Ann Bcc: evil@example.com X-Evil: 1"));
+            QCOMPARE(parsedHeader(parsed, QStringLiteral("Subject")),
+                     QStringLiteral("Hi Ann Bcc: evil@example.com X-Evil: 1"));
         }
     }
 
@@ -462,8 +475,8 @@ private Q_SLOTS:
     {
         Mailing mailing;
         const QString placeholder = QStringLiteral("(~ VARIABLE=[sequential|Letters] ~)");
-        mailing.design.VariableLists = {variableList(QStringLiteral("Letters"),
-                                                     {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 3)};
+        mailing.design.VariableLists = {variableList(
+            QStringLiteral("Letters"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 3)};
         mailing.design.Subject = placeholder;
         mailing.design.MessagePlainText = placeholder;
         mailing.design.MessageCodedHTML = placeholder;

@@ -36,7 +36,10 @@ struct Mailing
         snapshot.StyledModeVisualHTML = true;
     }
 
-    std::unique_ptr<MessageEngine> engine() { return std::make_unique<MessageEngine>(snapshot, senders, recipients, &working); }
+    std::unique_ptr<MessageEngine> engine()
+    {
+        return std::make_unique<MessageEngine>(snapshot, senders, recipients, &working);
+    }
 
     // The merged working area as the conversion to HTML sees it.
     Engine::StyledHTML merged(MessageEngine &engine)
@@ -79,7 +82,8 @@ private Q_SLOTS:
 
         QTest::newRow("the value takes the placeholder's style")
             << QStringLiteral("Hi {b}{#FF0000}(~ Recipient->FirstName ~){/}!") << QString()
-            << left(span(0, QStringLiteral("Hi ")) + span(1, QStringLiteral("Ann")) + span(0, QStringLiteral("!"))) << 2;
+            << left(span(0, QStringLiteral("Hi ")) + span(1, QStringLiteral("Ann")) + span(0, QStringLiteral("!")))
+            << 2;
         QTest::newRow("the style of the placeholder's first character")
             << QStringLiteral("{i}(~ Recipient->First{/}Name ~) x") << QString()
             << left(span(0, QStringLiteral("Ann")) + span(1, QStringLiteral(" x"))) << 2;
@@ -87,19 +91,19 @@ private Q_SLOTS:
             << QStringLiteral("a{b}(~ Recipient->Note ~){/}b") << QString() << left(span(0, QStringLiteral("ab"))) << 1;
         QTest::newRow("a centred paragraph stays centred")
             << QStringLiteral("{c}Dear (~ Recipient->FirstName ~)\nnext") << QString()
-            << QStringLiteral("<div align='center'>") + span(0, QStringLiteral("Dear Ann")) + QStringLiteral("</div>")
-                   + left(span(0, QStringLiteral("next")))
+            << QStringLiteral("<div align='center'>") + span(0, QStringLiteral("Dear Ann")) + QStringLiteral("</div>") +
+                   left(span(0, QStringLiteral("next")))
             << 1;
-        QTest::newRow("values are escaped with the text")
-            << QStringLiteral("(~ Recipient->LastName ~)") << QString() << left(span(0, QStringLiteral("&lt;Reader&gt;")))
-            << 1;
+        QTest::newRow("values are escaped with the text") << QStringLiteral("(~ Recipient->LastName ~)") << QString()
+                                                          << left(span(0, QStringLiteral("&lt;Reader&gt;"))) << 1;
         QTest::newRow("a value is expanded by later steps")
             << QStringLiteral("(~ Recipient->Note ~)") << QStringLiteral("at (~ Date->Long ~) (~ Recipient->Note ~)")
             << left(span(0, QStringLiteral("at %1 (~ Recipient-&gt;Note ~)"))) << 1;
         QTest::newRow("a value holding a line end")
             << QStringLiteral("{r}x(~ Recipient->Note ~)") << QStringLiteral("one\r\ntwo")
-            << QStringLiteral("<div align='right'>") + span(0, QStringLiteral("xone")) + QStringLiteral("</div><div align='right'>")
-                   + span(0, QStringLiteral("two")) + QStringLiteral("</div>")
+            << QStringLiteral("<div align='right'>") + span(0, QStringLiteral("xone")) +
+                   QStringLiteral("</div><div align='right'>") + span(0, QStringLiteral("two")) +
+                   QStringLiteral("</div>")
             << 1;
     }
 
@@ -127,15 +131,16 @@ private Q_SLOTS:
     void sequence_over_messages()
     {
         Mailing mailing(QStringLiteral("(~ VARIABLE=[sequential|Letters] ~)"));
-        mailing.snapshot.VariableLists = {variableList(QStringLiteral("Letters"),
-                                                       {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 1)};
+        mailing.snapshot.VariableLists = {variableList(
+            QStringLiteral("Letters"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 1)};
         const auto engine = mailing.engine();
         QStringList values;
         for (int i = 0; i < 4; ++i) {
             engine->ProcessDymamicsStyled_Initialize(*mailing.sender, *mailing.recipient, kAddress);
             values.append(mailing.working.toPlainText());
         }
-        QCOMPARE(values, (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
+        QCOMPARE(values,
+                 (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
     }
 
     void variables_in_styled_text_data()
@@ -143,7 +148,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("markup");
         QTest::addColumn<QString>("expected");
         QTest::newRow("a list without values vanishes")
-            << QStringLiteral("a(~ VARIABLE=[random|Empty] ~)b(~ VARIABLE=[sequential|Empty] ~)c") << QStringLiteral("abc");
+            << QStringLiteral("a(~ VARIABLE=[random|Empty] ~)b(~ VARIABLE=[sequential|Empty] ~)c")
+            << QStringLiteral("abc");
         QTest::newRow("the earlier list of one name serves")
             << QStringLiteral("(~ VARIABLE=[sequential|Twice] ~)(~ VARIABLE=[random|Twice] ~)") << QStringLiteral("11");
         QTest::newRow("a value holding its own placeholder ends")
@@ -155,10 +161,11 @@ private Q_SLOTS:
         QFETCH(QString, markup);
         QFETCH(QString, expected);
         Mailing mailing(markup);
-        mailing.snapshot.VariableLists = {variableList(QStringLiteral("Empty"), {}, 1),
-                                          variableList(QStringLiteral("Twice"), {QStringLiteral("1")}, 2),
-                                          variableList(QStringLiteral("Twice"), {QStringLiteral("2")}, 3),
-                                          variableList(QStringLiteral("Loop"), {QStringLiteral("x(~ VARIABLE=[random|Loop] ~)")}, 4)};
+        mailing.snapshot.VariableLists = {
+            variableList(QStringLiteral("Empty"), {}, 1),
+            variableList(QStringLiteral("Twice"), {QStringLiteral("1")}, 2),
+            variableList(QStringLiteral("Twice"), {QStringLiteral("2")}, 3),
+            variableList(QStringLiteral("Loop"), {QStringLiteral("x(~ VARIABLE=[random|Loop] ~)")}, 4)};
         const auto engine = mailing.engine();
         engine->ProcessDymamicsStyled_Initialize(*mailing.sender, *mailing.recipient, kAddress);
         QCOMPARE(mailing.working.toPlainText(), expected);
@@ -171,18 +178,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         const QString plainRule = QStringLiteral("\t\tspan.custom0{") + plainDeclaration() + QLatin1Char('}');
-        QTest::newRow("empty design") << QString() << QColor(Qt::white) << pageText(QStringLiteral("FFFFFF"), QString(), QString());
-        QTest::newRow("black background") << QStringLiteral("x") << QColor(Qt::black)
-                                          << pageText(QStringLiteral("000000"), plainRule, left(span(0, QStringLiteral("x"))));
+        QTest::newRow("empty design") << QString() << QColor(Qt::white)
+                                      << pageText(QStringLiteral("FFFFFF"), QString(), QString());
+        QTest::newRow("black background")
+            << QStringLiteral("x") << QColor(Qt::black)
+            << pageText(QStringLiteral("000000"), plainRule, left(span(0, QStringLiteral("x"))));
         QTest::newRow("a link of several styles is one anchor")
             << QStringLiteral("(~ WEBLINK=[{u}http://x.example/?a=1&b=2{/}|{b}Go & see{/}] ~)") << QColor(Qt::white)
             << pageText(QStringLiteral("FFFFFF"), plainRule,
-                    left(span(0, QStringLiteral("<a href=\"http://x.example/?a=1&amp;b=2\">Go &amp; see</a>"))));
+                        left(span(0, QStringLiteral("<a href=\"http://x.example/?a=1&amp;b=2\">Go &amp; see</a>"))));
         QTest::newRow("an attached image")
             << QStringLiteral("{c}(~ IMAGE=[my logo.png|{i}Our logo{/}] ~)") << QColor(Qt::white)
             << pageText(QStringLiteral("FFFFFF"), plainRule,
-                    QStringLiteral("<div align='center'>") + span(0, QStringLiteral("<img src=\"cid:mylogo.png\" alt=\"Our logo\">"))
-                        + QStringLiteral("</div>"));
+                        QStringLiteral("<div align='center'>") +
+                            span(0, QStringLiteral("<img src=\"cid:mylogo.png\" alt=\"Our logo\">")) +
+                            QStringLiteral("</div>"));
         QTest::newRow("a link without its closing marker stays as typed")
             << QStringLiteral("(~ WEBLINK=[u|t") << QColor(Qt::white)
             << pageText(QStringLiteral("FFFFFF"), plainRule, left(span(0, QStringLiteral("(~ WEBLINK=[u|t"))));
@@ -207,8 +217,8 @@ private Q_SLOTS:
     {
         Mailing mailing(QStringLiteral("{b}(~ VARIABLE=[sequential|Letters] ~){/} for (~ Recipient->FirstName ~)"));
         const QString placeholder = QStringLiteral("(~ VARIABLE=[sequential|Letters] ~)");
-        mailing.snapshot.VariableLists = {variableList(QStringLiteral("Letters"),
-                                                       {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 1)};
+        mailing.snapshot.VariableLists = {variableList(
+            QStringLiteral("Letters"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 1)};
         mailing.snapshot.Subject = placeholder;
         mailing.snapshot.IncludePlainText = true;
         mailing.snapshot.MessagePlainText = placeholder;

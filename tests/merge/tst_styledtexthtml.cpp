@@ -35,29 +35,28 @@ private Q_SLOTS:
         const QString left = QStringLiteral("<div align='left'>");
 
         QTest::newRow("empty text") << QString() << QStringList() << QString();
-        QTest::newRow("one plain line")
-            << QStringLiteral("Hello") << QStringList{rule(0, plain)}
-            << left + QStringLiteral("<span class='custom0'>Hello</span></div>");
+        QTest::newRow("one plain line") << QStringLiteral("Hello") << QStringList{rule(0, plain)}
+                                        << left + QStringLiteral("<span class='custom0'>Hello</span></div>");
         QTest::newRow("a style met again reuses its class")
             << QStringLiteral("plain {b}bold{/} again") << QStringList{rule(0, plain), rule(1, bold)}
-            << left
-                   + QStringLiteral("<span class='custom0'>plain </span><span class='custom1'>bold</span>"
-                                    "<span class='custom0'> again</span></div>");
+            << left + QStringLiteral("<span class='custom0'>plain </span><span class='custom1'>bold</span>"
+                                     "<span class='custom0'> again</span></div>");
         QTest::newRow("bold, underline, italic in that order")
             << QStringLiteral("{i}{u}{b}x")
             << QStringList{rule(0, bold + QStringLiteral("text-decoration: underline;font-style: italic;"))}
             << left + QStringLiteral("<span class='custom0'>x</span></div>");
         QTest::newRow("styles differing in colour only")
-            << QStringLiteral("a{#FF000A}b") << QStringList{rule(0, plain), rule(1, withColor(QStringLiteral("FF000A")))}
+            << QStringLiteral("a{#FF000A}b")
+            << QStringList{rule(0, plain), rule(1, withColor(QStringLiteral("FF000A")))}
             << left + QStringLiteral("<span class='custom0'>a</span><span class='custom1'>b</span></div>");
         QTest::newRow("a paragraph end closes span and block")
             << QStringLiteral("first\n{b}second") << QStringList{rule(0, plain), rule(1, bold)}
-            << left + QStringLiteral("<span class='custom0'>first</span></div>") + left
-                   + QStringLiteral("<span class='custom1'>second</span></div>");
+            << left + QStringLiteral("<span class='custom0'>first</span></div>") + left +
+                   QStringLiteral("<span class='custom1'>second</span></div>");
         QTest::newRow("an empty paragraph between two adds no block")
             << QStringLiteral("one\n\ntwo") << QStringList{rule(0, plain)}
-            << left + QStringLiteral("<span class='custom0'>one</span></div>") + left
-                   + QStringLiteral("<span class='custom0'>two</span></div>");
+            << left + QStringLiteral("<span class='custom0'>one</span></div>") + left +
+                   QStringLiteral("<span class='custom0'>two</span></div>");
         QTest::newRow("a leading line end of its own style")
             << QStringLiteral("{b}\n{/}text") << QStringList{rule(0, plain)}
             << QStringLiteral("<br>") + left + QStringLiteral("<span class='custom0'>text</span></div>");
@@ -71,8 +70,8 @@ private Q_SLOTS:
         QTest::newRow("every paragraph keeps its alignment")
             << QStringLiteral("{c}centred\n{r}right\nleft") << QStringList{rule(0, plain)}
             << QStringLiteral("<div align='center'><span class='custom0'>centred</span></div>"
-                              "<div align='right'><span class='custom0'>right</span></div>")
-                   + left + QStringLiteral("<span class='custom0'>left</span></div>");
+                              "<div align='right'><span class='custom0'>right</span></div>") +
+                   left + QStringLiteral("<span class='custom0'>left</span></div>");
         QTest::newRow("fractional size")
             << QStringLiteral("{s:10.5}x")
             << QStringList{rule(0, QStringLiteral("font-family: \"Helvetica\";font-size: 10.5px;color: #000000;"))}
