@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QMetaType>
-#include <QPixmap>
 #include <QString>
 
 #include <memory>
+
+class Picture;
+using PicturePtr = std::shared_ptr<Picture>;
 #include <optional>
 
 class SmartFolderItemTVX;
@@ -48,7 +50,7 @@ public:
     // The file's icon at size x size, else the fallback. Defined in the GUI
     // part of the file services (qm_files_gui), which callers of this
     // function link.
-    QPixmap GetFileIcon(int size, const QPixmap &fallback);
+    PicturePtr GetFileIcon(int size, const PicturePtr &fallback);
     // An independent copy that shares the last found file item.
     SmartFolderItemRef DuplicateMe() const;
     bool GetFileExists();

@@ -48,14 +48,14 @@ QString GetEMailOnly(const QString &text)
     const qsizetype open = text.indexOf(QLatin1Char('<'));
     if (open < 0 || !text.contains(QLatin1Char('>')))
         return text;
-    QStringView piece = QStringView(text).mid(open + 1);
-    const qsizetype nextOpen = piece.indexOf(QLatin1Char('<'));
+    QStringView inside = QStringView(text).mid(open + 1);
+    const qsizetype nextOpen = inside.indexOf(QLatin1Char('<'));
     if (nextOpen >= 0)
-        piece = piece.left(nextOpen);
-    const qsizetype close = piece.indexOf(QLatin1Char('>'));
+        inside = inside.left(nextOpen);
+    const qsizetype close = inside.indexOf(QLatin1Char('>'));
     if (close >= 0)
-        piece = piece.left(close);
-    return piece.toString();
+        inside = inside.left(close);
+    return inside.toString();
 }
 
 bool HasRegExMatch(const QString &pattern, const QString &text)

@@ -43,7 +43,6 @@ template<typename Ref>
 void appendWithNewIds(QList<Ref> &records, const QList<Ref> &added)
 {
     qint32 id = next(records);
-    records.reserve(records.size() + added.size());
     for (const Ref &record : added) {
         record->UniqueID = id++;
         records.append(record);

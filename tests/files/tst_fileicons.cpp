@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FWErrors.h"
 #include "filetest_helper.h"
 #include "files/gui/FileIcons.h"
+
+#include "platform/gui/Picture.h"
 
 #include <QFile>
 #include <QImage>
@@ -30,9 +33,8 @@ private Q_SLOTS:
     void aMissingItemHasNoIcon()
     {
         QFETCH(int, method);
-        QVERIFY(FolderItemExtension::IconTVX(FolderItem(m_dir.filePath(QStringLiteral("gone.txt"))), 32, false, method)
-                    .isNull());
-        QVERIFY(FolderItemExtension::IconTVX(FolderItem(), 32, false, method).isNull());
+        QVERIFY(!FolderItemExtension::IconTVX(FolderItem(m_dir.filePath(QStringLiteral("gone.txt"))), 32, false, method));
+        QVERIFY_THROWS_EXCEPTION(NilObjectException, FolderItemExtension::IconTVX(FolderItem(), 32, false, method));
     }
 
     void iconsAreSquaresOfTheAskedSize_data()
@@ -49,19 +51,18 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, size);
         const FolderItem item = name.isEmpty() ? FolderItem(m_dir.path()) : makeFile(name);
-        const QPixmap icon = FolderItemExtension::IconTVX(item, size, false, -1);
-        QVERIFY(!icon.isNull());
-        QCOMPARE(icon.size(), QSize(size, size));
-        QCOMPARE(icon.devicePixelRatio(), 1.0);
-        QVERIFY(icon.hasAlphaChannel());
+        const PicturePtr icon = FolderItemExtension::IconTVX(item, size, false, -1);
+        QVERIFY(icon);
+        QCOMPARE(QSize(icon->width(), icon->height()), QSize(size, size));
+        QVERIFY(icon->hasMask());
     }
 
     void everyMethodGivesTheDefaultIcon()
     {
         const FolderItem item = makeFile(QStringLiteral("c.txt"));
-        const QImage expected = FolderItemExtension::IconTVX(item, 32, false, -1).toImage();
+        const QImage expected = FolderItemExtension::IconTVX(item, 32, false, -1)->composedImage();
         for (int method : {1, 2, 3, 4, 7})
-            QCOMPARE(FolderItemExtension::IconTVX(item, 32, false, method).toImage(), expected);
+            QCOMPARE(FolderItemExtension::IconTVX(item, 32, false, method)->composedImage(), expected);
     }
 };
 

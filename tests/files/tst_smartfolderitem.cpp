@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include "platform/gui/Picture.h"
+
 #include <QTest>
 
 #include <pugixml.hpp>
@@ -253,9 +255,8 @@ private Q_SLOTS:
             // No bookmark data can be made for a missing file: the old stays.
             QCOMPARE(ref->LocateMacBookmarkData, bookmark);
             QCOMPARE(ref->LocateAbsolutePath, file.path());
-            QPixmap fallback(8, 8);
-            fallback.fill(Qt::red);
-            QCOMPARE(ref->GetFileIcon(32, fallback).toImage(), fallback.toImage());
+            const PicturePtr fallback = std::make_shared<Picture>(8, 8);
+            QCOMPARE(ref->GetFileIcon(32, fallback), fallback);
         }
         // A known reference is never overwritten from a missing file.
         reference->UpdateFromFile(FolderItem(path(QStringLiteral("other-missing.txt"))));
@@ -343,8 +344,9 @@ private Q_SLOTS:
         const SmartFolderItemRef reference = SmartFolderItemTVX::Create(file);
         QVERIFY(reference->GetFileKind() != QStringLiteral("unknown"));
         QVERIFY(!reference->GetFileKind().isEmpty());
-        const QPixmap icon = reference->GetFileIcon(32, QPixmap());
-        QCOMPARE(icon.size(), QSize(32, 32));
+        const PicturePtr icon = reference->GetFileIcon(32, nullptr);
+        QVERIFY(icon);
+        QCOMPARE(QSize(icon->width(), icon->height()), QSize(32, 32));
 
         QCOMPARE(reference->StartAccessing(), file);
         reference->StopAccessing();

@@ -3,6 +3,7 @@
 #include "core/XmlValueText.h"
 #include "model/QMAddressList.h"
 #include "model/StoredText.h"
+#include "records_helper.h"
 
 #include <QTest>
 
@@ -21,15 +22,10 @@ QMContactEntryRef contact(const QMAddressList &list, const QString &first, const
                           const QString &company, const QString &address, const QString &status,
                           const QStringList &values = {})
 {
-    auto record = std::make_shared<QMContactEntry>(list);
-    record->FirstName = first;
-    record->LastName = last;
-    record->CompanyName = company;
-    record->EMailAddress = address;
-    record->Status = status;
+    FieldValues named;
     for (qsizetype i = 0; i < values.size(); ++i)
-        record->ExtraFieldValues.insert(list.ExtraFieldNames.at(i), values.at(i));
-    return record;
+        named.append({list.ExtraFieldNames.at(i), values.at(i)});
+    return makeContact(list, first, last, company, address, status, named);
 }
 
 IdList idsOf(const QMAddressList &list)

@@ -2,6 +2,7 @@
 #include "core/CorePreferences.h"
 #include "model/LocalPreferences.h"
 #include "model/RecordFilterPane.h"
+#include "records_helper.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -11,20 +12,10 @@ namespace {
 using Positions = QList<qint32>;
 using Batches = QList<Positions>;
 
-QMContactEntryRef addRecord(QMAddressList &list, const QString &first, const QString &last, const QString &company,
-                            const QString &address, const QString &status,
-                            const QList<std::pair<QString, QString>> &values = {})
+void addRecord(QMAddressList &list, const QString &first, const QString &last, const QString &company,
+               const QString &address, const QString &status, const FieldValues &values = {})
 {
-    auto record = std::make_shared<QMContactEntry>(list);
-    record->FirstName = first;
-    record->LastName = last;
-    record->CompanyName = company;
-    record->EMailAddress = address;
-    record->Status = status;
-    for (const auto &[name, value] : values)
-        record->ExtraFieldValues.insert(name, value);
-    list.appendNewRecords({record});
-    return record;
+    list.appendNewRecords({makeContact(list, first, last, company, address, status, values)});
 }
 
 QMAddressListRef sampleList()

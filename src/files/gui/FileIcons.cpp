@@ -1,52 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/gui/FileIcons.h"
 
+#include "core/FWErrors.h"
+
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
-#include <QMimeDatabase>
 #include <QPainter>
-
-namespace {
-
-QIcon iconForFile(const QString &path)
-{
-    // The icon theme knows the file's type best; the widget style's generic
-    // file and folder pictures stand in when no theme is installed.
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-    if (icon.isNull())
-        icon = QFileIconProvider().icon(QFileInfo(path));
-    return icon;
-}
-
-} // namespace
 
 namespace FolderItemExtension {
 
-QPixmap IconTVX(const FolderItem &item, int size, bool thumbnailFlag, int method)
+PicturePtr IconTVX(const FolderItem &file, qint32 size, bool flag, qint32 iconMode)
 {
-    Q_UNUSED(thumbnailFlag);
-    Q_UNUSED(method);
-    if (!item.exists() || size <= 0)
-        return {};
-    const QIcon icon = iconForFile(item.path());
+    Q_UNUSED(flag)
+    Q_UNUSED(iconMode)
+    if (file.isNull())
+        throw NilObjectException(QStringLiteral("IconTVX needs a file."));
+    if (!file.exists() || size < 1)
+        return nullptr;
+
+    const QIcon icon = QFileIconProvider().icon(QFileInfo(file.path()));
     if (icon.isNull())
-        return {};
-    // Device pixel ratio 1: callers ask for 1x and 2x pictures by size.
-    const QPixmap drawn = icon.pixmap(QSize(size, size), 1.0);
-    if (drawn.isNull())
-        return {};
-    if (drawn.size() == QSize(size, size) && drawn.hasAlphaChannel())
-        return drawn;
-    // An icon without a picture of this size comes smaller: centre it on a
-    // transparent square so every caller gets the size it laid out for.
-    QPixmap square(size, size);
+        return nullptr;
+    const QPixmap pixmap = icon.pixmap(QSize(size, size), 1.0);
+    if (pixmap.isNull())
+        return nullptr;
+
+    // Themes offer a few fixed sizes; the callers count on exactly the size
+    // they asked for, so the nearest one is fitted into a transparent square.
+    QImage square(size, size, QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::transparent);
-    QPainter painter(&square);
-    const QSize fitted = drawn.size().scaled(QSize(size, size), Qt::KeepAspectRatio).boundedTo(drawn.size());
-    painter.drawPixmap(QRect(QPoint((size - fitted.width()) / 2, (size - fitted.height()) / 2), fitted), drawn);
-    return square;
+    {
+        QPainter painter(&square);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QSizeF fitted = QSizeF(pixmap.size()).scaled(QSizeF(size, size), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((size - fitted.width()) / 2, (size - fitted.height()) / 2), fitted);
+        painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+    }
+    return Picture::fromImage(square);
 }
 
 } // namespace FolderItemExtension

@@ -2,18 +2,15 @@
 #pragma once
 
 #include "core/FolderItem.h"
-
-#include <QPixmap>
+#include "platform/gui/Picture.h"
 
 namespace FolderItemExtension {
 
-// The icon of a file or folder as a square picture of size x size pixels,
-// transparent where the icon is (its alpha channel is its mask); a null
-// picture for a missing item. The method chooses the icon source: -1 (the
-// default) and 3 the desktop's icon for the file's type, 1 and 2 drawn icons,
-// 4 a preview thumbnail, anything else the icon family. This desktop has one
-// source, so every method gives the desktop's icon; the flag only matters to
-// the thumbnail method and is accepted for it. Main thread only.
-QPixmap IconTVX(const FolderItem &item, int size, bool thumbnailFlag = false, int method = -1);
+// The desktop's icon of an existing file as a picture of exactly size x size
+// pixels; nullptr when the file does not exist or the desktop has no icon
+// for it. A nil file raises NilObjectException. Every icon mode (-1, 1 to 4)
+// asks the desktop's icon theme: there is no thumbnail service to ask for
+// mode 4, and the flag only ever reached that mode's fallback.
+PicturePtr IconTVX(const FolderItem &file, qint32 size, bool flag, qint32 iconMode);
 
 } // namespace FolderItemExtension

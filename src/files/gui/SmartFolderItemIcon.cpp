@@ -4,11 +4,11 @@
 #include "files/SmartFolderItemTVX.h"
 #include "files/gui/FileIcons.h"
 
-QPixmap SmartFolderItemTVX::GetFileIcon(int size, const QPixmap &fallback)
+PicturePtr SmartFolderItemTVX::GetFileIcon(int size, const PicturePtr &fallback)
 {
     const FolderItem file = GetFile();
     if (file.isNull() || !file.exists())
         return fallback;
-    const QPixmap icon = FolderItemExtension::IconTVX(file, size, false, -1);
-    return icon.isNull() ? fallback : icon;
+    const PicturePtr icon = FolderItemExtension::IconTVX(file, size, false, -1);
+    return icon ? icon : fallback;
 }

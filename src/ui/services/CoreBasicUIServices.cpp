@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/services/CoreBasicUIServices.h"
+
+#include "core/FWErrors.h"
+#include "platform/gui/WindowRegistry.h"
+#include "ui/services/AboutWindow.h"
+#include "ui/windows/ContainerTVX.h"
+#include "ui/windows/WindowTVX.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyleHints>
+
+namespace CoreBasicUI {
+
+namespace {
+QColor s_darkHighlight(0, 0, 0);
+QColor s_inactiveHighlight(0, 0, 0);
+} // namespace
+
+void ShowAboutWindow()
+{
+    fw::WindowRegistry &registry = fw::WindowRegistry::instance();
+    for (int i = 0; i < registry.windowCount(); ++i) {
+        if (auto *about = qobject_cast<wndAbout *>(registry.window(i))) {
+            about->Show(QString(), false);
+            return;
+        }
+    }
+    auto *about = new wndAbout;
+    about->setAnimationStyle(1);
+    about->Show(QString(), false);
+}
+
+void ActivateApplication()
+{
+    fw::WindowRegistry &registry = fw::WindowRegistry::instance();
+    for (int i = 0; i < registry.windowCount(); ++i) {
+        QWidget *window = registry.window(i);
+        if (window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+}
+
+void AskToRate() {}
+
+bool ButtonsAcceptFocus()
+{
+    // The platform's counterpart of "full keyboard access to all controls".
+    return QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls;
+}
+
+bool ParentsEnabledTVX(const QWidget *control)
+{
+    if (!control)
+        throw NilObjectException(QStringLiteral("No control"));
+    for (const QWidget *current = control; current; current = current->parentWidget()) {
+        // Qt's own flag of an explicitly disabled widget, whatever its
+        // parents say.
+        if (current->testAttribute(Qt::WA_ForceDisabled))
+            return false;
+        if (current->isWindow())
+            break;
+    }
+    return true;
+}
+
+QList<ContainerTVX *> FindContainers(const QWidget *holder)
+{
+    QList<ContainerTVX *> found;
+    if (!holder)
+        return found;
+    for (ContainerTVX *pane : holder->findChildren<ContainerTVX *>()) {
+        // The pane's holder is the nearest pane or window above it.
+        const QWidget *owner = pane->parentWidget();
+        while (owner && !qobject_cast<const ContainerTVX *>(owner) && !owner->isWindow())
+            owner = owner->parentWidget();
+        if (owner == holder)
+            found.append(pane);
+    }
+    return found;
+}
+
+QColor DarkHighlightColor()
+{
+    return s_darkHighlight;
+}
+
+QColor InactiveHighlightColor()
+{
+    return s_inactiveHighlight;
+}
+
+void setDarkHighlightColor(const QColor &color)
+{
+    s_darkHighlight = color;
+}
+
+void setInactiveHighlightColor(const QColor &color)
+{
+    s_inactiveHighlight = color;
+}
+
+void loadHighlightColors()
+{
+    const QPalette palette = QApplication::palette();
+    s_darkHighlight = palette.color(QPalette::Active, QPalette::Highlight);
+    s_inactiveHighlight = palette.color(QPalette::Inactive, QPalette::Highlight);
+}
+
+std::shared_ptr<LegacyUpdateEngine> &xUpdateChecker()
+{
+    static std::shared_ptr<LegacyUpdateEngine> checker;
+    return checker;
+}
+
+std::shared_ptr<SparkleTVX> &xSparkleChecker()
+{
+    static std::shared_ptr<SparkleTVX> checker;
+    return checker;
+}
+
+} // namespace CoreBasicUI
+
+TimerChangePaneCheck::TimerChangePaneCheck(QObject *parent)
+    : Timer(parent)
+{
+    setPeriod(50);
+}
