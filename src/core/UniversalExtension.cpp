@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -83,7 +84,7 @@ std::optional<QString> readUntagged(const QByteArray &bytes, const TextEncoding 
 
 // Number of the code points of text, with the position of each; a lone
 // surrogate counts as one.
-QList<qsizetype> codePointStarts(const QString &text)
+QList<qsizetype> codePointStarts(QStringView text)
 {
     QList<qsizetype> starts;
     starts.reserve(text.size() + 1);
@@ -96,15 +97,34 @@ QList<qsizetype> codePointStarts(const QString &text)
     return starts;
 }
 
-void wrapLine(const QString &line, qint32 width, QStringList &out)
+// Appends one piece of wrapped text, after a line ending except for the
+// very first piece of the text.
+struct WrapOutput
+{
+    const QString &lineEnding;
+    QString &out;
+    bool first = true;
+
+    void append(QStringView piece)
+    {
+        if (!first)
+            out += lineEnding;
+        first = false;
+        out += piece;
+    }
+};
+
+// The general form: counts code points, so a character outside the basic
+// plane counts once.
+void wrapLineByCodePoints(QStringView line, qint32 width, WrapOutput &output)
 {
     const QList<qsizetype> starts = codePointStarts(line);
     const qsizetype count = starts.size() - 1;
     if (count <= width) {
-        out.append(line);
+        output.append(line);
         return;
     }
-    auto piece = [&](qsizetype from, qsizetype to) { return line.mid(starts.at(from), starts.at(to) - starts.at(from)); };
+    auto piece = [&](qsizetype from, qsizetype to) { return line.sliced(starts.at(from), starts.at(to) - starts.at(from)); };
     qsizetype pieceStart = 0;
     qsizetype afterLastSpace = -1;
     for (qsizetype i = 0; i < count; ++i) {
@@ -114,13 +134,13 @@ void wrapLine(const QString &line, qint32 width, QStringList &out)
         if (i - pieceStart + 1 < width)
             continue;
         if (space) {
-            out.append(piece(pieceStart, i + 1));
+            output.append(piece(pieceStart, i + 1));
             pieceStart = i + 1;
             afterLastSpace = -1;
         } else if (afterLastSpace > 0) {
             // Break after the last space and read the characters after it
             // again into the next piece.
-            out.append(piece(pieceStart, afterLastSpace));
+            output.append(piece(pieceStart, afterLastSpace));
             pieceStart = afterLastSpace;
             i = afterLastSpace - 1;
             afterLastSpace = -1;
@@ -128,7 +148,42 @@ void wrapLine(const QString &line, qint32 width, QStringList &out)
         // Otherwise a word longer than the width: it is never cut.
     }
     if (pieceStart < count)
-        out.append(piece(pieceStart, count));
+        output.append(piece(pieceStart, count));
+}
+
+// The same breaks for a line without surrogate pairs, where positions are
+// code points: from each piece's start it looks back from the last column
+// for a blank instead of reading every character. A mailing wraps every
+// plain body it sends.
+void wrapLine(QStringView line, qint32 width, WrapOutput &output)
+{
+    if (std::any_of(line.begin(), line.end(), [](QChar c) { return c.isSurrogate(); })) {
+        wrapLineByCodePoints(line, width, output);
+        return;
+    }
+    const qsizetype count = line.size();
+    if (count <= width) {
+        output.append(line);
+        return;
+    }
+    qsizetype pieceStart = 0;
+    while (pieceStart < count) {
+        const qsizetype lastColumn = pieceStart + std::max<qsizetype>(width, 1) - 1;
+        if (lastColumn >= count)
+            break;
+        qsizetype space = line.lastIndexOf(u' ', lastColumn);
+        if (space < pieceStart) {
+            // A word longer than the width is never cut: the piece runs to
+            // the first blank after it.
+            space = line.indexOf(u' ', lastColumn + 1);
+            if (space < 0)
+                break;
+        }
+        output.append(line.sliced(pieceStart, space + 1 - pieceStart));
+        pieceStart = space + 1;
+    }
+    if (pieceStart < count)
+        output.append(line.sliced(pieceStart));
 }
 
 QString withoutTrailingZeros(QString digits, const QLocale &locale)
@@ -282,13 +337,28 @@ QString ToStringTVX(double value, bool thousands, qint32 decimals, const QLocale
 
 QString WordWrapTVX(const QString &text, qint32 width, const QString &lineEnding)
 {
-    QString normalised = text;
-    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normalised.replace(u'\r', u'\n');
-    QStringList out;
-    for (const QString &line : normalised.split(u'\n'))
-        wrapLine(line, width, out);
-    return out.join(lineEnding);
+    QString out;
+    out.reserve(text.size() + text.size() / 16 * lineEnding.size() + lineEnding.size());
+    WrapOutput output{lineEnding, out};
+    const QStringView view(text);
+    const bool carriageReturns = view.contains(u'\r');
+    qsizetype start = 0;
+    while (true) {
+        qsizetype end = view.indexOf(u'\n', start);
+        if (carriageReturns) {
+            const qsizetype cr = view.indexOf(u'\r', start);
+            if (cr >= 0 && (end < 0 || cr < end))
+                end = cr;
+        }
+        if (end < 0)
+            end = view.size();
+        wrapLine(view.sliced(start, end - start), width, output);
+        if (end == view.size())
+            break;
+        // CR LF, CR and LF each end one line.
+        start = end + (view[end] == u'\r' && end + 1 < view.size() && view[end + 1] == u'\n' ? 2 : 1);
+    }
+    return out;
 }
 
 QVariantList ArrayValueTVX(const QVariant &value)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mail/TransferEncoding.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace TransferEncoding {
 
 namespace {
@@ -25,44 +28,94 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// Encodes one line (without its line end) into out, breaking it softly so
-// that no output line exceeds 76 characters.
-void encodeQpLine(QByteArrayView line, QByteArrayView lineEnd, QByteArray &out)
+// Bytes written as they are: printable ASCII except "=", and, inside a
+// line, blanks and tabs. A blank at the end of a line would be taken for
+// transport padding and dropped by the reader, so there it is encoded.
+struct QpLiterals
 {
-    int column = 0;
-    const qsizetype size = line.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        const bool last = i + 1 == size;
-        // A blank at the end of a line would be taken for transport padding
-        // and dropped by the reader, so it is written encoded.
-        const bool literal = (byte >= 33 && byte <= 126 && byte != '=') || (isBlank(char(byte)) && !last);
-        const int width = literal ? 1 : 3;
-        // The last character may fill the line to 76; any other must leave
-        // room for the "=" of a soft break.
-        const int limit = last ? kQpLineLimit : kQpLineLimit - 1;
-        if (column + width > limit) {
-            out.append('=');
-            out.append(lineEnd);
-            column = 0;
+    bool inside[256] = {};
+    bool atEnd[256] = {};
+
+    constexpr QpLiterals()
+    {
+        for (int byte = 33; byte <= 126; ++byte) {
+            inside[byte] = byte != '=';
+            atEnd[byte] = byte != '=';
         }
+        inside[int(' ')] = true;
+        inside[int('\t')] = true;
+    }
+};
+constexpr QpLiterals kQpLiterals;
+
+// Encodes one line (without its line end) at out, breaking it softly so
+// that no output line exceeds 76 characters; returns the end of what it
+// wrote. out has room for the worst case (see lineRoom). Runs of bytes
+// that stay as they are are copied whole: bodies are mostly such text.
+char *encodeQpLine(QByteArrayView line, QByteArrayView lineEnd, char *out)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(line.data());
+    const auto *const end = p + line.size();
+    int column = 0;
+    const auto softBreak = [&] {
+        *out++ = '=';
+        std::memcpy(out, lineEnd.data(), size_t(lineEnd.size()));
+        out += lineEnd.size();
+        column = 0;
+    };
+    const auto put = [&](unsigned char byte, bool literal, int limit) {
+        const int width = literal ? 1 : 3;
+        if (column + width > limit)
+            softBreak();
         if (literal) {
-            out.append(char(byte));
+            *out++ = char(byte);
         } else {
-            out.append('=');
-            out.append(kHexDigits[byte >> 4]);
-            out.append(kHexDigits[byte & 0x0F]);
+            *out++ = '=';
+            *out++ = kHexDigits[byte >> 4];
+            *out++ = kHexDigits[byte & 0x0F];
         }
         column += width;
+    };
+    if (p == end)
+        return out;
+    // Any character but the last must leave room for the "=" of a soft
+    // break; the last may fill the line to 76.
+    const auto *const last = end - 1;
+    while (p < last) {
+        const auto *run = p;
+        const auto *const runLimit = std::min(last, p + (kQpLineLimit - 1 - column));
+        while (run < runLimit && kQpLiterals.inside[*run])
+            ++run;
+        if (run > p) {
+            std::memcpy(out, p, size_t(run - p));
+            out += run - p;
+            column += int(run - p);
+            p = run;
+            continue;
+        }
+        put(*p, kQpLiterals.inside[*p], kQpLineLimit - 1);
+        ++p;
     }
+    put(*last, kQpLiterals.atEnd[*last], kQpLineLimit);
+    return out;
+}
+
+// The most a line of size bytes and its line end can take encoded: three
+// characters a byte, and a soft break at the latest every 73 characters.
+qsizetype lineRoom(qsizetype size, qsizetype lineEndSize)
+{
+    return 3 * size + (3 * size / 73 + 2) * (1 + lineEndSize) + lineEndSize;
 }
 
 } // namespace
 
 QByteArray encodeQuotedPrintable(QByteArrayView bytes, QByteArrayView lineEnd)
 {
+    // Written through a pointer into a buffer grown line by line: appending
+    // byte by byte costs more than the encoding, and bodies are encoded once
+    // per message of a mailing.
     QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8 + 16);
+    qsizetype used = 0;
     qsizetype start = 0;
     const qsizetype size = bytes.size();
     while (start <= size) {
@@ -73,12 +126,20 @@ QByteArray encodeQuotedPrintable(QByteArrayView bytes, QByteArrayView lineEnd)
         qsizetype end = lf;
         if (hasBreak && end > start && bytes[end - 1] == '\r')
             --end; // CR LF is one hard break
-        encodeQpLine(bytes.sliced(start, end - start), lineEnd, out);
+        const qsizetype room = used + lineRoom(end - start, lineEnd.size());
+        if (out.size() < room)
+            out.resize(std::max(room, 2 * out.size() + (size - start) + 64));
+        char *written = encodeQpLine(bytes.sliced(start, end - start), lineEnd, out.data() + used);
+        if (hasBreak) {
+            std::memcpy(written, lineEnd.data(), size_t(lineEnd.size()));
+            written += lineEnd.size();
+        }
+        used = written - out.constData();
         if (!hasBreak)
             break;
-        out.append(lineEnd);
         start = lf + 1;
     }
+    out.truncate(used);
     return out;
 }
 
