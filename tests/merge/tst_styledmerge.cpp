@@ -199,6 +199,11 @@ private Q_SLOTS:
             << QStringLiteral("(~ IMAGE=[Terms & Conditions.png|T&C] ~)") << QColor(Qt::white)
             << pageText(QStringLiteral("FFFFFF"), plainRule,
                         left(span(0, QStringLiteral("<img src=\"cid:Terms&amp;Conditions.png\" alt=\"T&amp;C\">"))));
+        // Making a placeholder one run must not change its characters.
+        QTest::newRow("a link keeps the no-break space of its text")
+            << QStringLiteral("(~ WEBLINK=[u|{b}a\u00A0b{/}] ~)") << QColor(Qt::white)
+            << pageText(QStringLiteral("FFFFFF"), plainRule,
+                        left(span(0, QStringLiteral("<a href=\"u\">a\u00A0b</a>"))));
         QTest::newRow("a link without its closing marker stays as typed")
             << QStringLiteral("(~ WEBLINK=[u|t") << QColor(Qt::white)
             << pageText(QStringLiteral("FFFFFF"), plainRule, left(span(0, QStringLiteral("(~ WEBLINK=[u|t"))));
