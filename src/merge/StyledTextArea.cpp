@@ -19,13 +19,21 @@ QString documentText(QString text)
     return text;
 }
 
+// The style of the character at position: the cursor after a character
+// carries that character's format.
+QTextCharFormat formatAt(QTextDocument &document, int position)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
 } // namespace
 
 void ReplaceRange(QTextDocument &document, int start, int length, const QString &text)
 {
+    const QTextCharFormat format = formatAt(document, start);
     QTextCursor cursor(&document);
-    cursor.setPosition(start + 1);
-    const QTextCharFormat format = cursor.charFormat();
     cursor.setPosition(start);
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
     if (text.isEmpty())
@@ -72,9 +80,15 @@ void MakeSingleRuns(QTextDocument &document, const QString &opening, const QStri
         if (end < 0)
             return;
         const qsizetype length = end + closing.size() - start;
-        // The same characters again, now in one style; the text and its
-        // positions do not change.
-        ReplaceRange(document, int(start), int(length), plain.mid(start, length));
+        // The stretch takes the style of its first character; its own
+        // characters stay (the plain text shows a no-break space as a blank
+        // and a line break as a paragraph end, so writing it back would
+        // change them).
+        const QTextCharFormat format = formatAt(document, int(start));
+        QTextCursor cursor(&document);
+        cursor.setPosition(int(start));
+        cursor.setPosition(int(start + length), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
         start = plain.indexOf(opening, start + length - 1);
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "merge/MessageEngine.h"
 
+#include "core/StringCoding.h"
 #include "merge/MergeToken.h"
 
 namespace {
@@ -43,6 +44,17 @@ QString linkReplacement(const Fields &fields, bool html, bool alreadyEscaped)
     return fields.second + QLatin1Char('\n') + fields.first;
 }
 
+// "cid:" and the content identifier of the attachment the name stands for,
+// ready for the src attribute. The identifier is made from the name as the
+// attachment carries it, so text from the styled conversion is unescaped
+// first; an "&" of the identifier is then escaped, or a reader would take
+// "&copy" for a character.
+QString attachmentReference(const QString &name, bool alreadyEscaped)
+{
+    const QString plainName = alreadyEscaped ? StringCoding::DecodingFromHTML(name) : name;
+    return QString(QStringLiteral("cid:") + MergeToken::contentIdOf(plainName)).toHtmlEscaped();
+}
+
 // An attached image refers to its attachment's content identifier, which
 // drops the blanks of the name; so the reference does too, or the image
 // would not show.
@@ -51,7 +63,7 @@ QString imageReplacement(const Fields &fields, bool html, bool alreadyEscaped)
     if (html) {
         const QString source = fields.first.startsWith(MergeToken::kRemoteURL)
                                    ? fields.first.sliced(MergeToken::kRemoteURL.size())
-                                   : QStringLiteral("cid:") + MergeToken::contentIdOf(fields.first);
+                                   : attachmentReference(fields.first, alreadyEscaped);
         return QStringLiteral("<img src=\"") + source + QStringLiteral("\" alt=\"") +
                escaped(fields.second, alreadyEscaped) + QStringLiteral("\">");
     }

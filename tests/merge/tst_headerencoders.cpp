@@ -114,6 +114,14 @@ private Q_SLOTS:
         QTest::newRow("first of several")
             << QStringLiteral("\"A\" <a@example.com>, \"B\" <b@example.com>") << QStringLiteral("A <a@example.com>");
         QTest::newRow("closing bracket only") << QStringLiteral("\"Name\" >") << QStringLiteral("\"Name >\" <>");
+        // A record's name may hold angle brackets; the address is the one
+        // after the quoted name, never a text inside it.
+        QTest::newRow("angle brackets inside the quoted name")
+            << QStringLiteral("\"Ann <Sales> Reader\" <ann@example.org>")
+            << QStringLiteral("\"Ann <Sales> Reader\" <ann@example.org>");
+        QTest::newRow("an address inside the quoted name")
+            << QStringLiteral("\"Bob <bob@evil.example> Smith\" <bob@example.com>")
+            << QStringLiteral("\"Bob <bob@evil.example> Smith\" <bob@example.com>");
     }
 
     void addresses_in_utf8()

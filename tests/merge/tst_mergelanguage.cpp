@@ -234,6 +234,9 @@ private Q_SLOTS:
         QTest::newRow("attached image refers to the attachment's content id")
             << QStringLiteral("(~ IMAGE=[my photo.jpg|] ~)") << QStringLiteral("<img src=\"cid:myphoto.jpg\" alt=\"\">")
             << QStringLiteral("[Image: my photo.jpg]");
+        QTest::newRow("an attached image's reference is escaped as HTML wants")
+            << QStringLiteral("(~ IMAGE=[a&copy.png|] ~)") << QStringLiteral("<img src=\"cid:a&amp;copy.png\" alt=\"\">")
+            << QStringLiteral("[Image: a&copy.png]");
         QTest::newRow("several")
             << QStringLiteral("A (~ WEBLINK=[u1|one] ~) B (~ IMAGE=[p.png|pic] ~) C (~ WEBLINK=[u2|two] ~)")
             << QStringLiteral("A <a href=\"u1\">one</a> B <img src=\"cid:p.png\" alt=\"pic\"> C <a href=\"u2\">two</a>")

@@ -134,6 +134,12 @@ private Q_SLOTS:
         QTest::newRow("specials in the name")
             << true << QStringLiteral("O'Brien, \"Pat\"") << QStringLiteral("O'Brien, Pat Reader")
             << QStringLiteral("Hello O'Brien, \"Pat\"");
+        QTest::newRow("angle brackets in the name, option off")
+            << false << QStringLiteral("Ann <Sales>") << QStringLiteral("Ann <Sales> Reader")
+            << QStringLiteral("Hello Ann <Sales>");
+        QTest::newRow("angle brackets in the name, option on")
+            << true << QStringLiteral("Ann <Sales>") << QStringLiteral("Ann <Sales> Reader")
+            << QStringLiteral("Hello Ann <Sales>");
         QTest::newRow("long subject, option on")
             << true << QStringLiteral("Ünïcödé") << QStringLiteral("Ünïcödé Reader")
             << QStringLiteral("Ünïcödé ").repeated(20) + QStringLiteral("Hello Ünïcödé");

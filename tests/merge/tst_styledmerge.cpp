@@ -193,6 +193,17 @@ private Q_SLOTS:
                         QStringLiteral("<div align='center'>") +
                             span(0, QStringLiteral("<img src=\"cid:mylogo.png\" alt=\"Our logo\">")) +
                             QStringLiteral("</div>"));
+        // The reference must name the attachment's content id, which holds
+        // the name's "&" as it is, not as the text's escape.
+        QTest::newRow("an attached image named with an ampersand")
+            << QStringLiteral("(~ IMAGE=[Terms & Conditions.png|T&C] ~)") << QColor(Qt::white)
+            << pageText(QStringLiteral("FFFFFF"), plainRule,
+                        left(span(0, QStringLiteral("<img src=\"cid:Terms&amp;Conditions.png\" alt=\"T&amp;C\">"))));
+        // Making a placeholder one run must not change its characters.
+        QTest::newRow("a link keeps the no-break space of its text")
+            << QStringLiteral("(~ WEBLINK=[u|{b}a\u00A0b{/}] ~)") << QColor(Qt::white)
+            << pageText(QStringLiteral("FFFFFF"), plainRule,
+                        left(span(0, QStringLiteral("<a href=\"u\">a\u00A0b</a>"))));
         QTest::newRow("a link without its closing marker stays as typed")
             << QStringLiteral("(~ WEBLINK=[u|t") << QColor(Qt::white)
             << pageText(QStringLiteral("FFFFFF"), plainRule, left(span(0, QStringLiteral("(~ WEBLINK=[u|t"))));
