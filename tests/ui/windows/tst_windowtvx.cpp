@@ -197,6 +197,32 @@ private Q_SLOTS:
         QVERIFY(!palette.isVisible());
     }
 
+    void aSheetClosesWithItsParent()
+    {
+        RecordingWindow parent(QStringLiteral("Parent"));
+        parent.show();
+        RecordingWindow palette(QStringLiteral("Palette"), fw::FrameType::Floating);
+        palette.show();
+        RecordingWindow sheet(QStringLiteral("Sheet"), fw::FrameType::Sheet);
+        sheet.ShowWithin(&parent, -1);
+        QVERIFY(!palette.isVisible());
+
+        // A sheet that stays open keeps its parent open.
+        sheet.keepOpen = true;
+        QVERIFY(!parent.close());
+        QVERIFY(!parent.ClosedForSureTVX);
+        QVERIFY(sheet.isVisible());
+
+        // Otherwise the sheet goes first, through its own close handling,
+        // and brings back what it hid.
+        sheet.keepOpen = false;
+        QVERIFY(parent.close());
+        QVERIFY(sheet.ClosedForSureTVX);
+        QVERIFY(sheet.events.contains(QStringLiteral("Close")));
+        QVERIFY(parent.ClosedForSureTVX);
+        QVERIFY(palette.isVisible());
+    }
+
     void showWithinKeepsFloatersWhenAsked()
     {
         RecordingWindow parent(QStringLiteral("Parent"));
