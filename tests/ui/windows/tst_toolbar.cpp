@@ -134,6 +134,23 @@ private Q_SLOTS:
         QVERIFY(native->itemForItemIdentifier(QStringLiteral("lists"))->isChecked());
     }
 
+    void theHolderHasTheLastWordOnTheSelection()
+    {
+        m_toolbar->CreateToolbar(nullptr, QStringLiteral("wndTest"), false, false, 1, 1, true, m_items);
+        m_toolbar->SetButtonPushed(QStringLiteral("compose"), true);
+        bool pressedWasSelected = false;
+        // The holder refuses the switch and keeps the item it shows.
+        m_toolbar->Action = [this, &pressedWasSelected](const CrossToolbarItemPtr &item) {
+            pressedWasSelected = m_toolbar->GetButtonPushed(item->Identifier);
+            m_toolbar->SetButtonPushed(QStringLiteral("compose"), true);
+        };
+        m_toolbar->xMacToolbar()->itemForItemIdentifier(QStringLiteral("lists"))->trigger();
+        QVERIFY(pressedWasSelected);
+        QVERIFY(m_toolbar->GetButtonPushed(QStringLiteral("compose")));
+        QVERIFY(m_toolbar->xMacToolbar()->itemForItemIdentifier(QStringLiteral("compose"))->isChecked());
+        QVERIFY(!m_toolbar->xMacToolbar()->itemForItemIdentifier(QStringLiteral("lists"))->isChecked());
+    }
+
     void dropDownButtonsShowTheirMenuInstead()
     {
         m_toolbar->CreateToolbar(nullptr, QStringLiteral("wndTest"), false, false, 1, 1, true, m_items);
