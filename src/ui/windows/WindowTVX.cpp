@@ -180,7 +180,10 @@ void WindowTVX::showEvent(QShowEvent *event)
 void WindowTVX::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
-    Q_EMIT hiddenForLoop();
+    // A minimised window is told it is hidden, yet it stays up: a modal
+    // loop goes on until the window is really hidden or closed.
+    if (!isVisible())
+        Q_EMIT hiddenForLoop();
 }
 
 void WindowTVX::changeEvent(QEvent *event)

@@ -257,6 +257,35 @@ private Q_SLOTS:
         QVERIFY(palette.isVisible());
     }
 
+    void aMinimisedModalWindowStillBlocks()
+    {
+        RecordingWindow dialog(QStringLiteral("Dialog"), fw::FrameType::MovableModal);
+        bool returned = false;
+        bool blockedWhileMinimised = false;
+        WindowTVX::ModalHook previous = WindowTVX::setModalHook([&](WindowTVX *window) {
+            // From inside the loop: minimise, then look once the minimising
+            // has been dealt with.
+            QMetaObject::invokeMethod(
+                window,
+                [&, window] {
+                    window->showMinimized();
+                    QMetaObject::invokeMethod(
+                        window,
+                        [&, window] {
+                            blockedWhileMinimised = !returned;
+                            window->close();
+                        },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+        });
+        dialog.ShowModal();
+        returned = true;
+        WindowTVX::setModalHook(previous);
+        QTRY_VERIFY(dialog.ClosedForSureTVX);
+        QVERIFY(blockedWhileMinimised);
+    }
+
     void standardMenuItemsFollowTheWindow()
     {
         fw::MenuDispatcher &menus = fw::MenuDispatcher::instance();
