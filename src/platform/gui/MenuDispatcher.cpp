@@ -197,7 +197,9 @@ void MenuDispatcher::runEnablingPass()
     const QList<MenuTarget *> chain = targetChain();
     for (auto it = chain.crbegin(); it != chain.crend(); ++it)
         (*it)->enableMenuItems();
-    for (QAction *action : items) {
+    // The handlers may have rebuilt entries (a list of recent files): the
+    // items' own events go to the items as they stand now.
+    for (QAction *action : allItems()) {
         if (auto *item = qobject_cast<MenuItem *>(action))
             item->Event_EnableMenu();
     }

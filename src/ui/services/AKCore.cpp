@@ -5,6 +5,7 @@
 #include "platform/gui/Clock.h"
 #include "ui/services/AKTask.h"
 #include "ui/services/AKTimer.h"
+#include "ui/windows/WindowTVX.h"
 
 #include <QWidget>
 #include <QtEndian>
@@ -89,6 +90,15 @@ void AKBounds(QObject *item, const AKRect &rect)
 {
     if (auto *animatable = dynamic_cast<Animatable *>(item)) {
         animatable->setAkBounds(rect);
+        return;
+    }
+    // A window changes its frame through its own setters, which also resize
+    // a window the user may not resize.
+    if (auto *window = qobject_cast<WindowTVX *>(item)) {
+        window->setWidth(rect.Width);
+        window->setHeight(rect.Height);
+        window->setTop(rect.Top);
+        window->setLeft(rect.Left);
         return;
     }
     auto *widget = qobject_cast<QWidget *>(item);

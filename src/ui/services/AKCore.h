@@ -84,8 +84,8 @@ AKTimer *AnimTimer();
 
 } // namespace AKCore
 
-// An item that moves itself: windows whose position must go through their
-// own setters, and tests. Other widgets are moved through their geometry.
+// An item that moves itself. Windows of the window base are moved through
+// their own setters, other widgets through their geometry.
 class Animatable
 {
 public:

@@ -12,11 +12,22 @@
 
 namespace {
 
-// A step's share of the way; an extent of 0 (no caller passes one) keeps
-// the start colour instead of dividing by zero.
-double fraction(qint32 step, qint32 last)
+// The shares of the end colour (t = step / last) and of the start colour
+// (s = (last - step) / last), each divided on its own: s is not 1 - t to
+// the last bit, and the truncated channels show the difference. An extent
+// of 0 (no caller passes one) keeps the start colour instead of dividing by
+// zero.
+struct Shares
 {
-    return last == 0 ? 0.0 : double(step) / last;
+    double s;
+    double t;
+};
+
+Shares shares(qint32 step, qint32 last)
+{
+    if (last == 0)
+        return {1.0, 0.0};
+    return {double(last - step) / last, double(step) / last};
 }
 
 int mixChannel(int start, int end, double s, double t)
@@ -24,9 +35,8 @@ int mixChannel(int start, int end, double s, double t)
     return std::clamp(int(s * start + t * end), 0, 255);
 }
 
-QColor mixRgb(const QColor &start, const QColor &end, double t)
+QColor mixRgb(const QColor &start, const QColor &end, double s, double t)
 {
-    const double s = 1.0 - t;
     return QColor(mixChannel(start.red(), end.red(), s, t), mixChannel(start.green(), end.green(), s, t),
                   mixChannel(start.blue(), end.blue(), s, t));
 }
@@ -159,13 +169,13 @@ void PaintGradientTVX(Graphics &g, qint32 firstStep, qint32 verticalExtent, qint
 {
     const qint32 last = horizontal ? horizontalExtent : verticalExtent;
     for (qint32 step = firstStep; step <= last; ++step) {
-        const double t = fraction(step, last);
+        const auto [s, t] = shares(step, last);
         if (horizontal) {
-            g.setForeColor(mixHsv(startColor, endColor, 1.0 - t, t));
+            g.setForeColor(mixHsv(startColor, endColor, s, t));
             g.drawLine(horizontalOffset + step, verticalOffset, horizontalOffset + step,
                        verticalExtent - verticalOffset - 1);
         } else {
-            g.setForeColor(mixRgb(startColor, endColor, t));
+            g.setForeColor(mixRgb(startColor, endColor, s, t));
             const qint32 right = horizontalExtent == -1 ? g.width() : horizontalOffset + horizontalExtent - 1;
             g.drawLine(horizontalOffset, verticalOffset + step, right, verticalOffset + step);
         }
@@ -180,8 +190,8 @@ void PaintGradientNewTVX(Graphics &g, bool horizontal, qint32 x, qint32 y, qint3
     g.setPenHeight(1);
     if (horizontal) {
         for (qint32 step = firstStep; step <= width; ++step) {
-            const double t = fraction(step, width);
-            g.setForeColor(mixHsv(startColor, endColor, 1.0 - t, t));
+            const auto [s, t] = shares(step, width);
+            g.setForeColor(mixHsv(startColor, endColor, s, t));
             g.drawLine(x + step, y, x + step, y + height);
         }
         return;
@@ -192,7 +202,8 @@ void PaintGradientNewTVX(Graphics &g, bool horizontal, qint32 x, qint32 y, qint3
     }
     const qint32 right = width == -1 ? g.width() : x + width - 1;
     for (qint32 step = firstStep; step <= height - 1; ++step) {
-        g.setForeColor(mixRgb(startColor, endColor, fraction(step, height)));
+        const auto [s, t] = shares(step, height);
+        g.setForeColor(mixRgb(startColor, endColor, s, t));
         g.drawLine(x, y + step, right, y + step);
     }
 }

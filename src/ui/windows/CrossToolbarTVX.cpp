@@ -11,6 +11,8 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <memory>
+
 namespace {
 CrossToolbarTVX::PopupHook s_popupHook;
 }
@@ -77,15 +79,21 @@ void CrossToolbarTVX::ButtonPressed(const QString &identifier)
             continue;
         pressed = item;
         if (item->Style == CrossToolbarItemTVX::DropDownButton) {
-            QMenu *menu = new QMenu;
+            // The menu made here is the toolbar's; one the holder puts in
+            // its place stays the holder's.
+            const auto made = std::make_unique<QMenu>();
+            QMenu *menu = made.get();
+            const CrossToolbarItemPtr record = item;
             if (CreateMenuForItem)
-                CreateMenuForItem(item, menu);
+                CreateMenuForItem(record, menu);
             if (!menu)
                 throw NilObjectException(QStringLiteral("No menu for the drop-down item"));
+            // The window, and this control with it, may go while the menu
+            // is up.
+            const QPointer<CrossToolbarTVX> self(this);
             QAction *chosen = s_popupHook ? s_popupHook(menu) : menu->exec(QCursor::pos());
-            if (chosen && DropDownMenuActionEvent)
-                DropDownMenuActionEvent(item, chosen);
-            menu->deleteLater();
+            if (self && chosen && DropDownMenuActionEvent)
+                DropDownMenuActionEvent(record, chosen);
             return;
         }
     }

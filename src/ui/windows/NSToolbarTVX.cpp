@@ -48,6 +48,12 @@ void NSToolbarItemTVX::setImage(const QPixmap &image)
 
 void NSToolbarItemTVX::Event_Action()
 {
+    // A selectable item is selected by the click before the press is
+    // reported, so the holder's answer to the press has the last word.
+    if (IsToggleButton) {
+        if (auto *toolbar = qobject_cast<NSToolbarTVX *>(parent()))
+            toolbar->setSelectedItemIdentifier(m_identifier);
+    }
     if (ButtonInterface)
         ButtonInterface->ButtonPressed(m_identifier);
 }
@@ -122,9 +128,6 @@ void NSToolbarTVX::AddItemTVX(CrossToolbarTVX *toolbar, const CrossToolbarItemTV
         if (native->IsToggleButton) {
             native->setCheckable(true);
             m_toggles->addAction(native);
-            // A selectable item stays selected when it is clicked again.
-            connect(native, &QAction::triggered, this,
-                    [this, native] { setSelectedItemIdentifier(native->itemIdentifier()); });
         }
         break;
     }

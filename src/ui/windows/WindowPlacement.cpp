@@ -90,8 +90,10 @@ qint32 screenIndex(const QRect &window, const QList<QRect> &screens)
 QPoint centredTopLeft(const QRect &mainScreen, const QRect &mainAvailable, const QSize &window,
                       qint32 frameHeight, qint32 menuBarHeight)
 {
-    double top = (double(mainAvailable.height()) - window.height() - frameHeight) / 3.0 + menuBarHeight
-                 + frameHeight;
+    // Measured from the main screen's own top, as the left is from its own
+    // left: the main screen need not sit at the origin of the arrangement.
+    double top = mainScreen.y() + (double(mainAvailable.height()) - window.height() - frameHeight) / 3.0
+                 + menuBarHeight + frameHeight;
     qint32 wholeTop = FWText::ToInt32(top);
     if (wholeTop < mainAvailable.y() + frameHeight)
         wholeTop = mainAvailable.y() + frameHeight;

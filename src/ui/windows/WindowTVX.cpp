@@ -180,7 +180,10 @@ void WindowTVX::showEvent(QShowEvent *event)
 void WindowTVX::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
-    Q_EMIT hiddenForLoop();
+    // A minimised window is told it is hidden, yet it stays up: a modal
+    // loop goes on until the window is really hidden or closed.
+    if (!isVisible())
+        Q_EMIT hiddenForLoop();
 }
 
 void WindowTVX::changeEvent(QEvent *event)
@@ -231,6 +234,14 @@ void WindowTVX::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Sheets and modal children on this window close first, through their
+    // own close handling: destroyed with their parent, they would never
+    // bring back the floating windows they hid. One that stays open keeps
+    // this window open.
+    if (!closeAttachedWindows()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     // A closed window leaves the window list at once: nothing may bring it
     // back, not even a sheet that hid it and closes after it.
@@ -247,6 +258,16 @@ void WindowTVX::closeEvent(QCloseEvent *event)
     if (CrossToolbarTVX *toolbar = GetToolbarTVX())
         toolbar->closeControl();
     Q_EMIT closed();
+}
+
+bool WindowTVX::closeAttachedWindows()
+{
+    const QList<WindowTVX *> children = findChildren<WindowTVX *>(Qt::FindDirectChildrenOnly);
+    for (const QPointer<WindowTVX> child : children) {
+        if (child && child->isWindow() && child->isVisible() && !child->ClosedForSureTVX && !child->close())
+            return false;
+    }
+    return true;
 }
 
 // ---- floating windows under sheets and modal children

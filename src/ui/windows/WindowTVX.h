@@ -190,6 +190,7 @@ private:
     void InitializeWindow();
     void ActivateDeactivate();
     void handleActivation(bool active);
+    bool closeAttachedWindows();
     void hideFloatingWindows();
     void showHiddenFloatingWindows();
     void attachTo(WindowTVX *parent, Qt::WindowModality modality);

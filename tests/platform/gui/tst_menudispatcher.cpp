@@ -67,6 +67,14 @@ public:
         return answers;
     }
 };
+// An item that records its own enabling event.
+class EnablingItem : public fw::MenuItem
+{
+public:
+    using fw::MenuItem::MenuItem;
+    bool enabledByItself = false;
+    void Event_EnableMenu() override { enabledByItself = true; }
+};
 } // namespace
 
 class TestMenuDispatcher : public QObject
@@ -146,6 +154,35 @@ private Q_SLOTS:
         Q_EMIT m_menu->aboutToShow();
         QVERIFY(copy->isEnabled());
         m_window->enables.clear();
+    }
+
+    void itemsRebuiltDuringThePassAreTakenAsTheyAreNow()
+    {
+        // An application that rebuilds a list of entries (recent files, say)
+        // while it enables them.
+        class Rebuilding : public fw::MenuTarget
+        {
+        public:
+            QMenu *menu = nullptr;
+            void enableMenuItems() override
+            {
+                qDeleteAll(menu->actions());
+                auto *entry = new EnablingItem(QStringLiteral("RecentEntry"), QStringLiteral("Letter"));
+                MenuDispatcher::instance().appendItem(menu, entry);
+            }
+        };
+        MenuDispatcher &menus = MenuDispatcher::instance();
+        QMenu *recent = menus.addMenu(QStringLiteral("RecentMenu"), QStringLiteral("Recent"));
+        for (int i = 0; i < 3; ++i)
+            menus.appendItem(recent, new EnablingItem(QStringLiteral("RecentEntry"), QStringLiteral("Old")));
+        Rebuilding application;
+        application.menu = recent;
+        menus.setApplicationTarget(&application);
+        menus.runEnablingPass();
+        menus.setApplicationTarget(&m_application);
+        QCOMPARE(recent->actions().size(), 1);
+        QVERIFY(static_cast<EnablingItem *>(recent->actions().first())->enabledByItself);
+        delete recent;
     }
 
     void shortcutFiresOnlyWhenItsItemIsEnabledNow()

@@ -4,6 +4,7 @@
 #include "ui/services/AKCore.h"
 #include "ui/services/AKTask.h"
 #include "ui/services/AKTimer.h"
+#include "ui/windows/WindowTVX.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -28,6 +29,33 @@ public:
 
 private:
     AKRect m_rect;
+};
+
+// A window that records which of its setters the kit calls, in order.
+class SetterWindow : public WindowTVX
+{
+public:
+    QStringList calls;
+    void setTop(qint32 value) override
+    {
+        calls << QStringLiteral("Top");
+        WindowTVX::setTop(value);
+    }
+    void setLeft(qint32 value) override
+    {
+        calls << QStringLiteral("Left");
+        WindowTVX::setLeft(value);
+    }
+    void setWidth(qint32 value) override
+    {
+        calls << QStringLiteral("Width");
+        WindowTVX::setWidth(value);
+    }
+    void setHeight(qint32 value) override
+    {
+        calls << QStringLiteral("Height");
+        WindowTVX::setHeight(value);
+    }
 };
 
 AKRect rect(qint32 left, qint32 top, qint32 width, qint32 height)
@@ -286,6 +314,19 @@ private Q_SLOTS:
         const auto current = AKCore::NewMoveTask(&child);
         QCOMPARE(current->NewRect, rect(15, 16, 17, 18));
         QCOMPARE(current->Duration, 0.0);
+    }
+
+    void windowsMoveThroughTheirOwnSetters()
+    {
+        // A window the user may not resize still follows the animation.
+        SetterWindow window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.setGeometry(100, 100, 300, 200);
+        window.setResizeableTVX(false);
+        QCOMPARE(AKCore::AKBounds(&window), rect(100, 100, 300, 200));
+        AKCore::AKBounds(&window, rect(110, 120, 400, 250));
+        QCOMPARE(window.calls, QStringList({"Width", "Height", "Top", "Left"}));
+        QCOMPARE(window.geometry(), QRect(110, 120, 400, 250));
     }
 
     void refusals()

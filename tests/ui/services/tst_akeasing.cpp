@@ -62,6 +62,50 @@ private Q_SLOTS:
                  qPrintable(QString::number(getEaseValue(method, t, 0, 1, 1), 'g', 17)));
     }
 
+    void closedForms_data()
+    {
+        // b = 10, c = 20, d = 4: the start, change and duration all count.
+        // Values worked out from the published equations.
+        QTest::addColumn<int>("method");
+        QTest::addColumn<double>("t");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("in elastic, early swing") << 22 << 1.0 << 9.889514565439601;
+        QTest::newRow("in elastic, half") << 22 << 2.0 << 9.6875;
+        QTest::newRow("in elastic, late") << 22 << 3.0 << 11.767766952966369;
+        QTest::newRow("out elastic, early") << 23 << 1.0 << 28.23223304703363;
+        QTest::newRow("out elastic, half") << 23 << 2.0 << 30.3125;
+        QTest::newRow("out elastic, late") << 23 << 3.0 << 30.1104854345604;
+        QTest::newRow("in-out elastic, first half") << 24 << 1.0 << 10.23938888847468;
+        QTest::newRow("in-out elastic, second half") << 24 << 3.0 << 29.760611111525318;
+        QTest::newRow("in back") << 25 << 1.0 << 8.71726875;
+        QTest::newRow("out back") << 26 << 3.0 << 31.28273125;
+        QTest::newRow("in-out back, first half") << 27 << 1.0 << 8.006363125;
+        QTest::newRow("in-out back, second half") << 27 << 3.0 << 31.993636875;
+        QTest::newRow("out bounce, second arc") << 29 << 2.0 << 25.3125;
+        QTest::newRow("out bounce, third arc") << 29 << 3.4 << 28.903125;
+        QTest::newRow("out bounce, last arc") << 29 << 3.8 << 29.690625;
+        QTest::newRow("in bounce") << 28 << 1.0 << 10.546875;
+        QTest::newRow("in-out bounce, first half") << 30 << 1.0 << 12.34375;
+        QTest::newRow("in-out bounce, second half") << 30 << 3.0 << 27.65625;
+        QTest::newRow("out expo") << 17 << 1.0 << 26.464466094067262;
+        QTest::newRow("in-out expo, first half") << 18 << 1.0 << 10.3125;
+        QTest::newRow("in-out expo, second half") << 18 << 3.0 << 29.6875;
+        QTest::newRow("in-out circ, first half") << 21 << 1.0 << 11.339745962155614;
+        QTest::newRow("in-out circ, second half") << 21 << 3.0 << 28.660254037844386;
+        QTest::newRow("out quart") << 8 << 1.0 << 23.671875;
+        QTest::newRow("in-out quart, second half") << 9 << 3.0 << 29.375;
+        QTest::newRow("in-out cubic, second half") << 6 << 3.0 << 28.75;
+        QTest::newRow("out sine") << 14 << 1.0 << 17.653668647301796;
+    }
+    void closedForms()
+    {
+        QFETCH(int, method);
+        QFETCH(double, t);
+        QFETCH(double, expected);
+        const double value = getEaseValue(method, t, 10, 20, 4);
+        QVERIFY2(std::fabs(value - expected) < 1e-9, qPrintable(QString::number(value, 'g', 17)));
+    }
+
     void unknownMethodGivesZero_data()
     {
         QTest::addColumn<int>("method");

@@ -82,6 +82,27 @@ private Q_SLOTS:
         QCOMPARE(g.foreColor(), QColor(246, 246, 246));
     }
 
+    void gradientSharesAreTakenApart_data()
+    {
+        QTest::addColumn<bool>("newForm");
+        QTest::newRow("gradient") << false;
+        QTest::newRow("new gradient") << true;
+    }
+    void gradientSharesAreTakenApart()
+    {
+        // Row 1 of three: truncate(2/3 * 20 + 1/3 * 254), where the two
+        // shares, each divided on its own, sum to a hair below 98.
+        QFETCH(bool, newForm);
+        QImage image = canvas(10, 10);
+        Graphics g(&image);
+        if (newForm)
+            PaintGradientNewTVX(g, false, 0, 0, -1, 3, grey(20), grey(254), 0, false);
+        else
+            PaintGradientTVX(g, 0, 3, 0, grey(20), grey(254), -1, -1, false);
+        QCOMPARE(image.pixel(0, 0), grey(20));
+        QCOMPARE(image.pixel(0, 1), grey(97));
+    }
+
     void verticalGradientWithExtent()
     {
         QImage image = canvas(40, 20);

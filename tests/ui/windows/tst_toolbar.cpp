@@ -134,6 +134,23 @@ private Q_SLOTS:
         QVERIFY(native->itemForItemIdentifier(QStringLiteral("lists"))->isChecked());
     }
 
+    void theHolderHasTheLastWordOnTheSelection()
+    {
+        m_toolbar->CreateToolbar(nullptr, QStringLiteral("wndTest"), false, false, 1, 1, true, m_items);
+        m_toolbar->SetButtonPushed(QStringLiteral("compose"), true);
+        bool pressedWasSelected = false;
+        // The holder refuses the switch and keeps the item it shows.
+        m_toolbar->Action = [this, &pressedWasSelected](const CrossToolbarItemPtr &item) {
+            pressedWasSelected = m_toolbar->GetButtonPushed(item->Identifier);
+            m_toolbar->SetButtonPushed(QStringLiteral("compose"), true);
+        };
+        m_toolbar->xMacToolbar()->itemForItemIdentifier(QStringLiteral("lists"))->trigger();
+        QVERIFY(pressedWasSelected);
+        QVERIFY(m_toolbar->GetButtonPushed(QStringLiteral("compose")));
+        QVERIFY(m_toolbar->xMacToolbar()->itemForItemIdentifier(QStringLiteral("compose"))->isChecked());
+        QVERIFY(!m_toolbar->xMacToolbar()->itemForItemIdentifier(QStringLiteral("lists"))->isChecked());
+    }
+
     void dropDownButtonsShowTheirMenuInstead()
     {
         m_toolbar->CreateToolbar(nullptr, QStringLiteral("wndTest"), false, false, 1, 1, true, m_items);
@@ -161,6 +178,51 @@ private Q_SLOTS:
         // Without a framework toolbar nothing comes from it.
         m_toolbar->DropDownMenuAction(QStringLiteral("more"), nullptr);
         QVERIFY(chosen.isEmpty());
+    }
+
+    void aMenuPutInPlaceStaysTheHolders()
+    {
+        m_toolbar->CreateToolbar(nullptr, QStringLiteral("wndTest"), false, false, 1, 1, true, m_items);
+        auto *own = new QMenu;
+        own->addAction(QStringLiteral("Kept"));
+        const QPointer<QMenu> guard(own);
+        QPointer<QMenu> offered;
+        m_toolbar->CreateMenuForItem = [&](const CrossToolbarItemPtr &, QMenu *&menu) {
+            offered = menu;
+            menu = own;
+        };
+        QString chosen;
+        m_toolbar->DropDownMenuActionEvent = [&](const CrossToolbarItemPtr &, QAction *menuItem) {
+            chosen = menuItem->text();
+        };
+        const CrossToolbarTVX::PopupHook previous =
+            CrossToolbarTVX::setPopupHook([](QMenu *menu) { return menu->actions().value(0); });
+        m_toolbar->ButtonPressed(QStringLiteral("more"));
+        m_toolbar->ButtonPressed(QStringLiteral("more"));
+        CrossToolbarTVX::setPopupHook(previous);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(chosen, QStringLiteral("Kept"));
+        QVERIFY(guard);     // the holder's menu is the holder's
+        QVERIFY(!offered);  // the one the toolbar made is gone
+        delete own;
+    }
+
+    void aToolbarGoneWhileItsMenuIsUpRaisesNothing()
+    {
+        m_toolbar->CreateToolbar(nullptr, QStringLiteral("wndTest"), false, false, 1, 1, true, m_items);
+        m_toolbar->CreateMenuForItem = [](const CrossToolbarItemPtr &, QMenu *&menu) {
+            menu->addAction(QStringLiteral("Only"));
+        };
+        bool raised = false;
+        m_toolbar->DropDownMenuActionEvent = [&](const CrossToolbarItemPtr &, QAction *) { raised = true; };
+        // The window closes while the menu is up (a quit, a timer).
+        const CrossToolbarTVX::PopupHook previous = CrossToolbarTVX::setPopupHook([this](QMenu *menu) {
+            m_window.reset();
+            return menu->actions().value(0);
+        });
+        m_toolbar->ButtonPressed(QStringLiteral("more"));
+        CrossToolbarTVX::setPopupHook(previous);
+        QVERIFY(!raised);
     }
 
     void itemsAreSetByIdentifier()

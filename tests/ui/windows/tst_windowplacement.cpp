@@ -125,6 +125,9 @@ private Q_SLOTS:
         QCOMPARE(topLeft, QPoint(420, 196));
         // Never above the free area.
         QCOMPARE(centredTopLeft(kMain, QRect(0, 22, 1440, 878), QSize(600, 900), 22, 0).y(), 44);
+        // A main screen below (and right of) another one: the same place on it.
+        const QRect lower(300, 900, 1440, 900);
+        QCOMPARE(centredTopLeft(lower, QRect(300, 922, 1440, 878), QSize(600, 400), 22, 22), QPoint(720, 1096));
     }
 
     void savedFrameIsTakenAndCompletes()

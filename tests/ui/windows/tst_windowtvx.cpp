@@ -197,6 +197,32 @@ private Q_SLOTS:
         QVERIFY(!palette.isVisible());
     }
 
+    void aSheetClosesWithItsParent()
+    {
+        RecordingWindow parent(QStringLiteral("Parent"));
+        parent.show();
+        RecordingWindow palette(QStringLiteral("Palette"), fw::FrameType::Floating);
+        palette.show();
+        RecordingWindow sheet(QStringLiteral("Sheet"), fw::FrameType::Sheet);
+        sheet.ShowWithin(&parent, -1);
+        QVERIFY(!palette.isVisible());
+
+        // A sheet that stays open keeps its parent open.
+        sheet.keepOpen = true;
+        QVERIFY(!parent.close());
+        QVERIFY(!parent.ClosedForSureTVX);
+        QVERIFY(sheet.isVisible());
+
+        // Otherwise the sheet goes first, through its own close handling,
+        // and brings back what it hid.
+        sheet.keepOpen = false;
+        QVERIFY(parent.close());
+        QVERIFY(sheet.ClosedForSureTVX);
+        QVERIFY(sheet.events.contains(QStringLiteral("Close")));
+        QVERIFY(parent.ClosedForSureTVX);
+        QVERIFY(palette.isVisible());
+    }
+
     void showWithinKeepsFloatersWhenAsked()
     {
         RecordingWindow parent(QStringLiteral("Parent"));
@@ -229,6 +255,35 @@ private Q_SLOTS:
         QVERIFY(sawItUp);
         QVERIFY(dialog.ClosedForSureTVX);
         QVERIFY(palette.isVisible());
+    }
+
+    void aMinimisedModalWindowStillBlocks()
+    {
+        RecordingWindow dialog(QStringLiteral("Dialog"), fw::FrameType::MovableModal);
+        bool returned = false;
+        bool blockedWhileMinimised = false;
+        WindowTVX::ModalHook previous = WindowTVX::setModalHook([&](WindowTVX *window) {
+            // From inside the loop: minimise, then look once the minimising
+            // has been dealt with.
+            QMetaObject::invokeMethod(
+                window,
+                [&, window] {
+                    window->showMinimized();
+                    QMetaObject::invokeMethod(
+                        window,
+                        [&, window] {
+                            blockedWhileMinimised = !returned;
+                            window->close();
+                        },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+        });
+        dialog.ShowModal();
+        returned = true;
+        WindowTVX::setModalHook(previous);
+        QTRY_VERIFY(dialog.ClosedForSureTVX);
+        QVERIFY(blockedWhileMinimised);
     }
 
     void standardMenuItemsFollowTheWindow()
