@@ -6,7 +6,9 @@
 
 FolderItem::FolderItem(const QString &path)
 {
-    if (!path.isEmpty())
+    // The system reads a path only up to a NUL, so such a text would name
+    // another file than the one it spells: it names none.
+    if (!path.isEmpty() && !path.contains(QChar(0)))
         m_path = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
 }
 

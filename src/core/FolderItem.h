@@ -7,7 +7,7 @@
 // A location in the file system that need not exist. The default-constructed
 // item is nil ("no file"), which every file function accepts and answers as
 // such. Paths are kept absolute and clean; the item never resolves symbolic
-// links on its own.
+// links on its own. A path holding a NUL character gives the nil item.
 class FolderItem
 {
 public:

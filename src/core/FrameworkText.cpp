@@ -85,7 +85,7 @@ double Val(const QString &text)
         return value;
     // Out of range for a double: QLocale refuses, the reading saturates.
     const bool negative = text.at(start) == u'-';
-    const bool tiny = text.indexOf(u"e-", start, Qt::CaseInsensitive) >= 0;
+    const bool tiny = QStringView(text).mid(start, length).contains(u"e-", Qt::CaseInsensitive);
     if (tiny)
         return negative ? -0.0 : 0.0;
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();

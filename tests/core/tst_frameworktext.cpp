@@ -48,6 +48,8 @@ private Q_SLOTS:
         QCOMPARE(FWText::Val(QStringLiteral("1e999")), std::numeric_limits<double>::infinity());
         QCOMPARE(FWText::Val(QStringLiteral("-1e999")), -std::numeric_limits<double>::infinity());
         QCOMPARE(FWText::Val(QStringLiteral("1e-999")), 0.0);
+        // Only the number itself tells which way it is out of range.
+        QCOMPARE(FWText::Val(QStringLiteral("1e999 see-also")), std::numeric_limits<double>::infinity());
     }
 
     void isNumeric_data()

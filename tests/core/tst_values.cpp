@@ -125,6 +125,10 @@ private Q_SLOTS:
         QCOMPARE(file.parent(), folder);
         QVERIFY(folder.child(QStringLiteral("..")).isNull());
         QVERIFY(folder.child(QStringLiteral("x/y")).isNull());
+        // No file name holds a NUL; system calls would read such a path only
+        // up to it, and so name another file.
+        QVERIFY(folder.child(QStringLiteral("a") + QChar(0) + QStringLiteral("b")).isNull());
+        QVERIFY(FolderItem(dir.path() + QChar(0)).isNull());
         QVERIFY(FolderItem().isNull());
         QVERIFY(FolderItem(QStringLiteral("/")).parent().isNull());
         QCOMPARE(FolderItem(QStringLiteral("/a//b/../c/")).path(), QStringLiteral("/a/c"));

@@ -182,8 +182,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("quiet");
         for (const bool quiet : {false, true}) {
             const char *channel = quiet ? ", quiet" : ", in a message box";
-            for (const char *situation : {"no destination", "no destinations or temporary file", "no temporary file",
-                                          "temporary file missing", "destination folder missing"})
+            for (const char *situation :
+                 {"no destination", "no destinations or temporary file", "no temporary file", "temporary file missing",
+                  "destination folder missing", "destination path holding a NUL"})
                 QTest::newRow(qPrintable(QLatin1String(situation) + QLatin1String(channel))) << situation << quiet;
         }
     }
@@ -206,6 +207,12 @@ private Q_SLOTS:
         } else if (situation == QLatin1String("no temporary file")) {
             destination = FolderItem(oldPath);
             expected = QStringLiteral("The source file could not be found.");
+        } else if (situation == QLatin1String("destination path holding a NUL")) {
+            // No file has such a name; the path must not be cut short at the
+            // NUL, which would name the old file instead.
+            temp = freshTemp("content");
+            destination = FolderItem(oldPath + QChar(0) + QStringLiteral(".new"));
+            expected = QStringLiteral("The destination location could not be found.");
         } else if (situation == QLatin1String("temporary file missing")) {
             temp = FolderItem(missingTemp);
             destination = FolderItem(oldPath);
