@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cstring>
+
 namespace MessageWriter {
 
 namespace {
@@ -363,9 +365,13 @@ WireMessage write(const EmailMessage &message, const QDateTime &now)
 
 QString rfc5322Date(const QDateTime &moment)
 {
+    // The zone is asked once: for a local time every question goes to the
+    // C library, which reads the zone file again each time. The date and
+    // time themselves are the wall clock the moment holds.
     const int offsetMinutes = moment.offsetFromUtc() / 60;
     const int magnitude = qAbs(offsetMinutes);
-    return QLocale::c().toString(moment, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+    const QLocale c = QLocale::c();
+    return c.toString(moment.date(), QStringLiteral("ddd, dd MMM yyyy ")) + c.toString(moment.time(), QStringLiteral("hh:mm:ss"))
         + QStringLiteral(" %1%2%3")
               .arg(QLatin1Char(offsetMinutes < 0 ? '-' : '+'))
               .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
@@ -439,17 +445,27 @@ bool isValidFieldName(QStringView name)
 
 QByteArray dotStuff(QByteArrayView content)
 {
+    // Lines are copied whole from one line feed to the next: every message
+    // of a mailing passes through here, and a dot to double is rare.
     QByteArray out;
-    out.reserve(content.size() + content.size() / 64 + 8);
-    bool lineStart = true;
-    const qsizetype size = content.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = content[i];
-        if (lineStart && c == '.')
+    out.reserve(content.size() + content.size() / 256 + 8);
+    const char *const begin = content.data();
+    const char *const end = begin + content.size();
+    const char *copied = begin;
+    if (begin < end && *begin == '.')
+        out.append('.');
+    for (const char *p = begin; p < end;) {
+        const auto *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lf)
+            break;
+        p = lf + 1;
+        if (p < end && *p == '.' && lf > begin && lf[-1] == '\r') {
+            out.append(copied, p - copied);
             out.append('.');
-        out.append(c);
-        lineStart = c == '\n' && i > 0 && content[i - 1] == '\r';
+            copied = p;
+        }
     }
+    out.append(copied, end - copied);
     if (!out.isEmpty() && !out.endsWith(kCrlf))
         out += kCrlf;
     out += ".\r\n";

@@ -454,6 +454,9 @@ private Q_SLOTS:
         QTest::newRow("inner dots stay") << QByteArray("a.b.\r\n") << QByteArray("a.b.\r\n.\r\n");
         QTest::newRow("no final line end") << QByteArray("x") << QByteArray("x\r\n.\r\n");
         QTest::newRow("empty") << QByteArray() << QByteArray(".\r\n");
+        QTest::newRow("dots on several lines") << QByteArray(".a\r\nb\r\n..\r\n.")
+                                               << QByteArray("..a\r\nb\r\n...\r\n..\r\n.\r\n");
+        QTest::newRow("a lone LF starts no line") << QByteArray("a\n.b\r\n") << QByteArray("a\n.b\r\n.\r\n");
     }
     void dotStuffing()
     {
