@@ -20,7 +20,6 @@ namespace MessageWriter {
 namespace {
 
 constexpr qsizetype kPreferredLineLength = 78;
-constexpr qsizetype kLongestPlainToken = 900;
 const QByteArray kCrlf = QByteArrayLiteral("\r\n");
 
 // Fields whose values are lists of mailboxes.
@@ -64,7 +63,7 @@ bool needsEncoding(const QString &value)
         const QChar c = end ? QLatin1Char(' ') : value[i];
         if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
             const QStringView token = QStringView(value).sliced(tokenStart, i - tokenStart);
-            if (token.size() > kLongestPlainToken
+            if (token.size() > EncodedWords::kLongestPlainToken
                 || (token.size() > EncodedWords::kMaxWordLength && EncodedWords::isEncodedWord(token)))
                 return true;
             tokenStart = i + 1;
