@@ -178,8 +178,9 @@ Part attachmentPart(const EmailAttachment &attachment)
     for (const QString &line : attachment.extraHeaderLines()) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         const QString name = line.left(colon).trimmed();
+        // A lone CR left in the line would end the field on the wire.
         if (colon > 0 && isValidFieldName(name) && !isContentField(name.toLower()))
-            part.fields.append({name, line.mid(colon + 1).trimmed()});
+            part.fields.append({name, EmailHeaders::unfold(line.mid(colon + 1)).trimmed()});
     }
     part.body = TransferEncoding::toCrlf(attachment.Data());
     return part;

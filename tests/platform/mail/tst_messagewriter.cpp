@@ -325,7 +325,9 @@ private Q_SLOTS:
         message.setBodyHTML(html);
         for (int i = 0; i < attachments; ++i) {
             EmailAttachment file = files[i];
-            file.setContentEncoding(file.ContentEncoding() + QStringLiteral("\nContent-ID: <file%1>").arg(i));
+            // A line break inside an extra line starts no field of its own.
+            file.setContentEncoding(file.ContentEncoding() + QStringLiteral("\nContent-ID: <file%1>").arg(i)
+                                    + QStringLiteral("\nX-Note: a\rb"));
             message.AddAttachment(file);
         }
 
@@ -357,6 +359,7 @@ private Q_SLOTS:
             QCOMPARE(part[QStringLiteral("params")][QStringLiteral("name")].toString(), files[i].Name());
             QCOMPARE(QByteArray::fromBase64(part[QStringLiteral("content")].toString().toLatin1()), files[i].content());
             QCOMPARE(headerValue(part, QStringLiteral("Content-ID")), QStringLiteral("<file%1>").arg(i));
+            QCOMPARE(headerValue(part, QStringLiteral("X-Note")), QStringLiteral("a b"));
         }
     }
 
