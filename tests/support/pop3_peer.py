@@ -20,11 +20,7 @@ import sys
 import threading
 import time
 
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
+from peer_ports import free_port
 
 
 def listening(port):
@@ -35,29 +31,9 @@ def listening(port):
         return False
 
 
-def main():
-    workdir, seed, user, password, cert, key = sys.argv[1:7]
-    if os.geteuid() == 0:
-        account = pwd.getpwnam("mail")
-        uid, gid = account.pw_uid, account.pw_gid
-    else:
-        uid, gid = os.getuid(), os.getgid()
-    for sub in ("run", "state"):
-        os.makedirs(os.path.join(workdir, sub), exist_ok=True)
-    home = os.path.join(workdir, "mail", user)
-    for sub in ("cur", "new", "tmp"):
-        os.makedirs(os.path.join(home, "Maildir", sub), exist_ok=True)
-    for index, name in enumerate(sorted(os.listdir(seed))):
-        target = os.path.join(home, "Maildir", "new", "%d.%d.seed" % (1700000000 + index, index))
-        shutil.copyfile(os.path.join(seed, name), target)
-    for root, dirs, files in os.walk(os.path.join(workdir, "mail")):
-        for entry in dirs + files:
-            os.chown(os.path.join(root, entry), uid, gid)
-    os.chown(os.path.join(workdir, "mail"), uid, gid)
-    with open(os.path.join(workdir, "passwd"), "w") as handle:
-        handle.write("%s:{PLAIN}%s\n" % (user, password))
-
-    pop3, pop3s = free_port(), free_port()
+def start_dovecot(workdir, cert, key, uid, gid, pop3, pop3s):
+    """Dovecot listening on the two ports, or None when it stopped before
+    it listened (the log says why)."""
     config = os.path.join(workdir, "dovecot.conf")
     with open(config, "w") as handle:
         handle.write("""
@@ -104,11 +80,46 @@ service stats {{
     deadline = time.monotonic() + 20
     while not (listening(pop3) and listening(pop3s)):
         if dovecot.poll() is not None or time.monotonic() > deadline:
-            log = os.path.join(workdir, "dovecot.log")
-            sys.stderr.write(open(log).read() if os.path.exists(log) else "dovecot did not start\n")
             dovecot.kill()
-            return 1
+            dovecot.wait()
+            return None
         time.sleep(0.05)
+    return dovecot
+
+
+def main():
+    workdir, seed, user, password, cert, key = sys.argv[1:7]
+    if os.geteuid() == 0:
+        account = pwd.getpwnam("mail")
+        uid, gid = account.pw_uid, account.pw_gid
+    else:
+        uid, gid = os.getuid(), os.getgid()
+    for sub in ("run", "state"):
+        os.makedirs(os.path.join(workdir, sub), exist_ok=True)
+    home = os.path.join(workdir, "mail", user)
+    for sub in ("cur", "new", "tmp"):
+        os.makedirs(os.path.join(home, "Maildir", sub), exist_ok=True)
+    for index, name in enumerate(sorted(os.listdir(seed))):
+        target = os.path.join(home, "Maildir", "new", "%d.%d.seed" % (1700000000 + index, index))
+        shutil.copyfile(os.path.join(seed, name), target)
+    for root, dirs, files in os.walk(os.path.join(workdir, "mail")):
+        for entry in dirs + files:
+            os.chown(os.path.join(root, entry), uid, gid)
+    os.chown(os.path.join(workdir, "mail"), uid, gid)
+    with open(os.path.join(workdir, "passwd"), "w") as handle:
+        handle.write("%s:{PLAIN}%s\n" % (user, password))
+
+    # A port another peer took between the probe and Dovecot's start makes
+    # Dovecot stop at once; it then starts again on other ports.
+    for _ in range(5):
+        pop3, pop3s = free_port(), free_port()
+        dovecot = start_dovecot(workdir, cert, key, uid, gid, pop3, pop3s)
+        if dovecot:
+            break
+    else:
+        log = os.path.join(workdir, "dovecot.log")
+        sys.stderr.write(open(log).read() if os.path.exists(log) else "dovecot did not start\n")
+        return 1
     print("READY %d %d" % (pop3, pop3s), flush=True)
 
     stop = threading.Event()

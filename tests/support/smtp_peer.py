@@ -12,13 +12,14 @@ import argparse
 import json
 import os
 import signal
-import socket
 import ssl
 import sys
 import threading
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
+
+from peer_ports import free_port
 
 
 class Store:
@@ -35,12 +36,6 @@ class Store:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
                        "options": envelope.mail_options}, handle)
         return "250 2.0.0 stored as %d" % self.count
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 def main():
@@ -65,10 +60,17 @@ def main():
     options = {}
     if args.user:
         options = {"authenticator": authenticator, "auth_required": True, "auth_require_tls": False}
-    port = free_port()
-    controller = Controller(Store(args.folder), hostname="127.0.0.1", port=port, ssl_context=context,
-                            server_hostname="localhost", **options)
-    controller.start()
+    for attempt in range(5):
+        port = free_port()
+        controller = Controller(Store(args.folder), hostname="127.0.0.1", port=port, ssl_context=context,
+                                server_hostname="localhost", **options)
+        try:
+            controller.start()
+            break
+        except OSError:
+            # Another peer took the port first.
+            if attempt == 4:
+                raise
     print("READY %d" % port, flush=True)
 
     stop = threading.Event()

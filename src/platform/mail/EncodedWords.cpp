@@ -9,9 +9,6 @@ namespace EncodedWords {
 
 namespace {
 
-// Tokens longer than this cannot be folded onto a line of 998 characters
-// together with a field name, so they go into encoded words, which can.
-constexpr qsizetype kLongestPlainToken = 900;
 constexpr qsizetype kLongestCharsetName = 64;
 const char kHexDigits[] = "0123456789ABCDEF";
 

@@ -19,6 +19,9 @@ enum class Form {
 
 // The longest encoded word RFC 2047 allows.
 constexpr int kMaxWordLength = 75;
+// Words longer than this cannot be folded onto a line of 998 characters
+// together with a field name, so they go into encoded words, which can.
+constexpr qsizetype kLongestPlainToken = 900;
 
 // The whole text as encoded words of at most 75 characters each, split
 // between characters (never inside a multi-byte character), in the given

@@ -31,6 +31,19 @@ bool isPrintableOrBlank(QChar c)
     return (c.unicode() >= 0x20 && c.unicode() < 0x7F) || c == QLatin1Char('\t');
 }
 
+// True when a run without blanks is too long to fold onto a line: such a
+// name must go out in encoded words, which fold between them.
+bool hasOverlongWord(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = isBlank(c) ? 0 : run + 1;
+        if (run > EncodedWords::kLongestPlainToken)
+            return true;
+    }
+    return false;
+}
+
 // Index just after the quoted string that starts at i, or the end of the
 // text when the string is not closed.
 qsizetype skipQuoted(QStringView text, qsizetype i, bool *closed = nullptr)
@@ -270,6 +283,8 @@ bool isCleanEntry(QStringView entry)
         if (!isPrintableOrBlank(c))
             return false;
     }
+    if (hasOverlongWord(entry))
+        return false;
     // A bare address in ASCII needs nothing; its comments are comments.
     const qsizetype lt = angleStart(entry);
     return lt < 0 || isCleanPhrase(entry.left(lt).trimmed());
@@ -315,8 +330,8 @@ QString quoteDisplayName(const QString &name)
     for (const QChar c : name)
         printable = printable && c.unicode() >= 0x20 && c.unicode() < 0x7F;
     // Text that reads as an encoded word is encoded too: many readers decode
-    // such words even inside quotes.
-    if (!printable || name.contains(u"=?"))
+    // such words even inside quotes. So is a word too long for one line.
+    if (!printable || name.contains(u"=?") || hasOverlongWord(name))
         return EncodedWords::encode(name);
     bool plainWords = !name.startsWith(QLatin1Char(' ')) && !name.endsWith(QLatin1Char(' '))
         && !name.contains(u"  ");

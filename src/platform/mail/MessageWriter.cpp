@@ -13,12 +13,13 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cstring>
+
 namespace MessageWriter {
 
 namespace {
 
 constexpr qsizetype kPreferredLineLength = 78;
-constexpr qsizetype kLongestPlainToken = 900;
 const QByteArray kCrlf = QByteArrayLiteral("\r\n");
 
 // Fields whose values are lists of mailboxes.
@@ -62,7 +63,7 @@ bool needsEncoding(const QString &value)
         const QChar c = end ? QLatin1Char(' ') : value[i];
         if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
             const QStringView token = QStringView(value).sliced(tokenStart, i - tokenStart);
-            if (token.size() > kLongestPlainToken
+            if (token.size() > EncodedWords::kLongestPlainToken
                 || (token.size() > EncodedWords::kMaxWordLength && EncodedWords::isEncodedWord(token)))
                 return true;
             tokenStart = i + 1;
@@ -177,8 +178,9 @@ Part attachmentPart(const EmailAttachment &attachment)
     for (const QString &line : attachment.extraHeaderLines()) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         const QString name = line.left(colon).trimmed();
+        // A lone CR left in the line would end the field on the wire.
         if (colon > 0 && isValidFieldName(name) && !isContentField(name.toLower()))
-            part.fields.append({name, line.mid(colon + 1).trimmed()});
+            part.fields.append({name, EmailHeaders::unfold(line.mid(colon + 1)).trimmed()});
     }
     part.body = TransferEncoding::toCrlf(attachment.Data());
     return part;
@@ -363,9 +365,13 @@ WireMessage write(const EmailMessage &message, const QDateTime &now)
 
 QString rfc5322Date(const QDateTime &moment)
 {
+    // The zone is asked once: for a local time every question goes to the
+    // C library, which reads the zone file again each time. The date and
+    // time themselves are the wall clock the moment holds.
     const int offsetMinutes = moment.offsetFromUtc() / 60;
     const int magnitude = qAbs(offsetMinutes);
-    return QLocale::c().toString(moment, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+    const QLocale c = QLocale::c();
+    return c.toString(moment.date(), QStringLiteral("ddd, dd MMM yyyy ")) + c.toString(moment.time(), QStringLiteral("hh:mm:ss"))
         + QStringLiteral(" %1%2%3")
               .arg(QLatin1Char(offsetMinutes < 0 ? '-' : '+'))
               .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
@@ -439,17 +445,27 @@ bool isValidFieldName(QStringView name)
 
 QByteArray dotStuff(QByteArrayView content)
 {
+    // Lines are copied whole from one line feed to the next: every message
+    // of a mailing passes through here, and a dot to double is rare.
     QByteArray out;
-    out.reserve(content.size() + content.size() / 64 + 8);
-    bool lineStart = true;
-    const qsizetype size = content.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = content[i];
-        if (lineStart && c == '.')
+    out.reserve(content.size() + content.size() / 256 + 8);
+    const char *const begin = content.data();
+    const char *const end = begin + content.size();
+    const char *copied = begin;
+    if (begin < end && *begin == '.')
+        out.append('.');
+    for (const char *p = begin; p < end;) {
+        const auto *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lf)
+            break;
+        p = lf + 1;
+        if (p < end && *p == '.' && lf > begin && lf[-1] == '\r') {
+            out.append(copied, p - copied);
             out.append('.');
-        out.append(c);
-        lineStart = c == '\n' && i > 0 && content[i - 1] == '\r';
+            copied = p;
+        }
     }
+    out.append(copied, end - copied);
     if (!out.isEmpty() && !out.endsWith(kCrlf))
         out += kCrlf;
     out += ".\r\n";

@@ -107,6 +107,46 @@ qsizetype lineRoom(qsizetype size, qsizetype lineEndSize)
     return 3 * size + (3 * size / 73 + 2) * (1 + lineEndSize) + lineEndSize;
 }
 
+// How often the byte occurs; memchr steps from one to the next many bytes
+// at a time, and line ends are tens of bytes apart.
+qsizetype countByte(QByteArrayView bytes, char byte)
+{
+    qsizetype count = 0;
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    while (p < end) {
+        const auto *found = static_cast<const char *>(std::memchr(p, byte, size_t(end - p)));
+        if (!found)
+            break;
+        ++count;
+        p = found + 1;
+    }
+    return count;
+}
+
+// Eight bytes at a time: whether any has its high bit set, or (with
+// nulToo) is NUL.
+constexpr quint64 kHighBits = 0x8080808080808080ULL;
+constexpr quint64 kLowBits = 0x0101010101010101ULL;
+
+bool hasHighOrNul(const char *p, const char *end, bool nulToo)
+{
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & kHighBits)
+            return true;
+        if (nulToo && ((word - kLowBits) & ~word & kHighBits))
+            return true;
+    }
+    for (; p < end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte > 127 || (nulToo && byte == 0))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArray encodeQuotedPrintable(QByteArrayView bytes, QByteArrayView lineEnd)
@@ -247,21 +287,44 @@ QByteArray decodeBase64(QByteArrayView encoded)
 
 QByteArray toCrlf(QByteArrayView bytes)
 {
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 32 + 2);
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = bytes[i];
-        if (c == '\r') {
-            out.append("\r\n");
-            if (i + 1 < size && bytes[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out.append("\r\n");
-        } else {
-            out.append(c);
+    // Every message body and attachment of a mailing passes through here:
+    // runs between line ends are copied whole into a buffer sized up front,
+    // never a byte at a time.
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    const qsizetype lineFeeds = countByte(bytes, '\n');
+    const qsizetype returns = countByte(bytes, '\r');
+    QByteArray out(bytes.size() + lineFeeds + returns, Qt::Uninitialized);
+    char *o = out.data();
+    if (returns == 0) {
+        while (p < end) {
+            const auto *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            const char *const runEnd = lf ? lf : end;
+            std::memcpy(o, p, size_t(runEnd - p));
+            o += runEnd - p;
+            if (!lf)
+                break;
+            *o++ = '\r';
+            *o++ = '\n';
+            p = lf + 1;
+        }
+    } else {
+        while (p < end) {
+            const char *run = p;
+            while (run < end && *run != '\r' && *run != '\n')
+                ++run;
+            std::memcpy(o, p, size_t(run - p));
+            o += run - p;
+            if (run == end)
+                break;
+            *o++ = '\r';
+            *o++ = '\n';
+            p = run + 1;
+            if (*run == '\r' && p < end && *p == '\n')
+                ++p;
         }
     }
+    out.truncate(o - out.constData());
     return out;
 }
 
@@ -281,17 +344,24 @@ QByteArray crlfToLf(QByteArrayView bytes)
 
 bool isSevenBitClean(QByteArrayView bytes)
 {
-    int column = 0;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0 || byte > 127)
-            return false;
-        if (byte == '\n' || byte == '\r') {
-            column = 0;
-            continue;
+    const char *const begin = bytes.data();
+    const char *const end = begin + bytes.size();
+    if (hasHighOrNul(begin, end, true))
+        return false;
+    // Line lengths: a line feed and a lone CR both end a line.
+    const char *lineStart = begin;
+    while (lineStart < end) {
+        const auto *lf = static_cast<const char *>(std::memchr(lineStart, '\n', size_t(end - lineStart)));
+        const char *const lineEnd = lf ? lf : end;
+        if (lineEnd - lineStart > kSmtpLineLimit) {
+            int column = 0;
+            for (const char *p = lineStart; p < lineEnd; ++p) {
+                column = *p == '\r' ? 0 : column + 1;
+                if (column > kSmtpLineLimit)
+                    return false;
+            }
         }
-        if (++column > kSmtpLineLimit)
-            return false;
+        lineStart = lineEnd + 1;
     }
     return true;
 }
@@ -317,11 +387,7 @@ QByteArray decodeEscapes(QStringView text, char16_t escape, bool underscoreIsBla
 
 bool hasEightBitBytes(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) > 127)
-            return true;
-    }
-    return false;
+    return hasHighOrNul(bytes.data(), bytes.data() + bytes.size(), false);
 }
 
 } // namespace TransferEncoding

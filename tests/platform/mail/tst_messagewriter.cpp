@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/mail/MailAddress.h"
 #include "platform/mail/MessageWriter.h"
+#include "platform/mail/MimeReader.h"
 #include "platform/mail/QMEMailMessage.h"
 #include "platform/mail/TransferEncoding.h"
 
@@ -323,7 +325,9 @@ private Q_SLOTS:
         message.setBodyHTML(html);
         for (int i = 0; i < attachments; ++i) {
             EmailAttachment file = files[i];
-            file.setContentEncoding(file.ContentEncoding() + QStringLiteral("\nContent-ID: <file%1>").arg(i));
+            // A line break inside an extra line starts no field of its own.
+            file.setContentEncoding(file.ContentEncoding() + QStringLiteral("\nContent-ID: <file%1>").arg(i)
+                                    + QStringLiteral("\nX-Note: a\rb"));
             message.AddAttachment(file);
         }
 
@@ -355,6 +359,7 @@ private Q_SLOTS:
             QCOMPARE(part[QStringLiteral("params")][QStringLiteral("name")].toString(), files[i].Name());
             QCOMPARE(QByteArray::fromBase64(part[QStringLiteral("content")].toString().toLatin1()), files[i].content());
             QCOMPARE(headerValue(part, QStringLiteral("Content-ID")), QStringLiteral("<file%1>").arg(i));
+            QCOMPARE(headerValue(part, QStringLiteral("X-Note")), QStringLiteral("a b"));
         }
     }
 
@@ -372,10 +377,22 @@ private Q_SLOTS:
         message.Headers().AddHeader(QStringLiteral("X-Bad Name"), QStringLiteral("v"));
         message.Headers().AddHeader(QStringLiteral("Reply-To"), QStringLiteral("\"M\u00fcller, Hans\" <hans@example.org>"));
         message.Headers().AddHeader(QStringLiteral("Date"), QStringLiteral("Thu, 13 Feb 1969 23:32:54 -0330"));
+        // Names from an imported list can hold a word longer than a line may
+        // be, quoted or not.
+        const QString longWord(1000, QLatin1Char('W'));
+        message.Headers().AddHeader(QStringLiteral("Sender"), QLatin1Char('"') + longWord + QStringLiteral("\" <s@example.org>"));
+        message.Headers().AddHeader(QStringLiteral("Errors-To"), longWord + QStringLiteral(" x <e@example.org>"));
         message.setBodyPlainText(QStringLiteral("x"));
 
         const WireMessage wire = MessageWriter::write(message);
         verifyWireForm(wire.content);
+        const EmailMessage readBack = MimeReader::read(wire.content);
+        for (const auto &[field, name] : {std::pair{QStringLiteral("Sender"), longWord},
+                                          {QStringLiteral("Errors-To"), longWord + QStringLiteral(" x")}}) {
+            const QList<Mailbox> mailboxes = MailAddress::parseList(readBack.Headers().value(field));
+            QCOMPARE(mailboxes.size(), 1);
+            QCOMPARE(mailboxes.first().displayName, name);
+        }
         // Encoded words the caller made go out as they are.
         QVERIFY(wire.content.contains("\r\nSubject: =?ISO-8859-1?Q?Caf=E9?=\r\n"));
         QVERIFY(wire.content.contains("\r\nTo: =?ISO-8859-1?Q?Andr=E9?= <andre@example.org>\r\n"));
@@ -454,6 +471,9 @@ private Q_SLOTS:
         QTest::newRow("inner dots stay") << QByteArray("a.b.\r\n") << QByteArray("a.b.\r\n.\r\n");
         QTest::newRow("no final line end") << QByteArray("x") << QByteArray("x\r\n.\r\n");
         QTest::newRow("empty") << QByteArray() << QByteArray(".\r\n");
+        QTest::newRow("dots on several lines") << QByteArray(".a\r\nb\r\n..\r\n.")
+                                               << QByteArray("..a\r\nb\r\n...\r\n..\r\n.\r\n");
+        QTest::newRow("a lone LF starts no line") << QByteArray("a\n.b\r\n") << QByteArray("a\n.b\r\n.\r\n");
     }
     void dotStuffing()
     {

@@ -157,6 +157,8 @@ private Q_SLOTS:
         QTest::newRow("lone CR") << QByteArray("a\rb") << QByteArray("a\r\nb") << QByteArray("a\rb");
         QTest::newRow("LF CR") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb") << QByteArray("a\n\rb");
         QTest::newRow("CR CR LF") << QByteArray("\r\r\n") << QByteArray("\r\n\r\n") << QByteArray("\r\n");
+        QTest::newRow("no line end") << QByteArray("abc") << QByteArray("abc") << QByteArray("abc");
+        QTest::newRow("ends in a lone CR") << QByteArray("a\nb\r") << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\r");
     }
     void lineEnds()
     {
@@ -177,6 +179,15 @@ private Q_SLOTS:
         QTest::newRow("998 characters") << QByteArray(998, 'a') << true;
         QTest::newRow("999 characters") << QByteArray(999, 'a') << false;
         QTest::newRow("long but broken") << QByteArray(900, 'a') + "\n" + QByteArray(900, 'a') << true;
+        QTest::newRow("long but broken by a lone CR") << QByteArray(900, 'a') + "\r" + QByteArray(900, 'a') << true;
+        QTest::newRow("8-bit byte deep inside") << QByteArray(21, 'a') + "\x80" + QByteArray(10, 'a') << false;
+        QTest::newRow("NUL deep inside") << QByteArray(13, 'a') + QByteArray(1, '\0') + QByteArray(10, 'a') << false;
+        QTest::newRow("every ASCII byte but NUL") << [] {
+            QByteArray all;
+            for (int byte = 1; byte < 128; ++byte)
+                all += char(byte);
+            return all;
+        }() << true;
     }
     void sevenBitCleanliness()
     {
