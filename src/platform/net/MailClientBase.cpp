@@ -54,11 +54,14 @@ QSslSocket *MailClientBase::makeDefaultSocket()
 
 MailSocketFactory MailClientBase::factoryTrusting(const QString &caFile)
 {
-    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(caFile);
+    // Setting authorities turns off Qt's on-demand loading of the system's
+    // own, so they are named here together with the private one.
+    const QList<QSslCertificate> authorities =
+        QSslConfiguration::systemCaCertificates() + QSslCertificate::fromPath(caFile);
     return [authorities] {
         QSslSocket *socket = makeDefaultSocket();
         QSslConfiguration config = socket->sslConfiguration();
-        config.addCaCertificates(authorities);
+        config.setCaCertificates(authorities);
         socket->setSslConfiguration(config);
         return socket;
     };
