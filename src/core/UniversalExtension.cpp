@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -248,6 +249,27 @@ QString ToEnglishTVX(bool value)
 QString DecodingFromURLTVX(const QString &text)
 {
     return EnsureUTF8EncodingTVX(TaggedText::untagged(StringCoding::DecodingFromURL(text)));
+}
+
+QString DecodingFromURLTVX(const char *utf8Text)
+{
+    const QByteArrayView bytes(utf8Text, qsizetype(std::strlen(utf8Text)));
+    if (bytes.isEmpty())
+        return QString();
+    if (bytes.isValidUtf8()) {
+        if (!bytes.contains('%'))
+            return QString::fromUtf8(bytes);
+        // Decoded bytes that are valid UTF-8 are what the untagged reading
+        // takes first; only the escapes of another encoding need it whole.
+        const QByteArray decoded = StringCoding::DecodingFromURL(QByteArray::fromRawData(utf8Text, bytes.size()));
+        if (QByteArrayView(decoded).isValidUtf8()) {
+            QString text = QString::fromUtf8(decoded);
+            if (decoded.contains('\0'))
+                text.remove(QChar(0));
+            return text;
+        }
+    }
+    return DecodingFromURLTVX(QString::fromUtf8(bytes));
 }
 
 QString EnsureUTF8EncodingTVX(const TaggedText &text, const TextEncoding &systemEncoding)

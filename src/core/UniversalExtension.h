@@ -34,6 +34,11 @@ QString ToEnglishTVX(bool value);
 // The text with its URL escapes decoded, made text by
 // EnsureUTF8EncodingTVX (the escapes may spell any encoding).
 QString DecodingFromURLTVX(const QString &text);
+// The same for a text handed over as UTF-8 bytes, as the XML parser keeps
+// its values: the answer equals DecodingFromURLTVX(QString::fromUtf8(text)),
+// but stored values (nearly always valid UTF-8) are decoded straight from
+// their bytes. Reading a list of 100,000 records decodes a million of them.
+QString DecodingFromURLTVX(const char *utf8Text);
 
 // The text of bytes whose encoding may be unknown.
 // - Tagged UTF-8: the bytes as they are, NUL characters kept.

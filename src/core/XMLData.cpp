@@ -149,11 +149,12 @@ const char *matchValue(const pugi::xpath_node &match, bool &found)
     return "";
 }
 
-QString decodeUrl(const QString &text, bool plainDecoding)
+// The value is decoded from the parser's own UTF-8 bytes.
+QString decodeUrl(const char *value, bool plainDecoding)
 {
     if (plainDecoding)
-        return QString::fromLatin1(StringCoding::DecodingFromURL(text));
-    return UniversalExtension::DecodingFromURLTVX(text);
+        return QString::fromLatin1(StringCoding::DecodingFromURL(QString::fromUtf8(value)));
+    return UniversalExtension::DecodingFromURLTVX(value);
 }
 
 void report(const QString &text, bool showDialog)
@@ -272,9 +273,11 @@ bool XMLData::GetBoolean(const QString &name, bool defaultValue) const
 
 QString XMLData::GetURLDecodedString(const QString &name, const QString &defaultValue, bool plainDecoding) const
 {
+    if (!m_node)
+        return defaultValue;
     bool found = false;
-    const QString text = GetVariable(name, found);
-    return found ? decodeUrl(text, plainDecoding) : defaultValue;
+    const char *value = matchValue(Query(name).first(m_node), found);
+    return found ? decodeUrl(value, plainDecoding) : defaultValue;
 }
 
 QByteArray XMLData::GetURLDecodedBytes(const QString &name, const QByteArray &defaultValue) const
@@ -342,8 +345,8 @@ QStringList XMLData::GetArray(const QString &listName, const QString &itemName, 
     for (const pugi::xml_node child : list.children()) {
         if (child.type() != pugi::node_element || !XmlValueText::namesEqual(child.name(), item))
             continue;
-        const QString entry = QString::fromUtf8(child.first_child().value());
-        entries.append(urlDecode ? decodeUrl(entry, plainDecoding) : entry);
+        const char *entry = child.first_child().value();
+        entries.append(urlDecode ? decodeUrl(entry, plainDecoding) : QString::fromUtf8(entry));
     }
     return entries;
 }

@@ -7,16 +7,13 @@
 
 #include <pugixml.hpp>
 
-// Fast readers of the URL-encoded texts of a list element. They answer
-// exactly what XMLData::GetURLDecodedString and XMLData::GetArray answer with
-// the decoder that makes text UTF-8, for a child element named plainly, but
-// decode straight from the parsed bytes: a list of 100,000 records is read
-// through a million such texts, and the general path converts each one
-// between byte and text forms several times.
+// Readers of the URL-encoded texts of a record element, straight on the
+// parsed nodes. They answer what XMLData::GetURLDecodedString and
+// XMLData::GetArray answer with the decoder that makes text UTF-8, for a child
+// element named plainly, without a view and a query per value: a list of
+// 100,000 records is read through a million such texts.
 namespace StoredText {
 
-// The decoded text of a stored value.
-QString decode(const char *raw);
 // The text of the first child element called name; empty when there is none
 // or it has no content.
 QString child(pugi::xml_node parent, const char *name);

@@ -216,6 +216,27 @@ private Q_SLOTS:
         QCOMPARE(DecodingFromURLTVX(QStringLiteral("caf%E9!")), QStringLiteral("café!"));
     }
 
+    // Stored values are decoded straight from the parser's bytes; that road
+    // must answer exactly what the text road answers.
+    void urlDecodingFromBytesMatchesTheTextRoad_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("plain") << QByteArray("abc");
+        QTest::newRow("escaped UTF-8") << QByteArray("%C3%A9t%C3%A9%20%E4%B8%AD");
+        QTest::newRow("raw non-ASCII") << QByteArray("\xc3\xa9t\xc3\xa9 %41");
+        QTest::newRow("escaped Latin-1") << QByteArray("%E9t%E9");
+        QTest::newRow("escaped UTF-16") << QByteArray("h%00i%00");
+        QTest::newRow("escaped NUL") << QByteArray("a%00b");
+        QTest::newRow("malformed escapes and plus") << QByteArray("%zz%4+%");
+        QTest::newRow("bytes that are not UTF-8") << QByteArray("caf\xe9 %41");
+    }
+    void urlDecodingFromBytesMatchesTheTextRoad()
+    {
+        QFETCH(QByteArray, stored);
+        QCOMPARE(DecodingFromURLTVX(stored.constData()), DecodingFromURLTVX(QString::fromUtf8(stored)));
+    }
+
     void duplicateCopiesNestedDictionaries()
     {
         const FWDictionary inner{{QStringLiteral("x"), 1}};
