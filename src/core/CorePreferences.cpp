@@ -69,7 +69,7 @@ QVariant storedValue(const QString &key, const QString &domain)
 std::optional<QString> textOf(const QVariant &value)
 {
     if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return FWText::BooleanText(value.toBool());
     if (!value.isValid() || VariantKind::isArray(value) || !value.canConvert<QString>())
         return std::nullopt;
     return value.toString();

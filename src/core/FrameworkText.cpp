@@ -116,4 +116,9 @@ QString Hex(qint64 value) { return hexDigits(quint64(value)); }
 QString Hex(quint32 value) { return hexDigits(value); }
 QString Hex(quint64 value) { return hexDigits(value); }
 
+QString BooleanText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
 } // namespace FWText

@@ -22,6 +22,10 @@ double Val(const QString &text);
 // "12abc", "1,5", "0x10" and ".".
 bool IsNumeric(const QString &text);
 
+// The program's text of a Boolean, as stored values and variant texts give
+// it: "True" or "False" (CBool reads both back).
+QString BooleanText(bool value);
+
 // A number converted to a signed 32-bit integer the way stored values are:
 // the fraction is dropped (towards zero), values beyond the range are held
 // at its ends, and NaN gives 0.

@@ -46,7 +46,7 @@ bool isArrayElementKind(int kind)
 QString keyText(const QVariant &key)
 {
     if (key.typeId() == QMetaType::Bool)
-        return key.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return FWText::BooleanText(key.toBool());
     return key.toString();
 }
 
@@ -96,7 +96,7 @@ std::pair<QString, const char *> singleValue(const QVariant &value, int kind)
 {
     switch (kind) {
     case VariantKind::Boolean:
-        return {value.toBool() ? QStringLiteral("True") : QStringLiteral("False"), "Boolean"};
+        return {FWText::BooleanText(value.toBool()), "Boolean"};
     case VariantKind::Color:
         return {QString::number(StringCoding::Color2Integer(value.value<QColor>())), "Color"};
     case VariantKind::Date:

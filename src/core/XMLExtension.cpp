@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/XMLExtension.h"
 
+#include "core/FrameworkText.h"
 #include "core/StringCoding.h"
 #include "core/UniversalExtension.h"
 #include "files/TempFiles.h"
@@ -95,7 +96,7 @@ void SetColor(pugi::xml_node node, const QString &name, const QColor &colour)
 
 void SetBoolean(pugi::xml_node node, const QString &name, bool value)
 {
-    appendValue(node, name, value ? QByteArrayLiteral("True") : QByteArrayLiteral("False"));
+    appendValue(node, name, FWText::BooleanText(value).toLatin1());
 }
 
 void SetArray(pugi::xml_node node, const QString &listName, const QString &itemName, const QStringList &entries,
