@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every test process gets a fresh private home, config, data and temporary
-// folder before main() runs, so tests never read or write the developer's own
+// Every test process gets a fresh private home, config, data, runtime and
+// temporary folder before main() runs, so tests never read or write the developer's own
 // preferences and can run in parallel. The folder is removed at exit.
 #include <cstdlib>
 #include <filesystem>
@@ -24,10 +24,13 @@ struct PrivateEnvironment
             {"XDG_DATA_HOME", "home/.local/share"},
             {"XDG_CACHE_HOME", "home/.cache"},
             {"TMPDIR", "tmp"},
+            {"XDG_RUNTIME_DIR", "run"},
         };
         for (const auto &[variable, folder] : folders) {
             const std::filesystem::path path = std::filesystem::path(root) / folder;
             std::filesystem::create_directories(path);
+            // Runtime folders must be private to their user, or sockets in them are refused.
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all);
             setenv(variable, path.c_str(), 1);
         }
         setenv("QM_TEST_ROOT", root.c_str(), 1);
