@@ -3,7 +3,11 @@
 
 #include <Qt>
 
+#include <QString>
+
 #include <functional>
+
+class QKeyEvent;
 
 // The keyboard's modifier keys as they are held at this moment, whatever
 // event is being handled. The original keys map onto this platform's as
@@ -19,5 +23,11 @@ bool AsyncOSKey();
 // Returns the previous source.
 using ModifierSource = std::function<Qt::KeyboardModifiers()>;
 ModifierSource setModifierSource(ModifierSource source);
+
+// The text a key event carries in the original framework: control keys are
+// one character of their classic code (Enter 3, Backspace 8, Tab and
+// Shift+Tab 9, Return 13, Escape 27, arrows 28 to 31, Delete 127), so key
+// handlers compare against the same codes whatever the toolkit reports.
+QString keyText(const QKeyEvent *event);
 
 } // namespace fw::Keyboard
