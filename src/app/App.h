@@ -103,6 +103,11 @@ public:
     // record it.
     static std::optional<FWDate> BuildDate();
 
+    // Hands the application's services to the layers beneath it (the
+    // recent-files host of the local preferences, the window list of the
+    // mail state, the About window's texts); the Open event does it first.
+    void installServices();
+
     // Binds the application's commands to their item names; the process
     // entry calls it once, after the menu bar exists.
     void bindMenuHandlers();
@@ -140,7 +145,6 @@ private:
     void InitializeRecentMenu();
     void LoadServerInfo();
 
-    void installServices();
     void addDebugMenu();
     void deliverAppleEvent(const AppleEventTVX &event);
     bool modalWindowOpen() const;

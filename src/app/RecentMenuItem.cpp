@@ -22,6 +22,9 @@ void RecentMenuItem::setEntryText(const QString &text)
     m_entryText = text;
     const bool separator = text == QLatin1String("-");
     setSeparator(separator);
+    // The enabling pass leaves separators as they are: never enabled.
+    if (separator)
+        setEnabled(false);
     // A file's name is shown as it is: an "&" in it is no access key.
     setText(separator ? QString() : fw::escapedMnemonicText(text));
 }

@@ -14,6 +14,9 @@ wndMessage::wndMessage(QWidget *parent)
     setMinimumSize(656, 450);
     resize(656, 643);
     IncludeInWindowMenu = true;
+    // A document window is in the window list from its creation, hidden
+    // while it is being placed: requests that arrive meanwhile find it.
+    fw::WindowRegistry::instance().add(this);
 }
 
 void wndMessage::SetupToolbar() {}
