@@ -287,8 +287,17 @@ private Q_SLOTS:
 
     void theToolkitsDoubleClickIsASecondPress()
     {
+        // The toolkit reports press, release, then a double-click event for
+        // the second press.
         m_window->setTicks(9000);
+        int presses = 0;
+        m_field->on.MouseDown = [&presses](qint32, qint32) {
+            ++presses;
+            return false;
+        };
+        QTest::mouseClick(m_field, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QTest::mouseDClick(m_field, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(presses, 2);
         QCOMPARE(m_holder.doubleClicks, 1);
     }
 
