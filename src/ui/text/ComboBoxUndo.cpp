@@ -112,10 +112,13 @@ bool ComboBoxUndo::Event_MouseDown(qint32 x, qint32 y, bool contextual)
 {
     if (!mHasFocus)
         setFocus(Qt::MouseFocusReason);
-    // A contextual press is the context menu's; the menu itself comes with
-    // the context-menu event that follows the press.
-    if (contextual)
+    if (contextual) {
+        showContextMenu(mapToGlobal(QPoint(x, y)));
+        // The toolkit follows the press with a context-menu event of its
+        // own; the menu has been shown already.
+        m_menuShownByPress = true;
         return true;
+    }
     return MouseDown(x, y);
 }
 
@@ -233,7 +236,7 @@ bool ComboBoxUndo::eventFilter(QObject *watched, QEvent *event)
             if (Event_MouseDown(at.x(), at.y(), mouse->button() == Qt::RightButton))
                 return true;
         } else if (event->type() == QEvent::ContextMenu) {
-            showContextMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+            contextMenuEvent(static_cast<QContextMenuEvent *>(event));
             return true;
         }
     }
@@ -276,7 +279,10 @@ void ComboBoxUndo::focusOutEvent(QFocusEvent *event)
 
 void ComboBoxUndo::contextMenuEvent(QContextMenuEvent *event)
 {
-    showContextMenu(event->globalPos());
+    const bool shown = m_menuShownByPress && event->reason() == QContextMenuEvent::Mouse;
+    m_menuShownByPress = false;
+    if (!shown)
+        showContextMenu(event->globalPos());
     event->accept();
 }
 

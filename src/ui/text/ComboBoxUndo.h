@@ -95,4 +95,5 @@ private:
     bool mHasFocus = false;
     QString LastChangedText;
     bool m_opened = false;
+    bool m_menuShownByPress = false;
 };
