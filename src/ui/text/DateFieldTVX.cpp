@@ -32,9 +32,11 @@ struct DateFormat
     QList<qint32> order;
 };
 
-// Reads Qt's date notation: runs of y, M and d are the fields (dddd and ddd
-// name the weekday and count as text), text in single quotes is literal. The
-// separator is the text between the first two fields.
+// Reads Qt's date notation: runs of y, M and d are the fields, text in
+// single quotes is literal, and the separator is the text between the first
+// two fields. The field shows numbers only, so a format that names the month
+// (MMM, MMMM) describes no order of numbers and reads as no format; ddd and
+// dddd name the weekday and count as text.
 DateFormat parseDateFormat(const QString &format)
 {
     DateFormat parsed;
@@ -57,9 +59,11 @@ DateFormat parseDateFormat(const QString &format)
         if (c == u'y')
             code = kYear;
         else if (c == u'M')
-            code = kMonth;
+            code = run <= 2 ? kMonth : -1;
         else if (c == u'd' && run <= 2)
             code = kDay;
+        if (code < 0)
+            return parsed;
         if (code == 0) {
             between.last() += format.mid(i, run);
         } else {

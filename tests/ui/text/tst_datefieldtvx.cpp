@@ -129,6 +129,7 @@ private Q_SLOTS:
         QTest::newRow("time, not a date") << "HH:mm" << "3/7/2015";
         QTest::newRow("a field twice") << "d/M/d" << "3/7/2015";
         QTest::newRow("weekday is no day") << "dddd M/yy" << "3/7/2015";
+        QTest::newRow("month name") << "d MMM yyyy" << "3/7/2015";
     }
     void systemFormats()
     {
