@@ -6,7 +6,9 @@
 #include "ui/text/CheckboxTVX.h"
 #include "ui/text/ComboBoxUndo.h"
 #include "ui/text/PopupMenuTVX.h"
+#include "ui/text/TextFieldUndo.h"
 #include "ui/windows/ControlList.h"
+#include "ui/windows/WindowTVX.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -139,6 +141,22 @@ private Q_SLOTS:
         combo->ForceCheckTextChanged();
         QCOMPARE(combo->UndoHistory(), (QStringList{"T", "t"}));
         QCOMPARE(changes, 2);
+    }
+
+    void aWindowResetReachesEveryTextControl()
+    {
+        WindowTVX window(nullptr, fw::FrameType::Document, false);
+        auto *field = new TextFieldUndo(window.contentArea());
+        auto *combo = new ComboBoxUndo(window.contentArea());
+        field->setText(QStringLiteral("a"));
+        field->setText(QStringLiteral("b"));
+        {
+            const QSignalBlocker quiet(combo);
+            combo->setText(QStringLiteral("T"));
+        }
+        window.ResetUndo();
+        QCOMPARE(field->UndoHistory(), QStringList{"b"});
+        QCOMPARE(combo->UndoHistory(), QStringList{"T"});
     }
 
     void comboContextualPressTakesTheFocusNotTheHolder()
