@@ -86,41 +86,36 @@ TextState stateOfDocumentEdit(const Edit *edit)
     return state;
 }
 
-template <typename Edit>
-void performOnDocumentEdit(Edit *edit, const QString &name)
+// Deleting the selection: a line edit's own delete applies only with a
+// selection here (the state was checked), so it never deletes a character.
+void removeSelection(QLineEdit *edit)
 {
-    if (name == kUndo) {
-        edit->undo();
-    } else if (name == kCut) {
-        edit->cut();
-    } else if (name == kCopy) {
-        edit->copy();
-    } else if (name == kPaste) {
-        edit->paste();
-    } else if (name == kClear) {
-        QTextCursor cursor = edit->textCursor();
-        cursor.removeSelectedText();
-        edit->setTextCursor(cursor);
-    } else if (name == kSelectAll) {
-        edit->selectAll();
-    }
+    edit->del();
 }
 
-void performOnLineEdit(QLineEdit *edit, const QString &name)
+template <typename Edit>
+void removeSelection(Edit *edit)
 {
-    if (name == kUndo) {
+    QTextCursor cursor = edit->textCursor();
+    cursor.removeSelectedText();
+    edit->setTextCursor(cursor);
+}
+
+template <typename Edit>
+void performOn(Edit *edit, const QString &name)
+{
+    if (name == kUndo)
         edit->undo();
-    } else if (name == kCut) {
+    else if (name == kCut)
         edit->cut();
-    } else if (name == kCopy) {
+    else if (name == kCopy)
         edit->copy();
-    } else if (name == kPaste) {
+    else if (name == kPaste)
         edit->paste();
-    } else if (name == kClear) {
-        edit->del(); // applies only with a selection, so it never deletes a character
-    } else if (name == kSelectAll) {
+    else if (name == kClear)
+        removeSelection(edit);
+    else if (name == kSelectAll)
         edit->selectAll();
-    }
 }
 
 } // namespace
@@ -182,11 +177,11 @@ bool perform(QWidget *textWidget, const QString &name)
     if (!canPerform(textWidget, name))
         return true;
     if (auto *edit = qobject_cast<QLineEdit *>(textWidget))
-        performOnLineEdit(edit, name);
+        performOn(edit, name);
     else if (auto *edit = qobject_cast<QTextEdit *>(textWidget))
-        performOnDocumentEdit(edit, name);
+        performOn(edit, name);
     else if (auto *edit = qobject_cast<QPlainTextEdit *>(textWidget))
-        performOnDocumentEdit(edit, name);
+        performOn(edit, name);
     return true;
 }
 

@@ -3,8 +3,6 @@
 
 #include "core/UniversalExtension.h"
 #include "merge/StyledTextArea.h"
-#include "platform/gui/BuiltInEditing.h"
-#include "platform/gui/Clock.h"
 #include "platform/gui/Keyboard.h"
 #include "platform/speech/Speech.h"
 #include "ui/services/MenuItems.h"
@@ -22,7 +20,6 @@
 namespace {
 
 constexpr int kMostEntries = 21;
-constexpr double kDoubleClickTicks = 60;
 // A single-line area records no step after its baseline entry: its history
 // exists, but the recording that would fill it stays switched off.
 constexpr bool kRecordSingleLineSteps = false;
@@ -368,14 +365,11 @@ bool TextAreaUndo::Event_KeyDown(const QString &key)
 
 bool TextAreaUndo::Event_MouseDown(qint32 x, qint32 y)
 {
-    const double previous = LastMouseDownTicks;
-    LastMouseDownTicks = double(Clock::Ticks());
+    const double previous = TextEntryRules::startPress(LastMouseDownTicks);
     if (MouseDown(x, y))
         return true;
-    if (LastMouseDownTicks - previous <= kDoubleClickTicks) {
+    if (TextEntryRules::endsDoubleClick(previous, LastMouseDownTicks))
         DoubleClick(x, y);
-        LastMouseDownTicks = -1;
-    }
     return false;
 }
 
@@ -404,17 +398,7 @@ void TextAreaUndo::enableMenuItems()
                                             : UndoString.size() >= 2);
         }
     }
-    if (QAction *selectAll = MenuItems::EditSelectAll())
-        selectAll->setEnabled(SelLength() != Text().size() && !Text().isEmpty());
-    const bool speech = fw::Speech::available();
-    if (QAction *start = MenuItems::SpeechStartSpeaking()) {
-        if (!speech)
-            start->setEnabled(false);
-        else if (!Text().isEmpty())
-            start->setEnabled(true);
-    }
-    if (QAction *stop = MenuItems::SpeechStopSpeaking())
-        stop->setEnabled(speech);
+    TextEntryRules::enableSelectAllAndSpeech(SelLength(), Text(), true);
     EnableMenuItems();
 }
 
@@ -595,14 +579,8 @@ void TextAreaUndo::contextMenuEvent(QContextMenuEvent *event)
 
 void TextAreaUndo::keyPressEvent(QKeyEvent *event)
 {
-    // The standard editing keys are the Edit menu's commands.
-    const QString command = fw::BuiltInEditing::itemForKey(event);
-    if (!command.isEmpty()) {
-        if (!handleMenuItem(command))
-            fw::BuiltInEditing::perform(this, command);
-        event->accept();
+    if (TextEntryRules::runEditKey(event, *this, this))
         return;
-    }
     if (Event_KeyDown(fw::Keyboard::keyText(event))) {
         event->accept();
         return;

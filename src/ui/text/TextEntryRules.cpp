@@ -4,6 +4,14 @@
 #include "core/FrameworkFormat.h"
 #include "core/FrameworkText.h"
 #include "core/UniversalExtension.h"
+#include "platform/gui/BuiltInEditing.h"
+#include "platform/gui/Clock.h"
+#include "platform/gui/MenuDispatcher.h"
+#include "platform/speech/Speech.h"
+#include "ui/services/MenuItems.h"
+
+#include <QAction>
+#include <QKeyEvent>
 
 #include <cmath>
 
@@ -62,6 +70,50 @@ QString normalised(const NumberMode &mode, const QString &text)
 bool isRealFocusMove(Qt::FocusReason reason)
 {
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+bool runEditKey(QKeyEvent *event, fw::MenuTarget &control, QWidget *textWidget)
+{
+    const QString command = fw::BuiltInEditing::itemForKey(event);
+    if (command.isEmpty())
+        return false;
+    if (!control.handleMenuItem(command))
+        fw::BuiltInEditing::perform(textWidget, command);
+    event->accept();
+    return true;
+}
+
+double startPress(double &lastPressTicks)
+{
+    const double previous = lastPressTicks;
+    lastPressTicks = double(Clock::Ticks());
+    return previous;
+}
+
+bool endsDoubleClick(double previousPressTicks, double &lastPressTicks)
+{
+    constexpr double kDoubleClickTicks = 60;
+    if (lastPressTicks - previousPressTicks > kDoubleClickTicks)
+        return false;
+    lastPressTicks = -1;
+    return true;
+}
+
+void enableSelectAllAndSpeech(qint32 selectionLength, const QString &text, bool mayBeSpoken)
+{
+    if (QAction *selectAll = MenuItems::EditSelectAll())
+        selectAll->setEnabled(selectionLength != text.size() && !text.isEmpty());
+    const bool speech = fw::Speech::available();
+    if (QAction *start = MenuItems::SpeechStartSpeaking()) {
+        // Enabled for a text, never disabled for an empty one: a holder's
+        // enabling may have offered it for something else.
+        if (!speech || !mayBeSpoken)
+            start->setEnabled(false);
+        else if (!text.isEmpty())
+            start->setEnabled(true);
+    }
+    if (QAction *stop = MenuItems::SpeechStopSpeaking())
+        stop->setEnabled(speech);
 }
 
 } // namespace TextEntryRules

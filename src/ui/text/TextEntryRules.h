@@ -4,6 +4,13 @@
 #include <QString>
 #include <Qt>
 
+class QKeyEvent;
+class QWidget;
+
+namespace fw {
+class MenuTarget;
+}
+
 // Rules the text field and the text area share.
 namespace TextEntryRules {
 
@@ -46,5 +53,23 @@ QString normalised(const NumberMode &mode, const QString &text);
 // toolkit's point of view but not from the user's: opening a context menu
 // must not collapse the selection the menu acts on.
 bool isRealFocusMove(Qt::FocusReason reason);
+
+// The standard editing keys (Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+A) are the
+// Edit menu's commands: the control's own handler, else the text widget's
+// own editing. True when the key was one of them; it is then accepted.
+bool runEditKey(QKeyEvent *event, fw::MenuTarget &control, QWidget *textWidget);
+
+// A press of the mouse: its ticks go into lastPressTicks, and the ticks of
+// the press before come back.
+double startPress(double &lastPressTicks);
+// Whether the press ends a double click: within 60 ticks (one second) of
+// the press before. The pair is then used up (lastPressTicks -1), so a
+// third quick press starts a new pair.
+bool endsDoubleClick(double previousPressTicks, double &lastPressTicks);
+
+// The Edit menu's Select All (offered unless the text is empty or all
+// selected) and the Speech items: Start Speaking enabled for a text that
+// may be spoken, both disabled without a speech engine.
+void enableSelectAllAndSpeech(qint32 selectionLength, const QString &text, bool mayBeSpoken);
 
 } // namespace TextEntryRules

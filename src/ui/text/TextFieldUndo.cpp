@@ -2,8 +2,6 @@
 #include "ui/text/TextFieldUndo.h"
 
 #include "core/SwappableHook.h"
-#include "platform/gui/BuiltInEditing.h"
-#include "platform/gui/Clock.h"
 #include "platform/gui/Keyboard.h"
 #include "platform/speech/Speech.h"
 #include "ui/services/MenuItems.h"
@@ -21,7 +19,6 @@
 namespace {
 
 constexpr int kMostTexts = 21;
-constexpr double kDoubleClickTicks = 60;
 const QColor kLinkColour(0x00, 0x00, 0xFF);
 const QColor kPressedLinkColour(0xFF, 0x00, 0x00);
 
@@ -341,14 +338,11 @@ bool TextFieldUndo::Event_KeyDown(const QString &key)
 
 bool TextFieldUndo::Event_MouseDown(qint32 x, qint32 y)
 {
-    const double previous = LastMouseDownTicks;
-    LastMouseDownTicks = double(Clock::Ticks());
+    const double previous = TextEntryRules::startPress(LastMouseDownTicks);
     if (MouseDown(x, y))
         return true;
-    if (LastMouseDownTicks - previous <= kDoubleClickTicks) {
+    if (TextEntryRules::endsDoubleClick(previous, LastMouseDownTicks))
         DoubleClick(x, y);
-        LastMouseDownTicks = -1;
-    }
     if (URLField && !text().isEmpty() && fw::Keyboard::AsyncCommandKey()) {
         setTextColor(kPressedLinkColour);
         return true;
@@ -399,18 +393,8 @@ void TextFieldUndo::enableMenuItems()
     // Undo from the line edit's internal history, which the field never uses.
     if (QAction *undo = MenuItems::EditUndo())
         undo->setEnabled(!isReadOnly() && undoString.size() >= 2);
-    if (QAction *selectAll = MenuItems::EditSelectAll())
-        selectAll->setEnabled(SelLength() != text().size() && !text().isEmpty());
-    const bool speech = fw::Speech::available();
-    if (QAction *start = MenuItems::SpeechStartSpeaking()) {
-        // A password is never read out.
-        if (!speech || Password())
-            start->setEnabled(false);
-        else if (!text().isEmpty())
-            start->setEnabled(true);
-    }
-    if (QAction *stop = MenuItems::SpeechStopSpeaking())
-        stop->setEnabled(speech);
+    // A password is never read out.
+    TextEntryRules::enableSelectAllAndSpeech(SelLength(), text(), !Password());
     EnableMenuItems();
 }
 
@@ -563,14 +547,8 @@ void TextFieldUndo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    // The standard editing keys are the Edit menu's commands.
-    const QString command = fw::BuiltInEditing::itemForKey(event);
-    if (!command.isEmpty()) {
-        if (!handleMenuItem(command))
-            fw::BuiltInEditing::perform(this, command);
-        event->accept();
+    if (TextEntryRules::runEditKey(event, *this, this))
         return;
-    }
     if (Event_KeyDown(fw::Keyboard::keyText(event))) {
         event->accept();
         return;
