@@ -17,6 +17,19 @@ void CheckBox::setCaption(const QString &stored)
     setText(LayoutText::buttonCaption(stored));
 }
 
+qint32 CheckBox::State() const
+{
+    switch (checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    case Qt::Unchecked:
+        break;
+    }
+    return 0;
+}
+
 void CheckBox::setState(qint32 state)
 {
     if (state == 2) {

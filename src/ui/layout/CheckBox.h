@@ -19,7 +19,7 @@ public:
     // "&&" shows as one "&"; a single "&" shows as typed.
     void setCaption(const QString &stored);
     // 0 unchecked, 1 checked, 2 indeterminate; other values count as 0.
-    qint32 State() const { return qint32(checkState()); }
+    qint32 State() const;
     void setState(qint32 state);
     bool Value() const { return isChecked(); }
     void setValue(bool value) { setChecked(value); }

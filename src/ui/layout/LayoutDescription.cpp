@@ -226,6 +226,29 @@ QByteArray encode(const QList<Entry> &entries)
     return out;
 }
 
+QByteArray compose(const PropertyTable &table, const QList<QPair<QString, QVariant>> &values)
+{
+    QHash<const PropertySpec *, QVariant> given;
+    for (const auto &[name, value] : values) {
+        const PropertySpec *property = table.find(name);
+        if (!property || !property->stored)
+            throw LayoutDescriptionError(QStringLiteral("%1 stores no \"%2\".").arg(table.className(), name));
+        if (given.contains(property))
+            throw LayoutDescriptionError(QStringLiteral("\"%1\" is given twice.").arg(name));
+        given.insert(property, value);
+    }
+    QList<Entry> entries;
+    for (const PropertySpec *property : table.storedOrder()) {
+        const QVariant value = given.value(property, property->baseline);
+        if (!value.isValid()) {
+            throw LayoutDescriptionError(
+                QStringLiteral("No value for %1.%2, which has no baseline.").arg(table.className(), property->name));
+        }
+        entries.append({property->storedName, property->type, value});
+    }
+    return encode(entries);
+}
+
 QList<Decoded> decode(const QByteArray &bytes, const PropertyTable &table)
 {
     return Reader(bytes, table).readAll();

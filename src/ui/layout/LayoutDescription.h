@@ -46,6 +46,13 @@ struct Decoded
 // matched without regard to letter case.
 QList<Decoded> decode(const QByteArray &bytes, const PropertyTable &table);
 
+// The description of one control of the class: every stored property in
+// stored order, each with its value from `values` (keyed by property name in
+// any letter case) or else the class baseline. A name the class does not
+// store, or a property with neither a value nor a baseline, raises
+// LayoutDescriptionError.
+QByteArray compose(const PropertyTable &table, const QList<QPair<QString, QVariant>> &values);
+
 // Whether the text is a name the format can store.
 bool isValidName(QStringView name);
 
