@@ -66,9 +66,9 @@ void head(PropertyTable &t)
         .add(QStringLiteral("TabStop"), Bool, yes());
 }
 
-PropertyTable checkBox()
+// Name to Underline: what the check box and the radio button share.
+void captioned(PropertyTable &t)
 {
-    PropertyTable t(QStringLiteral("CheckBox"));
     head(t);
     t.add(QStringLiteral("Caption"), Text)
         .add(QStringLiteral("Enabled"), Bool, yes())
@@ -76,6 +76,12 @@ PropertyTable checkBox()
         .add(QStringLiteral("HelpTag"), Text, empty())
         .add(QStringLiteral("AutoDeactivate"), Bool, yes());
     fontStyle(t, "System");
+}
+
+PropertyTable checkBox()
+{
+    PropertyTable t(QStringLiteral("CheckBox"));
+    captioned(t);
     t.add(QStringLiteral("State"), Int, num(0)).add(QStringLiteral("Value"), Bool, no());
     dataBinding(t);
     t.add(QStringLiteral("InitialParent"), Text);
@@ -115,13 +121,7 @@ PropertyTable label()
 PropertyTable radioButton()
 {
     PropertyTable t(QStringLiteral("RadioButton"));
-    head(t);
-    t.add(QStringLiteral("Caption"), Text)
-        .add(QStringLiteral("Enabled"), Bool, yes())
-        .add(QStringLiteral("Visible"), Bool, yes())
-        .add(QStringLiteral("HelpTag"), Text, empty())
-        .add(QStringLiteral("AutoDeactivate"), Bool, yes());
-    fontStyle(t, "System");
+    captioned(t);
     t.add(QStringLiteral("Value"), Bool, no()).add(QStringLiteral("InitialParent"), Text);
     t.addCodeOnly(QStringLiteral("TextUnit"), Int);
     t.codeSettings = {{QStringLiteral("TextUnit"), num(0)}};

@@ -162,7 +162,7 @@ private:
         return data;
     }
 
-    QVariant readValue(const PropertySpec &property, const QString &name)
+    QVariant readValue(const PropertyDeclaration &property, const QString &name)
     {
         switch (property.type) {
         case PropertyType::Boolean: {
@@ -228,9 +228,9 @@ QByteArray encode(const QList<Entry> &entries)
 
 QByteArray compose(const PropertyTable &table, const QList<QPair<QString, QVariant>> &values)
 {
-    QHash<const PropertySpec *, QVariant> given;
+    QHash<const PropertyDeclaration *, QVariant> given;
     for (const auto &[name, value] : values) {
-        const PropertySpec *property = table.find(name);
+        const PropertyDeclaration *property = table.find(name);
         if (!property || !property->stored)
             throw LayoutDescriptionError(QStringLiteral("%1 stores no \"%2\".").arg(table.className(), name));
         if (given.contains(property))
@@ -238,7 +238,7 @@ QByteArray compose(const PropertyTable &table, const QList<QPair<QString, QVaria
         given.insert(property, value);
     }
     QList<Entry> entries;
-    for (const PropertySpec *property : table.storedOrder()) {
+    for (const PropertyDeclaration *property : table.storedOrder()) {
         const QVariant value = given.value(property, property->baseline);
         if (!value.isValid()) {
             throw LayoutDescriptionError(

@@ -36,7 +36,7 @@ QByteArray encode(const QList<Entry> &entries);
 
 struct Decoded
 {
-    const PropertySpec *property = nullptr; // the declared property
+    const PropertyDeclaration *property = nullptr; // the declared property
     QString storedName;                     // as the description wrote it
     QVariant value;                         // bool, qint32, QString or QColor
     qsizetype offset = 0;                   // where the entry starts

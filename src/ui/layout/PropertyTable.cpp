@@ -23,13 +23,13 @@ PropertyTable &PropertyTable::add(const QString &name, PropertyType type, const 
     const QString key = folded(name);
     // Two declared names differing only in case could not be told apart.
     Q_ASSERT_X(!m_byFoldedName.contains(key), "PropertyTable::add", qPrintable(m_className + QLatin1Char('.') + name));
-    PropertySpec spec;
-    spec.name = name;
-    spec.storedName = storedName.isEmpty() ? name : storedName;
-    spec.type = type;
-    spec.baseline = baseline;
+    PropertyDeclaration declared;
+    declared.name = name;
+    declared.storedName = storedName.isEmpty() ? name : storedName;
+    declared.type = type;
+    declared.baseline = baseline;
     m_byFoldedName.insert(key, m_properties.size());
-    m_properties.append(spec);
+    m_properties.append(declared);
     return *this;
 }
 
@@ -42,67 +42,67 @@ PropertyTable &PropertyTable::addCodeOnly(const QString &name, PropertyType type
 
 PropertyTable &PropertyTable::setBaseline(QStringView name, const QVariant &baseline)
 {
-    const PropertySpec &spec = require(name);
-    m_properties[&spec - m_properties.constData()].baseline = baseline;
+    const PropertyDeclaration &declared = require(name);
+    m_properties[&declared - m_properties.constData()].baseline = baseline;
     return *this;
 }
 
-const PropertySpec *PropertyTable::find(QStringView name) const
+const PropertyDeclaration *PropertyTable::find(QStringView name) const
 {
     const auto it = m_byFoldedName.constFind(folded(name));
     return it == m_byFoldedName.cend() ? nullptr : &m_properties.at(*it);
 }
 
-QList<const PropertySpec *> PropertyTable::storedOrder() const
+QList<const PropertyDeclaration *> PropertyTable::storedOrder() const
 {
-    QList<const PropertySpec *> order;
-    for (const PropertySpec &spec : m_properties) {
-        if (spec.stored)
-            order.append(&spec);
+    QList<const PropertyDeclaration *> order;
+    for (const PropertyDeclaration &declared : m_properties) {
+        if (declared.stored)
+            order.append(&declared);
     }
     return order;
 }
 
-const PropertySpec &PropertyTable::require(QStringView name) const
+const PropertyDeclaration &PropertyTable::require(QStringView name) const
 {
-    const PropertySpec *spec = find(name);
-    if (!spec) {
+    const PropertyDeclaration *declared = find(name);
+    if (!declared) {
         throw LayoutDescriptionError(
             QStringLiteral("%1 declares no property \"%2\".").arg(m_className, name.toString()));
     }
-    return *spec;
+    return *declared;
 }
 
 void PropertyTable::bind(QStringView name, PropertySetter setter)
 {
-    const PropertySpec &spec = require(name);
-    m_properties[&spec - m_properties.constData()].setter = std::move(setter);
+    const PropertyDeclaration &declared = require(name);
+    m_properties[&declared - m_properties.constData()].setter = std::move(setter);
 }
 
 bool PropertyTable::isBound(QStringView name) const
 {
-    const PropertySpec *spec = find(name);
-    return spec && spec->setter;
+    const PropertyDeclaration *declared = find(name);
+    return declared && declared->setter;
 }
 
 QStringList PropertyTable::unboundProperties() const
 {
     QStringList names;
-    for (const PropertySpec &spec : m_properties) {
-        if (!spec.setter)
-            names.append(spec.name);
+    for (const PropertyDeclaration &declared : m_properties) {
+        if (!declared.setter)
+            names.append(declared.name);
     }
     return names;
 }
 
 void PropertyTable::set(QObject *object, QStringView name, const QVariant &value) const
 {
-    const PropertySpec &spec = require(name);
-    if (!spec.setter) {
+    const PropertyDeclaration &declared = require(name);
+    if (!declared.setter) {
         throw LayoutDescriptionError(
-            QStringLiteral("%1.%2 has no setter yet.").arg(m_className, spec.name));
+            QStringLiteral("%1.%2 has no setter yet.").arg(m_className, declared.name));
     }
-    spec.setter(object, value);
+    declared.setter(object, value);
 }
 
 void PropertyTable::apply(QObject *object, const QByteArray &description) const

@@ -20,7 +20,7 @@ enum class PropertyType : quint8 { Boolean, Int32, String, Color, Real };
 // by the property's type (double for Real).
 using PropertySetter = std::function<void(QObject *object, const QVariant &value)>;
 
-struct PropertySpec
+struct PropertyDeclaration
 {
     QString name;       // as the class declares it
     QString storedName; // as the descriptions write it
@@ -58,10 +58,10 @@ public:
 
     // The declared property of that name in any letter case; nullptr when
     // the class declares none.
-    const PropertySpec *find(QStringView name) const;
+    const PropertyDeclaration *find(QStringView name) const;
     // The stored properties in stored order.
-    QList<const PropertySpec *> storedOrder() const;
-    const QList<PropertySpec> &properties() const { return m_properties; }
+    QList<const PropertyDeclaration *> storedOrder() const;
+    const QList<PropertyDeclaration> &properties() const { return m_properties; }
 
     // Binds the property's setter, replacing any earlier one. An undeclared
     // name raises LayoutDescriptionError.
@@ -84,9 +84,9 @@ public:
     QStringList menuItems;
 
 private:
-    const PropertySpec &require(QStringView name) const;
+    const PropertyDeclaration &require(QStringView name) const;
 
     QString m_className;
-    QList<PropertySpec> m_properties;
+    QList<PropertyDeclaration> m_properties;
     QHash<QString, qsizetype> m_byFoldedName;
 };

@@ -129,6 +129,22 @@ private Q_SLOTS:
         QCOMPARE(&MessageWindowLayout::members().at(30), MessageWindowLayout::creationStep(1).first());
     }
 
+    // One accessor per name; one handler per handled event, which all
+    // members of a set share.
+    void namesAndHandledEvents()
+    {
+        QStringList names;
+        qsizetype handlers = 0;
+        for (const Member &member : MessageWindowLayout::members()) {
+            if (names.contains(member.row.name))
+                continue;
+            names.append(member.row.name);
+            handlers += member.row.events.size();
+        }
+        QCOMPARE(names.size(), 147);
+        QCOMPARE(handlers, 200);
+    }
+
     void membersPerClass_data()
     {
         QTest::addColumn<QString>("className");
@@ -332,13 +348,14 @@ private Q_SLOTS:
         QFETCH(qint32, index);
         QFETCH(QRect, expected);
 
-        static std::unique_ptr<BuiltWindow> window;
-        if (!window)
-            window = std::make_unique<BuiltWindow>();
-        window->content.resize(size);
-        QCOMPARE(window->inContent(name, index), expected);
-        window->content.resize(656, 643);
+        if (!m_window)
+            m_window = std::make_unique<BuiltWindow>();
+        m_window->content.resize(size);
+        QCOMPARE(m_window->inContent(name, index), expected);
+        m_window->content.resize(656, 643);
     }
+
+    void cleanupTestCase() { m_window.reset(); }
 
     void builtWindowAsDesigned()
     {
@@ -372,6 +389,10 @@ private Q_SLOTS:
                  advanced.indexOf(window.control(QStringLiteral("txtCC"))) + 1);
         QCOMPARE(advanced.size(), 25);
     }
+
+private:
+    // Built once for the table of sizes.
+    std::unique_ptr<BuiltWindow> m_window;
 };
 
 QTEST_MAIN(TestMessageWindowLayout)
