@@ -14,12 +14,15 @@ namespace {
 
 // Printable ASCII goes as it is, RTF's own three characters escaped;
 // everything else as \uN (a UTF-16 unit, as a signed 16-bit number) with "?"
-// for readers that know no Unicode.
-void appendEscaped(QByteArray &out, QStringView text)
+// for readers that know no Unicode. In a font name the ";" that would end
+// the name is written as \uN too.
+void appendEscaped(QByteArray &out, QStringView text, bool fontName = false)
 {
     for (const QChar c : text) {
         const char16_t unit = c.unicode();
-        if (unit == u'\\' || unit == u'{' || unit == u'}') {
+        if (fontName && unit == u';') {
+            out += "\\u59?";
+        } else if (unit == u'\\' || unit == u'{' || unit == u'}') {
             out += '\\';
             out += char(unit);
         } else if (unit == u'\t') {
@@ -101,7 +104,7 @@ private:
         out += "{\\fonttbl";
         for (qsizetype i = 0; i < m_fontOrder.size(); ++i) {
             out += "{\\f" + QByteArray::number(i) + "\\fnil ";
-            appendEscaped(out, m_fontOrder.at(i));
+            appendEscaped(out, m_fontOrder.at(i), true);
             out += ";}";
         }
         out += "}\n";

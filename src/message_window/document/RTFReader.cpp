@@ -439,6 +439,8 @@ void RTFReader::textByte(char byte)
     case Destination::Text:
         break;
     }
+    if (byte == '\0')
+        return;
     if (!(m_state.chars == m_pendingState))
         flushText();
     m_pendingState = m_state.chars;
@@ -447,7 +449,8 @@ void RTFReader::textByte(char byte)
 
 void RTFReader::textUnit(char16_t unit)
 {
-    if (m_state.destination != Destination::Text)
+    // A NUL is no character of any text the editor holds.
+    if (m_state.destination != Destination::Text || unit == 0)
         return;
     if (!(m_state.chars == m_pendingState))
         flushText();
@@ -505,7 +508,7 @@ StyleRun RTFReader::styleOf(const CharState &chars) const
     StyleRun style;
     style.Font = m_fonts.value(chars.font).name;
     style.Size = float(chars.halfPoints) / 2.0f;
-    if (chars.colour > 0 && chars.colour <= m_colours.size()) {
+    if (chars.colour < m_colours.size()) {
         if (const std::optional<QRgb> rgb = m_colours.at(chars.colour))
             style.TextColor = QColor(*rgb);
     }
