@@ -16,18 +16,18 @@ struct MessageDocument;
 // names the control it comes from. Numbers stay the field texts as typed.
 struct DeliverySnapshot
 {
-    bool IncludePlainText = false;       // chkIncludePlainText
-    bool IncludeStyledText = false;      // chkIncludeStyledText
-    bool StyledModeVisual = true;        // radStyledMode: button 0 ("Visually") on
-    QString MessagePlainText;            // txtMessagePlainText
-    QString MessageVisualText;           // txtMessageVisualHTML's text, styles aside
-    QString MessageCodedHTML;            // txtMessageCodedHTML
+    bool IncludePlainText = false;  // chkIncludePlainText
+    bool IncludeStyledText = false; // chkIncludeStyledText
+    bool StyledModeVisual = true;   // radStyledMode: button 0 ("Visually") on
+    QString MessagePlainText;       // txtMessagePlainText
+    QString MessageVisualText;      // txtMessageVisualHTML's text, styles aside
+    QString MessageCodedHTML;       // txtMessageCodedHTML
 
-    QString BCC;                         // txtBCC
-    QString CC;                          // txtCC
-    QString ReplyTo;                     // txtReplyTo
-    QString ReturnPath;                  // txtReturnPath
-    QString ReturnReceipt;               // txtReturnReceipt
+    QString BCC;           // txtBCC
+    QString CC;            // txtCC
+    QString ReplyTo;       // txtReplyTo
+    QString ReturnPath;    // txtReturnPath
+    QString ReturnReceipt; // txtReturnReceipt
     // lstAdditionalHeaders: cell 0 (the key) and cell 1 of each row.
     QList<QPair<QString, QString>> AdditionalHeaders;
 
@@ -47,8 +47,8 @@ struct DeliverySnapshot
     // lstMessageAttachments' row tags, in row order.
     QList<SmartFolderItemRef> Attachments;
 
-    QString SMTPServer;                  // cmbSMTPServer's text
-    QString SMTPPort;                    // txtSMTPPort
+    QString SMTPServer; // cmbSMTPServer's text
+    QString SMTPPort;   // txtSMTPPort
 
     // The same values taken from a document made of the window's controls.
     static DeliverySnapshot fromDocument(const MessageDocument &document);

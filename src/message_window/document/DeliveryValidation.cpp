@@ -35,8 +35,8 @@ DeliveryPlan failed(const QString &header, const QString &explanation)
 
 QString invalidHeaderAddress(const char *header)
 {
-    return QStringLiteral("This message cannot be delivered as the ") + QLatin1String(header)
-           + QStringLiteral(" header had an invalid e-mail address.");
+    return QStringLiteral("This message cannot be delivered as the ") + QLatin1String(header) +
+           QStringLiteral(" header had an invalid e-mail address.");
 }
 
 // The value of a field that takes digits only; an empty field is 0.
@@ -76,8 +76,8 @@ std::optional<DeliveryFailure> checkContent(const DeliverySnapshot &snapshot)
         return std::nullopt;
     }
     const QString codedTemplate = QString::fromUtf16(MessageDocumentTexts::kCodedHTMLTemplate);
-    if (snapshot.MessageCodedHTML.isEmpty()
-        || snapshot.MessageCodedHTML.compare(codedTemplate, Qt::CaseInsensitive) == 0) {
+    if (snapshot.MessageCodedHTML.isEmpty() ||
+        snapshot.MessageCodedHTML.compare(codedTemplate, Qt::CaseInsensitive) == 0) {
         return DeliveryFailure{
             QStringLiteral("Cannot deliver mail as Coded HTML content was flagged for inclusion but none was "
                            "specified."),
@@ -108,8 +108,8 @@ std::optional<DeliveryFailure> checkHeaderAddresses(const DeliverySnapshot &snap
 // refused here too, so no header goes missing unnoticed.
 bool validHeader(const QString &key, const QString &value)
 {
-    return !key.isEmpty() && !key.contains(QLatin1Char(' ')) && !key.contains(QLatin1Char(':')) && !value.isEmpty()
-           && MessageWriter::isValidFieldName(key);
+    return !key.isEmpty() && !key.contains(QLatin1Char(' ')) && !key.contains(QLatin1Char(':')) && !value.isEmpty() &&
+           MessageWriter::isValidFieldName(key);
 }
 
 std::optional<DeliveryFailure> checkCustomHeaders(const DeliverySnapshot &snapshot)

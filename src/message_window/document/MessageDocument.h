@@ -45,26 +45,26 @@ struct MessageServerSettings
 struct MessageDocument
 {
     // ---- message design
-    bool IncludePlainText = true;      // chkIncludePlainText
-    bool IncludeStyledText = true;     // chkIncludeStyledText
-    bool StyledModeVisual = true;      // radStyledMode: button 0 ("Visually") on, else "Coded HTML"
-    bool RandomSender = false;         // chkRandomSender
-    QString Subject;                   // txtSubject
-    QString Priority;                  // popPriority's row tag: "1", "2", "", "4", "5"
-    QString MessageType;               // popType's row tag: "", "bulk", "first-class", ...
+    bool IncludePlainText = true;  // chkIncludePlainText
+    bool IncludeStyledText = true; // chkIncludeStyledText
+    bool StyledModeVisual = true;  // radStyledMode: button 0 ("Visually") on, else "Coded HTML"
+    bool RandomSender = false;     // chkRandomSender
+    QString Subject;               // txtSubject
+    QString Priority;              // popPriority's row tag: "1", "2", "", "4", "5"
+    QString MessageType;           // popType's row tag: "", "bulk", "first-class", ...
     // radAttachmentMode: the button that is on (0 every attachment, 1 one at
     // random, 2 one in turn), -1 when none is.
     qint32 AttachmentMode = 0;
-    QString CC;                        // txtCC
-    QString BCC;                       // txtBCC
-    QString ReturnPath;                // txtReturnPath
-    QString ReplyTo;                   // txtReplyTo
-    QString ReturnReceipt;             // txtReturnReceipt
+    QString CC;            // txtCC
+    QString BCC;           // txtBCC
+    QString ReturnPath;    // txtReturnPath
+    QString ReplyTo;       // txtReplyTo
+    QString ReturnReceipt; // txtReturnReceipt
 
-    QString MessageCodedHTML;          // txtMessageCodedHTML
-    QString MessagePlainText;          // txtMessagePlainText
+    QString MessageCodedHTML;                                        // txtMessageCodedHTML
+    QString MessagePlainText;                                        // txtMessagePlainText
     QColor MessageVisualHTMLBackgroundColor = QColor(255, 255, 255); // txtMessageVisualHTML's background
-    StyledBody MessageVisualHTML;      // txtMessageVisualHTML's styled text
+    StyledBody MessageVisualHTML;                                    // txtMessageVisualHTML's styled text
 
     // lstMessageAttachments' row tags, in row order.
     QList<SmartFolderItemRef> Attachments;
@@ -74,18 +74,18 @@ struct MessageDocument
     // ---- delivery settings
     MessageServerSettings SMTP = MessageServerSettings::withPort(QStringLiteral("25"));
     MessageServerSettings POP3 = MessageServerSettings::withPort(QStringLiteral("110"));
-    bool MailScopeStatusFilterEnabled = false;                 // chkMailScopeStatusFilter
-    QString MailScopeStatusFilter;                             // cmbMailScopeStatusFilter's text
-    bool MailScopeRangeLimit = false;                          // chkMailScopeRangeLimit
-    QString MailScopeRangeStart = QStringLiteral("25");        // txtMailScopeRangeStart
-    QString MailScopeRangeEnd = QStringLiteral("1000");        // txtMailScopeRangeEnd
-    bool MailScopeRangeUnlimitedEnd = true;                    // chkMailScopeRangeUnlimitedEnd
-    bool MailingScopeLimitMsgsPerSMTPConnection = false;       // chkMailingScopeLimitMsgsPerSMTPConnection
+    bool MailScopeStatusFilterEnabled = false;                        // chkMailScopeStatusFilter
+    QString MailScopeStatusFilter;                                    // cmbMailScopeStatusFilter's text
+    bool MailScopeRangeLimit = false;                                 // chkMailScopeRangeLimit
+    QString MailScopeRangeStart = QStringLiteral("25");               // txtMailScopeRangeStart
+    QString MailScopeRangeEnd = QStringLiteral("1000");               // txtMailScopeRangeEnd
+    bool MailScopeRangeUnlimitedEnd = true;                           // chkMailScopeRangeUnlimitedEnd
+    bool MailingScopeLimitMsgsPerSMTPConnection = false;              // chkMailingScopeLimitMsgsPerSMTPConnection
     QString MailingScopeMsgsPerSMTPConnection = QStringLiteral("25"); // txtMailingScopeMsgsPerSMTPConnection
-    bool SupportUTF8 = false;                                  // chkSupportUTF8
-    bool PauseBeforeNextConnectionEnabled = false;             // chkMailingPauseBeforeNextConnection
+    bool SupportUTF8 = false;                                         // chkSupportUTF8
+    bool PauseBeforeNextConnectionEnabled = false;                    // chkMailingPauseBeforeNextConnection
     QString PauseBeforeNextConnectionDuration = QStringLiteral("60"); // txtMailingPauseBeforeNextConnection
-    std::optional<FWDate> DateLastDelivered;                   // the window's DateLastDelivered
+    std::optional<FWDate> DateLastDelivered;                          // the window's DateLastDelivered
 
     // ---- lists
     // The window's AddressLists and VariableLists in sidebar row order. The

@@ -25,8 +25,7 @@ void setText(pugi::xml_node node, const char *name, const QString &text)
     SetString(node, QLatin1String(name), text, true);
 }
 
-template<typename List>
-QList<std::shared_ptr<List>> writtenLists(const QList<std::shared_ptr<List>> &lists)
+template<typename List> QList<std::shared_ptr<List>> writtenLists(const QList<std::shared_ptr<List>> &lists)
 {
     QList<std::shared_ptr<List>> written;
     for (const std::shared_ptr<List> &list : lists) {
@@ -261,14 +260,13 @@ void readConfiguration(const XMLData &configuration, MessageDocument &document)
     document.ReturnReceipt = text(configuration, "ReturnReceipt");
     document.SMTP = readServer(configuration, QStringLiteral("SMTP"), 25);
     document.POP3 = readServer(configuration, QStringLiteral("POP3"), 110);
-    document.MailScopeStatusFilterEnabled = configuration.GetBoolean(QStringLiteral("MailScopeStatusFilterEnabled"),
-                                                                     false);
+    document.MailScopeStatusFilterEnabled =
+        configuration.GetBoolean(QStringLiteral("MailScopeStatusFilterEnabled"), false);
     document.MailScopeStatusFilter = text(configuration, "MailScopeStatusFilter");
     document.MailScopeRangeLimit = configuration.GetBoolean(QStringLiteral("MailScopeRangeLimit"), false);
     document.MailScopeRangeStart = fieldNumber(configuration, QStringLiteral("MailScopeRangeStart"), 25);
     document.MailScopeRangeEnd = fieldNumber(configuration, QStringLiteral("MailScopeRangeEnd"), 1000);
-    document.MailScopeRangeUnlimitedEnd = configuration.GetBoolean(QStringLiteral("MailScopeRangeUnlimitedEnd"),
-                                                                   true);
+    document.MailScopeRangeUnlimitedEnd = configuration.GetBoolean(QStringLiteral("MailScopeRangeUnlimitedEnd"), true);
     document.MailingScopeLimitMsgsPerSMTPConnection =
         configuration.GetBoolean(QStringLiteral("MailingScopeLimitMsgsPerSMTPConnection"), false);
     document.MailingScopeMsgsPerSMTPConnection =
@@ -356,8 +354,7 @@ void readHeaders(const XMLData &root, MessageDocument &document)
     }
 }
 
-template<typename List>
-QList<std::shared_ptr<List>> readLists(const XMLData &root, const QString &containerName)
+template<typename List> QList<std::shared_ptr<List>> readLists(const XMLData &root, const QString &containerName)
 {
     QList<std::shared_ptr<List>> lists;
     for (const pugi::xml_node child : root.GetNode(containerName).children()) {
@@ -394,7 +391,8 @@ MessageDocument read(const XMLData &root, qsizetype *brokenAttachments)
     readHeaders(root, document);
     document.AddressLists = readLists<QMAddressList>(root, QStringLiteral("AddressLists"));
     document.VariableLists = readLists<QMVariableList>(root, QStringLiteral("VariableLists"));
-    document.CurrentRecipientListID = currentList(configuration, "CurrentRecipientListID", document.AddressLists.size());
+    document.CurrentRecipientListID =
+        currentList(configuration, "CurrentRecipientListID", document.AddressLists.size());
     document.CurrentSenderListID = currentList(configuration, "CurrentSenderListID", document.AddressLists.size());
     return document;
 }

@@ -37,26 +37,11 @@ int hexValue(char c)
 // The code page a font's character set stands for; 0 for the document's.
 int codePageOfCharset(qint32 charset)
 {
-    switch (charset) {
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return 437;
-    case 255: return 850;
-    default: return 0;
-    }
+    static const QHash<qint32, int> codePages{{77, 10000}, {128, 932},  {129, 949},  {130, 1361}, {134, 936},
+                                              {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
+                                              {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
+                                              {254, 437},  {255, 850}};
+    return codePages.value(charset, 0);
 }
 
 // Destinations whose content is not part of the text: document information,
@@ -64,18 +49,17 @@ int codePageOfCharset(qint32 charset)
 // instructions of fields (whose results are read).
 const QSet<QByteArray> &skippedDestinations()
 {
+    // clang-format off
     static const QSet<QByteArray> words{
-        "aftncn",     "aftnsep",   "aftnsepc",   "annotation", "atnauthor", "atnid",       "author",
-        "buptim",     "category",  "colorschememapping",       "comment",   "company",     "creatim",
-        "datastore",  "doccomm",   "docvar",     "fldinst",    "filetbl",   "footer",      "footerf",
-        "footerl",    "footerr",   "footnote",   "ftncn",      "ftnsep",    "ftnsepc",     "generator",
-        "header",     "headerf",   "headerl",    "headerr",    "hlinkbase", "info",        "keywords",
-        "latentstyles",            "listoverridetable",        "listtable", "manager",     "mmathPr",
-        "nonshppict", "object",    "objdata",    "operator",   "pgdsctbl",  "pict",        "pn",
-        "pntxta",     "pntxtb",    "printim",    "private",    "revtbl",    "revtim",      "rsidtbl",
-        "rxe",        "shpinst",   "shptxt",     "sn",         "sp",        "stylesheet",  "subject",
-        "sv",         "tc",        "template",   "themedata",  "title",     "txe",         "userprops",
-        "xe",         "xmlnstbl"};
+        "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atnid", "author", "buptim", "category",
+        "colorschememapping", "comment", "company", "creatim", "datastore", "doccomm", "docvar", "fldinst",
+        "filetbl", "footer", "footerf", "footerl", "footerr", "footnote", "ftncn", "ftnsep", "ftnsepc", "generator",
+        "header", "headerf", "headerl", "headerr", "hlinkbase", "info", "keywords", "latentstyles",
+        "listoverridetable", "listtable", "manager", "mmathPr", "nonshppict", "object", "objdata", "operator",
+        "pgdsctbl", "pict", "pn", "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe",
+        "shpinst", "shptxt", "sn", "sp", "stylesheet", "subject", "sv", "tc", "template", "themedata", "title",
+        "txe", "userprops", "xe", "xmlnstbl"};
+    // clang-format on
     return words;
 }
 
@@ -176,8 +160,8 @@ void RTFReader::controlWord()
     bool hasParameter = false;
     bool negative = false;
     qint64 value = 0;
-    if (m_position < m_input.size() && m_input.at(m_position) == '-' && m_position + 1 < m_input.size()
-        && isDigit(m_input.at(m_position + 1))) {
+    if (m_position < m_input.size() && m_input.at(m_position) == '-' && m_position + 1 < m_input.size() &&
+        isDigit(m_input.at(m_position + 1))) {
         negative = true;
         ++m_position;
     }
@@ -362,10 +346,10 @@ bool RTFReader::characterWord(const QByteArray &name, bool hasParameter, qint32 
         chars.italic = on;
     } else if (name == "ulnone") {
         chars.underline = false;
-    } else if (name == "ul" || name == "uld" || name == "uldb" || name == "uldash" || name == "uldashd"
-               || name == "uldashdd" || name == "ulhwave" || name == "ulldash" || name == "ulth"
-               || name == "ulthd" || name == "ulthdash" || name == "ulthdashd" || name == "ulthdashdd"
-               || name == "ulthldash" || name == "ululdbwave" || name == "ulw" || name == "ulwave") {
+    } else if (name == "ul" || name == "uld" || name == "uldb" || name == "uldash" || name == "uldashd" ||
+               name == "uldashdd" || name == "ulhwave" || name == "ulldash" || name == "ulth" || name == "ulthd" ||
+               name == "ulthdash" || name == "ulthdashd" || name == "ulthdashdd" || name == "ulthldash" ||
+               name == "ululdbwave" || name == "ulw" || name == "ulwave") {
         chars.underline = on;
     } else if (name == "f") {
         chars.font = parameter;
@@ -400,10 +384,10 @@ bool RTFReader::paragraphWord(const QByteArray &name)
 bool RTFReader::symbolWord(const QByteArray &name)
 {
     static const QHash<QByteArray, char16_t> symbols{
-        {"tab", u'\t'},       {"cell", u'\t'},      {"emdash", 0x2014},    {"endash", 0x2013},
-        {"emspace", 0x2003},  {"enspace", 0x2002},  {"qmspace", 0x2005},   {"bullet", 0x2022},
-        {"lquote", 0x2018},   {"rquote", 0x2019},   {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
-        {"zwj", 0x200D},      {"zwnj", 0x200C},     {"ltrmark", 0x200E},   {"rtlmark", 0x200F}};
+        {"tab", u'\t'},      {"cell", u'\t'},     {"emdash", 0x2014},    {"endash", 0x2013},
+        {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005},   {"bullet", 0x2022},
+        {"lquote", 0x2018},  {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+        {"zwj", 0x200D},     {"zwnj", 0x200C},    {"ltrmark", 0x200E},   {"rtlmark", 0x200F}};
     const auto found = symbols.constFind(name);
     if (found == symbols.constEnd())
         return false;

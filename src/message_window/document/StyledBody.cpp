@@ -65,8 +65,8 @@ bool isBreak(QChar c)
 
 bool sameStyle(const StyleRun &a, const StyleRun &b)
 {
-    return a.Font == b.Font && a.Size == b.Size && a.TextColor.rgb() == b.TextColor.rgb() && a.Bold == b.Bold
-           && a.Italic == b.Italic && a.Underline == b.Underline;
+    return a.Font == b.Font && a.Size == b.Size && a.TextColor.rgb() == b.TextColor.rgb() && a.Bold == b.Bold &&
+           a.Italic == b.Italic && a.Underline == b.Underline;
 }
 
 QString StyledBody::text() const

@@ -9,8 +9,7 @@
 
 // An address list with one record per address text (status "Ready" unless
 // given), ids 1, 2, 3 ...
-QMAddressListRef makeAddressList(const QString &name, const QStringList &addresses,
-                                 const QStringList &statuses = {});
+QMAddressListRef makeAddressList(const QString &name, const QStringList &addresses, const QStringList &statuses = {});
 
 StyleRun makeStyle(const QString &font, float size, const QColor &colour = QColor(0, 0, 0), bool bold = false,
                    bool italic = false, bool underline = false);

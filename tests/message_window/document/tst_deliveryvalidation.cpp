@@ -28,9 +28,9 @@ struct Mailing
         snapshot.StyledModeVisual = true;
         snapshot.MessageVisualText = QStringLiteral("Hello in style");
         snapshot.AdditionalHeaders = {{QStringLiteral("X-Campaign"), QStringLiteral("Spring")}};
-        recipients = makeAddressList(QStringLiteral("Recipients"),
-                                     {QStringLiteral("ann@example.org"), QStringLiteral("bob@example.org"),
-                                      QStringLiteral("carl@example.org")});
+        recipients = makeAddressList(
+            QStringLiteral("Recipients"),
+            {QStringLiteral("ann@example.org"), QStringLiteral("bob@example.org"), QStringLiteral("carl@example.org")});
         recipients->UniqueID = 1;
         senders = makeAddressList(QStringLiteral("Senders"), {QStringLiteral("sam@example.com")});
         senders->UniqueID = 2;
@@ -103,77 +103,110 @@ private Q_SLOTS:
         auto row = [](const char *name, const Change &change, const QString &expected) {
             QTest::newRow(name) << change << expected;
         };
-        row("everything in order", [](Mailing &) {}, QString());
+        row(
+            "everything in order", [](Mailing &) {}, QString());
 
         // Content
-        row("no content included", [](Mailing &m) {
-            m.snapshot.IncludePlainText = false;
-            m.snapshot.IncludeStyledText = false;
-            m.snapshot.SMTPServer.clear(); // only the first failure is told
-        }, message("Cannot deliver mail as no message content was flagged for inclusion.",
-                   "Please go back to the Design pane and enable either or both Plain Text and Styled HTML message "
-                   "content."));
-        row("plain text included and empty", [](Mailing &m) { m.snapshot.MessagePlainText.clear(); },
+        row(
+            "no content included",
+            [](Mailing &m) {
+                m.snapshot.IncludePlainText = false;
+                m.snapshot.IncludeStyledText = false;
+                m.snapshot.SMTPServer.clear(); // only the first failure is told
+            },
+            message("Cannot deliver mail as no message content was flagged for inclusion.",
+                    "Please go back to the Design pane and enable either or both Plain Text and Styled HTML message "
+                    "content."));
+        row(
+            "plain text included and empty", [](Mailing &m) { m.snapshot.MessagePlainText.clear(); },
             message("Cannot deliver mail as plain text content was flagged for inclusion but none was specified.",
                     "Please go back to the Design pane and either disable the plain text option, or create plain "
                     "text message content."));
-        row("plain text of one blank alone", [](Mailing &m) {
-            m.snapshot.MessagePlainText = QStringLiteral(" ");
-            m.snapshot.IncludeStyledText = false;
-        }, QString());
-        row("visual body included and empty", [](Mailing &m) {
-            m.snapshot.MessageVisualText.clear();
-            m.snapshot.MessageCodedHTML = QStringLiteral("<p>coded</p>");
-        }, message("Cannot deliver mail as Visual HTML content was flagged for inclusion but none was specified.",
-                   "Please go back to the Design pane and either disable the Visual HTML text option, or create "
-                   "Visual HTML message content."));
-        row("visual body of line ends only", [](Mailing &m) { m.snapshot.MessageVisualText = QStringLiteral("\n\n"); },
+        row(
+            "plain text of one blank alone",
+            [](Mailing &m) {
+                m.snapshot.MessagePlainText = QStringLiteral(" ");
+                m.snapshot.IncludeStyledText = false;
+            },
+            QString());
+        row(
+            "visual body included and empty",
+            [](Mailing &m) {
+                m.snapshot.MessageVisualText.clear();
+                m.snapshot.MessageCodedHTML = QStringLiteral("<p>coded</p>");
+            },
+            message("Cannot deliver mail as Visual HTML content was flagged for inclusion but none was specified.",
+                    "Please go back to the Design pane and either disable the Visual HTML text option, or create "
+                    "Visual HTML message content."));
+        row(
+            "visual body of line ends only", [](Mailing &m) { m.snapshot.MessageVisualText = QStringLiteral("\n\n"); },
             QString());
         const QString codedEmpty =
             message("Cannot deliver mail as Coded HTML content was flagged for inclusion but none was specified.",
                     "Please go back to the Design pane and either disable the Coded HTML text option, or create "
                     "Coded HTML message content.");
-        row("coded body empty", [](Mailing &m) { m.snapshot.StyledModeVisual = false; }, codedEmpty);
-        row("coded body is the template in other letter case", [](Mailing &m) {
-            m.snapshot.StyledModeVisual = false;
-            m.snapshot.MessageCodedHTML =
-                QString::fromUtf16(MessageDocumentTexts::kCodedHTMLTemplate).toUpper();
-        }, codedEmpty);
-        row("coded body is the template with one blank more", [](Mailing &m) {
-            m.snapshot.StyledModeVisual = false;
-            m.snapshot.MessageCodedHTML = QString::fromUtf16(MessageDocumentTexts::kCodedHTMLTemplate) + u' ';
-        }, QString());
-        row("coded mode ignores the empty visual body", [](Mailing &m) {
-            m.snapshot.StyledModeVisual = false;
-            m.snapshot.MessageVisualText.clear();
-            m.snapshot.MessageCodedHTML = QStringLiteral("<p>coded</p>");
-        }, QString());
+        row(
+            "coded body empty", [](Mailing &m) { m.snapshot.StyledModeVisual = false; }, codedEmpty);
+        row(
+            "coded body is the template in other letter case",
+            [](Mailing &m) {
+                m.snapshot.StyledModeVisual = false;
+                m.snapshot.MessageCodedHTML = QString::fromUtf16(MessageDocumentTexts::kCodedHTMLTemplate).toUpper();
+            },
+            codedEmpty);
+        row(
+            "coded body is the template with one blank more",
+            [](Mailing &m) {
+                m.snapshot.StyledModeVisual = false;
+                m.snapshot.MessageCodedHTML = QString::fromUtf16(MessageDocumentTexts::kCodedHTMLTemplate) + u' ';
+            },
+            QString());
+        row(
+            "coded mode ignores the empty visual body",
+            [](Mailing &m) {
+                m.snapshot.StyledModeVisual = false;
+                m.snapshot.MessageVisualText.clear();
+                m.snapshot.MessageCodedHTML = QStringLiteral("<p>coded</p>");
+            },
+            QString());
 
         // Header addresses
-        row("Bcc invalid", [](Mailing &m) { m.snapshot.BCC = QStringLiteral("not an address"); },
+        row(
+            "Bcc invalid", [](Mailing &m) { m.snapshot.BCC = QStringLiteral("not an address"); },
             message("This message cannot be delivered as the BCC header had an invalid e-mail address.",
                     "not an address"));
-        row("Bcc and Cc invalid tells Bcc", [](Mailing &m) {
-            m.snapshot.BCC = QStringLiteral("first");
-            m.snapshot.CC = QStringLiteral("second");
-        }, message("This message cannot be delivered as the BCC header had an invalid e-mail address.", "first"));
-        row("Bcc of two addresses", [](Mailing &m) { m.snapshot.BCC = QStringLiteral("a@x.org, b@y.org"); },
-            QString());
-        row("Cc name with a bracketed non-address", [](Mailing &m) { m.snapshot.CC = QStringLiteral("Ann <ann.example.org>"); },
+        row(
+            "Bcc and Cc invalid tells Bcc",
+            [](Mailing &m) {
+                m.snapshot.BCC = QStringLiteral("first");
+                m.snapshot.CC = QStringLiteral("second");
+            },
+            message("This message cannot be delivered as the BCC header had an invalid e-mail address.", "first"));
+        row(
+            "Bcc of two addresses", [](Mailing &m) { m.snapshot.BCC = QStringLiteral("a@x.org, b@y.org"); }, QString());
+        row(
+            "Cc name with a bracketed non-address",
+            [](Mailing &m) { m.snapshot.CC = QStringLiteral("Ann <ann.example.org>"); },
             message("This message cannot be delivered as the CC header had an invalid e-mail address.",
                     "ann.example.org"));
-        row("Reply-To invalid", [](Mailing &m) { m.snapshot.ReplyTo = QStringLiteral("Sales <>"); },
+        row(
+            "Reply-To invalid", [](Mailing &m) { m.snapshot.ReplyTo = QStringLiteral("Sales <>"); },
             message("This message cannot be delivered as the Reply-To header had an invalid e-mail address.", ""));
-        row("Return-Path invalid", [](Mailing &m) { m.snapshot.ReturnPath = QStringLiteral("bounce@"); },
+        row(
+            "Return-Path invalid", [](Mailing &m) { m.snapshot.ReturnPath = QStringLiteral("bounce@"); },
             message("This message cannot be delivered as the Return-Path header had an invalid e-mail address.",
                     "bounce@"));
-        row("Return-Receipt invalid", [](Mailing &m) { m.snapshot.ReturnReceipt = QStringLiteral("x"); },
+        row(
+            "Return-Receipt invalid", [](Mailing &m) { m.snapshot.ReturnReceipt = QStringLiteral("x"); },
             message("This message cannot be delivered as the Return-Receipt header had an invalid e-mail address.",
                     "x"));
-        row("every header address valid", [](Mailing &m) {
-            m.snapshot.BCC = m.snapshot.CC = m.snapshot.ReturnPath = QStringLiteral("a@example.org");
-            m.snapshot.ReplyTo = m.snapshot.ReturnReceipt = QStringLiteral("\"Lee, Ann\" <ann@example.org>");
-        }, QString());
+        row(
+            "every header address valid",
+            [](Mailing &m) {
+                m.snapshot.BCC = m.snapshot.CC = m.snapshot.ReturnPath = QStringLiteral("a@example.org");
+                m.snapshot.ReplyTo = m.snapshot.ReturnReceipt = QStringLiteral("\"Lee, Ann\" <ann@example.org>");
+            },
+            QString());
 
         // Custom headers
         auto header = [](const QString &key, const QString &value) {
@@ -191,47 +224,73 @@ private Q_SLOTS:
         // Lists
         const QString selectRecipients = QStringLiteral("Select a recipient list in the Design pane.");
         const QString selectSenders = QStringLiteral("Select a sender list in the Design pane.");
-        row("no recipient list", [](Mailing &m) { m.snapshot.CurrentRecipientListID = -1; },
+        row(
+            "no recipient list", [](Mailing &m) { m.snapshot.CurrentRecipientListID = -1; },
             message("This message cannot be delivered as no recipient list was specified.", selectRecipients));
-        row("recipient list deleted", [](Mailing &m) { m.snapshot.CurrentRecipientListID = 9; },
-            message("This message cannot be delivered as the recipient list specified was missing.",
-                    selectRecipients));
-        row("no sender list", [](Mailing &m) { m.snapshot.CurrentSenderListID = -1; },
+        row(
+            "recipient list deleted", [](Mailing &m) { m.snapshot.CurrentRecipientListID = 9; },
+            message("This message cannot be delivered as the recipient list specified was missing.", selectRecipients));
+        row(
+            "no sender list", [](Mailing &m) { m.snapshot.CurrentSenderListID = -1; },
             message("This message cannot be delivered as no sender list was specified.", selectSenders));
-        row("sender list deleted", [](Mailing &m) { m.snapshot.CurrentSenderListID = 0; },
+        row(
+            "sender list deleted", [](Mailing &m) { m.snapshot.CurrentSenderListID = 0; },
             message("This message cannot be delivered as the sender list specified was missing.", selectSenders));
-        row("one list for both", [](Mailing &m) { m.snapshot.CurrentSenderListID = 1; }, QString());
+        row(
+            "one list for both", [](Mailing &m) { m.snapshot.CurrentSenderListID = 1; }, QString());
 
         // Recipients and senders
         const QString invalidRecord =
             QStringLiteral("This message cannot be delivered as the record below had an invalid e-mail address.");
-        row("recipient address invalid", [](Mailing &m) {
-            m.setRecipients({"ann@example.org", "bob(at)example.org", "carl"});
-        }, message(invalidRecord, "bob(at)example.org"));
-        row("second address of a record invalid", [](Mailing &m) { m.setRecipients({"ann@example.org;nobody"}); },
+        row(
+            "recipient address invalid",
+            [](Mailing &m) {
+                m.setRecipients({"ann@example.org", "bob(at)example.org", "carl"});
+            },
+            message(invalidRecord, "bob(at)example.org"));
+        row(
+            "second address of a record invalid", [](Mailing &m) { m.setRecipients({"ann@example.org;nobody"}); },
             message(invalidRecord, "nobody"));
-        row("address text ending in a semicolon", [](Mailing &m) { m.setRecipients({"ann@example.org;"}); },
+        row(
+            "address text ending in a semicolon", [](Mailing &m) { m.setRecipients({"ann@example.org;"}); },
             message(invalidRecord, ""));
         const QString noRecipients =
             message("This message cannot be delivered as there were no valid recipient e-mail addresses.",
                     "Ensure the recipient list selected has at least one record with an e-mail address.");
-        row("no record with an address", [](Mailing &m) { m.setRecipients({"", ""}); }, noRecipients);
-        row("every addressed record filtered out", [](Mailing &m) {
-            m.snapshot.MailScopeStatusFilterEnabled = true;
-            m.snapshot.MailScopeStatusFilter = QStringLiteral("Sent");
-        }, noRecipients);
-        row("invalid address on a record the filter skips", [](Mailing &m) {
-            m.setRecipients({"ann@example.org", "broken"}, {"Ready", "Sent"});
-            m.snapshot.MailScopeStatusFilterEnabled = true;
-            m.snapshot.MailScopeStatusFilter = QStringLiteral("ready");
-        }, QString());
-        row("no sender with an address", [](Mailing &m) {
-            m.senders->Records = makeAddressList(QStringLiteral("Senders"), {"", ""})->Records;
-        }, message("This message cannot be delivered as there were no valid sender e-mail addresses.",
-                   "Ensure the sender list selected has at least one record with an e-mail address."));
-        row("sender addresses are not tested", [](Mailing &m) {
-            m.senders->Records = makeAddressList(QStringLiteral("Senders"), {"not an address"})->Records;
-        }, QString());
+        row(
+            "no record with an address",
+            [](Mailing &m) {
+                m.setRecipients({"", ""});
+            },
+            noRecipients);
+        row(
+            "every addressed record filtered out",
+            [](Mailing &m) {
+                m.snapshot.MailScopeStatusFilterEnabled = true;
+                m.snapshot.MailScopeStatusFilter = QStringLiteral("Sent");
+            },
+            noRecipients);
+        row(
+            "invalid address on a record the filter skips",
+            [](Mailing &m) {
+                m.setRecipients({"ann@example.org", "broken"}, {"Ready", "Sent"});
+                m.snapshot.MailScopeStatusFilterEnabled = true;
+                m.snapshot.MailScopeStatusFilter = QStringLiteral("ready");
+            },
+            QString());
+        row(
+            "no sender with an address",
+            [](Mailing &m) {
+                m.senders->Records = makeAddressList(QStringLiteral("Senders"), {"", ""})->Records;
+            },
+            message("This message cannot be delivered as there were no valid sender e-mail addresses.",
+                    "Ensure the sender list selected has at least one record with an e-mail address."));
+        row(
+            "sender addresses are not tested",
+            [](Mailing &m) {
+                m.senders->Records = makeAddressList(QStringLiteral("Senders"), {"not an address"})->Records;
+            },
+            QString());
 
         // Position range
         auto range = [](const QString &start, const QString &end, bool unlimited) {
@@ -252,38 +311,52 @@ private Q_SLOTS:
                          "in the recipient list."));
         row("range start on the last record", range("2", "", true), QString());
         row("range end not read when unlimited", range("0", "", true), QString());
-        row("range fields not read when off", [](Mailing &m) {
-            m.snapshot.MailScopeRangeStart = QStringLiteral("99");
-            m.snapshot.MailScopeRangeEnd.clear();
-        }, QString());
+        row(
+            "range fields not read when off",
+            [](Mailing &m) {
+                m.snapshot.MailScopeRangeStart = QStringLiteral("99");
+                m.snapshot.MailScopeRangeEnd.clear();
+            },
+            QString());
 
         // Attachments
         const QString brokenAttachment =
             message("This message cannot be delivered as one or more of the attachments were invalid.",
                     "Please ensure all of the attachments for this message are not broken.");
-        row("second attachment moved away", [this](Mailing &m) {
-            writeFile(path("moved.pdf"), "%PDF");
-            m.snapshot.Attachments.append(SmartFolderItemTVX::Create(FolderItem(path("moved.pdf"))));
-            QFile::remove(path("moved.pdf"));
-        }, brokenAttachment);
+        row(
+            "second attachment moved away",
+            [this](Mailing &m) {
+                writeFile(path("moved.pdf"), "%PDF");
+                m.snapshot.Attachments.append(SmartFolderItemTVX::Create(FolderItem(path("moved.pdf"))));
+                QFile::remove(path("moved.pdf"));
+            },
+            brokenAttachment);
         // The delivery could not read it: the merge would fail half-way.
-        row("attachment that cannot be read", [this](Mailing &m) {
-            m.snapshot.Attachments.append(SmartFolderItemTVX::Create(FolderItem(path("a folder"))));
-        }, brokenAttachment);
-        row("attachment row without a reference", [](Mailing &m) { m.snapshot.Attachments.append(nullptr); },
+        row(
+            "attachment that cannot be read",
+            [this](Mailing &m) {
+                m.snapshot.Attachments.append(SmartFolderItemTVX::Create(FolderItem(path("a folder"))));
+            },
+            brokenAttachment);
+        row(
+            "attachment row without a reference", [](Mailing &m) { m.snapshot.Attachments.append(nullptr); },
             brokenAttachment);
 
         // Server
         const QString provider = QStringLiteral(
             "If you need assistance obtaining this information, please contact your internet service provider.");
-        row("no server, port 25", [](Mailing &m) { m.snapshot.SMTPServer.clear(); },
+        row(
+            "no server, port 25", [](Mailing &m) { m.snapshot.SMTPServer.clear(); },
             message("This message cannot be delivered as no SMTP server was specified.", provider));
         const QString noPort = message("This message cannot be delivered as the SMTP server port was not specified.",
                                        provider + QStringLiteral(" For non-SSL connections, this is often 25."));
-        row("port 0", [](Mailing &m) { m.snapshot.SMTPPort = QStringLiteral("0"); }, noPort);
-        row("port empty", [](Mailing &m) { m.snapshot.SMTPPort.clear(); }, noPort);
-        row("port beyond the range is left to the run", [](Mailing &m) { m.snapshot.SMTPPort = QStringLiteral("99999"); },
-            QString());
+        row(
+            "port 0", [](Mailing &m) { m.snapshot.SMTPPort = QStringLiteral("0"); }, noPort);
+        row(
+            "port empty", [](Mailing &m) { m.snapshot.SMTPPort.clear(); }, noPort);
+        row(
+            "port beyond the range is left to the run",
+            [](Mailing &m) { m.snapshot.SMTPPort = QStringLiteral("99999"); }, QString());
     }
 
     void checksInTheirOrder()
@@ -296,7 +369,8 @@ private Q_SLOTS:
         QCOMPARE(plan.failure ? plan.failure->text() : QString(), expected);
         if (plan.ok()) {
             QVERIFY(plan.recipientList == mailing.recipients);
-            QVERIFY(plan.senderList == (mailing.snapshot.CurrentSenderListID == 1 ? mailing.recipients : mailing.senders));
+            QVERIFY(plan.senderList ==
+                    (mailing.snapshot.CurrentSenderListID == 1 ? mailing.recipients : mailing.senders));
         }
     }
 
@@ -304,7 +378,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("addresses");
         QTest::addColumn<QStringList>("statuses");
-        QTest::addColumn<QString>("filter"); // null: filter off
+        QTest::addColumn<QString>("filter");    // null: filter off
         QTest::addColumn<QStringList>("range"); // start, end, "unlimited"; empty: range off
         QTest::addColumn<QString>("chosen");
         const QStringList ten = [] {
@@ -313,25 +387,24 @@ private Q_SLOTS:
                 addresses.append(QStringLiteral("r%1@example.org").arg(i));
             return addresses;
         }();
-        QTest::newRow("record with two addresses") << QStringList({"a@x.org;b@y.org"}) << QStringList() << QString()
-                                                 << QStringList() << "0";
+        QTest::newRow("record with two addresses")
+            << QStringList({"a@x.org;b@y.org"}) << QStringList() << QString() << QStringList() << "0";
         QTest::newRow("records without an address keep their place")
             << QStringList({"", "a@x.org", "", "b@x.org"}) << QStringList() << QString() << QStringList() << "1,3";
         QTest::newRow("status in any letter case")
             << QStringList({"a@x.org", "b@x.org", "c@x.org", "d@x.org"})
             << QStringList({"Sent", "sent", "Ready", "SENT"}) << "Sent" << QStringList() << "0,1,3";
         QTest::newRow("empty filter chooses empty statuses")
-            << QStringList({"a@x.org", "b@x.org", "c@x.org"}) << QStringList({"", "Ready", ""}) << ""
-            << QStringList() << "0,2";
+            << QStringList({"a@x.org", "b@x.org", "c@x.org"}) << QStringList({"", "Ready", ""}) << "" << QStringList()
+            << "0,2";
         QTest::newRow("filter text not trimmed")
-            << QStringList({"a@x.org", "b@x.org"}) << QStringList({"Sent", "Sent "}) << "Sent " << QStringList()
-            << "1";
-        QTest::newRow("range 0 to 2 of ten") << ten << QStringList() << QString() << QStringList({"0", "2", ""})
-                                            << "0,1,2";
-        QTest::newRow("range from 5 without end") << ten << QStringList() << QString()
-                                                  << QStringList({"5", "", "unlimited"}) << "5,6,7,8,9";
-        QTest::newRow("range end beyond the list") << ten << QStringList() << QString()
-                                                   << QStringList({"0", "1000", ""}) << "0,1,2,3,4,5,6,7,8,9";
+            << QStringList({"a@x.org", "b@x.org"}) << QStringList({"Sent", "Sent "}) << "Sent " << QStringList() << "1";
+        QTest::newRow("range 0 to 2 of ten")
+            << ten << QStringList() << QString() << QStringList({"0", "2", ""}) << "0,1,2";
+        QTest::newRow("range from 5 without end")
+            << ten << QStringList() << QString() << QStringList({"5", "", "unlimited"}) << "5,6,7,8,9";
+        QTest::newRow("range end beyond the list")
+            << ten << QStringList() << QString() << QStringList({"0", "1000", ""}) << "0,1,2,3,4,5,6,7,8,9";
         QTest::newRow("range counts every record, not the chosen ones")
             << QStringList({"", "a@x.org", "", "b@x.org", "c@x.org"}) << QStringList() << QString()
             << QStringList({"2", "3", ""}) << "3";
@@ -372,8 +445,7 @@ private Q_SLOTS:
 
     void invalidAddressStopsThePassAtItsRecord()
     {
-        const QMAddressListRef list =
-            makeAddressList(QStringLiteral("R"), {"a@x.org", "b@x.org;broken", "c@x.org"});
+        const QMAddressListRef list = makeAddressList(QStringLiteral("R"), {"a@x.org", "b@x.org;broken", "c@x.org"});
         for (const QMContactEntryRef &record : list->Records) {
             record->ChosenForMailing = true;
             record->HasAttemptedDelivery = true;

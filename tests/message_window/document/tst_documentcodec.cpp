@@ -20,15 +20,43 @@
 
 namespace {
 
-const QStringList kConfigurationOrder = {
-    "IncludePlainText", "IncludeStyledText", "StyledMode", "RandomSender", "Subject", "Priority", "MessageType",
-    "AttachmentMode", "CC", "BCC", "ReturnPath", "ReplyTo", "ReturnReceipt", "SMTPServer", "SMTPPort",
-    "SMTPEncryption", "SMTPUsername", "SMTPPasswordEnciphered", "POP3Server", "POP3Port", "POP3Encryption",
-    "POP3Username", "POP3PasswordEnciphered", "MailScopeStatusFilterEnabled", "MailScopeStatusFilter",
-    "MailScopeRangeLimit", "MailScopeRangeStart", "MailScopeRangeEnd", "MailScopeRangeUnlimitedEnd",
-    "MailingScopeLimitMsgsPerSMTPConnection", "MailingScopeMsgsPerSMTPConnection", "SupportUTF8",
-    "PauseBeforeNextConnectionEnabled", "PauseBeforeNextConnectionDuration", "DateLastDelivered",
-    "CurrentRecipientListID", "CurrentSenderListID"};
+const QStringList kConfigurationOrder = {"IncludePlainText",
+                                         "IncludeStyledText",
+                                         "StyledMode",
+                                         "RandomSender",
+                                         "Subject",
+                                         "Priority",
+                                         "MessageType",
+                                         "AttachmentMode",
+                                         "CC",
+                                         "BCC",
+                                         "ReturnPath",
+                                         "ReplyTo",
+                                         "ReturnReceipt",
+                                         "SMTPServer",
+                                         "SMTPPort",
+                                         "SMTPEncryption",
+                                         "SMTPUsername",
+                                         "SMTPPasswordEnciphered",
+                                         "POP3Server",
+                                         "POP3Port",
+                                         "POP3Encryption",
+                                         "POP3Username",
+                                         "POP3PasswordEnciphered",
+                                         "MailScopeStatusFilterEnabled",
+                                         "MailScopeStatusFilter",
+                                         "MailScopeRangeLimit",
+                                         "MailScopeRangeStart",
+                                         "MailScopeRangeEnd",
+                                         "MailScopeRangeUnlimitedEnd",
+                                         "MailingScopeLimitMsgsPerSMTPConnection",
+                                         "MailingScopeMsgsPerSMTPConnection",
+                                         "SupportUTF8",
+                                         "PauseBeforeNextConnectionEnabled",
+                                         "PauseBeforeNextConnectionDuration",
+                                         "DateLastDelivered",
+                                         "CurrentRecipientListID",
+                                         "CurrentSenderListID"};
 
 QByteArray xmlOf(const MessageDocument &document)
 {
@@ -109,8 +137,8 @@ QString setting(const MessageDocument &d, const QString &name)
         {"SupportUTF8", yes(d.SupportUTF8)},
         {"PauseBeforeNextConnectionEnabled", yes(d.PauseBeforeNextConnectionEnabled)},
         {"PauseBeforeNextConnectionDuration", d.PauseBeforeNextConnectionDuration},
-        {"DateLastDelivered", d.DateLastDelivered ? QString::number(d.DateLastDelivered->TotalSeconds(), 'f', 2)
-                                                  : QStringLiteral("none")},
+        {"DateLastDelivered",
+         d.DateLastDelivered ? QString::number(d.DateLastDelivered->TotalSeconds(), 'f', 2) : QStringLiteral("none")},
         {"RecipientList", listName(d, d.CurrentRecipientListID)},
         {"SenderList", listName(d, d.CurrentSenderListID)},
         {"MessageCodedHTML", d.MessageCodedHTML},
@@ -125,15 +153,46 @@ QString setting(const MessageDocument &d, const QString &name)
 QStringList describe(const MessageDocument &d)
 {
     QStringList lines;
-    for (const char *name :
-         {"IncludePlainText", "IncludeStyledText", "StyledModeVisual", "RandomSender", "Subject", "Priority",
-          "MessageType", "AttachmentMode", "CC", "BCC", "ReturnPath", "ReplyTo", "ReturnReceipt", "SMTPServer",
-          "SMTPPort", "SMTPEncryption", "SMTPUsername", "SMTPPassword", "POP3Server", "POP3Port", "POP3Encryption",
-          "POP3Username", "POP3Password", "MailScopeStatusFilterEnabled", "MailScopeStatusFilter",
-          "MailScopeRangeLimit", "MailScopeRangeStart", "MailScopeRangeEnd", "MailScopeRangeUnlimitedEnd",
-          "MailingScopeLimitMsgsPerSMTPConnection", "MailingScopeMsgsPerSMTPConnection", "SupportUTF8",
-          "PauseBeforeNextConnectionEnabled", "PauseBeforeNextConnectionDuration", "DateLastDelivered",
-          "RecipientList", "SenderList", "MessageCodedHTML", "MessagePlainText", "Background"})
+    for (const char *name : {"IncludePlainText",
+                             "IncludeStyledText",
+                             "StyledModeVisual",
+                             "RandomSender",
+                             "Subject",
+                             "Priority",
+                             "MessageType",
+                             "AttachmentMode",
+                             "CC",
+                             "BCC",
+                             "ReturnPath",
+                             "ReplyTo",
+                             "ReturnReceipt",
+                             "SMTPServer",
+                             "SMTPPort",
+                             "SMTPEncryption",
+                             "SMTPUsername",
+                             "SMTPPassword",
+                             "POP3Server",
+                             "POP3Port",
+                             "POP3Encryption",
+                             "POP3Username",
+                             "POP3Password",
+                             "MailScopeStatusFilterEnabled",
+                             "MailScopeStatusFilter",
+                             "MailScopeRangeLimit",
+                             "MailScopeRangeStart",
+                             "MailScopeRangeEnd",
+                             "MailScopeRangeUnlimitedEnd",
+                             "MailingScopeLimitMsgsPerSMTPConnection",
+                             "MailingScopeMsgsPerSMTPConnection",
+                             "SupportUTF8",
+                             "PauseBeforeNextConnectionEnabled",
+                             "PauseBeforeNextConnectionDuration",
+                             "DateLastDelivered",
+                             "RecipientList",
+                             "SenderList",
+                             "MessageCodedHTML",
+                             "MessagePlainText",
+                             "Background"})
         lines.append(QLatin1String(name) + QLatin1Char('=') + setting(d, QLatin1String(name)));
     for (const StyleRun &run : d.MessageVisualHTML.runs()) {
         lines.append(QStringLiteral("run %1|%2|%3|%4%5%6|%7")
@@ -154,7 +213,8 @@ QStringList describe(const MessageDocument &d)
     for (const QMAddressListRef &list : d.AddressLists) {
         lines.append(QStringLiteral("list ") + list->Name + QLatin1Char('|') + list->ExtraFieldNames.join(u','));
         for (const QMContactEntryRef &record : list->Records)
-            lines.append(QStringLiteral("  record %1|%2|%3").arg(record->FirstName, record->EMailAddress, record->Status));
+            lines.append(
+                QStringLiteral("  record %1|%2|%3").arg(record->FirstName, record->EMailAddress, record->Status));
     }
     for (const QMVariableListRef &list : d.VariableLists) {
         lines.append(QStringLiteral("variables ") + list->Name);
@@ -183,7 +243,8 @@ MessageDocument fullDocument(const QString &attachment)
     d.MessagePlainText = QStringLiteral("Line 1\r\nLine 2\n\ttabbed  ");
     d.MessageVisualHTMLBackgroundColor = QColor(0x12, 0x34, 0x56);
     d.MessageVisualHTML.append(QStringLiteral("Hello "), makeStyle(QStringLiteral("Helvetica"), 12));
-    d.MessageVisualHTML.append(QStringLiteral("bold\n"), makeStyle(QStringLiteral("Times New Roman"), 18, Qt::red, true));
+    d.MessageVisualHTML.append(QStringLiteral("bold\n"),
+                               makeStyle(QStringLiteral("Times New Roman"), 18, Qt::red, true));
     d.MessageVisualHTML.append(QStringLiteral("Ünïcode 😀 {\\}"),
                                makeStyle(QStringLiteral("Zapf Dingbats"), 9, QColor(1, 2, 3), false, true, true));
     d.MessageVisualHTML.setAlignment(0, StyledBody::AlignCenter);
@@ -208,9 +269,9 @@ MessageDocument fullDocument(const QString &attachment)
     d.PauseBeforeNextConnectionDuration = QStringLiteral("90");
     d.DateLastDelivered = FWDate::fromTotalSeconds(3786912000.0);
 
-    QMAddressListRef customers = makeAddressList(QStringLiteral("Customers"),
-                                                 {QStringLiteral("a@example.org"), QStringLiteral("b@example.org;c@example.org")},
-                                                 {QStringLiteral("Sent"), QStringLiteral("Bounced")});
+    QMAddressListRef customers = makeAddressList(
+        QStringLiteral("Customers"), {QStringLiteral("a@example.org"), QStringLiteral("b@example.org;c@example.org")},
+        {QStringLiteral("Sent"), QStringLiteral("Bounced")});
     customers->ExtraFieldNames = {QStringLiteral("Town")};
     customers->UniqueID = 7;
     QMAddressListRef senders = makeAddressList(QStringLiteral("Senders"), {QStringLiteral("sam@example.com")});
@@ -257,8 +318,9 @@ private Q_SLOTS:
         QCOMPARE(childNames(xml, {"MessageContents"}),
                  QStringList({"MessageCodedHTML", "MessagePlainText", "MessageVisualHTMLBackgroundColor",
                               "MessageVisualHTML", "RTFData", "MessageVisualHTMLParagraphs"}));
-        QCOMPARE(childNames(xml, {"MessageContents", "MessageVisualHTML", "style_run"}),
-                 QStringList({"Bold", "Font", "Italic", "Size", "Text", "TextColor", "Underline", "StartPos", "Length"}));
+        QCOMPARE(
+            childNames(xml, {"MessageContents", "MessageVisualHTML", "style_run"}),
+            QStringList({"Bold", "Font", "Italic", "Size", "Text", "TextColor", "Underline", "StartPos", "Length"}));
         QCOMPARE(childNames(xml, {"MessageContents", "MessageVisualHTMLParagraphs", "paragraph_data"}),
                  QStringList({"StartPos", "EndPos", "Length", "Alignment"}));
         QCOMPARE(childNames(xml, {"MessageAttachments"}), QStringList({"smart_data"}));
@@ -278,7 +340,8 @@ private Q_SLOTS:
         row("boolean", {"Configuration", "RandomSender"}, "True");
         row("boolean false", {"Configuration", "IncludePlainText"}, "False");
         row("coded mode", {"Configuration", "StyledMode"}, "1");
-        row("free text URL-encoded", {"Configuration", "ReplyTo"}, "%22Sales%2C%20North%22%20%3Csales%40example.org%3E");
+        row("free text URL-encoded", {"Configuration", "ReplyTo"},
+            "%22Sales%2C%20North%22%20%3Csales%40example.org%3E");
         row("port as typed", {"Configuration", "SMTPPort"}, "587");
         row("encryption code", {"Configuration", "POP3Encryption"}, "0");
         row("date in seconds", {"Configuration", "DateLastDelivered"}, "3786912000");
@@ -327,17 +390,36 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, configuration);
         const MessageDocument d = readConfiguration(configuration);
-        const QList<std::pair<QString, QString>> defaults{
-            {"IncludePlainText", "true"}, {"IncludeStyledText", "true"}, {"StyledModeVisual", "true"},
-            {"RandomSender", "false"}, {"Subject", ""}, {"Priority", ""}, {"MessageType", ""},
-            {"AttachmentMode", "0"}, {"SMTPServer", ""}, {"SMTPPort", "25"}, {"SMTPEncryption", "-1"},
-            {"SMTPPassword", ""}, {"POP3Port", "110"}, {"POP3Encryption", "-1"}, {"POP3Password", ""},
-            {"MailScopeStatusFilterEnabled", "false"}, {"MailScopeRangeLimit", "false"},
-            {"MailScopeRangeStart", "25"}, {"MailScopeRangeEnd", "1000"}, {"MailScopeRangeUnlimitedEnd", "true"},
-            {"MailingScopeLimitMsgsPerSMTPConnection", "false"}, {"MailingScopeMsgsPerSMTPConnection", "25"},
-            {"SupportUTF8", "false"}, {"PauseBeforeNextConnectionEnabled", "false"},
-            {"PauseBeforeNextConnectionDuration", "60"}, {"DateLastDelivered", "none"}, {"RecipientList", "None"},
-            {"SenderList", "None"}, {"Background", "ffffff"}, {"VisualText", ""}};
+        const QList<std::pair<QString, QString>> defaults{{"IncludePlainText", "true"},
+                                                          {"IncludeStyledText", "true"},
+                                                          {"StyledModeVisual", "true"},
+                                                          {"RandomSender", "false"},
+                                                          {"Subject", ""},
+                                                          {"Priority", ""},
+                                                          {"MessageType", ""},
+                                                          {"AttachmentMode", "0"},
+                                                          {"SMTPServer", ""},
+                                                          {"SMTPPort", "25"},
+                                                          {"SMTPEncryption", "-1"},
+                                                          {"SMTPPassword", ""},
+                                                          {"POP3Port", "110"},
+                                                          {"POP3Encryption", "-1"},
+                                                          {"POP3Password", ""},
+                                                          {"MailScopeStatusFilterEnabled", "false"},
+                                                          {"MailScopeRangeLimit", "false"},
+                                                          {"MailScopeRangeStart", "25"},
+                                                          {"MailScopeRangeEnd", "1000"},
+                                                          {"MailScopeRangeUnlimitedEnd", "true"},
+                                                          {"MailingScopeLimitMsgsPerSMTPConnection", "false"},
+                                                          {"MailingScopeMsgsPerSMTPConnection", "25"},
+                                                          {"SupportUTF8", "false"},
+                                                          {"PauseBeforeNextConnectionEnabled", "false"},
+                                                          {"PauseBeforeNextConnectionDuration", "60"},
+                                                          {"DateLastDelivered", "none"},
+                                                          {"RecipientList", "None"},
+                                                          {"SenderList", "None"},
+                                                          {"Background", "ffffff"},
+                                                          {"VisualText", ""}};
         for (const auto &[name, value] : defaults) {
             if (setting(d, name) != value)
                 QFAIL(qPrintable(name + QStringLiteral(" reads as \"") + setting(d, name) + QStringLiteral("\"")));
@@ -398,8 +480,8 @@ private Q_SLOTS:
         QVERIFY(!xml.contains("ss%3Bword"));
         QVERIFY(!xml.contains("ss;word"));
         // The enciphered password wins over a plain one of an older save.
-        const MessageDocument both = readConfiguration("<SMTPPassword>old</SMTPPassword><SMTPPasswordEnciphered>"
-                                                       + stored.toUtf8() + "</SMTPPasswordEnciphered>");
+        const MessageDocument both = readConfiguration("<SMTPPassword>old</SMTPPassword><SMTPPasswordEnciphered>" +
+                                                       stored.toUtf8() + "</SMTPPasswordEnciphered>");
         QCOMPARE(both.SMTP.Password, d.SMTP.Password);
     }
 
@@ -509,14 +591,16 @@ private Q_SLOTS:
         pugi::xml_document tree;
         QVERIFY(tree.load_buffer(xml.constData(), size_t(xml.size())));
         QStringList places;
-        for (const pugi::xml_node run : tree.document_element().child("MessageContents").child("MessageVisualHTML").children())
+        for (const pugi::xml_node run :
+             tree.document_element().child("MessageContents").child("MessageVisualHTML").children())
             places.append(QStringLiteral("%1+%2").arg(run.child_value("StartPos"), run.child_value("Length")));
         QCOMPARE(places, QStringList({"0+4", "4+2", "6+9"}));
         QStringList paragraphs;
         for (const pugi::xml_node p :
              tree.document_element().child("MessageContents").child("MessageVisualHTMLParagraphs").children()) {
-            paragraphs.append(QStringLiteral("%1-%2:%3/%4").arg(p.child_value("StartPos"), p.child_value("EndPos"),
-                                                               p.child_value("Length"), p.child_value("Alignment")));
+            paragraphs.append(QStringLiteral("%1-%2:%3/%4")
+                                  .arg(p.child_value("StartPos"), p.child_value("EndPos"), p.child_value("Length"),
+                                       p.child_value("Alignment")));
         }
         // Positions count UTF-16 units and one per break; justified text has
         // no code of its own.
@@ -541,34 +625,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("alignments");
         const QByteArray rtf = StringCoding::EncodingToURL(QByteArray("{\\rtf1 one\\par \\qc two}"));
-        QTest::newRow("runs without any run win over RTF")
-            << "<MessageVisualHTML/><RTFData>" + rtf + "</RTFData>" << "" << "0";
-        QTest::newRow("RTF without runs") << "<RTFData>" + rtf + "</RTFData>" << "one\ntwo" << "0,2";
+        QTest::newRow("runs without any run win over RTF") << "<MessageVisualHTML/><RTFData>" + rtf + "</RTFData>"
+                                                           << ""
+                                                           << "0";
+        QTest::newRow("RTF without runs") << "<RTFData>" + rtf + "</RTFData>"
+                                          << "one\ntwo"
+                                          << "0,2";
         QTest::newRow("alignments then apply to the RTF body")
-            << "<RTFData>" + rtf
-                   + "</RTFData><MessageVisualHTMLParagraphs><paragraph_data><Alignment>3</Alignment>"
-                     "</paragraph_data></MessageVisualHTMLParagraphs>"
-            << "one\ntwo" << "3,2";
-        QTest::newRow("empty RTF") << QByteArray("<RTFData></RTFData>") << "" << "0";
+            << "<RTFData>" + rtf +
+                   "</RTFData><MessageVisualHTMLParagraphs><paragraph_data><Alignment>3</Alignment>"
+                   "</paragraph_data></MessageVisualHTMLParagraphs>"
+            << "one\ntwo"
+            << "3,2";
+        QTest::newRow("empty RTF") << QByteArray("<RTFData></RTFData>") << ""
+                                   << "0";
         QTest::newRow("breaks of every kind")
             << QByteArray("<MessageVisualHTML><style_run><Text>a%0Db%0D%0Ac%E2%80%A9d%0D</Text></style_run>"
                           "<style_run><Bold>True</Bold><Text>%0Ae</Text></style_run></MessageVisualHTML>")
-            << "a\nb\nc\nd\ne" << "0,0,0,0,0";
+            << "a\nb\nc\nd\ne"
+            << "0,0,0,0,0";
         QTest::newRow("alignments by position, more than paragraphs")
             << QByteArray("<MessageVisualHTML><style_run><Text>one%0Atwo</Text></style_run></MessageVisualHTML>"
                           "<MessageVisualHTMLParagraphs><Other/><paragraph_data><Alignment>2</Alignment>"
                           "</paragraph_data><paragraph_data><Alignment>3</Alignment></paragraph_data>"
                           "<paragraph_data><Alignment>3</Alignment></paragraph_data></MessageVisualHTMLParagraphs>")
-            << "one\ntwo" << "0,2";
+            << "one\ntwo"
+            << "0,2";
         QTest::newRow("alignment missing reads as left, unknown as default")
             << QByteArray("<MessageVisualHTML><style_run><Text>one%0Atwo</Text></style_run></MessageVisualHTML>"
                           "<MessageVisualHTMLParagraphs><paragraph_data/><paragraph_data><Alignment>9</Alignment>"
                           "</paragraph_data></MessageVisualHTMLParagraphs>")
-            << "one\ntwo" << "1,0";
+            << "one\ntwo"
+            << "1,0";
         QTest::newRow("other children of the runs are skipped")
             << QByteArray("<MessageVisualHTML><style_run><Text>a</Text></style_run><note><Text>b</Text></note>"
                           "<style_run><Text>c</Text></style_run></MessageVisualHTML>")
-            << "ac" << "0";
+            << "ac"
+            << "0";
     }
 
     void visualBodySources()
@@ -625,8 +718,8 @@ private Q_SLOTS:
         QCOMPARE(recorder.alerts(),
                  QStringList({QStringLiteral("The file \"broken.qmmsg\" could not be read.\n\nThe current user may "
                                              "not have permissions to read this file, or the XML syntax could be "
-                                             "invalid. Defaults will be used if applicable.\n\nError Code:")
-                              + QString::number(code)}));
+                                             "invalid. Defaults will be used if applicable.\n\nError Code:") +
+                              QString::number(code)}));
         QVERIFY(!opened.fromFile);
         QCOMPARE(describe(opened.document), describe(MessageDocument::newDocument()));
     }

@@ -63,7 +63,11 @@ private Q_SLOTS:
         QTest::newRow("text outside ASCII and RTF's own characters")
             << body({{"Zoë – 中文 😀 \\ {braces} \ttab ~", kPlain},
                      {"x", makeStyle(QStringLiteral("Ünïcode Sans; {Bold}"), 14)}});
-        QTest::newRow("control characters") << body({{QStringLiteral("a\x01" "b\x1f" "c\x7f" "d"), kPlain}});
+        QTest::newRow("control characters") << body({{QStringLiteral("a\x01"
+                                                                     "b\x1f"
+                                                                     "c\x7f"
+                                                                     "d"),
+                                                      kPlain}});
         QTest::newRow("breaks at both ends") << body({{"\nmiddle\n", kPlain}}, {2, 3, 1});
         QTest::newRow("font without a name") << body({{"x", makeStyle(QString(), 12)}});
         QTest::newRow("empty") << StyledBody();
@@ -95,8 +99,8 @@ private Q_SLOTS:
                           "\\pard\\pardirnatural\\qr\n"
                           "\\f1\\i caf\\'e9 \\u8364 ?}")
             << QStringList({"Hello |Helvetica|12|#000000|", "bold|Helvetica|12|#000000|b",
-                            " and |Helvetica|12|#000000|", "red|Helvetica|12|#fb0007|",
-                            "\n|Helvetica|12|#000000|", "café €|Times-Roman|12|#000000|i", "alignments 2,3"});
+                            " and |Helvetica|12|#000000|", "red|Helvetica|12|#fb0007|", "\n|Helvetica|12|#000000|",
+                            "café €|Times-Roman|12|#000000|i", "alignments 2,3"});
         QTest::newRow("a code page, groups in the font table, skipped destinations")
             << QByteArray("{\\rtf1\\adeflang1025\\ansi\\ansicpg1251\\uc1\\deff0{\\fonttbl{\\f0\\froman\\fcharset204"
                           "\\fprq2{\\*\\panose 02020603050405020304}Times New Roman;}}\n"
@@ -127,12 +131,15 @@ private Q_SLOTS:
             << QStringList({"‘x’—\u00a0\ty{}\\\nz\u2011||12|#000000|", "alignments 0,0"});
         QTest::newRow("styles end with their group")
             << QByteArray("{\\rtf1 a{\\b\\i b{\\ul c}d}e\\ul f\\ul0 g}")
-            << QStringList({"a||12|#000000|", "b|" "|12|#000000|bi", "c||12|#000000|biu", "d||12|#000000|bi",
-                            "e||12|#000000|", "f||12|#000000|u", "g||12|#000000|", "alignments 0"});
+            << QStringList({"a||12|#000000|",
+                            "b|"
+                            "|12|#000000|bi",
+                            "c||12|#000000|biu", "d||12|#000000|bi", "e||12|#000000|", "f||12|#000000|u",
+                            "g||12|#000000|", "alignments 0"});
         QTest::newRow("text after the document is ignored")
             << QByteArray("  {\\rtf1 in}out") << QStringList({"in||12|#000000|", "alignments 0"});
-        QTest::newRow("not RTF at all")
-            << QByteArray("Grüße\nnot rtf {\\b}") << QStringList({"Grüße\nnot rtf {\\b}||12|#000000|", "alignments 0,0"});
+        QTest::newRow("not RTF at all") << QByteArray("Grüße\nnot rtf {\\b}")
+                                        << QStringList({"Grüße\nnot rtf {\\b}||12|#000000|", "alignments 0,0"});
     }
 
     void commonRtfIsRead()
@@ -163,8 +170,8 @@ private Q_SLOTS:
             << "acde\u00e9";
         QTest::newRow("binary data longer than the text") << QByteArray("{\\rtf1 a\\bin999999999 xyz}") << "a";
         QTest::newRow("NUL bytes") << QByteArrayLiteral("{\\rtf1 a\0b\\'00c\\u0 ?}") << "abc";
-        QTest::newRow("a control word too long to be one")
-            << "{\\rtf1 \\" + QByteArray(100, 'a') + "7 x}" << "x";
+        QTest::newRow("a control word too long to be one") << "{\\rtf1 \\" + QByteArray(100, 'a') + "7 x}"
+                                                           << "x";
         QTest::newRow("unknown code page") << QByteArray("{\\rtf1\\ansicpg99999 \\'e9}") << "\u00e9";
         QTest::newRow("empty") << QByteArray() << "";
         QTest::newRow("only the opening") << QByteArray("{\\rtf") << "";
