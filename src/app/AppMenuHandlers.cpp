@@ -7,6 +7,7 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "reporting/BugReporter.h"
 #include "ui/services/CoreBasicUIServices.h"
+#include "ui/services/MenuItems.h"
 #include "ui/services/WindowMenu.h"
 #include "update/CoreBasicUIUpdates.h"
 #include "update/CoreWhiteLabel.h"
@@ -16,15 +17,9 @@
 
 namespace {
 
-void enable(const QString &name)
+void enable(QAction *item)
 {
-    if (QAction *item = fw::MenuDispatcher::instance().item(name))
-        item->setEnabled(true);
-}
-
-void enableRecentEntry(qint32 index)
-{
-    if (QAction *item = fw::MenuDispatcher::instance().item(QStringLiteral("RecentArray"), index))
+    if (item)
         item->setEnabled(true);
 }
 
@@ -67,15 +62,15 @@ void App::enableMenuItems()
 
 void App::Event_EnableMenuItems()
 {
-    enable(QStringLiteral("FileNew"));
-    enable(QStringLiteral("FileOpen"));
-    enable(QStringLiteral("FileOpenRecent"));
+    enable(MenuItems::FileNew());
+    enable(MenuItems::FileOpen());
+    enable(MenuItems::FileOpenRecent());
     const qint32 count = qint32(RecentFiles.size());
     for (qint32 index = 0; index < count; ++index)
-        enableRecentEntry(index);
+        enable(MenuItems::RecentArray(index));
     if (count > 0)
-        enableRecentEntry(count + 1);
-    enable(QStringLiteral("EditPreferences"));
+        enable(MenuItems::RecentArray(count + 1));
+    enable(MenuItems::EditPreferences());
     CoreBasicUI::WindowMenuEnable();
     CoreWhiteLabel::EnableHelpMenuItems();
 }

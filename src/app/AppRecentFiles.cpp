@@ -6,7 +6,7 @@
 #include "app/RecentMenuItem.h"
 #include "files/FilePaths.h"
 #include "model/LocalPreferences.h"
-#include "platform/gui/MenuDispatcher.h"
+#include "ui/services/MenuItems.h"
 #include "ui/services/CoreBasicUIMessageBox.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr qint32 kRecentEntries = 12;
 
 RecentMenuItem *entry(qint32 index)
 {
-    return qobject_cast<RecentMenuItem *>(fw::MenuDispatcher::instance().item(QStringLiteral("RecentArray"), index));
+    return qobject_cast<RecentMenuItem *>(MenuItems::RecentArray(index));
 }
 
 bool isSameFile(const SmartFolderItemRef &a, const SmartFolderItemRef &b)

@@ -15,6 +15,8 @@
 
 #include <exception>
 
+#include <unistd.h>
+
 namespace {
 
 // Everything left on the command line after Qt's own options is a document.
@@ -50,6 +52,12 @@ QStringList documentArguments(const QStringList &arguments)
 int main(int argc, char *argv[])
 {
     fw::DisplayPlatform::preferPositionablePlatform();
+    // The HTML viewers share their GL context with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine's sandbox cannot run as root; a root user has chosen
+    // to run without it.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     App app(argc, argv);
     std::set_terminate(terminateWithReport);
     QApplication::setApplicationName(QStringLiteral("Quillmarsh"));

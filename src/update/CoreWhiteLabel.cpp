@@ -2,10 +2,10 @@
 #include "update/CoreWhiteLabel.h"
 
 #include "files/FilePaths.h"
-#include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/WindowRegistry.h"
 #include "preferences/wndPreferences.h"
 #include "ui/services/CoreBasicUIMessageBox.h"
+#include "ui/services/MenuItems.h"
 #include "update/WebNotices.h"
 #include "update/wndVersionHistory.h"
 
@@ -15,20 +15,15 @@ namespace CoreWhiteLabel {
 
 namespace {
 
-QAction *menuItem(const QString &name)
+void enable(QAction *item)
 {
-    return fw::MenuDispatcher::instance().item(name);
-}
-
-void enable(const QString &name)
-{
-    if (QAction *item = menuItem(name))
+    if (item)
         item->setEnabled(true);
 }
 
-void enableNamed(const QString &name)
+// Enabled, with "^0" in its text made the product's name.
+void enableNamed(QAction *item)
 {
-    QAction *item = menuItem(name);
     if (!item)
         return;
     item->setEnabled(true);
@@ -107,11 +102,11 @@ void CreateBusinessMenu()
 
 void EnableHelpMenuItems()
 {
-    enable(QStringLiteral("HelpCheckforUpdates"));
-    enableNamed(QStringLiteral("HelpAbout"));
-    enableNamed(QStringLiteral("HelpHelp"));
-    enable(QStringLiteral("HelpReleaseNotes"));
-    enable(QStringLiteral("HelpReportaBug"));
+    enable(MenuItems::HelpCheckforUpdates());
+    enableNamed(MenuItems::HelpAbout());
+    enableNamed(MenuItems::HelpHelp());
+    enable(MenuItems::HelpReleaseNotes());
+    enable(MenuItems::HelpReportaBug());
 }
 
 void ShowPreferencesWindow()

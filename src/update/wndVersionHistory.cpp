@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/wndVersionHistory.h"
 
-#include <QTextBrowser>
+#include "ui/text/html/HTMLViewerTVX.h"
+
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -11,9 +12,9 @@ wndVersionHistory::wndVersionHistory(QWidget *parent)
     setObjectName(QStringLiteral("wndVersionHistory"));
     setWindowTitle(QStringLiteral("Version History"));
     resize(600, 500);
-    m_viewer = new QTextBrowser(contentArea());
+    // Its links open in the desktop's browser.
+    m_viewer = new HTMLViewerTVX(contentArea());
     m_viewer->setObjectName(QStringLiteral("htmlViewer"));
-    m_viewer->setOpenExternalLinks(true);
     auto *layout = new QVBoxLayout(contentArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_viewer);
@@ -21,5 +22,5 @@ wndVersionHistory::wndVersionHistory(QWidget *parent)
 
 void wndVersionHistory::showFile(const FolderItem &file)
 {
-    m_viewer->setSource(QUrl::fromLocalFile(file.path()));
+    m_viewer->load(QUrl::fromLocalFile(file.path()));
 }

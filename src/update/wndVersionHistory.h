@@ -3,7 +3,7 @@
 
 #include "ui/windows/WindowTVX.h"
 
-class QTextBrowser;
+class HTMLViewerTVX;
 
 // The single window that shows the version history.
 class wndVersionHistory : public WindowTVX
@@ -14,7 +14,8 @@ public:
     explicit wndVersionHistory(QWidget *parent = nullptr);
 
     void showFile(const FolderItem &file);
+    HTMLViewerTVX *viewer() const { return m_viewer; }
 
 private:
-    QTextBrowser *m_viewer = nullptr;
+    HTMLViewerTVX *m_viewer = nullptr;
 };
