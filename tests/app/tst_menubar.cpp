@@ -7,6 +7,10 @@
 #include "platform/gui/WindowRegistry.h"
 #include "ui/services/AboutWindow.h"
 #include "ui/services/CoreBasicUIServices.h"
+#include "ui/services/MenuItems.h"
+#include "preferences/wndPreferences.h"
+#include "ui/dialogs/ccDebugSettings.h"
+#include "update/CoreWhiteLabel.h"
 #include "ui/windows/WindowTVX.h"
 
 #include <QMenu>
@@ -240,6 +244,63 @@ private Q_SLOTS:
         const QPointer<wndAbout> guard(about);
         QTest::keyClick(about, Qt::Key_W, Qt::ControlModifier);
         QTRY_VERIFY(!guard || !guard->isVisible());
+    }
+
+    void everyNamedItemHasItsAccessor()
+    {
+        const QList<std::pair<QAction *, QString>> accessors{
+            {MenuItems::OfficialEndHelpDivider(), "OfficialEndHelpDivider"},
+            {MenuItems::HelpCheckforUpdates(), "HelpCheckforUpdates"},
+            {MenuItems::HelpAbout(), "HelpAbout"},
+            {MenuItems::HelpReportaBug(), "HelpReportaBug"},
+            {MenuItems::HelpReleaseNotes(), "HelpReleaseNotes"},
+            {MenuItems::OfficialHelpDivider(), "OfficialHelpDivider"},
+            {MenuItems::HelpHelp(), "HelpHelp"},
+            {MenuItems::WindowBringAlltoFront(), "WindowBringAlltoFront"},
+            {MenuItems::WindowZoom(), "WindowZoom"},
+            {MenuItems::WindowMinimize(), "WindowMinimize"},
+            {MenuItems::ViewCustomizeToolbar(), "ViewCustomizeToolbar"},
+            {MenuItems::ViewHideShowToolbar(), "ViewHideShowToolbar"},
+            {MenuItems::EditPreferences(), "EditPreferences"},
+            {MenuItems::SpeechStopSpeaking(), "SpeechStopSpeaking"},
+            {MenuItems::SpeechStartSpeaking(), "SpeechStartSpeaking"},
+            {MenuItems::EditSelectAll(), "EditSelectAll"},
+            {MenuItems::EditUndo(), "EditUndo"},
+            {MenuItems::FileClose(), "FileClose"},
+            {MenuItems::FileOpenRecent(), "FileOpenRecent"},
+            {MenuItems::FileOpen(), "FileOpen"},
+            {MenuItems::FileNew(), "FileNew"},
+        };
+        for (const auto &[action, name] : accessors) {
+            QVERIFY2(action, qPrintable(name));
+            QCOMPARE(action->objectName(), name);
+        }
+        QCOMPARE(MenuItems::WindowMenu()->menu()->objectName(), QStringLiteral("WindowMenu"));
+        QCOMPARE(MenuItems::RecentArray(11), menus().item(QStringLiteral("RecentArray"), 11));
+        QCOMPARE(MenuItems::RecentArray(12), nullptr);
+    }
+
+    void thePreferencesWindowOpensOnce()
+    {
+        App::instance()->handleMenuItem(QStringLiteral("EditPreferences"));
+        auto *preferences = qobject_cast<wndPreferences *>(fw::WindowRegistry::instance().window(0));
+        QVERIFY(preferences);
+        QCOMPARE(preferences->windowTitle(), QStringLiteral("Preferences"));
+        QVERIFY(preferences->ccDebugSettings1());
+        App::instance()->handleMenuItem(QStringLiteral("EditPreferences"));
+        int open = 0;
+        for (QWidget *window : fw::WindowRegistry::instance().windows())
+            open += qobject_cast<wndPreferences *>(window) ? 1 : 0;
+        QCOMPARE(open, 1);
+        preferences->close();
+    }
+
+    void aMissingVersionHistoryIsReported()
+    {
+        MessageBoxes boxes;
+        QVERIFY(App::instance()->handleMenuItem(QStringLiteral("HelpReleaseNotes")));
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.first().startsWith(QLatin1String("The version history could not be found.")));
     }
 
     void aClosedItemIsGone()
