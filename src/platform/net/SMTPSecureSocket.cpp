@@ -52,6 +52,7 @@ struct SMTPSecureSocket::Transaction
     bool decided = false;
     bool sent = false;
     bool dropped = false; // DeleteAllMessages took the message away
+    bool withdrawn = false; // a graceful stop kept it off the wire; it stays queued
     int code = 0;
     QString text;
 
@@ -88,6 +89,7 @@ void SMTPSecureSocket::DeleteAllMessages()
     m_prepared.reset();
     m_startedCount = 0;
     m_mailSentDue = false;
+    m_unanswered.clear();
     for (const TransactionPtr &transaction : m_transactions)
         transaction->dropped = true;
     if (m_live)
@@ -112,8 +114,13 @@ void SMTPSecureSocket::SendMail()
     m_notice.reset();
     m_endAfterNotice = false;
     m_quitAtEnd = false;
+    m_endCode = SocketErrorCode::LostConnection;
+    m_stopping = false;
+    m_unanswered.clear();
     m_pipelining = false;
     m_eightBitMime = false;
+    m_startTlsOffered = false;
+    m_upgraded = false;
     m_authMechanisms.clear();
     m_replyCode = 0;
     m_replyLines.clear();
@@ -126,9 +133,47 @@ void SMTPSecureSocket::Disconnect()
     if (!m_live)
         return;
     // QUIT only between commands; data still going out is cut off, so a
-    // stopped transfer never reaches a mailbox half-written.
-    const bool quit = m_sessionOpen && hasTransport() && !dataStillGoingOut();
+    // stopped transfer never reaches a mailbox half-written. A QUIT in the
+    // middle of a TLS handshake would be garbage to the server.
+    const bool quit = m_sessionOpen && hasTransport() && !dataStillGoingOut() && m_stage != Stage::Upgrading;
     endSession(SocketErrorCode::LostConnection, quit ? Closing::Quit : Closing::Cut);
+}
+
+void SMTPSecureSocket::DisconnectGracefully()
+{
+    if (!m_live || m_stopping)
+        return;
+    if (m_stage != Stage::Ready) {
+        // No message is on the wire before the session is ready.
+        Disconnect();
+        return;
+    }
+    for (const TransactionPtr &transaction : m_transactions) {
+        if (transaction->decided || transaction->dropped)
+            continue;
+        if (transaction->dataFrom < 0) {
+            transaction->withdrawn = true;
+        } else if (transaction->dataTo > bytesConfirmed()) {
+            // Cut in the middle of its data: the server discards it, and
+            // every earlier message has been answered already, since the
+            // server answers in order and this data went out after the
+            // previous message's answer came.
+            endSession(SocketErrorCode::LostConnection, Closing::Cut);
+            return;
+        }
+    }
+    m_stopping = true;
+    m_stopDeadline.setRemainingTime(timeLimits.stopAnswerMs);
+    m_mailSentDue = false;
+    m_prepared.reset();
+    pump();
+}
+
+bool SMTPSecureSocket::awaitingAnswers() const
+{
+    return std::any_of(m_transactions.begin(), m_transactions.end(), [](const TransactionPtr &transaction) {
+        return !transaction->decided && !transaction->dropped && !transaction->withdrawn && transaction->dataFrom >= 0;
+    });
 }
 
 bool SMTPSecureSocket::dataStillGoingOut() const
@@ -142,8 +187,15 @@ void SMTPSecureSocket::endSession(int code, Closing closing)
 {
     if (!m_live)
         return;
+    m_unanswered.clear();
+    for (const TransactionPtr &transaction : m_transactions) {
+        if (!transaction->decided && !transaction->dropped && !transaction->withdrawn && transaction->dataTo >= 0
+            && transaction->dataTo <= bytesConfirmed())
+            m_unanswered.append(transaction->message);
+    }
     m_live = false;
     m_sessionOpen = false;
+    m_stopping = false;
     m_stage = Stage::Closed;
     ++m_session;
     if (closing == Closing::Quit && hasTransport()) {
@@ -182,14 +234,42 @@ void SMTPSecureSocket::transportReady()
 
 void SMTPSecureSocket::transportFailed(QAbstractSocket::SocketError error)
 {
+    if (upgrading()) {
+        debugLine(QStringLiteral("SMTP: the TLS upgrade with %1 failed").arg(Address));
+        endSession(SocketErrorCode::SecureChannelFailed, Closing::Cut);
+        return;
+    }
     endSession(m_sessionOpen ? SocketErrorCode::LostConnection : SocketErrorCode::fromSocketError(error),
                Closing::Cut);
 }
 
 void SMTPSecureSocket::timeLimitExpired()
 {
+    if (m_stopping) {
+        // The stop was ours: the session ends as any disconnect does, and
+        // the answers still due are lost.
+        debugLine(QStringLiteral("SMTP: %1 did not answer before the stop's time limit").arg(Address));
+        endSession(SocketErrorCode::LostConnection, Closing::Cut);
+        return;
+    }
     debugLine(QStringLiteral("SMTP: no answer from %1 in time").arg(Address));
     endSession(SocketErrorCode::TimedOut, Closing::Cut);
+}
+
+void SMTPSecureSocket::transportEncrypted()
+{
+    if (!m_live)
+        return;
+    // What the server said before the handshake may have been forged on the
+    // way: its offer is read again over the protected connection.
+    m_upgraded = true;
+    m_stage = Stage::Hello;
+    m_pipelining = false;
+    m_eightBitMime = false;
+    m_startTlsOffered = false;
+    m_authMechanisms.clear();
+    sendCommand("EHLO " + heloName().toUtf8(), Expect::Ehlo);
+    armForNextReply();
 }
 
 void SMTPSecureSocket::transportReadable()
@@ -283,6 +363,7 @@ void SMTPSecureSocket::handleReply(int code, const QString &text)
             transaction->refuse(code, text);
             m_endAfterNotice = true;
             m_quitAtEnd = false;
+            m_endCode = SocketErrorCode::LostConnection;
             pump();
         } else {
             failSession(code, text, false);
@@ -297,6 +378,9 @@ void SMTPSecureSocket::handleReply(int code, const QString &text)
     case Expect::Ehlo:
     case Expect::Helo:
         handleHello(pending.kind, code, text);
+        break;
+    case Expect::StartTls:
+        handleStartTls(code, text);
         break;
     case Expect::AuthPlain:
     case Expect::AuthLoginUser:
@@ -341,6 +425,12 @@ void SMTPSecureSocket::handleHello(Expect kind, int code, const QString &text)
     if (kind == Expect::Ehlo) {
         if (isPositive(code)) {
             readCapabilities(text);
+            if (!Secure && !m_upgraded && m_startTlsOffered) {
+                // The server can protect the session: the password and the
+                // messages never go out in the clear to it.
+                sendCommand("STARTTLS", Expect::StartTls);
+                return;
+            }
             startAuthentication();
         } else {
             sendCommand("HELO " + heloName().toUtf8(), Expect::Helo);
@@ -351,6 +441,17 @@ void SMTPSecureSocket::handleHello(Expect kind, int code, const QString &text)
         startAuthentication();
     else
         failSession(code, text, true);
+}
+
+void SMTPSecureSocket::handleStartTls(int code, const QString &text)
+{
+    if (code != 220) {
+        // An offer withdrawn is no licence to go on in the clear.
+        failSession(code, text, true, SocketErrorCode::SecureChannelFailed);
+        return;
+    }
+    m_stage = Stage::Upgrading;
+    startTls();
 }
 
 void SMTPSecureSocket::readCapabilities(const QString &text)
@@ -370,6 +471,8 @@ void SMTPSecureSocket::readCapabilities(const QString &text)
             m_pipelining = true;
         else if (keyword == QLatin1String("8BITMIME"))
             m_eightBitMime = true;
+        else if (keyword == QLatin1String("STARTTLS"))
+            m_startTlsOffered = true;
         else if (keyword == QLatin1String("AUTH")) {
             for (const QString &word : std::as_const(words)) {
                 if (!m_authMechanisms.contains(word.toUpper()))
@@ -431,11 +534,12 @@ void SMTPSecureSocket::sessionReady()
     m_stage = Stage::Ready;
 }
 
-void SMTPSecureSocket::failSession(int code, const QString &text, bool quit)
+void SMTPSecureSocket::failSession(int code, const QString &text, bool quit, int endCode)
 {
     m_notice = Notice{code, text};
     m_endAfterNotice = true;
     m_quitAtEnd = quit;
+    m_endCode = endCode;
     pump();
 }
 
@@ -456,7 +560,7 @@ void SMTPSecureSocket::handleTransactionReply(const Pending &pending, int code, 
         return;
     case Expect::Data:
         if (code == 354) {
-            if (transaction->decided || transaction->dropped) {
+            if (transaction->decided || transaction->dropped || transaction->withdrawn) {
                 // The server waits for data we will not send; only a cut
                 // connection withdraws the transaction.
                 endSession(SocketErrorCode::LostConnection, Closing::Cut);
@@ -487,6 +591,8 @@ void SMTPSecureSocket::envelopeReplyRead(const TransactionPtr &transaction)
     --transaction->envelopeRepliesDue;
     if (transaction->dropped)
         transaction->refuse(0, QString());
+    if (m_stopping)
+        return; // nothing more goes out; the session ends when the answers are in
     if (transaction->decided) {
         if (transaction->envelopeRepliesDue > 0)
             return; // the rest of a pipelined envelope is still to come
@@ -537,7 +643,14 @@ void SMTPSecureSocket::pump()
                 break;
         }
         if (m_endAfterNotice) {
-            endSession(SocketErrorCode::LostConnection, m_quitAtEnd ? Closing::Quit : Closing::Flush);
+            endSession(m_endCode, m_quitAtEnd ? Closing::Quit : Closing::Flush);
+            break;
+        }
+        if (m_stopping) {
+            // Every answer due is in: QUIT when the server expects nothing
+            // more, else (a withdrawn envelope still being answered) a cut.
+            if (!awaitingAnswers())
+                endSession(SocketErrorCode::LostConnection, m_pending.empty() ? Closing::Quit : Closing::Cut);
             break;
         }
         if (m_stage == Stage::Ready) {
@@ -567,7 +680,7 @@ bool SMTPSecureSocket::reportDecided()
     while (!m_transactions.empty() && m_transactions.front()->decided) {
         const TransactionPtr transaction = m_transactions.front();
         m_transactions.pop_front();
-        if (transaction->dropped)
+        if (transaction->dropped || transaction->withdrawn)
             continue;
         const qsizetype index = m_messages.indexOf(transaction->message);
         if (index >= 0) {
@@ -700,8 +813,13 @@ void SMTPSecureSocket::sendCommand(const QByteArray &command, Expect kind, const
 
 void SMTPSecureSocket::armForNextReply()
 {
-    if (m_stage == Stage::Connecting)
-        return; // the connection's own limit runs
+    if (m_stage == Stage::Connecting || m_stage == Stage::Upgrading)
+        return; // the connection's or the handshake's own limit runs
+    if (m_stopping) {
+        // One limit for the whole wait, however many answers trickle in.
+        armTimeLimit(int(std::max<qint64>(m_stopDeadline.remainingTime(), 1)));
+        return;
+    }
     if (m_pending.empty()) {
         disarmTimeLimit();
         return;
