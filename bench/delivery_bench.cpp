@@ -6,24 +6,26 @@
 //   delivery_bench DOC.qmmsg --host H --port P [--limit N] [--tls --ca FILE]
 //                  [--save OUT.qmmsg] [--log]
 //
-// --limit sets the recipients per connection (default: the document's
-// setting; 0 turns the limit off), --tls speaks TLS from the first byte
+// The document is opened with the document codec and its recipients are
+// chosen by the checks of "Deliver Mail". --limit sets the recipients per
+// connection (default: the document's setting; 0 turns the limit off), --tls speaks TLS from the first byte
 // trusting the authority in FILE besides the system's, --save writes the
 // document with the recipients' new status words afterwards, --log prints
 // the delivery log. The last line reads
 //   messages=N seconds=T rate=R peak_rss_mb=M
 // where N counts the messages the server accepted and M is the process's
 // peak resident memory.
-#include "core/XMLData.h"
-#include "core/XMLExtension.h"
 #include "delivery/core/DeliveryRun.h"
 #include "delivery/core/HeadlessDeliveryView.h"
 #include "delivery/core/SmtpDeliveryClient.h"
+#include "message_window/document/DeliveryValidation.h"
+#include "message_window/document/MessageDocumentCodec.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <QTimer>
@@ -75,92 +77,36 @@ std::optional<Options> parseArguments(const QStringList &arguments)
     return options;
 }
 
-// What the benchmark takes from a mailing document.
-struct Mailing
+// The delivery sheet's engine is made from the message window's controls;
+// here from the document they would show.
+MessageDesign designFromDocument(const MessageDocument &document, QTextDocument &styled)
 {
-    std::shared_ptr<pugi::xml_document> tree;
     MessageDesign design;
-    QList<QMAddressListRef> lists;
-    QMAddressListRef recipients;
-    QMAddressListRef senders;
-    DeliverySetting limit;
-};
-
-// ---------------------------------------------------------------------------
-// CODEC: the message document codec plugs in here. Until it lands, these two
-// functions read and write only what a delivery needs, with the landed
-// XMLData and QMAddressList; replace openMailing() with the codec's reader
-// (and take the MessageDesign the message window would make of it) and
-// saveMailing() with its writer, as Save does.
-
-pugi::xml_node rootElement(const pugi::xml_document &document)
-{
-    pugi::xml_node node = document.first_child();
-    while (node && node.type() != pugi::node_element)
-        node = node.next_sibling();
-    return node;
+    design.Subject = document.Subject;
+    design.MessagePlainText = document.MessagePlainText;
+    design.MessageCodedHTML = document.MessageCodedHTML;
+    document.MessageVisualHTML.toTextDocument(styled);
+    design.MessageStyledText = &styled;
+    design.MessageBackColor = document.MessageVisualHTMLBackgroundColor;
+    design.IncludePlainText = document.IncludePlainText;
+    design.IncludeStyledText = document.IncludeStyledText;
+    design.StyledModeVisualHTML = document.StyledModeVisual;
+    design.RandomSender = document.RandomSender;
+    design.SupportUTF8 = document.SupportUTF8;
+    for (const SmartFolderItemRef &attachment : document.Attachments)
+        design.AttachmentFiles.append(attachment ? attachment->GetFile() : FolderItem());
+    design.AttachmentModeButton = document.AttachmentMode;
+    design.AddressCC = document.CC;
+    design.AddressReplyTo = document.ReplyTo;
+    design.AddressBCC = document.BCC;
+    design.AddressReturnReceiptTo = document.ReturnReceipt;
+    design.AddressReturnPath = document.ReturnPath;
+    design.PriorityTag = document.Priority;
+    design.TypeTag = document.MessageType;
+    design.AdditionalHeaders = document.AdditionalHeaders;
+    design.VariableLists = document.VariableLists;
+    return design;
 }
-
-std::optional<Mailing> openMailing(const QString &path)
-{
-    Mailing mailing;
-    mailing.tree = std::make_shared<pugi::xml_document>();
-    if (!mailing.tree->load_file(QFile::encodeName(path).constData()))
-        return std::nullopt;
-    const XMLData root(rootElement(*mailing.tree), mailing.tree);
-    const XMLData configuration = root.GetXMLData(QStringLiteral("Configuration"));
-    const XMLData contents = root.GetXMLData(QStringLiteral("MessageContents"));
-    MessageDesign &design = mailing.design;
-    design.Subject = configuration.GetURLDecodedString(QStringLiteral("Subject"), QString(), false);
-    design.IncludePlainText = configuration.GetBoolean(QStringLiteral("IncludePlainText"), true);
-    design.IncludeStyledText = configuration.GetBoolean(QStringLiteral("IncludeStyledText"), true);
-    design.StyledModeVisualHTML = configuration.GetInteger(QStringLiteral("StyledMode"), 0) == 0;
-    design.RandomSender = configuration.GetBoolean(QStringLiteral("RandomSender"), false);
-    design.SupportUTF8 = configuration.GetBoolean(QStringLiteral("SupportUTF8"), false);
-    design.MessageCodedHTML = contents.GetURLDecodedString(QStringLiteral("MessageCodedHTML"), QString(), false);
-    design.MessagePlainText = contents.GetURLDecodedString(QStringLiteral("MessagePlainText"), QString(), false);
-    mailing.limit.enabled = configuration.GetBoolean(QStringLiteral("MailingScopeLimitMsgsPerSMTPConnection"), false);
-    mailing.limit.text = configuration.GetRawString(QStringLiteral("MailingScopeMsgsPerSMTPConnection"),
-                                                    QStringLiteral("25"));
-
-    for (pugi::xml_node list = root.GetNode(QStringLiteral("AddressLists")).child("List"); list;
-         list = list.next_sibling("List")) {
-        auto addressList = std::make_shared<QMAddressList>();
-        addressList->UniqueID = qint32(mailing.lists.size()) + 1;
-        addressList->Load(XMLData(list, mailing.tree));
-        mailing.lists.append(addressList);
-    }
-    mailing.recipients = mailing.lists.value(configuration.GetInteger(QStringLiteral("CurrentRecipientListID"), -1) - 1);
-    mailing.senders = mailing.lists.value(configuration.GetInteger(QStringLiteral("CurrentSenderListID"), -1) - 1);
-    if (!mailing.recipients || !mailing.senders)
-        return std::nullopt;
-    return mailing;
-}
-
-bool saveMailing(Mailing &mailing, const QString &path)
-{
-    pugi::xml_node lists = rootElement(*mailing.tree).child("AddressLists");
-    while (pugi::xml_node list = lists.child("List"))
-        lists.remove_child(list);
-    for (const QMAddressListRef &list : std::as_const(mailing.lists))
-        list->Save(lists);
-    FolderItem target{QFileInfo(path).absoluteFilePath()};
-    return XMLExtension::ApplyXMLFile(mailing.tree.get(), target, true);
-}
-
-// CODEC: the recipient pass of the delivery set-up (address pattern, status
-// filter, position range) chooses the records; until it lands, every record
-// with an address is chosen.
-qint64 chooseRecipients(QMAddressList &recipients)
-{
-    qint64 chosen = 0;
-    for (const QMContactEntryRef &record : std::as_const(recipients.Records)) {
-        record->ChosenForMailing = !record->EMailAddress.trimmed().isEmpty();
-        chosen += record->ChosenForMailing ? 1 : 0;
-    }
-    return chosen;
-}
-// ---------------------------------------------------------------------------
 
 double peakResidentMegabytes()
 {
@@ -191,16 +137,23 @@ int main(int argc, char **argv)
     if (!options)
         return fail(QStringLiteral("usage: delivery_bench DOC.qmmsg --host H --port P [--limit N] "
                                    "[--tls --ca FILE] [--save OUT.qmmsg] [--log]"));
-    std::optional<Mailing> mailing = openMailing(options->document);
-    if (!mailing)
-        return fail(QStringLiteral("%1 holds no mailing with a recipient and a sender list.").arg(options->document));
-    if (chooseRecipients(*mailing->recipients) == 0)
-        return fail(QStringLiteral("No recipient is chosen."));
+    // The document and the recipients, as the message window opens the file
+    // and "Deliver Mail" checks the mailing and chooses whom to mail.
+    MessageDocumentCodec::Opened opened =
+        MessageDocumentCodec::open(FolderItem(QFileInfo(options->document).absoluteFilePath()), false);
+    if (!opened.fromFile)
+        return fail(QStringLiteral("%1 could not be read.").arg(options->document));
+    MessageDocument &document = opened.document;
+    const DeliveryPlan plan = DeliveryValidation::checkDelivery(DeliverySnapshot::fromDocument(document));
+    if (!plan.ok())
+        return fail(plan.failure->text());
+    QTextDocument styled;
+    const MessageDesign design = designFromDocument(document, styled);
     if (!options->caFile.isEmpty())
         SmtpDeliveryClient::setSocketFactoryHook(MailClientBase::factoryTrusting(options->caFile));
 
-    HeadlessDeliveryView view(mailing->design, mailing->senders, mailing->recipients);
-    view.limit = mailing->limit;
+    HeadlessDeliveryView view(design, plan.senderList, plan.recipientList);
+    view.limit = {document.MailingScopeLimitMsgsPerSMTPConnection, document.MailingScopeMsgsPerSMTPConnection};
     if (options->limit)
         view.limit = {*options->limit > 0, QString::number(*options->limit)};
     QTextStream out(stdout);
@@ -214,7 +167,7 @@ int main(int argc, char **argv)
     SmtpDeliveryClient client;
     SmtpDeliveryClient::configure(client.socket(), options->host, QString::number(options->port), QString(),
                                   QString(), options->tls ? 3 : -1);
-    DeliveryRun run(view, client, mailing->recipients, mailing->senders);
+    DeliveryRun run(view, client, plan.recipientList, plan.senderList);
     run.countChosenRecipients();
 
     QElapsedTimer clock;
@@ -231,7 +184,9 @@ int main(int argc, char **argv)
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     const qint64 messages = qint64(run.TotalMessagesActuallySent);
 
-    if (!options->saveTo.isEmpty() && !saveMailing(*mailing, options->saveTo))
+    // Save, as the message window does: the records carry their new words.
+    FolderItem saveTo(QFileInfo(options->saveTo).absoluteFilePath());
+    if (!options->saveTo.isEmpty() && !MessageDocumentCodec::save(document, saveTo, true))
         return fail(QStringLiteral("%1 could not be written.").arg(options->saveTo));
     if (!view.log.isEmpty() && !view.log.last().startsWith(QLatin1String("No messages left")))
         out << "the run ended with: " << view.log.last() << '\n';
