@@ -567,6 +567,15 @@ void TestDeliveryRun::mergeFailureIsLoggedAndTheRunGoesOn()
     QTRY_COMPARE(sheet.run->state(), State::Idle);
     QCOMPARE(statuses(*sheet.list), (QStringList{QStringLiteral("Sent"), QStringLiteral("Ready"), QStringLiteral("Sent")}));
 
+    // An attachment the engine could not load at all: no run can start.
+    Sheet refused({QStringLiteral("a@example.com")});
+    refused.run->refuseDelivery({QStringLiteral("The attachment file \"price list.pdf\" could not be read.")});
+    QVERIFY(!refused.view.shown.deliverEnabled);
+    QCOMPARE(refused.view.log, (QStringList{QStringLiteral("The attachment file \"price list.pdf\" could not be read.")}));
+    refused.run->Deliver();
+    QCOMPARE(refused.run->state(), State::Idle);
+    QCOMPARE(refused.view.starts, 0);
+
     // A set whose every message fails opens no connection; the run goes on.
     Sheet lone({QStringLiteral("broken@example.com"), QStringLiteral("b@example.com")});
     lone.view.failing = {QStringLiteral("broken@example.com")};

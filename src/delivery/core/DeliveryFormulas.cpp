@@ -39,6 +39,11 @@ qint64 leadingInteger(const QString &text)
     return negative ? -value : value;
 }
 
+QString serverLabel(const QString &server, const QString &portText)
+{
+    return server + QLatin1Char(':') + QString::number(leadingInteger(portText));
+}
+
 qint32 recordLimit(bool limitOn, const QString &limitText, qsizetype recordCount)
 {
     constexpr qint64 kMax = std::numeric_limits<qint32>::max();

@@ -14,6 +14,10 @@ namespace DeliveryFormulas {
 // overflowing.
 qint64 leadingInteger(const QString &text);
 
+// The server as the progress page names it: the host, ":" and the number
+// the port field starts with ("0587" shows as 587).
+QString serverLabel(const QString &server, const QString &portText);
+
 // Records per set: with the limit on, the number in the field and at least
 // 1; otherwise every record of the list.
 qint32 recordLimit(bool limitOn, const QString &limitText, qsizetype recordCount);

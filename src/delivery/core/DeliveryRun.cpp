@@ -92,6 +92,13 @@ void DeliveryRun::countChosenRecipients()
     m_progress.flush();
 }
 
+void DeliveryRun::refuseDelivery(const QStringList &reasons)
+{
+    m_progress.appendLines(reasons);
+    m_progress.edit().deliverEnabled = false;
+    m_progress.flush();
+}
+
 // --- Starting and stopping -------------------------------------------------
 
 void DeliveryRun::Deliver()
@@ -309,7 +316,13 @@ void DeliveryRun::tmrCheckThreadFinished_Action()
         return;
     }
     ThreadDeliverNextSet &thread = *xThreadNextSet;
-    if (thread.State() == ThreadTVX::StateSuspended && !thread.SuspendReasonFinished
+    // Only the owner resumes a suspended thread and an ended one stays
+    // ended, so what is seen here still holds when the tick is served; a
+    // running thread is looked at again on the next tick.
+    const int state = thread.State();
+    if (state == ThreadTVX::StateRunning)
+        return;
+    if (state == ThreadTVX::StateSuspended && !thread.SuspendReasonFinished
         && thread.SuspendReason == ThreadDeliverNextSet::ReasonStepReady && mustWaitForDrain()) {
         // The next step waits until the queue has room; the client's events
         // start the polling again.

@@ -49,6 +49,10 @@ public:
     // Counts the chosen records for "Total Messages" (the sheet's
     // configuration).
     void countChosenRecipients();
+    // The mailing cannot be delivered as configured (the delivery engine
+    // could not load an attachment): the log names why and Deliver stays
+    // off for the sheet's life.
+    void refuseDelivery(const QStringList &reasons);
 
     // The Deliver button: resets the chosen records to "Ready" and starts the
     // first set.

@@ -43,6 +43,20 @@ void configure(POP3SecureSocket &client, quint16 port)
     client.timeLimits = testTimeLimits();
 }
 
+// A client for the test server's certificate, trusting its authority or
+// not, that disconnects as soon as it has logged in.
+void configureForTls(POP3SecureSocket &client, Pop3EventLog &log, quint16 port, bool trusted, const QString &caFile)
+{
+    configure(client, port);
+    client.Address = QStringLiteral("localhost");
+    if (trusted)
+        client.setSocketFactory(MailClientBase::factoryTrusting(caFile));
+    log.inside = [&client](const QString &event) {
+        if (event == QLatin1String("login"))
+            client.DisconnectFromServer();
+    };
+}
+
 bool ended(const Pop3EventLog &log)
 {
     return !log.events.isEmpty()
@@ -308,16 +322,9 @@ void TestPop3Client::tlsSessionAndFailure()
         ScriptedServer server(login(true) << S::expect("QUIT\r\n") << S::send("+OK\r\n") << S::close(),
                               m_certificates.serverConfiguration());
         POP3SecureSocket client;
-        configure(client, server.port());
-        client.Address = QStringLiteral("localhost");
-        client.Secure = true;
-        if (trusted)
-            client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
         Pop3EventLog log(client);
-        log.inside = [&client](const QString &event) {
-            if (event == QLatin1String("login"))
-                client.DisconnectFromServer();
-        };
+        configureForTls(client, log, server.port(), trusted, m_certificates.caFile());
+        client.Secure = true;
         client.Connect();
         QTRY_VERIFY(ended(log));
         if (trusted)
@@ -361,15 +368,8 @@ void TestPop3Client::stls()
     ScriptedServer peer(script);
     peer.setUpgradeConfiguration(m_certificates.serverConfiguration());
     POP3SecureSocket client;
-    configure(client, peer.port());
-    client.Address = QStringLiteral("localhost");
-    if (trusted)
-        client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
     Pop3EventLog log(client);
-    log.inside = [&client](const QString &event) {
-        if (event == QLatin1String("login"))
-            client.DisconnectFromServer();
-    };
+    configureForTls(client, log, peer.port(), trusted, m_certificates.caFile());
     client.Connect();
 
     QTRY_VERIFY(ended(log));
