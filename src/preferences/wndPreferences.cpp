@@ -16,6 +16,7 @@ wndPreferences::wndPreferences(QWidget *parent)
     setHasMinimizeBoxTVX(false);
     adjustSize();
     setResizeableTVX(false);
+    SetWindowCenterTVX();
 }
 
 void wndPreferences::LoadSettings()

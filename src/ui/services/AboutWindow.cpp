@@ -49,6 +49,7 @@ wndAbout::wndAbout(QWidget *parent)
     setResizeableTVX(false);
     setHasMinimizeBoxTVX(false);
     setHasMaximizeBoxTVX(false);
+    SetWindowCenterTVX();
 }
 
 void wndAbout::setProductTexts(const QString &description, const QString &rights)
