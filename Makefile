@@ -45,7 +45,7 @@ uninstall:
 	  xargs -d '\n' rm -f -- < $(BUILD_DIR)/install_manifest.txt; \
 	  rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(PREFIX)/share/quillmarsh" 2>/dev/null || true; \
 	  if [ -z "$(DESTDIR)" ]; then \
-	    ! command -v update-mime-database >/dev/null || update-mime-database "$(PREFIX)/share/mime"; \
+	    ! command -v update-mime-database >/dev/null || update-mime-database "$(PREFIX)/share/mime" >/dev/null 2>&1; \
 	    ! command -v update-desktop-database >/dev/null || update-desktop-database "$(PREFIX)/share/applications"; \
 	  fi; \
 	  rm -f $(BUILD_DIR)/install_manifest.txt; \
