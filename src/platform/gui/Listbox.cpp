@@ -329,7 +329,9 @@ void Listbox::moveRows(const QList<int> &rows, int newPosition)
 
 QString Listbox::Cell(int row, int column) const
 {
-    checkCell(row, column);
+    checkRow(row);
+    if (column < 0)
+        checkColumn(column);
     if (m_sourceMode)
         return m_source.CellText ? m_source.CellText(sourceRow(row), column) : QString();
     return m_rows.at(size_t(row)).texts.value(column);
@@ -337,7 +339,9 @@ QString Listbox::Cell(int row, int column) const
 
 void Listbox::Cell(int row, int column, const QString &text)
 {
-    checkCell(row, column);
+    checkRow(row);
+    if (column < 0)
+        checkColumn(column);
     if (m_sourceMode)
         return;
     QStringList &texts = m_rows[size_t(row)].texts;
@@ -588,6 +592,18 @@ void Listbox::ListIndex(int row)
     }
     if (changed)
         selectionChanged();
+}
+
+void Listbox::setListIndexQuietly(int row)
+{
+    ++m_changeDepth;
+    try {
+        ListIndex(row);
+    } catch (...) {
+        --m_changeDepth;
+        throw;
+    }
+    --m_changeDepth;
 }
 
 void Listbox::selectionChanged()

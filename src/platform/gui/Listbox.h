@@ -84,7 +84,8 @@ public:
     // --- cells
     QString Cell(int row, int column) const;
     // The holder's texts are the source's own: a list with a row source
-    // keeps no text of its own, so this does nothing there.
+    // keeps no text of its own, so this does nothing there. Texts of
+    // columns past the last are kept for when the list gets more columns.
     void Cell(int row, int column, const QString &text);
     virtual QVariant RowTag(int row);
     virtual void RowTag(int row, const QVariant &tag);
@@ -111,6 +112,8 @@ public:
     bool Selected(int row) const;
     void Selected(int row, bool selected);
     int SelCount() const;
+    // The selected rows, first to last.
+    QList<int> selectedRows() const;
     // The first selected row, -1 when none. Setting selects that row alone
     // (-1: none) and scrolls it into view.
     int ListIndex() const;
@@ -327,6 +330,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
+    // ListIndex without the Change report, for subclasses that report the
+    // change themselves.
+    void setListIndexQuietly(int row);
+    // The button of the press being handled (or last handled).
+    Qt::MouseButton pressedButton() const { return m_pressButton; }
+
 private:
     struct CellState
     {
@@ -379,7 +388,6 @@ private:
     void rebuildInverse();
 
     // selection
-    QList<int> selectedRows() const;
     bool setSelectedImpl(int row, bool selected);
     bool clearSelection(int except = -1);
     void selectionChanged();
@@ -459,6 +467,7 @@ private:
     bool m_scrollBarVertical = true;
     bool m_autoHideScrollbars = true;
     bool m_layoutPending = false;
+    mutable int m_automaticRowHeight = -1;
     bool m_inLayout = false;
     bool m_syncingHeader = false;
     int m_wheelRemainder = 0;     // eighths of a degree not yet scrolled
@@ -468,6 +477,8 @@ private:
 
     // mouse, drag and drop
     QPoint m_pressPoint;
+    Qt::MouseButton m_pressButton = Qt::NoButton;
+    bool m_contextPressTaken = false;
     int m_pressRow = -1;
     bool m_buttonDown = false;
     bool m_pressTaken = false;

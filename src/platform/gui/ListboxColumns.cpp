@@ -28,7 +28,9 @@ int Listbox::RowHeight() const
 {
     if (m_defaultRowHeight > 0)
         return m_defaultRowHeight;
-    return qMax(18, QFontMetrics(listFont()).height() + 6);
+    if (m_automaticRowHeight < 0)
+        m_automaticRowHeight = qMax(18, QFontMetrics(listFont()).height() + 6);
+    return m_automaticRowHeight;
 }
 
 void Listbox::DefaultRowHeight(int height)
@@ -527,12 +529,14 @@ void Listbox::Sort()
 void Listbox::TextFont(const QString &name)
 {
     m_textFont = name;
+    m_automaticRowHeight = -1;
     scheduleLayout();
 }
 
 void Listbox::TextSize(double size)
 {
     m_textSize = size;
+    m_automaticRowHeight = -1;
     scheduleLayout();
 }
 

@@ -98,7 +98,10 @@ void Listbox::mousePressEvent(QMouseEvent *event)
     m_dragStarted = false;
     m_deferredSelectRow = -1;
     m_pressRow = RowFromXY(point.x(), point.y());
+    m_pressButton = event->button();
     m_pressTaken = MouseDown(point.x(), point.y());
+    if (event->button() == Qt::RightButton)
+        m_contextPressTaken = m_pressTaken;
     event->accept();
     if (m_pressTaken)
         return;
@@ -317,7 +320,15 @@ void Listbox::focusOutEvent(QFocusEvent *event)
 
 void Listbox::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QPoint point = viewport()->mapFrom(this, event->pos());
+    // A right press that MouseDown took is the hook's, menu included.
+    if (event->reason() == QContextMenuEvent::Mouse && m_contextPressTaken) {
+        m_contextPressTaken = false;
+        event->accept();
+        return;
+    }
+    // Mouse menus come through the rows area, keyboard ones to the list.
+    const QPoint point = event->reason() == QContextMenuEvent::Mouse ? event->pos()
+                                                                     : viewport()->mapFrom(this, event->pos());
     QMenu menu(this);
     if (ConstructContextualMenu(menu, point.x(), point.y()) && !menu.isEmpty()) {
         if (QAction *chosen = menu.exec(event->globalPos()))

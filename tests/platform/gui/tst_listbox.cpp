@@ -397,7 +397,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.Cell(1, 0));
         QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.RowTag(-1));
         QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.ListIndex(2));
-        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.Cell(0, 1));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.Cell(0, -1));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.CellBold(0, 1));
         list.ListIndex(-1);
         QCOMPARE(list.ListIndex(), -1);
     }
