@@ -299,9 +299,10 @@ void Listbox::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
-    // A window coming back or a menu closing gives no new focus.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason
-        && !m_focusReported) {
+    // A window going inactive or a menu opening takes no focus (below), so
+    // their return gives none either; the first focus counts, whatever
+    // brought it.
+    if (!m_focusReported) {
         m_focusReported = true;
         GotFocus();
     }

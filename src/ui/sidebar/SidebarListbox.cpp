@@ -53,11 +53,15 @@ SidebarListbox::SidebarListbox(QWidget *parent) : fw::Listbox(parent)
 void SidebarListbox::Open()
 {
     mDragHighlightRow = -1;
-    // The layout's own rows get their records now. A row source's rows
-    // have none until something is set on them.
+    // The layout's own rows get their records now. Here a list opens when
+    // it is first shown, which may be after its holder filled it: rows
+    // that already carry a record keep it. A row source's rows have none
+    // until something is set on them.
     if (!hasRowSource()) {
-        for (qint32 row = 0; row < ListCount(); ++row)
-            PrivateRowData(row, std::make_shared<SidebarListboxData>());
+        for (qint32 row = 0; row < ListCount(); ++row) {
+            if (!peekRowData(row))
+                PrivateRowData(row, std::make_shared<SidebarListboxData>());
+        }
     }
     if (HasHeading()) {
         for (qint32 column = 0; column < ColumnCount(); ++column)
