@@ -181,6 +181,17 @@ void Listbox::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
+bool Listbox::event(QEvent *event)
+{
+    // The painters draw an active and an inactive look; the window's
+    // activation reaches every widget in it, and the palette alone would
+    // repaint only when its colours differ.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate
+        || event->type() == QEvent::EnabledChange)
+        viewport()->update();
+    return QAbstractScrollArea::event(event);
+}
+
 bool Listbox::viewportEvent(QEvent *event)
 {
     switch (event->type()) {

@@ -20,8 +20,14 @@ public:
     std::function<bool(int, int, int, int &)> compare;
     bool refuseReorder = false;
     QString dragText;
+    int backgrounds = 0;
 
 protected:
+    bool CellBackgroundPaint(Graphics &, int, int) override
+    {
+        ++backgrounds;
+        return false;
+    }
     void Change() override { events << QStringLiteral("change"); }
     void CellAction(int row, int column) override { events << QStringLiteral("action %1,%2").arg(row).arg(column); }
     bool CompareRows(int row1, int row2, int column, int &result) override
@@ -388,6 +394,25 @@ private Q_SLOTS:
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(100, 10));
         QVERIFY(list.CellCheck(0, 0));
         QCOMPARE(list.events, QStringList({"action 0,0", "change"}));
+    }
+
+    void repaintsWhenItsWindowChangesActivation()
+    {
+        // The painters draw an active and an inactive look, whatever the
+        // palette says.
+        RecordingList list;
+        list.setFocusPolicy(Qt::NoFocus); // no focus change to repaint it
+        list.resize(100, 60);
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QTRY_VERIFY(list.backgrounds > 0);
+        const int before = list.backgrounds;
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTRY_VERIFY(list.backgrounds > before);
     }
 
     void outOfRangeRowsRaise()
