@@ -142,11 +142,12 @@ bool SidebarListbox::HandleKeyDownSearch(const QString &key)
     LastKeyPressed = elapsed < kSearchTicks ? LastKeyPressed + key : key;
     LastKeyPressedAt = now;
 
-    const QString wanted = LastKeyPressed.toLower();
+    // A case-insensitive prefix test: the same answer as comparing the
+    // lower-case beginnings, without a copy of every row's text.
     for (qint32 row = 0; row < ListCount(); ++row) {
         if (isHeaderRow(row))
             continue;
-        if (Cell(row, column).left(LastKeyPressed.size()).toLower() == wanted) {
+        if (Cell(row, column).startsWith(LastKeyPressed, Qt::CaseInsensitive)) {
             ListIndex(row);
             return true;
         }
