@@ -381,118 +381,94 @@ void Listbox::CellTag(int row, int column, const QVariant &tag)
     cellState(row, column).tag = tag;
 }
 
-int Listbox::CellType(int row, int column) const
+template <typename T>
+T Listbox::cellField(int row, int column, T CellState::*field) const
 {
     checkCell(row, column);
     const CellState *cell = peekCell(row, column);
-    return cell ? cell->type : 0;
+    return cell ? cell->*field : CellState().*field;
+}
+
+template <typename T>
+void Listbox::setCellField(int row, int column, T CellState::*field, T value)
+{
+    checkCell(row, column);
+    // Setting the value a cell already has costs no storage: every row the
+    // sidebar adds sets its indent, mostly to 0.
+    if (cellField(row, column, field) == value)
+        return;
+    cellState(row, column).*field = value;
+    InvalidateCell(row, column);
+}
+
+int Listbox::CellType(int row, int column) const
+{
+    return cellField(row, column, &CellState::type);
 }
 
 void Listbox::CellType(int row, int column, int type)
 {
-    checkCell(row, column);
-    if (type == CellType(row, column))
-        return;
-    cellState(row, column).type = qint8(type);
-    InvalidateCell(row, column);
+    setCellField(row, column, &CellState::type, qint8(type));
 }
 
 bool Listbox::CellCheck(int row, int column) const
 {
-    checkCell(row, column);
-    const CellState *cell = peekCell(row, column);
-    return cell && cell->check;
+    return cellField(row, column, &CellState::check);
 }
 
 void Listbox::CellCheck(int row, int column, bool checked)
 {
-    checkCell(row, column);
-    if (checked == CellCheck(row, column))
-        return;
-    cellState(row, column).check = checked;
-    InvalidateCell(row, column);
+    setCellField(row, column, &CellState::check, checked);
 }
 
 bool Listbox::CellBold(int row, int column) const
 {
-    checkCell(row, column);
-    const CellState *cell = peekCell(row, column);
-    return cell && cell->bold;
+    return cellField(row, column, &CellState::bold);
 }
 
 void Listbox::CellBold(int row, int column, bool on)
 {
-    checkCell(row, column);
-    if (on == CellBold(row, column))
-        return;
-    cellState(row, column).bold = on;
-    InvalidateCell(row, column);
+    setCellField(row, column, &CellState::bold, on);
 }
 
 bool Listbox::CellItalic(int row, int column) const
 {
-    checkCell(row, column);
-    const CellState *cell = peekCell(row, column);
-    return cell && cell->italic;
+    return cellField(row, column, &CellState::italic);
 }
 
 void Listbox::CellItalic(int row, int column, bool on)
 {
-    checkCell(row, column);
-    if (on == CellItalic(row, column))
-        return;
-    cellState(row, column).italic = on;
-    InvalidateCell(row, column);
+    setCellField(row, column, &CellState::italic, on);
 }
 
 bool Listbox::CellUnderline(int row, int column) const
 {
-    checkCell(row, column);
-    const CellState *cell = peekCell(row, column);
-    return cell && cell->underline;
+    return cellField(row, column, &CellState::underline);
 }
 
 void Listbox::CellUnderline(int row, int column, bool on)
 {
-    checkCell(row, column);
-    if (on == CellUnderline(row, column))
-        return;
-    cellState(row, column).underline = on;
-    InvalidateCell(row, column);
+    setCellField(row, column, &CellState::underline, on);
 }
 
 int Listbox::CellAlignment(int row, int column) const
 {
-    checkCell(row, column);
-    const CellState *cell = peekCell(row, column);
-    return cell ? cell->alignment : 0;
+    return cellField(row, column, &CellState::alignment);
 }
 
 void Listbox::CellAlignment(int row, int column, int alignment)
 {
-    checkCell(row, column);
-    if (alignment == CellAlignment(row, column))
-        return;
-    cellState(row, column).alignment = qint8(alignment);
-    InvalidateCell(row, column);
+    setCellField(row, column, &CellState::alignment, qint8(alignment));
 }
 
 int Listbox::CellAlignmentOffset(int row, int column) const
 {
-    checkCell(row, column);
-    const CellState *cell = peekCell(row, column);
-    return cell ? cell->alignmentOffset : 0;
+    return cellField(row, column, &CellState::alignmentOffset);
 }
 
 void Listbox::CellAlignmentOffset(int row, int column, int offset)
 {
-    checkCell(row, column);
-    // Setting the value a cell already has costs no storage: every row
-    // added by the sidebar sets its indent, mostly to 0.
-    if (offset == CellAlignmentOffset(row, column))
-        return;
-    cellState(row, column).alignmentOffset = offset;
-    InvalidateCell(row, column);
+    setCellField(row, column, &CellState::alignmentOffset, offset);
 }
 
 // --- selection

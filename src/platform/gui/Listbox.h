@@ -380,6 +380,10 @@ private:
     RowState &rowState(int row);
     const CellState *peekCell(int row, int column) const;
     CellState &cellState(int row, int column);
+    template <typename T>
+    T cellField(int row, int column, T CellState::*field) const;
+    template <typename T>
+    void setCellField(int row, int column, T CellState::*field, T value);
     int insertRowImpl(int row, const QStringList &texts, bool folder, int depth);
     void removeRowsImpl(int first, int count);
     void removeChildren(int row);
@@ -423,6 +427,8 @@ private:
     // editing
     void commitEdit();
     void cancelEdit();
+    // Takes the cell editor away, answering its text.
+    QString closeEditor();
 
     // input
     QPoint pointOf(const QPointF &position) const;

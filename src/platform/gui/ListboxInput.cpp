@@ -394,15 +394,8 @@ int Listbox::dropPosition(int y) const
 
 void Listbox::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QMimeData *mime = event->mimeData();
-    if (m_enableDragReorder && mime->data(kRowsMimeType) == listIdentity(this)) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else if (m_acceptFileDrop && !localFiles(mime).isEmpty()) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
+    // An entering drag is answered as a move over the rows.
+    dragMoveEvent(event);
 }
 
 void Listbox::dragMoveEvent(QDragMoveEvent *event)
@@ -497,14 +490,10 @@ bool Listbox::eventFilter(QObject *watched, QEvent *event)
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
-void Listbox::commitEdit()
+QString Listbox::closeEditor()
 {
-    if (!m_editor)
-        return;
     QLineEdit *editor = m_editor;
     m_editor = nullptr;
-    const int row = m_editRow;
-    const int column = m_editColumn;
     const QString text = editor->text();
     const bool hadFocus = editor->hasFocus();
     editor->removeEventFilter(this);
@@ -512,24 +501,24 @@ void Listbox::commitEdit()
     editor->deleteLater();
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
-    if (row < 0 || row >= ListCount() || column < 0 || column >= ColumnCount())
+    return text;
+}
+
+void Listbox::commitEdit()
+{
+    if (!m_editor)
         return;
-    Cell(row, column, text);
-    CellAction(row, column);
+    const QString text = closeEditor();
+    if (m_editRow < 0 || m_editRow >= ListCount() || m_editColumn < 0 || m_editColumn >= ColumnCount())
+        return;
+    Cell(m_editRow, m_editColumn, text);
+    CellAction(m_editRow, m_editColumn);
 }
 
 void Listbox::cancelEdit()
 {
-    if (!m_editor)
-        return;
-    QLineEdit *editor = m_editor;
-    m_editor = nullptr;
-    const bool hadFocus = editor->hasFocus();
-    editor->removeEventFilter(this);
-    editor->hide();
-    editor->deleteLater();
-    if (hadFocus)
-        setFocus(Qt::OtherFocusReason);
+    if (m_editor)
+        closeEditor();
 }
 
 void Listbox::EnableDragReorder(bool on)

@@ -265,6 +265,9 @@ private:
     void Handle_DoubleClick();
 
     // comparison
+    // Numbers, and texts that read as one, as the framework's numeric
+    // test of a value takes them.
+    static bool isNumericValue(const QVariant &value);
     int compareTags(const QVariant &a, const QVariant &b) const;
     bool isWholeListHeaderForSort(qint32 row);
 

@@ -15,7 +15,19 @@
 
 namespace {
 
-bool isNumericValue(const QVariant &value)
+double numberOf(const QVariant &value)
+{
+    return VariantKind::of(value) == VariantKind::String ? FWText::Val(value.toString()) : value.toDouble();
+}
+
+int compareNumbers(double a, double b)
+{
+    return a > b ? 1 : (a < b ? -1 : 0);
+}
+
+} // namespace
+
+bool SidebarListbox::isNumericValue(const QVariant &value)
 {
     switch (VariantKind::of(value)) {
     case VariantKind::Int32:
@@ -29,18 +41,6 @@ bool isNumericValue(const QVariant &value)
         return false;
     }
 }
-
-double numberOf(const QVariant &value)
-{
-    return VariantKind::of(value) == VariantKind::String ? FWText::Val(value.toString()) : value.toDouble();
-}
-
-int compareNumbers(double a, double b)
-{
-    return a > b ? 1 : (a < b ? -1 : 0);
-}
-
-} // namespace
 
 // --- clicks
 

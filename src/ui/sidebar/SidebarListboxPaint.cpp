@@ -24,27 +24,12 @@ QColor rgb(quint32 value)
 }
 
 // A number as the badge shows it: whole numbers without a fraction, others
-// with up to seven significant digits, always with a decimal point.
+// with up to seven significant digits and a decimal point, never a comma.
 QString numberText(double value)
 {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
         return QString::number(qint64(value));
     return QString::number(value, 'g', 7);
-}
-
-bool isNumericValue(const QVariant &value)
-{
-    switch (VariantKind::of(value)) {
-    case VariantKind::Int32:
-    case VariantKind::Int64:
-    case VariantKind::Single:
-    case VariantKind::Double:
-        return true;
-    case VariantKind::String:
-        return FWText::IsNumeric(value.toString());
-    default:
-        return false;
-    }
 }
 
 // Lines of a text as the cell draws them: the cells are far narrower than
