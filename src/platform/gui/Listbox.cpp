@@ -362,6 +362,13 @@ QVariant Listbox::RowTag(int row)
     return {};
 }
 
+const QVariant *Listbox::storedRowTag(int row) const
+{
+    checkRow(row);
+    const RowState *state = peekRow(row);
+    return state ? &state->tag : nullptr;
+}
+
 void Listbox::RowTag(int row, const QVariant &tag)
 {
     checkRow(row);

@@ -331,6 +331,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
+    // The framework tag stored for the row, without a copy; nullptr when
+    // the list keeps none for it (a row source's row that nothing was set
+    // on).
+    const QVariant *storedRowTag(int row) const;
     // ListIndex without the Change report, for subclasses that report the
     // change themselves.
     void setListIndexQuietly(int row);

@@ -157,10 +157,10 @@ const SidebarListboxData &SidebarListbox::rowInfo(qint32 row)
 {
     if (!RowInBounds(row))
         return defaultRecord();
-    const QVariant tag = fw::Listbox::RowTag(row);
-    if (tag.metaType() == QMetaType::fromType<SidebarListboxDataPtr>()) {
-        // The record is owned by the row, which outlives this call.
-        if (const auto *held = static_cast<const SidebarListboxDataPtr *>(tag.constData()); *held)
+    // Read in place: painting, sorting and searching ask this of many rows.
+    const QVariant *tag = storedRowTag(row);
+    if (tag && tag->metaType() == QMetaType::fromType<SidebarListboxDataPtr>()) {
+        if (const auto *held = static_cast<const SidebarListboxDataPtr *>(tag->constData()); *held)
             return **held;
     }
     return defaultRecord();
