@@ -2,7 +2,7 @@
 // The list box's rows, cells, selection and folders. Columns, the heading,
 // scrolling and sorting are in ListboxColumns.cpp, painting in
 // ListboxPaint.cpp, mouse, keys, drag and drop and editing in
-// ListboxInput.cpp.
+// ListboxInput.cpp, the events unanswered in ListboxEvents.cpp.
 #include "platform/gui/Listbox.h"
 
 #include "core/FWErrors.h"
@@ -670,115 +670,6 @@ void Listbox::Expanded(int row, bool expanded)
         CollapseRow(row);
     }
     viewport()->update();
-}
-
-// --- default events
-
-bool Listbox::CellBackgroundPaint(Graphics &, int, int)
-{
-    return false;
-}
-
-bool Listbox::CellTextPaint(Graphics &, int, int, int, int)
-{
-    return false;
-}
-
-void Listbox::Change() {}
-
-bool Listbox::CellClick(int, int, int, int)
-{
-    return false;
-}
-
-void Listbox::CellAction(int, int) {}
-
-bool Listbox::CompareRows(int, int, int, int &)
-{
-    return false;
-}
-
-bool Listbox::SortColumn(int)
-{
-    return false;
-}
-
-bool Listbox::HeaderPressed(int)
-{
-    return false;
-}
-
-void Listbox::ExpandRow(int) {}
-
-void Listbox::CollapseRow(int) {}
-
-void Listbox::DoubleClick() {}
-
-bool Listbox::MouseDown(int, int)
-{
-    return false;
-}
-
-void Listbox::MouseUp(int, int) {}
-
-void Listbox::MouseDrag(int, int) {}
-
-void Listbox::MouseMove(int, int) {}
-
-void Listbox::MouseEnter() {}
-
-void Listbox::MouseExit() {}
-
-bool Listbox::MouseWheel(int, int, int, int)
-{
-    return false;
-}
-
-bool Listbox::KeyDown(const QString &)
-{
-    return false;
-}
-
-void Listbox::KeyUp(const QString &) {}
-
-void Listbox::GotFocus() {}
-
-void Listbox::LostFocus() {}
-
-bool Listbox::ConstructContextualMenu(QMenu &, int, int)
-{
-    return false;
-}
-
-bool Listbox::ContextualMenuAction(QAction *)
-{
-    return false;
-}
-
-bool Listbox::DragRow(DragItem &, int)
-{
-    return false;
-}
-
-bool Listbox::DragReorderRows(int, int)
-{
-    return false;
-}
-
-void Listbox::DropObject(const QStringList &) {}
-
-void Listbox::Open() {}
-
-void Listbox::sortStarting(int) {}
-
-void Listbox::sortFinished() {}
-
-void Listbox::raiseOpen()
-{
-    if (m_opened)
-        return;
-    m_opened = true;
-    Open();
 }
 
 } // namespace fw
