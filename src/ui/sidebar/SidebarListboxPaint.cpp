@@ -4,6 +4,7 @@
 // picture, count badge, the holder's drawing, and last the text.
 #include "ui/sidebar/SidebarListbox.h"
 
+#include "core/FrameworkFormat.h"
 #include "core/FrameworkText.h"
 #include "core/GlobalMethods.h"
 #include "core/VariantKind.h"
@@ -21,15 +22,6 @@ namespace {
 QColor rgb(quint32 value)
 {
     return QColor::fromRgb(value);
-}
-
-// A number as the badge shows it: whole numbers without a fraction, others
-// with up to seven significant digits and a decimal point, never a comma.
-QString numberText(double value)
-{
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 7);
 }
 
 // Lines of a text as the cell draws them: the cells are far narrower than
@@ -160,9 +152,9 @@ bool SidebarListbox::CellBackgroundPaint(Graphics &g, int row, int column)
 void SidebarListbox::paintCountBadge(Graphics &g, qint32 row, qint32 left, qint32 &rightIndent, bool highlighted)
 {
     const QVariant value = rowInfo(row).RowCountBoxValue;
-    const QString text = isNumericValue(value) ? numberText(VariantKind::of(value) == VariantKind::String
-                                                                ? FWText::Val(value.toString())
-                                                                : value.toDouble())
+    const QString text = isNumericValue(value) ? FWText::Str(VariantKind::of(value) == VariantKind::String
+                                                                 ? FWText::Val(value.toString())
+                                                                 : value.toDouble())
                                                : value.toString();
     g.setTextFont(QStringLiteral("SmallSystem"));
     g.setTextSize(GlobalMethods::Win32FixFontSize(g.textFont(), 0));
