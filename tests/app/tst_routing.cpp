@@ -388,6 +388,30 @@ private Q_SLOTS:
         QCOMPARE(recentNames(), (QStringList{"A.qmmsg", "B.qmmsg", "C.qmmsg"}));
     }
 
+    void theLastWindowClosingQuits()
+    {
+        QList<int> quits;
+        const App::ExitFunction previous = App::setQuitFunction([&](int code) { quits.append(code); });
+        App::setQuitWhenLastWindowCloses(true);
+        App *app = App::instance();
+        // A window on its way to the screen counts as open.
+        app->CreateNewMessage();
+        QCoreApplication::processEvents();
+        QVERIFY(quits.isEmpty());
+        settle();
+        wndMessage *window = messageWindows().first();
+        // Replacing the only window by a document is no reason to quit.
+        app->OpenDocument(FolderItem(file("last.qmmsg")));
+        QCoreApplication::processEvents();
+        QVERIFY(quits.isEmpty());
+        settle();
+        QVERIFY(!messageWindows().contains(window));
+        messageWindows().first()->close();
+        QTRY_COMPARE(quits, QList<int>{0});
+        App::setQuitWhenLastWindowCloses(false);
+        App::setQuitFunction(previous);
+    }
+
     void cleanupTestCase() { closeAllWindows(); }
 };
 
