@@ -124,28 +124,28 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList &paths)
     if (folder.isEmpty())
         return Outcome::Unavailable;
     const QString path = folder + QLatin1Char('/') + kName;
-    switch (offer(path, paths)) {
-    case Answer::Taken:
-        return Outcome::HandedOff;
-    case Answer::Refused:
-        return Outcome::Refused;
-    case Answer::NoInstance:
-        break;
-    }
+    // What a running instance made of the request, if one answered.
+    const auto answered = [&]() -> std::optional<Outcome> {
+        switch (offer(path, paths)) {
+        case Answer::Taken:
+            return Outcome::HandedOff;
+        case Answer::Refused:
+            return Outcome::Refused;
+        case Answer::NoInstance:
+            break;
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<Outcome> outcome = answered())
+        return *outcome;
     // Two launches at once: the one holding the lock becomes the instance,
     // the other finds it listening on its second try.
     QLockFile lock(folder + QStringLiteral("/instance.lock"));
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(kAnswerMs))
         DebugLog::write(QStringLiteral("The instance lock %1 could not be taken").arg(folder));
-    switch (offer(path, paths)) {
-    case Answer::Taken:
-        return Outcome::HandedOff;
-    case Answer::Refused:
-        return Outcome::Refused;
-    case Answer::NoInstance:
-        break;
-    }
+    if (const std::optional<Outcome> outcome = answered())
+        return *outcome;
     return listen(path) ? Outcome::Listening : Outcome::Unavailable;
 }
 
