@@ -190,8 +190,7 @@ void TexturedButtonTVX::paintDarkFace(Graphics &g, qint32 scale, qint32 faceHeig
     fg.drawLine(-2 * scale, scale, pw + 2 * scale, scale);
     fg.setForeColor(colors.shade);
     fg.drawLine(-2 * scale, ph - 2 * scale, pw + 2 * scale, ph - 2 * scale);
-    fg.setPenWidth(1);
-    fg.setPenHeight(1);
+    // The outline keeps the pen of the lines: one point thick at any scale.
     fg.setForeColor(Qt::black);
     fg.drawRoundRect(0, 0, pw, ph, corner * scale, corner * scale);
     clipToRoundRect(face, corner * scale);
