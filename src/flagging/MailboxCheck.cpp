@@ -147,6 +147,7 @@ bool MailboxCheck::start(const MailboxCheckSettings &settings, const QMAddressLi
         m_client->ConnectionType = settings.encryption;
     }
     m_running = true;
+    m_quitAsked = false;
     m_error.clear();
     m_view.checkStarted();
     if (m_closed)
@@ -324,16 +325,26 @@ void MailboxCheck::onServerError(qint32 code, const QString &, qint32)
     m_view.setStatus(m_error);
     if (m_closed)
         return;
-    if (m_client->IsConnected())
+    if (m_client->IsConnected()) {
+        m_quitAsked = true;
         m_client->DisconnectFromServer();
-    else
+    } else {
         finish();
+    }
 }
 
 void MailboxCheck::onDisconnected()
 {
     if (!m_running)
         return;
+    // A session the check did not end was lost on the way: an error, or the
+    // check would look complete with part of the mailbox unread.
+    if (m_error.isEmpty() && !m_quitAsked) {
+        m_error = errorText(SocketErrorCode::LostConnection);
+        m_view.setStatus(m_error);
+        if (m_closed)
+            return;
+    }
     // An error's text stays: it is the reason the check ended.
     if (m_error.isEmpty()) {
         m_view.setStatus(QStringLiteral("Disconnected"));
@@ -356,6 +367,7 @@ void MailboxCheck::disconnectFromServer()
     m_view.setStatus(QStringLiteral("Disconnecting..."));
     if (m_closed)
         return;
+    m_quitAsked = true;
     m_client->DisconnectFromServer();
 }
 

@@ -93,6 +93,7 @@ private:
     std::unique_ptr<POP3SecureSocket> m_client;
     bool m_running = false;
     bool m_closed = false;
+    bool m_quitAsked = false;
     QString m_error;
     QList<qint32> m_messageNumbers; // still to retrieve; the first is under way
     QList<qint32> m_removeNumbers;  // marked for deletion, in retrieval order

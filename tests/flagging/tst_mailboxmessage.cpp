@@ -4,6 +4,7 @@
 #include "flagging/MailboxMessage.h"
 
 #include "flagging/DeliveryReport.h"
+#include "mailbox_helper.h"
 
 #include "model/LocalPreferences.h"
 #include "platform/mail/MimeReader.h"
@@ -40,12 +41,8 @@ std::shared_ptr<EmailMessage> fixture(const QString &name)
     return std::make_shared<EmailMessage>(MimeReader::read(file.readAll()));
 }
 
-// The rules a first run sets up.
-const Rules kBounceRules{rule("MAILER-DAEMON", "Sender"), rule("postmaster", "Sender"), rule("error", "Subject"),
-                         rule("returned", "Subject"), rule("failure", "Subject"),
-                         rule("Could Not Be Delivered", "Subject")};
-const Rules kUnsubscribeRules{rule("remove", "Subject"), rule("delete", "Subject"), rule("unsubscribe", "Subject"),
-                              rule("remove", "Body"), rule("delete", "Body"), rule("unsubscribe", "Body")};
+const Rules kBounceRules = firstRunBounceRules();
+const Rules kUnsubscribeRules = firstRunUnsubscribeRules();
 
 } // namespace
 
