@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -65,17 +66,23 @@ QByteArray normaliseLineEnds(QByteArray bytes, const TextEncoding &encoding)
         return bytes;
     const CodeUnits units = codeUnitsOf(encoding);
     if (units.size == 1) {
-        // In place: a file of a hundred megabytes is not copied again.
+        // In place, a line at a time: a file of a hundred megabytes is not
+        // copied again.
         char *d = bytes.data();
         const qsizetype n = bytes.size();
         qsizetype out = 0;
-        for (qsizetype at = 0; at < n; ++at) {
-            if (d[at] != '\r') {
-                d[out++] = d[at];
-                continue;
-            }
+        qsizetype at = 0;
+        while (at < n) {
+            const char *found = static_cast<const char *>(std::memchr(d + at, '\r', size_t(n - at)));
+            const qsizetype cr = found ? found - d : n;
+            if (out != at)
+                std::memmove(d + out, d + at, size_t(cr - at));
+            out += cr - at;
+            if (cr == n)
+                break;
             d[out++] = '\n';
-            if (at + 1 < n && d[at + 1] == '\n')
+            at = cr + 1;
+            if (at < n && d[at] == '\n')
                 ++at;
         }
         bytes.truncate(out);

@@ -81,6 +81,14 @@ void MailboxMessage::ReleaseParts()
         OriginalMessage->Attachments().clear();
 }
 
+QString MailboxMessage::RawSourceText() const
+{
+    if (!OriginalMessage)
+        return QString();
+    const QByteArray raw = OriginalMessage->RawSource();
+    return QByteArrayView(raw).isValidUtf8() ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+}
+
 QString MailboxMessage::typeWord(qint32 type)
 {
     switch (type) {

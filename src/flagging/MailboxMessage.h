@@ -48,6 +48,10 @@ public:
     // raw source.
     void ReleaseParts();
 
+    // What the message viewer shows: the raw source as received, read as
+    // UTF-8 when it is valid UTF-8, else as Latin-1, which reads any byte.
+    QString RawSourceText() const;
+
     // "Bounce", "Unsubscribe" or "Unknown".
     static QString typeWord(qint32 type);
     // Whether the rule finds its text in the message. A rule with an empty

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/DelimitedTokenizer.h"
 
-#include <array>
 #include <cstring>
 
 namespace {
@@ -24,12 +23,35 @@ qsizetype lineOf(const QByteArray &text, qsizetype pos)
     return line;
 }
 
+// Most fields are short and ASCII: widened directly, they skip the general
+// decoder's set-up, which costs more than the field itself.
+QString fieldText(const char *bytes, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        if (quint8(bytes[i]) >= 0x80)
+            return QString::fromUtf8(bytes, length);
+    }
+    QString text(length, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = char16_t(quint8(bytes[i]));
+    return text;
+}
+
 } // namespace
 
 DelimitedTokenizer::DelimitedTokenizer(const QByteArray &text, const DelimitedFormat &format)
     : m_text(text)
     , m_format(format)
 {
+    if (!m_format.fieldDelimiter.isEmpty())
+        m_mayEnd[quint8(m_format.fieldDelimiter.front())] = true;
+    if (m_format.recordDelimiter.isEmpty()) {
+        m_mayEnd[quint8('\r')] = true;
+        m_mayEnd[quint8('\n')] = true;
+    } else {
+        m_mayEnd[quint8(m_format.recordDelimiter.front())] = true;
+    }
 }
 
 void DelimitedTokenizer::rewind()
@@ -77,18 +99,6 @@ bool DelimitedTokenizer::next(QStringList &fields)
     const char *d = m_text.constData();
     const qsizetype n = m_text.size();
 
-    // The bytes a delimiter can begin with; every other byte of an unquoted
-    // field is skipped without a further look.
-    std::array<bool, 256> mayEnd{};
-    if (!m_format.fieldDelimiter.isEmpty())
-        mayEnd[quint8(m_format.fieldDelimiter.front())] = true;
-    if (m_format.recordDelimiter.isEmpty()) {
-        mayEnd[quint8('\r')] = true;
-        mayEnd[quint8('\n')] = true;
-    } else {
-        mayEnd[quint8(m_format.recordDelimiter.front())] = true;
-    }
-
     const qsizetype fieldDelimiterLength = m_format.fieldDelimiter.size();
     for (;;) {
         const qsizetype start = m_pos;
@@ -110,18 +120,18 @@ bool DelimitedTokenizer::next(QStringList &fields)
                 end = at + 1;
                 break;
             }
-            fields.append(QString::fromUtf8(m_unescaped));
+            fields.append(fieldText(m_unescaped.constData(), m_unescaped.size()));
             if (end < n && !fieldDelimiterAt(end) && recordEndAt(end) == 0)
                 return fail(start, "a closing quote is followed by other characters.");
         } else {
             for (;;) {
-                while (end < n && !mayEnd[quint8(d[end])])
+                while (end < n && !m_mayEnd[quint8(d[end])])
                     ++end;
                 if (end >= n || fieldDelimiterAt(end) || recordEndAt(end) > 0)
                     break;
                 ++end;
             }
-            fields.append(QString::fromUtf8(d + start, end - start));
+            fields.append(fieldText(d + start, end - start));
         }
         if (end >= n) {
             m_pos = n;

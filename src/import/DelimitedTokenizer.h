@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 // Splits delimited text, held as UTF-8 bytes, into records of fields, one
 // record at a time, in time linear in the text. Fields come back exactly as
 // written, read as UTF-8, except for the quoting below.
@@ -57,6 +59,9 @@ private:
 
     QByteArray m_text;
     DelimitedFormat m_format;
+    // The bytes a delimiter can begin with; every other byte of an unquoted
+    // field is passed over without a further look.
+    std::array<bool, 256> m_mayEnd{};
     qsizetype m_pos = 0;
     QString m_error;
     QByteArray m_unescaped;

@@ -59,9 +59,14 @@ ImportRun::Tick ImportRun::finish()
         m_failure = QStringLiteral("The import could not be completed.\n\n") + describe(error);
         return Tick::Failed;
     }
-    if (m_job.addressList)
+    if (m_job.addressList) {
+        QList<QMContactEntryRef> &records = m_job.addressList->Records;
+        records.reserve(records.size() + worker->xImportedRecords.size());
         m_job.addressList->appendNewRecords(worker->xImportedRecords);
-    else if (m_job.variableList)
+    } else if (m_job.variableList) {
+        QList<QMVariableRef> &values = m_job.variableList->Records;
+        values.reserve(values.size() + worker->xImportedVariables.size());
         m_job.variableList->appendNewRecords(worker->xImportedVariables);
+    }
     return Tick::Merged;
 }

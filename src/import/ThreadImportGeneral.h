@@ -47,7 +47,15 @@ protected:
     void Run() override;
 
 private:
+    // What one mapped column does to a record, worked out once per run.
+    struct Column
+    {
+        enum Field { EMailAddress, FirstName, LastName, CompanyName, Status, Extra, Value } field;
+        qsizetype index;
+        QString extraName;
+    };
+
     void post(const QString &status, qint32 maximum, qint32 value);
-    void applyToContact(const GenericImportRecord &row, QMContactEntry &record) const;
-    void applyToVariable(const GenericImportRecord &row, QMVariable &variable) const;
+    QList<Column> mappedColumns() const;
+    static void apply(const QList<Column> &columns, const GenericImportRecord &row, QMContactEntry &record);
 };

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void addressTaken_data();
     void addressTaken();
     void partsAreReleased();
+    void viewerText();
     void reportRecipient_data();
     void reportRecipient();
 };
@@ -196,6 +197,17 @@ void TestMailboxMessage::partsAreReleased()
     QVERIFY(record.OriginalMessage->Attachments().isEmpty());
     QCOMPARE(record.OriginalMessage->RawSource(), raw);
     QCOMPARE(record.FoundEMail, QStringLiteral("gone@example.net"));
+    QVERIFY(record.RawSourceText().startsWith(QLatin1String("Return-Path: <>\nReceived: by mx.ourlist.example")));
+}
+
+void TestMailboxMessage::viewerText()
+{
+    MailboxMessage record;
+    record.OriginalMessage = std::make_shared<EmailMessage>();
+    record.OriginalMessage->setRawSource("Subject: J\xc3\xb6rg\r\n\r\n\xe2\x82\xac\r\n");
+    QCOMPARE(record.RawSourceText(), QStringLiteral(u"Subject: Jörg\r\n\r\n€\r\n"));
+    record.OriginalMessage->setRawSource("Subject: J\xf6rg\r\n\r\n\x80\r\n");
+    QCOMPARE(record.RawSourceText(), QStringLiteral(u"Subject: Jörg\r\n\r\n\u0080\r\n"));
 }
 
 void TestMailboxMessage::reportRecipient_data()
