@@ -38,6 +38,12 @@ struct MailboxCheckSettings
 // then QUIT, at which the server really deletes. So when the connection drops
 // or the window closes mid-check, no QUIT is sent and every message stays;
 // the result lists keep every address found so far.
+//
+// A check that ends on an error (a refused login, an unreachable server, a
+// failed TLS handshake, a session lost before the check ended it) keeps the
+// error's text as its status, "Disconnected" never replacing it, and the view
+// shows the same text in a message box once the check is over; it never
+// looks like an empty check that went well.
 class MailboxCheck : public QObject
 {
     Q_OBJECT
