@@ -61,3 +61,12 @@ bool PythonPeer::request(const QByteArray &line, const QByteArray &answer)
     m_error = QStringLiteral("the peer did not answer ") + QString::fromLatin1(line);
     return false;
 }
+
+QByteArray runPython(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"), arguments);
+    if (!process.waitForFinished(30'000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -28,3 +29,7 @@ private:
     QStringList m_readyWords;
     QString m_error;
 };
+
+// Runs /usr/bin/python3 with the arguments and returns its standard output;
+// empty when it fails.
+QByteArray runPython(const QStringList &arguments);

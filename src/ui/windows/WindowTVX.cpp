@@ -3,6 +3,7 @@
 
 #include "core/FWErrors.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/Listbox.h"
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/services/WindowMenu.h"
 #include "ui/windows/ContainerTVX.h"
@@ -152,6 +153,8 @@ void WindowTVX::ActivateDeactivate()
             control->update();
         } else if (auto *list = qobject_cast<QAbstractItemView *>(control)) {
             list->viewport()->update();
+        } else if (auto *listbox = qobject_cast<fw::Listbox *>(control)) {
+            listbox->Invalidate(false);
         }
     }
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "net_helper.h"
 
-
 MailTimeLimits shortTimeLimits()
 {
     MailTimeLimits limits;
@@ -97,13 +96,4 @@ Pop3EventLog::Pop3EventLog(POP3SecureSocket &client)
                      });
     QObject::connect(&client, &POP3SecureSocket::Disconnected, &client,
                      [note] { note(QStringLiteral("disconnected"), QStringLiteral("disconnected")); });
-}
-
-QByteArray runPython(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"), arguments);
-    if (!process.waitForFinished(30'000) || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput();
 }

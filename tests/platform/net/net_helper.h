@@ -7,7 +7,6 @@
 #include "platform/net/SMTPSecureSocket.h"
 #include "support/PythonPeer.h"
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -50,7 +49,3 @@ public:
     QList<EmailMessagePtr> messages;
     std::function<void(const QString &event)> inside;
 };
-
-// Runs /usr/bin/python3 with the arguments and returns its standard output;
-// empty when it fails.
-QByteArray runPython(const QStringList &arguments);
