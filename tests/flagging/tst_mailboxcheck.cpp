@@ -25,10 +25,16 @@ QByteArray bounce(const QByteArray &address)
 
 const QByteArray kOrdinary = "From: friend@example.com\r\nSubject: Lunch\r\n\r\nFriday?\r\n";
 
+// A plain connection asks CAPA first; this server offers no STLS.
+Script greeting()
+{
+    return {S::send("+OK POP3 ready\r\n"), S::expect("CAPA\r\n"), S::send("+OK\r\nUSER\r\n.\r\n")};
+}
+
 Script login()
 {
-    return {S::send("+OK POP3 ready\r\n"), S::expect("USER jane\r\n"), S::send("+OK\r\n"),
-            S::expect("PASS s3cr3t\r\n"), S::send("+OK logged in\r\n")};
+    return greeting() << S::expect("USER jane\r\n") << S::send("+OK\r\n") << S::expect("PASS s3cr3t\r\n")
+                      << S::send("+OK logged in\r\n");
 }
 
 Script retrieve(int number, const QByteArray &message)
@@ -150,9 +156,8 @@ void TestMailboxCheck::exchanges_data()
         << (loggedIn() << QStringLiteral("status:Disconnecting...") << QStringLiteral("status:Disconnected")
                        << QStringLiteral("end"));
     QTest::newRow("wrong password")
-        << Script{S::send("+OK\r\n"), S::expect("USER jane\r\n"), S::send("+OK\r\n"), S::expect("PASS s3cr3t\r\n"),
-                  S::send("-ERR [AUTH] Authentication failed.\r\n"), S::expect("QUIT\r\n"), S::send("+OK\r\n"),
-                  S::close()}
+        << (greeting() << S::expect("USER jane\r\n") << S::send("+OK\r\n") << S::expect("PASS s3cr3t\r\n")
+                       << S::send("-ERR [AUTH] Authentication failed.\r\n") << quit())
         << QStringList{QStringLiteral("clear-results"), QStringLiteral("start"), QStringLiteral("status:Connecting..."),
                        QStringLiteral("status:Connection Established"),
                        QStringLiteral("status:Invalid POP3 password entered."), QStringLiteral("end"),

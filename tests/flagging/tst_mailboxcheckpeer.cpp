@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mailbox check end to end against Dovecot, started here unprivileged on
-// loopback ports and seeded with returned mail of the common kinds, through a
-// relay that shows the commands in order with what the check shows and can
-// break the connection at a chosen command.
+// loopback ports and seeded with returned mail of the common kinds: over TLS,
+// upgraded with STLS, and in plain text through a relay that hides the STLS
+// offer, shows the commands in order with what the check shows and can break
+// the connection at a chosen command.
 #include "flagging/MailboxCheck.h"
 
 #include "flagging/RecordFlagging.h"
@@ -87,6 +88,7 @@ QStringList completeCheck(const QList<int> &deleted, bool withCommands)
     };
     events << QStringLiteral("clear-results") << QStringLiteral("start") << QStringLiteral("status:Connecting...")
            << QStringLiteral("status:Connection Established");
+    command(QStringLiteral("CAPA"));
     command(QStringLiteral("USER ") + kUser);
     command(QStringLiteral("PASS ") + kPassword);
     events << QStringLiteral("status:Login Successful") << QStringLiteral("clear-messages")
@@ -149,6 +151,7 @@ private Q_SLOTS:
     void init();
     void removalOptions_data();
     void removalOptions();
+    void overTls_data();
     void overTls();
     void wrongPassword();
     void connectionCut_data();
@@ -159,6 +162,8 @@ private:
     // The seeded messages (1 to 9) still on the server.
     QList<int> messagesOnServer() const;
     MailboxCheckSettings plainSettings(quint16 port) const;
+    // A relay to Dovecot's plain port that hides its STLS offer.
+    std::unique_ptr<ForwardingProxy> plainRelay() const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<QTemporaryDir> m_work;
@@ -214,6 +219,13 @@ MailboxCheckSettings TestMailboxCheckPeer::plainSettings(quint16 port) const
     return settings;
 }
 
+std::unique_ptr<ForwardingProxy> TestMailboxCheckPeer::plainRelay() const
+{
+    auto proxy = std::make_unique<ForwardingProxy>(QHostAddress::LocalHost, m_peer.port());
+    proxy->hideServerLine("STLS");
+    return proxy;
+}
+
 void TestMailboxCheckPeer::removalOptions_data()
 {
     QTest::addColumn<Options>("options");
@@ -233,7 +245,8 @@ void TestMailboxCheckPeer::removalOptions()
     // DELE after its address was listed, from the last marked message to the
     // first, then QUIT; the server keeps exactly the others.
     QFETCH(Options, options);
-    ForwardingProxy proxy(QHostAddress::LocalHost, m_peer.port());
+    const std::unique_ptr<ForwardingProxy> relay = plainRelay();
+    ForwardingProxy &proxy = *relay;
     RecordingView view;
     view.options = options;
     proxy.onClientLine = [&view](const QByteArray &line) { view.events.append(QStringLiteral("cmd:") + QString::fromUtf8(line)); };
@@ -254,11 +267,21 @@ void TestMailboxCheckPeer::removalOptions()
     QTRY_COMPARE_WITH_TIMEOUT(messagesOnServer(), kept, kWaitMs);
 }
 
+void TestMailboxCheckPeer::overTls_data()
+{
+    QTest::addColumn<bool>("fromFirstByte");
+    QTest::newRow("TLS from the first byte") << true;
+    // "None" chosen, and the plain port offers STLS: the session is upgraded.
+    QTest::newRow("plain port, STLS offered") << false;
+}
+
 void TestMailboxCheckPeer::overTls()
 {
-    MailboxCheckSettings settings = plainSettings(quint16(m_peer.readyWords().value(0).toUInt()));
+    QFETCH(bool, fromFirstByte);
+    MailboxCheckSettings settings =
+        plainSettings(fromFirstByte ? quint16(m_peer.readyWords().value(0).toUInt()) : m_peer.port());
     settings.server = QStringLiteral("localhost");
-    settings.encryption = 3;
+    settings.encryption = fromFirstByte ? 3 : -1;
     RecordingView view;
     view.options = {true, false, true, true};
     MailboxCheck check(view);
@@ -276,6 +299,7 @@ void TestMailboxCheckPeer::wrongPassword()
     settings.password = QStringLiteral("wrong");
     RecordingView view;
     MailboxCheck check(view);
+    check.client().setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
     QVERIFY(check.start(settings, currentList()));
     QTRY_VERIFY_WITH_TIMEOUT(view.ended(), kWaitMs);
     const QString text = QStringLiteral("Invalid POP3 password entered.");
@@ -300,7 +324,8 @@ void TestMailboxCheckPeer::connectionCut()
     QFETCH(QByteArray, command);
     QFETCH(int, count);
     QFETCH(int, listedMessages);
-    ForwardingProxy proxy(QHostAddress::LocalHost, m_peer.port());
+    const std::unique_ptr<ForwardingProxy> relay = plainRelay();
+    ForwardingProxy &proxy = *relay;
     proxy.cutAfter(command, count);
     RecordingView view;
     view.options = {true, false, true, false};
@@ -329,7 +354,8 @@ void TestMailboxCheckPeer::closingMidCheck()
 {
     // The window closes while the second message is listed: nothing of the
     // check runs any more, and without QUIT nothing is deleted.
-    ForwardingProxy proxy(QHostAddress::LocalHost, m_peer.port());
+    const std::unique_ptr<ForwardingProxy> relay = plainRelay();
+    ForwardingProxy &proxy = *relay;
     RecordingView view;
     view.options = {true, false, true, false};
     MailboxCheck check(view);

@@ -33,6 +33,11 @@ void ForwardingProxy::cutAfter(const QByteArray &prefix, int count)
     m_cutCount = count;
 }
 
+void ForwardingProxy::hideServerLine(const QByteArray &line)
+{
+    m_hidden.append(line.toUpper());
+}
+
 void ForwardingProxy::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -42,6 +47,8 @@ void ForwardingProxy::accept()
             continue;
         }
         m_client = socket;
+        m_pendingLine.clear();
+        m_pendingServerLine.clear();
         m_clientClosed = false;
         m_serverClosed = false;
         m_upstream = new QTcpSocket(this);
@@ -94,8 +101,21 @@ void ForwardingProxy::fromClient()
 
 void ForwardingProxy::fromServer()
 {
-    if (m_upstream && m_client && !m_cut)
+    if (!m_upstream || !m_client || m_cut)
+        return;
+    if (m_hidden.isEmpty()) {
         m_client->write(m_upstream->readAll());
+        return;
+    }
+    m_pendingServerLine += m_upstream->readAll();
+    QByteArray passed;
+    for (qsizetype end = m_pendingServerLine.indexOf('\n'); end >= 0; end = m_pendingServerLine.indexOf('\n')) {
+        const QByteArray line = m_pendingServerLine.left(end + 1);
+        m_pendingServerLine.remove(0, end + 1);
+        if (!m_hidden.contains(line.trimmed().toUpper()))
+            passed += line;
+    }
+    m_client->write(passed);
 }
 
 void ForwardingProxy::cut()

@@ -33,6 +33,10 @@ public:
     // Cuts both connections right after passing on the count-th client line
     // that begins with prefix (letter case ignored).
     void cutAfter(const QByteArray &prefix, int count);
+    // Drops every line of the server's that reads exactly line (letter case
+    // ignored), such as "STLS" in a capability list, so the client sees a
+    // server that offers no upgrade and the session stays readable here.
+    void hideServerLine(const QByteArray &line);
 
     // Every client line so far, in order.
     QList<QByteArray> clientLines() const { return m_lines; }
@@ -55,6 +59,8 @@ private:
     QPointer<QTcpSocket> m_client;
     QPointer<QTcpSocket> m_upstream;
     QByteArray m_pendingLine;
+    QByteArray m_pendingServerLine;
+    QList<QByteArray> m_hidden;
     QByteArray m_toServer; // what the client sent before the server answered
     QList<QByteArray> m_lines;
     QByteArray m_cutPrefix;
