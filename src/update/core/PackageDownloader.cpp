@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -22,17 +23,23 @@ bool isSuccess(qint32 status)
     return status >= 200 && status < 300;
 }
 
-// "name.ext" -> ("name", ".ext"); archives keep ".tar.xz" whole.
+// "name.ext" -> ("name", ".ext"); archives keep ".tar.xz" whole, and a
+// name that only starts with a dot has no extension.
 std::pair<QString, QString> splitExtension(const QString &name)
 {
-    const QFileInfo info(name);
-    const QString complete = info.completeSuffix();
-    QString extension;
-    if (complete.startsWith(QLatin1String("tar.")) && !complete.mid(4).contains(QLatin1Char('.')))
-        extension = QLatin1Char('.') + complete;
-    else if (!info.suffix().isEmpty() && info.suffix() != name.mid(1))
-        extension = QLatin1Char('.') + info.suffix();
-    return {name.left(name.size() - extension.size()), extension};
+    static const QRegularExpression extensionPattern(QStringLiteral("(\\.tar)?\\.[^.]+$"));
+    const QRegularExpressionMatch match = extensionPattern.match(name);
+    if (!match.hasMatch() || match.capturedStart() == 0)
+        return {name, QString()};
+    return {name.left(match.capturedStart()), match.captured()};
+}
+
+// The last segment of the address's path, its escapes decoded only now, so
+// an escaped "/" stays inside the name.
+QString lastSegment(const QString &address)
+{
+    const QString path = QUrl(address).path(QUrl::FullyEncoded);
+    return QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLatin1());
 }
 
 } // namespace
@@ -89,7 +96,7 @@ QString PackageDownloader::downloadFolder()
 
 QString PackageDownloader::packageName(const QString &finalUrl, const QString &folder)
 {
-    QString name = FolderItemExtension::CleanFileName(QUrl(finalUrl).fileName(QUrl::FullyDecoded)).trimmed();
+    QString name = FolderItemExtension::CleanFileName(lastSegment(finalUrl)).trimmed();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QStringLiteral("Quillmarsh update");
     const QDir dir(folder);
