@@ -6,6 +6,7 @@
 #include "core/CorePreferences.h"
 #include "support/HttpPeer.h"
 #include "update/core/HTTPSocketTVX.h"
+#include "update/core/ServiceAddresses.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void proxyRule();
     void proxyFollowsThePreference();
     void silentAfterClose();
+    void defaultServiceAddresses();
 
 private:
     HttpPeer m_peer;
@@ -125,6 +127,25 @@ void TestHttpSocketTVX::silentAfterClose()
     QVERIFY(!socket.IsConnected());
     QCOMPARE(m_peer.requests().size(), requestsBefore);
     QVERIFY(events.isEmpty());
+}
+
+void TestHttpSocketTVX::defaultServiceAddresses()
+{
+    // Encrypted by default, each request's query appended.
+    QVERIFY(ServiceAddresses::UpdateCheckURL().startsWith(
+        QLatin1String("https://www.tavrel.com/postback/versioncheck.php?fullappname=Quillmarsh&appversion=")));
+    QVERIFY(ServiceAddresses::WebNoticesURL().startsWith(
+        QLatin1String("https://www.tavrel.com/postback/checkannouncements.php?productsku=Quillmarsh&shortversion=")));
+    QCOMPARE(ServiceAddresses::ProblemReportURL(), QStringLiteral("https://www.tavrel.com/postback/bugreporter.php"));
+    QCOMPARE(ServiceAddresses::HomePageURL(), QStringLiteral("https://www.tavrel.com/"));
+    QCOMPARE(ServiceAddresses::OnlineHelpURL(), QStringLiteral("https://www.tavrel.com/"));
+    // A user who sets a plain address gets it.
+    CorePreferences::SetPrefsValue(QStringLiteral("UpdateCheckAddress"), QStringLiteral("http://updates.example/check"));
+    QVERIFY(ServiceAddresses::UpdateCheckURL().startsWith(QLatin1String("http://updates.example/check?fullappname=")));
+    for (const char *address : {"https://a.example/x", "http://a.example"})
+        QVERIFY2(ServiceAddresses::isWebAddress(QLatin1String(address)), address);
+    for (const char *address : {"file:///etc/passwd", "javascript:alert(1)", "ftp://a.example/", "https://", "", "a.example/x"})
+        QVERIFY2(!ServiceAddresses::isWebAddress(QLatin1String(address)), address);
 }
 
 QTEST_GUILESS_MAIN(TestHttpSocketTVX)
