@@ -98,6 +98,7 @@ void TestUpdateCheckFrontEnd::refusals()
     QCOMPARE(log.alerts(), (QStringList{kDamaged, kDamaged}));
 
     // No network: only a user check is refused, before anything else.
+    m_peer.script(QStringLiteral("/versioncheck.php"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
     LegacyUpdateEngine engine;
     UpdateCheckFrontEnd::setCheckers(&engine, nullptr, false);
     UpdateCheckFrontEnd::setNetworkConnectedForTesting(false);
@@ -109,9 +110,9 @@ void TestUpdateCheckFrontEnd::refusals()
     UpdateCheckFrontEnd::ShowCheckForUpdates(true);
     QVERIFY(engine.IsConnected());
     QVERIFY(!engine.showAllNotices);
+    QTRY_COMPARE(m_peer.requests().size(), before + 1);
 
     // The engine busy: a user check is refused, a background one does nothing.
-    m_peer.script(QStringLiteral("/versioncheck.php"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
     UpdateCheckFrontEnd::setNetworkConnectedForTesting(true);
     log.clear();
     UpdateCheckFrontEnd::ShowCheckForUpdates(false);
@@ -119,7 +120,7 @@ void TestUpdateCheckFrontEnd::refusals()
     QCOMPARE(log.alerts(), QStringList{kEngineBusy});
     QVERIFY(!engine.showAllNotices);
     engine.Disconnect();
-    QTRY_COMPARE(m_peer.requests().size(), before + 1);
+    QCOMPARE(m_peer.requests().size(), before + 1);
 
     // The updater busy.
     auto owned = std::make_unique<TestUpdater>();
