@@ -35,7 +35,7 @@ QList<QPair<QString, QString>> formFields(const Input &input, const QString &pre
         {QStringLiteral("appname"), QStringLiteral("Quillmarsh")},
         {QStringLiteral("appversion"), AppInfo::ShortVersion()},
         {QStringLiteral("sysversion"), GlobalMethods::GetSystemVersion(false)},
-        {QStringLiteral("systemprofile"), input.systemProfile.isEmpty() ? QString() : profile},
+        {QStringLiteral("systemprofile"), profile},
         {QStringLiteral("name"), input.name},
         {QStringLiteral("email"), input.email},
         {QStringLiteral("subject"), input.subject},

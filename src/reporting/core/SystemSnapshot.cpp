@@ -79,8 +79,8 @@ SystemSnapshot SystemSnapshot::take(qint64 objectCount)
     s.model = SystemInformation::productName();
     s.hardwareUuid = SystemInformation::productUuid();
 
-    const QFileInfo executable(QCoreApplication::applicationFilePath());
-    if (QCoreApplication::instance() && executable.exists()) {
+    const QFileInfo executable(QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString());
+    if (executable.exists()) {
         s.executableName = executable.fileName();
         s.executablePath = executable.absoluteFilePath();
         s.executableSize = double(executable.size());
