@@ -20,7 +20,7 @@ public:
     // The value with its escapes (\s \n \t \r \\) resolved; empty when absent.
     QString value(const QString &key) const;
     // The value for the language ("de_CH@euro", "de_CH", "de@euro", "de",
-    // then the plain key), as the specification matches locales.
+    // then the plain key), as desktop entries match locales.
     QString localizedValue(const QString &key, const QString &locale) const;
     // "true" is true; anything else false.
     bool boolean(const QString &key) const;
