@@ -45,6 +45,9 @@ public:
 
     bool AutoEnable = true;
     QVariant Tag;
+    // The item's place among items of one name (the entries of a list menu);
+    // -1 for an item that has none.
+    qint32 Index = -1;
 
     // True when the item handled its own choice.
     virtual bool Event_Action() { return false; }
@@ -58,6 +61,12 @@ public:
 // Before a menu shows and before a shortcut fires, the enabling pass sets
 // each item to its AutoEnable state and lets the application, the active
 // window and the focused controls enable what they answer.
+//
+// The Edit menu's standard items (fw::BuiltInEditing) also reach the focused
+// text widget's own editing: right after the focused control's handler, and
+// before the widgets above it. While their AutoEnable is true, the enabling
+// pass starts them from that widget's state (disabled when no text widget
+// has the focus) instead of enabling them outright.
 //
 // The menus form one model shared by every window: each window gets a menu
 // bar of its own holding the same menus, so the Window menu, for one, is the
@@ -83,6 +92,26 @@ public:
     void appendItem(QMenu *menu, QAction *item);
     // The first item of the model with the name, or nullptr.
     QAction *item(const QString &name) const;
+
+    // ---- items by place, removal and shortcuts outside the menu bars
+    // (MenuDispatcherItems.cpp)
+
+    // The item of the model with the name and index, or nullptr.
+    QAction *item(const QString &name, qint32 index) const;
+    // An item's index: MenuItem::Index, else the "Index" property, else -1.
+    static qint32 indexOf(const QAction *item);
+    // Takes the item out of every menu and window and deletes it, so that
+    // looking it up gives nullptr from now on.
+    void closeItem(QAction *item);
+    // The window answers the shortcuts of the model's items (and of items
+    // added later) while it is active, with or without a menu bar.
+    void attachShortcuts(QWidget *window);
+    // One key sequence for several items: the dispatcher takes the key once
+    // (two actions with one sequence would cancel each other) and gives the
+    // press to the first of the items, in the order given, that the
+    // enabling pass left enabled. The items show the sequence in their menus
+    // but no longer answer it themselves.
+    void shareShortcut(const QKeySequence &keys, const QList<QAction *> &items);
 
     // A new menu bar holding every menu of the model (and the menus added
     // later), owned by parent.
@@ -110,9 +139,19 @@ private:
     bool matchesShortcut(const QKeySequence &keys) const;
     static QList<MenuTarget *> targetChain();
 
+    void attachShortcutItem(QAction *item);
+    static bool answersOwnShortcut(const QAction *item);
+
+    // The standard edit items (MenuDispatcherEditing.cpp).
+    static QWidget *focusedControl();
+    void enableEditItems();
+    bool dispatchEditItem(const QString &name);
+
     QList<QPointer<QMenu>> m_menus;
     QList<QPointer<QMenuBar>> m_bars;
     MenuTarget *m_application = nullptr;
+    QList<QPointer<QWidget>> m_shortcutWindows;
+    QList<QAction *> m_sharedShortcuts;
 };
 
 } // namespace fw
