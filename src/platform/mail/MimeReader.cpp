@@ -131,6 +131,13 @@ QList<QByteArrayView> splitMultipart(QByteArrayView body, const QByteArray &boun
     return parts;
 }
 
+// Any other transfer encoding (7bit, 8bit, binary, none, or one unknown)
+// carries the bytes as they are.
+bool changesBytes(const QString &encoding)
+{
+    return encoding == QLatin1String("base64") || encoding == QLatin1String("quoted-printable");
+}
+
 QByteArray decodeTransfer(QByteArrayView body, const QString &encoding)
 {
     if (encoding == QLatin1String("base64"))
@@ -145,7 +152,9 @@ class Walker
 public:
     explicit Walker(EmailMessage &message) : m_message(message) {}
 
-    void walk(QByteArrayView bytes, int depth, const QString &defaultType)
+    // owner, when given, is the buffer that holds bytes and that nothing
+    // else needs once this entity has been read: a decoded message body.
+    void walk(QByteArrayView bytes, int depth, const QString &defaultType, QByteArray *owner = nullptr)
     {
         if (depth > kMaxDepth || m_parts >= kMaxParts)
             return;
@@ -179,8 +188,18 @@ public:
             return;
         }
         if (type.value() == QLatin1String("message/rfc822") || type.value() == QLatin1String("message/global")) {
-            const QByteArray inner = decodeTransfer(entity.body, encoding);
-            walk(inner, depth + 1, QStringLiteral("text/plain"));
+            // A message carried as it is is read where it stands, so levels
+            // of nesting share the bytes instead of copying them each. An
+            // encoded one needs its decoded copy, which replaces the copy
+            // this level was read from: at most two are held at a time.
+            if (!changesBytes(encoding)) {
+                walk(entity.body, depth + 1, QStringLiteral("text/plain"), owner);
+                return;
+            }
+            QByteArray inner = decodeTransfer(entity.body, encoding);
+            if (owner)
+                owner->clear();
+            walk(inner, depth + 1, QStringLiteral("text/plain"), &inner);
             return;
         }
         leaf(type, encoding, disposition, entity.body);
