@@ -111,6 +111,20 @@ bool utf8EndsInsideCharacter(const QByteArray &bytes)
     return false;
 }
 
+// Qt's UTF-16 decoder passes a surrogate without its partner through as it
+// stands: no character, and text that no other encoding can take.
+qsizetype unpairedSurrogateAt(const QString &text, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
 std::optional<QString> icuDecode(const QString &name, const QByteArray &bytes, bool strict)
 {
     Converter converter = openConverter(name);
@@ -275,7 +289,7 @@ std::optional<QString> TextEncoding::decode(const QByteArray &bytes) const
         // kept for a next call that never comes (its bytes would be lost).
         QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
         QString out = decoder.decode(bytes);
-        if (decoder.hasError() || incompleteUnitBytes(*qt, bytes.size()) != 0)
+        if (decoder.hasError() || incompleteUnitBytes(*qt, bytes.size()) != 0 || unpairedSurrogateAt(out) >= 0)
             return std::nullopt;
         return out;
     }
@@ -293,6 +307,8 @@ QString TextEncoding::decodeLenient(const QByteArray &bytes) const
         // bytes would vanish.
         if (out.isEmpty() && incompleteUnitBytes(*qt, bytes.size()) != 0)
             out = QString(QChar::ReplacementCharacter);
+        for (qsizetype i = unpairedSurrogateAt(out); i >= 0; i = unpairedSurrogateAt(out, i + 1))
+            out[i] = QChar::ReplacementCharacter;
         return out;
     }
     return icuDecode(m_name, bytes, false).value_or(QString());
@@ -315,16 +331,15 @@ std::optional<QByteArray> TextEncoding::encode(const QString &text) const
         if (encoder.hasError())
             return std::nullopt;
         // An unpaired surrogate has no form in any of these; written as
-        // something else it would not come back. A leading U+FEFF is text
-        // here, not a byte-order mark: the encoder wrote none.
-        QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-        if (QString(decoder.decode(out)) != text)
+        // something else, or as it stands, it does not come back. (A leading
+        // U+FEFF does: the decoder keeps it as text.)
+        if (decode(out) != text)
             return std::nullopt;
         return out;
     }
     std::optional<QByteArray> out = icuEncode(m_name, text, true);
     // A character mapped only one way (a fallback) comes back as another.
-    if (out && icuDecode(m_name, *out, true) != text)
+    if (out && decode(*out) != text)
         return std::nullopt;
     return out;
 }

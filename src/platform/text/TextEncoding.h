@@ -51,10 +51,10 @@ public:
     bool endsInsideCharacter(const QByteArray &bytes) const;
 
     // Strict: nullopt when the bytes are not valid in this encoding (or no
-    // converter exists).
+    // converter exists); a surrogate without its partner is not valid.
     std::optional<QString> decode(const QByteArray &bytes) const;
-    // Lenient: undecodable bytes become U+FFFD; empty for an encoding that
-    // cannot convert.
+    // Lenient: undecodable bytes (and unpaired surrogates) become U+FFFD;
+    // empty for an encoding that cannot convert.
     QString decodeLenient(const QByteArray &bytes) const;
     bool isValidData(const QByteArray &bytes) const { return decode(bytes).has_value(); }
     // Strict: nullopt when a character has no form in this encoding, or the

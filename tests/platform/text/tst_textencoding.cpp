@@ -75,6 +75,7 @@ private Q_SLOTS:
         QTest::newRow("KOI8-R, zero-width joiner") << "KOI8-R" << QStringLiteral("\u0434\u200d\u0430") << QByteArray();
         QTest::newRow("Shift_JIS, soft hyphen") << "Shift_JIS" << QStringLiteral("\u65e5\u00ad") << QByteArray();
         QTest::newRow("UTF-8, unpaired surrogate") << "UTF-8" << QString(QChar(0xd800)) << QByteArray();
+        QTest::newRow("UTF-16LE, unpaired surrogate") << "UTF-16LE" << QString(QChar(0xdc00)) << QByteArray();
         QTest::newRow("windows-1252 holds the soft hyphen")
             << "windows-1252" << QStringLiteral("a\u00adb") << QByteArray("a\xad" "b");
         QTest::newRow("Shift_JIS") << "Shift_JIS" << QStringLiteral("\u65e5") << QByteArray("\x93\xfa");
@@ -92,7 +93,8 @@ private Q_SLOTS:
             QCOMPARE(*encoded, bytes);
     }
 
-    // Bytes too few for one code unit still show that something was there.
+    // Bytes too few for one code unit still show that something was there,
+    // and a surrogate without its partner is no character.
     void lenientDecodingMarksCutUnits_data()
     {
         QTest::addColumn<QString>("encoding");
@@ -107,6 +109,10 @@ private Q_SLOTS:
         QTest::newRow("UTF-32LE, a unit and a byte")
             << "UTF-32LE" << QByteArray("a\0\0\0b", 5) << QStringLiteral("a\ufffd");
         QTest::newRow("nothing") << "UTF-32LE" << QByteArray() << QString();
+        QTest::newRow("UTF-16LE, lead surrogate at the end")
+            << "UTF-16LE" << QByteArray("a\0\x3d\xd8", 4) << QStringLiteral("a\ufffd");
+        QTest::newRow("UTF-16BE, trail surrogate alone")
+            << "UTF-16BE" << QByteArray("\xdc\x00\0b", 4) << QStringLiteral("\ufffdb");
     }
     void lenientDecodingMarksCutUnits()
     {
