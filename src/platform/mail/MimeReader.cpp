@@ -60,7 +60,7 @@ bool isFieldName(QByteArrayView name)
 
 // Splits header and body. A line that is neither a field nor a continuation
 // ends the header without the blank line, as a sloppy writer may have meant.
-Entity parseEntity(QByteArrayView bytes, bool topLevel)
+Entity splitEntity(QByteArrayView bytes, bool topLevel)
 {
     Entity entity;
     qsizetype pos = 0;
@@ -88,6 +88,22 @@ Entity parseEntity(QByteArrayView bytes, bool topLevel)
         pos = line.next;
     }
     entity.body = bytes.sliced(bytes.size());
+    return entity;
+}
+
+// A value folded right after its colon starts with the blank of its
+// continuation line, which is no more part of it than a blank after the
+// colon.
+void trimValues(Entity &entity)
+{
+    for (RawField &field : entity.fields)
+        field.value = std::move(field.value).trimmed();
+}
+
+Entity parseEntity(QByteArrayView bytes, bool topLevel)
+{
+    Entity entity = splitEntity(bytes, topLevel);
+    trimValues(entity);
     return entity;
 }
 

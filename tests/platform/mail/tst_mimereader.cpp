@@ -195,6 +195,8 @@ private Q_SLOTS:
         QTest::newRow("words and text") << QByteArray("Re: =?utf-8?b?w6k=?= =?utf-8?b?w6k=?= ok")
                                         << QStringLiteral("Re: \u00e9\u00e9 ok");
         QTest::newRow("folded") << QByteArray("Hello\r\n world") << QStringLiteral("Hello world");
+        QTest::newRow("folded right after the colon") << QByteArray("\r\n Hello\r\n\tworld ")
+                                                      << QStringLiteral("Hello\tworld");
         QTest::newRow("raw UTF-8") << QByteArray("Caf\xc3\xa9") << QStringLiteral("Caf\u00e9");
         QTest::newRow("raw Latin-1") << QByteArray("Caf\xe9") << QStringLiteral("Caf\u00e9");
         QTest::newRow("unknown charset") << QByteArray("=?x-foo?Q?caf=E9?=") << QStringLiteral("caf\u00e9");
