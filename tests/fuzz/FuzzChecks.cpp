@@ -4,8 +4,11 @@
 #include "platform/system/DebugLog.h"
 #include "platform/system/PlainAlert.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace FuzzChecks {
 
@@ -39,8 +42,13 @@ void setUp()
 {
     // Kept for the life of the process: the preference store's checks write
     // the program's own preference file there.
-    static QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    // In memory where the system has such a folder: the store's every
+    // change is synced to disk.
+    static const std::unique_ptr<QTemporaryDir> config =
+        QDir(QStringLiteral("/dev/shm")).exists()
+            ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/qm-fuzz-XXXXXX"))
+            : std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config->path()));
     DebugLog::setSink([](const QString &) {});
     // Readers warn about every damaged file, which is every other input.
     QLoggingCategory::setFilterRules(QStringLiteral("qm.*.warning=false"));

@@ -18,9 +18,11 @@ const char *const kEncodings[] = {
     "ibm-930",   "HZ-GB-2312", "UTF-32",
 };
 
-bool isQtForm(const TextEncoding &encoding)
+// Encodings whose every byte counts toward a character: no byte is only a
+// shift between modes.
+bool isStatelessUnicodeOrLatin1(const TextEncoding &encoding)
 {
-    return encoding.isUnicode() || encoding == TextEncoding::latin1();
+    return (encoding.isUnicode() && !encoding.isStateful()) || encoding == TextEncoding::latin1();
 }
 
 } // namespace
@@ -41,9 +43,10 @@ QString textEncoding(const QByteArray &input)
         return QStringLiteral("%1: strict and lenient decoding differ").arg(encoding.name());
     // The Unicode forms and Latin-1 lose no byte without a mark; stateful
     // encodings may hold bytes that are only shifts.
-    if (!bytes.isEmpty() && lenient.isEmpty() && isQtForm(encoding))
+    if (!bytes.isEmpty() && lenient.isEmpty() && isStatelessUnicodeOrLatin1(encoding))
         return QStringLiteral("%1: bytes decode leniently to nothing").arg(encoding.name());
-    if (strict && encoding.endsInsideCharacter(bytes))
+    // (In a stateful encoding a shift may be pending at any end.)
+    if (strict && !encoding.isStateful() && encoding.endsInsideCharacter(bytes))
         return QStringLiteral("%1: whole bytes are said to end inside a character").arg(encoding.name());
 
     // A strict encoding gives bytes that decode to the whole text again, for
