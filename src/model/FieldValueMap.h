@@ -51,7 +51,6 @@ public:
     const QString &nameAt(qsizetype index) const { return m_names.nameAt(index); }
     const QString &valueAt(qsizetype index) const;
     QStringList names() const { return m_names.names(); }
-    const FieldNameIndex &nameIndex() const { return m_names; }
 
     // Walks the entries in order; each step gives a (name, value) pair.
     class const_iterator
