@@ -42,14 +42,15 @@ void ReplaceRange(QTextDocument &document, int start, int length, const QString 
         cursor.insertText(documentText(text), format);
 }
 
-void StyleReplaceEach(QTextDocument &document, const QString &find, const std::function<QString()> &replacementFor)
+void StyleReplaceEach(QTextDocument &document, const QString &find, const std::function<QString()> &replacementFor,
+                      Qt::CaseSensitivity cs)
 {
     if (find.isEmpty())
         return;
     QString plain = document.toPlainText();
     qsizetype from = 0;
     qsizetype hit;
-    while ((hit = plain.indexOf(find, from)) >= 0) {
+    while ((hit = plain.indexOf(find, from, cs)) >= 0) {
         const QString value = documentText(replacementFor());
         ReplaceRange(document, int(hit), int(find.size()), value);
         plain.replace(hit, find.size(), value);
@@ -57,16 +58,17 @@ void StyleReplaceEach(QTextDocument &document, const QString &find, const std::f
     }
 }
 
-void StyleReplaceAll(QTextDocument &document, const QString &find, const QString &replacement)
+void StyleReplaceAll(QTextDocument &document, const QString &find, const QString &replacement,
+                     Qt::CaseSensitivity cs)
 {
-    StyleReplaceEach(document, find, [&replacement] { return replacement; });
+    StyleReplaceEach(document, find, [&replacement] { return replacement; }, cs);
 }
 
-void StyleReplace(QTextDocument &document, const QString &find, const QString &replacement)
+void StyleReplace(QTextDocument &document, const QString &find, const QString &replacement, Qt::CaseSensitivity cs)
 {
     if (find.isEmpty())
         return;
-    const qsizetype hit = document.toPlainText().indexOf(find);
+    const qsizetype hit = document.toPlainText().indexOf(find, 0, cs);
     if (hit >= 0)
         ReplaceRange(document, int(hit), int(find.size()), replacement);
 }

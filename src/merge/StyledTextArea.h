@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 #include <functional>
 
@@ -18,13 +19,18 @@ void ReplaceRange(QTextDocument &document, int start, int length, const QString 
 
 // Replaces every occurrence of find, searching from the start of the text
 // and going on after each inserted replacement, so the replacement is never
-// searched again. Letter case counts. Nothing happens for an empty find.
-void StyleReplaceAll(QTextDocument &document, const QString &find, const QString &replacement);
+// searched again. Letter case counts unless the caller says otherwise (the
+// text area's placeholder replacement ignores it). Nothing happens for an
+// empty find.
+void StyleReplaceAll(QTextDocument &document, const QString &find, const QString &replacement,
+                     Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // The first occurrence only.
-void StyleReplace(QTextDocument &document, const QString &find, const QString &replacement);
+void StyleReplace(QTextDocument &document, const QString &find, const QString &replacement,
+                  Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // Every occurrence, each replaced by the text that replacementFor gives at
 // that moment (one call per occurrence, left to right).
-void StyleReplaceEach(QTextDocument &document, const QString &find, const std::function<QString()> &replacementFor);
+void StyleReplaceEach(QTextDocument &document, const QString &find, const std::function<QString()> &replacementFor,
+                      Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // Makes the stretch from each opening marker to the first closing marker at
 // or after it one run, in the style of its first character.

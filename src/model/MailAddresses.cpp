@@ -66,4 +66,17 @@ bool HasRegExMatch(const QString &pattern, const QString &text)
     return expression.match(text).hasMatch();
 }
 
+bool HasEMailAddress(const QString &text)
+{
+    // A delivery tests every address of every chosen record: compiling the
+    // long pattern once keeps a list of 100,000 records quick.
+    static const QRegularExpression expression = [] {
+        QRegularExpression compiled(QString::fromUtf16(kEMailAddressPattern),
+                                    QRegularExpression::CaseInsensitiveOption);
+        compiled.optimize();
+        return compiled;
+    }();
+    return expression.match(text).hasMatch();
+}
+
 } // namespace Engine

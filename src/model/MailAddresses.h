@@ -27,4 +27,14 @@ QString GetEMailOnly(const QString &text);
 // letter case ignored. A pattern that does not compile matches nothing.
 bool HasRegExMatch(const QString &pattern, const QString &text);
 
+// The address test of the delivery checks and the record tools: matches
+// somewhere in a text that holds an e-mail address, letter case ignored. Not
+// anchored, so text around an address does not make it fail.
+inline constexpr char16_t kEMailAddressPattern[] =
+    uR"re((?:[a-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*|"(?:[\x01-\x08\x0b\x0c\x0e-\x1f\x21\x23-\x5b\x5d-\x7f]|\\[\x01-\x09\x0b\x0c\x0e-\x7f])*")@(?:(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\.)+[a-z0-9](?:[a-z0-9-]*[a-z0-9])?|\[(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?|[a-z0-9-]*[a-z0-9]:(?:[\x01-\x08\x0b\x0c\x0e-\x1f\x21-\x5a\x53-\x7f]|\\[\x01-\x09\x0b\x0c\x0e-\x7f])+)\]))re";
+
+// True when kEMailAddressPattern matches somewhere in the text. The
+// expression is compiled once for the whole program, on the first call.
+bool HasEMailAddress(const QString &text);
+
 } // namespace Engine

@@ -133,6 +133,31 @@ private Q_SLOTS:
         QFETCH(bool, matches);
         QCOMPARE(Engine::HasRegExMatch(pattern, text), matches);
     }
+
+    void sharedAddressPattern_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("address") << "ann@example.org" << true;
+        QTest::newRow("letter case ignored") << "ANN.LEE@EXAMPLE.ORG" << true;
+        QTest::newRow("text around an address") << "Ann <ann@example.org>, Bob" << true;
+        QTest::newRow("quoted local part") << "\"ann(lee)\"@example.org" << true;
+        QTest::newRow("blank in a quoted local part") << "\"ann lee\"@example.org" << false;
+        QTest::newRow("address literal") << "ann@[192.168.0.1]" << true;
+        QTest::newRow("domain without a dot") << "ann@localhost" << false;
+        QTest::newRow("no at sign") << "ann.example.org" << false;
+        QTest::newRow("two at signs") << "ann@@example.org" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void sharedAddressPattern()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        QCOMPARE(QStringView(Engine::kEMailAddressPattern).size(), 426);
+        QCOMPARE(Engine::HasEMailAddress(text), matches);
+        QCOMPARE(Engine::HasRegExMatch(QString::fromUtf16(Engine::kEMailAddressPattern), text), matches);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMailAddresses)

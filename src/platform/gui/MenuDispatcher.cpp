@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gui/MenuDispatcher.h"
 
+#include "platform/gui/BuiltInEditing.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -190,6 +192,7 @@ void MenuDispatcher::runEnablingPass()
         auto *item = qobject_cast<MenuItem *>(action);
         action->setEnabled(!item || item->AutoEnable);
     }
+    enableEditItems();
     if (m_application)
         m_application->enableMenuItems();
     // The window first, the focused control last: the innermost has the
@@ -215,6 +218,8 @@ bool MenuDispatcher::dispatch(QAction *item)
     if (!guard)
         return true;
     const QString name = item->objectName();
+    if (BuiltInEditing::isEditItem(name))
+        return dispatchEditItem(name);
     for (MenuTarget *target : targetChain()) {
         if (target->handleMenuItem(name))
             return true;

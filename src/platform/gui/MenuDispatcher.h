@@ -59,6 +59,12 @@ public:
 // each item to its AutoEnable state and lets the application, the active
 // window and the focused controls enable what they answer.
 //
+// The Edit menu's standard items (fw::BuiltInEditing) also reach the focused
+// text widget's own editing: right after the focused control's handler, and
+// before the widgets above it. While their AutoEnable is true, the enabling
+// pass starts them from that widget's state (disabled when no text widget
+// has the focus) instead of enabling them outright.
+//
 // The menus form one model shared by every window: each window gets a menu
 // bar of its own holding the same menus, so the Window menu, for one, is the
 // same menu in every bar.
@@ -109,6 +115,11 @@ private:
     QList<QAction *> allItems() const;
     bool matchesShortcut(const QKeySequence &keys) const;
     static QList<MenuTarget *> targetChain();
+
+    // The standard edit items (MenuDispatcherEditing.cpp).
+    static QWidget *focusedControl();
+    void enableEditItems();
+    bool dispatchEditItem(const QString &name);
 
     QList<QPointer<QMenu>> m_menus;
     QList<QPointer<QMenuBar>> m_bars;

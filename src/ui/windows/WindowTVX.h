@@ -4,6 +4,7 @@
 #include "core/FolderItem.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/WindowRegistry.h"
+#include "ui/windows/ControlRegistry.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -53,6 +54,17 @@ public:
     QList<QWidget *> controls() const;
     // The handles of the floating windows this window hid, in hiding order.
     const QList<qint32> &hiddenWindowHandles() const { return m_hiddenWindowHandles; }
+
+    // ---- the controls by name, as the window's creation steps register
+    // them (the members of a control set under the set's one name)
+    void _AddControl(const QString &name, QObject *control) { m_controls.add(name, control); }
+    QObject *_ControlByName(const QString &name) const { return m_controls.byName(name); }
+    QObject *_ControlByNameIndex(const QString &name, qint32 index) const
+    {
+        return m_controls.byNameIndex(name, index);
+    }
+    ControlRegistry &controlRegistry() { return m_controls; }
+    const ControlRegistry &controlRegistry() const { return m_controls; }
 
     // ---- showing
     // Hides the floating windows, then shows this window modal to the
@@ -211,4 +223,5 @@ private:
     QSize m_resizableMaximum;
     bool m_fixedSize = false;
     std::function<void()> m_beforeModalLoop;
+    ControlRegistry m_controls;
 };

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/FolderItem.h"
+#include "message_window/document/MessageDocument.h"
+
+#include <pugixml.hpp>
+
+#include <memory>
+
+class XMLData;
+
+// The ".qmmsg" file and the MessageDocument value, both ways.
+//
+// Every value is one element holding one text: free texts URL-encoded,
+// numbers typed into fields stored as typed and read back as the number they
+// start with, colours as red x 65536 + green x 256 + blue, the date of the
+// last delivery as seconds since 1904. What is missing or empty reads as the
+// default of the MessageDocument member; unknown elements are ignored.
+//
+// The server passwords are written enciphered with the preference cipher, so
+// the preferences must be loaded (their cipher key registered) before a
+// document with a password is read or written. The plain password elements
+// of older files are still read, never written.
+namespace MessageDocumentCodec {
+
+struct Opened
+{
+    // The file's document, or a new document when there was none to read.
+    MessageDocument document;
+    // False when the file was nil, missing or unreadable: the window then
+    // opens a new, untitled document.
+    bool fromFile = false;
+    // Attachment entries left out because their file is gone or unreadable;
+    // the user is told once when there are any.
+    qsizetype brokenAttachments = 0;
+};
+
+// Reads a document file. A file that cannot be parsed is reported (a message
+// box with showDialog, else the debug log): "The file "name" could not be
+// read." and why, then the parser's error code.
+Opened open(const FolderItem &file, bool showDialog = true);
+
+// The document below a root element of any name. Attachment entries whose
+// reference cannot be made, or whose file is gone or cannot be read, are left
+// out and counted in brokenAttachments when given.
+MessageDocument read(const XMLData &root, qsizetype *brokenAttachments = nullptr);
+
+// The whole document tree, in the order the format gives its elements.
+// Attachments whose file no longer exists are left out.
+std::unique_ptr<pugi::xml_document> write(const MessageDocument &document);
+
+// Writes the document in the destination's place through a temporary file,
+// flushed to the disk before it replaces the old file, so a crash or a kill
+// during a save leaves the old file whole. Failures are reported (the debug
+// log when quiet, else a message box) and give false with the destination
+// untouched. On success the destination names the new file.
+bool save(const MessageDocument &document, FolderItem &destination, bool quiet = false);
+
+} // namespace MessageDocumentCodec

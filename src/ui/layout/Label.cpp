@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/layout/Label.h"
+
+#include "ui/layout/LayoutText.h"
+
+namespace fw {
+
+Label::Label(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setTextAlign(0);
+}
+
+void Label::setText(const QString &stored)
+{
+    m_text = stored;
+    QLabel::setText(LayoutText::shown(stored));
+}
+
+void Label::setTextAlign(qint32 align)
+{
+    m_textAlign = (align == 1 || align == 2) ? align : 0;
+    const Qt::Alignment horizontal = m_textAlign == 1 ? Qt::AlignHCenter
+                                     : m_textAlign == 2 ? Qt::AlignRight
+                                                        : Qt::AlignLeft;
+    setAlignment(horizontal | Qt::AlignTop);
+}
+
+void Label::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    QPalette colors = palette();
+    // The disabled colour stays the style's, so a disabled label dims.
+    colors.setColor(QPalette::Active, QPalette::WindowText, color);
+    colors.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    setPalette(colors);
+}
+
+bool Label::Selectable() const
+{
+    return textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+}
+
+void Label::setSelectable(bool selectable)
+{
+    setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+}
+
+} // namespace fw

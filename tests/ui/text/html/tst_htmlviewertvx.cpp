@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/LogRecorder.h"
+#include "ui/services/CoreBasicUIMessageBox.h"
+#include "ui/services/MessageBoxWindows.h"
+#include "ui/text/html/HTMLViewerTVX.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineSettings>
+
+class TestHTMLViewerTVX : public QObject
+{
+    Q_OBJECT
+
+    // Loads the page and waits until the view has it.
+    static bool loaded(HTMLViewerTVX &viewer, const QString &html)
+    {
+        QSignalSpy finished(&viewer, &QWebEngineView::loadFinished);
+        viewer.LoadTemporaryPageTVX(html);
+        return finished.wait(20000) && finished.first().first().toBool();
+    }
+
+    static QString contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(unreadable)");
+    }
+
+    // Puts a folder with something in it where the file was: no deletion
+    // can remove that, not even by the superuser.
+    static void makeUndeletable(const QString &path)
+    {
+        QFile::remove(path);
+        QDir().mkpath(path + QStringLiteral("/inside"));
+    }
+
+private Q_SLOTS:
+    void pagesStayUntilTheViewerGoes()
+    {
+        auto viewer = std::make_unique<HTMLViewerTVX>();
+        QVERIFY(loaded(*viewer, QStringLiteral("<p>one</p>")));
+        QVERIFY(loaded(*viewer, QStringLiteral("<p>zwei \u00FC</p>")));
+        QVERIFY(loaded(*viewer, QString())); // an empty page like any other
+        const QList<FolderItem> pages = viewer->temporaryPages();
+        QCOMPARE(pages.size(), 3);
+        for (const FolderItem &page : pages) {
+            QVERIFY(page.exists());
+            QVERIFY(page.path().endsWith(QLatin1String(".html")));
+            QCOMPARE(QFileInfo(page.path()).absolutePath(), QDir(QDir::tempPath()).absolutePath());
+            // Readable by the user alone.
+            const QFile::Permissions anyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                              | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                              | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+            QCOMPARE(QFile::permissions(page.path()) & anyone, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QCOMPARE(contents(pages.at(1).path()), QStringLiteral("<p>zwei \u00FC</p>"));
+        viewer.reset();
+        for (const FolderItem &page : pages)
+            QVERIFY(!page.exists());
+    }
+
+    void deletionGoesFromTheLastPageAndReportsFailures()
+    {
+        LogRecorder log;
+        auto viewer = std::make_unique<HTMLViewerTVX>();
+        for (const QString &page : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")})
+            QVERIFY(loaded(*viewer, page));
+        const QList<FolderItem> pages = viewer->temporaryPages();
+        makeUndeletable(pages.at(0).path());
+        makeUndeletable(pages.at(1).path());
+        viewer.reset();
+        QCOMPARE(log.logLines(), (QStringList{
+                                     QStringLiteral("Failed to delete temporary HTML file at: ") + pages.at(1).path(),
+                                     QStringLiteral("Failed to delete temporary HTML file at: ") + pages.at(0).path(),
+                                 }));
+        QVERIFY(!pages.at(2).exists());
+        QDir(pages.at(0).path()).removeRecursively();
+        QDir(pages.at(1).path()).removeRecursively();
+    }
+
+    void aFileRemovedBySomeoneElseIsNoFailure()
+    {
+        LogRecorder log;
+        auto viewer = std::make_unique<HTMLViewerTVX>();
+        QVERIFY(loaded(*viewer, QStringLiteral("gone")));
+        QVERIFY(QFile::remove(viewer->temporaryPages().first().path()));
+        viewer.reset();
+        QVERIFY(log.logLines().isEmpty());
+    }
+
+    void aViewerThatShowedNothingDeletesNothing()
+    {
+        LogRecorder log;
+        const QStringList before = QDir(QDir::tempPath()).entryList(QDir::Files);
+        { HTMLViewerTVX viewer; }
+        QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::Files), before);
+        QVERIFY(log.logLines().isEmpty());
+    }
+
+    void noTemporaryFolderIsToldToTheUser()
+    {
+        QStringList headers;
+        const auto previous = CoreBasicUI::setMsgBoxObserver([&headers](WindowTVX *box, ccMsgBox *pane) {
+            headers.append(pane->lblHeader->text());
+            box->close();
+        });
+        const QByteArray temporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary + "/missing");
+        HTMLViewerTVX viewer;
+        viewer.LoadTemporaryPageTVX(QStringLiteral("<p>lost</p>"));
+        qputenv("TMPDIR", temporary);
+        CoreBasicUI::setMsgBoxObserver(previous);
+        QCOMPARE(headers.size(), 1);
+        QVERIFY(headers.first().startsWith(QLatin1String("Could not load temporary HTML page")));
+        QVERIFY(viewer.temporaryPages().isEmpty());
+    }
+
+    void pagesRunNothingAndReachNothing()
+    {
+        HTMLViewerTVX viewer;
+        const QWebEngineSettings *settings = viewer.page()->settings();
+        QVERIFY(!settings->testAttribute(QWebEngineSettings::JavascriptEnabled));
+        QVERIFY(!settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+        QVERIFY(!settings->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+        QVERIFY(!settings->testAttribute(QWebEngineSettings::PluginsEnabled));
+
+        // A script in a page changes nothing.
+        QVERIFY(loaded(viewer, QStringLiteral("<title>before</title><script>document.title='after'</script>")));
+        QCOMPARE(viewer.title(), QStringLiteral("before"));
+    }
+
+    void clickedLinksOpenOutside_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("web") << "https://example.com/notes" << true;
+        QTest::newRow("mail") << "mailto:help@example.com" << true;
+        QTest::newRow("local file") << "file:///etc/passwd" << false;
+        QTest::newRow("custom scheme") << "handler:run" << false;
+    }
+    void clickedLinksOpenOutside()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opened);
+        QList<QUrl> urls;
+        const auto previous = HTMLViewerPage::setLinkOpener([&urls](const QUrl &url) { urls.append(url); });
+        HTMLViewerTVX viewer;
+        auto *page = static_cast<HTMLViewerPage *>(viewer.page());
+        const QUrl url(link);
+        // The viewer itself never follows a click.
+        QVERIFY(!page->acceptNavigationRequest(url, QWebEnginePage::NavigationTypeLinkClicked, true));
+        QCOMPARE(urls, opened ? QList<QUrl>{url} : QList<QUrl>());
+        // Loading its own page is no click.
+        QVERIFY(page->acceptNavigationRequest(QUrl::fromLocalFile(QStringLiteral("/tmp/x.html")),
+                                              QWebEnginePage::NavigationTypeTyped, true));
+        HTMLViewerPage::setLinkOpener(previous);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The web engine needs both before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication app(argc, argv);
+    TestHTMLViewerTVX test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_htmlviewertvx.moc"
