@@ -285,18 +285,20 @@ void TextFieldUndo::Event_Open()
 void TextFieldUndo::Event_TextChange()
 {
     const QString current = text();
-    // Compared with letter case: a change of case alone is an edit the user
-    // expects Undo to take back.
-    if (!Undoing && current != sLastText) {
-        undoString.append(current);
-        while (undoString.size() > kMostTexts)
-            undoString.removeFirst();
-    }
     qsizetype cut = 0;
     if (current.endsWith(QLatin1String("\r\n")))
         cut = 2;
     else if (current.endsWith(QLatin1Char('\r')) || current.endsWith(QLatin1Char('\n')))
         cut = 1;
+    // Compared with letter case: a change of case alone is an edit the user
+    // expects Undo to take back. A text about to lose its line end is never
+    // shown, so only the shortened text is recorded: otherwise an Undo would
+    // bring back a text that is cut again at once, changing nothing.
+    if (!Undoing && cut == 0 && current != sLastText) {
+        undoString.append(current);
+        while (undoString.size() > kMostTexts)
+            undoString.removeFirst();
+    }
     if (cut > 0) {
         // The assignment runs this handling again for the shorter text.
         setText(current.left(current.size() - cut));

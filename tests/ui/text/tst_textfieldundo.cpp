@@ -125,12 +125,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("actions");
         QTest::addColumn<int>("textChanges");
-        QTest::newRow("CR LF") << "abc\r\n" << "abc" << 1 << 2;
-        QTest::newRow("CR") << "abc\r" << "abc" << 1 << 2;
-        QTest::newRow("LF") << "abc\n" << "abc" << 1 << 2;
-        QTest::newRow("two line ends") << "abc\n\n" << "abc" << 2 << 3;
-        QTest::newRow("CR LF after LF") << "abc\n\r\n" << "abc" << 2 << 3;
-        QTest::newRow("inside the text") << "ab\ncd" << "ab\ncd" << 0 << 1;
+        // The history holds only texts the field showed, so one Undo goes
+        // back to the text before the assignment.
+        QTest::addColumn<QStringList>("history");
+        const QStringList cutToAbc{"", "abc"};
+        QTest::newRow("CR LF") << "abc\r\n" << "abc" << 1 << 2 << cutToAbc;
+        QTest::newRow("CR") << "abc\r" << "abc" << 1 << 2 << cutToAbc;
+        QTest::newRow("LF") << "abc\n" << "abc" << 1 << 2 << cutToAbc;
+        QTest::newRow("two line ends") << "abc\n\n" << "abc" << 2 << 3 << cutToAbc;
+        QTest::newRow("CR LF after LF") << "abc\n\r\n" << "abc" << 2 << 3 << cutToAbc;
+        QTest::newRow("inside the text") << "ab\ncd" << "ab\ncd" << 0 << 1 << QStringList{"", "ab\ncd"};
+        QTest::newRow("a line end alone") << "\n" << "" << 1 << 2 << QStringList{""};
     }
     void trailingLineEndsAreCut()
     {
@@ -138,11 +143,16 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(int, actions);
         QFETCH(int, textChanges);
+        QFETCH(QStringList, history);
         m_field->setText(assigned);
         QCOMPARE(m_field->text(), shown);
         QCOMPARE(m_field->cursorPosition(), shown.size());
         QCOMPARE(m_holder.actions, actions);
         QCOMPARE(m_holder.textChanges, textChanges);
+        QCOMPARE(m_field->UndoHistory(), history);
+        QVERIFY(chooseMenuItem(QStringLiteral("EditUndo")));
+        QCOMPARE(m_field->text(), QString());
+        QCOMPARE(m_holder.actions, actions);
     }
 
     void keyFilters_data()
