@@ -180,8 +180,15 @@ private Q_SLOTS:
     void comboRowsCarryTags()
     {
         auto *combo = m_window->add(new ComboBoxUndo);
+        combo->setText(QStringLiteral("typed.example.net"));
+        int changes = 0;
+        combo->on.TextChanged = [&changes] { ++changes; };
         combo->AddRowWithTagTVX(QStringLiteral("smtp.example.com"), 7);
         combo->AddRowWithTagTVX(QStringLiteral("A && B"), QStringLiteral("x"));
+        // Rows are offered, not chosen: the text stays as it was.
+        QCOMPARE(combo->Text(), QStringLiteral("typed.example.net"));
+        QCOMPARE(combo->ListIndex(), -1);
+        QCOMPARE(changes, 0);
         QCOMPARE(combo->ListCount(), 2);
         QCOMPARE(combo->RowTag(0), QVariant(7));
         QCOMPARE(combo->itemText(1), QStringLiteral("A && B"));
