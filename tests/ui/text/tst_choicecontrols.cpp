@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestChoiceControls : public QObject
@@ -253,8 +254,12 @@ private Q_SLOTS:
     void popupRowsAndIcons()
     {
         auto *popup = m_window->add(new PopupMenuTVX);
+        QSignalSpy changes(popup, &QComboBox::currentIndexChanged);
         popup->AddRowWithTagTVX(QStringLiteral("Tom & Jerry"), 1, nullptr, true);
         popup->AddRowWithTagTVX(QStringLiteral("Tom & Jerry"), 2, nullptr, false);
+        // Filling the menu chooses nothing and changes nothing.
+        QCOMPARE(popup->ListIndex(), -1);
+        QCOMPARE(changes.count(), 0);
         QCOMPARE(popup->List(0), QStringLiteral("Tom && Jerry"));
         QCOMPARE(popup->List(1), QStringLiteral("Tom & Jerry"));
         QVERIFY(popup->itemIcon(0).isNull());
