@@ -136,6 +136,9 @@ private Q_SLOTS:
         QTest::newRow("CR LF after LF") << "abc\n\r\n" << "abc" << 2 << 3 << cutToAbc;
         QTest::newRow("inside the text") << "ab\ncd" << "ab\ncd" << 0 << 1 << QStringList{"", "ab\ncd"};
         QTest::newRow("a line end alone") << "\n" << "" << 1 << 2 << QStringList{""};
+        QTest::newRow("twenty thousand line ends")
+            << QStringLiteral("abc") + QString(20000, QLatin1Char('\n')) << "abc" << 20000 << 20001 << cutToAbc;
+        QTest::newRow("mixed line ends") << "abc\r\r\n\n\r" << "abc" << 4 << 5 << cutToAbc;
     }
     void trailingLineEndsAreCut()
     {
