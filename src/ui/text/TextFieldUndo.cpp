@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
+#include <limits>
+
 namespace {
 
 constexpr int kMostTexts = 21;
@@ -42,6 +44,7 @@ bool opensAsLink(const QUrl &url)
 TextFieldUndo::TextFieldUndo(QWidget *parent)
     : QLineEdit(parent)
 {
+    setLimitText(0);
     connect(this, &QLineEdit::textChanged, this, [this] { Event_TextChange(); });
 }
 
@@ -76,8 +79,9 @@ void TextFieldUndo::setMaskText(const QString &mask)
 
 void TextFieldUndo::setLimitText(int characters)
 {
-    // 32767 is the line edit's own "no limit".
-    setMaxLength(characters > 0 ? characters : 32767);
+    // The line edit's own default, 32767, is a limit: it would cut a longer
+    // text assigned from a document without a word.
+    setMaxLength(characters > 0 ? characters : std::numeric_limits<int>::max());
 }
 
 qint32 TextFieldUndo::AlignmentCode() const

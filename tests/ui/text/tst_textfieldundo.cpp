@@ -500,7 +500,14 @@ private Q_SLOTS:
         QTest::keyClicks(m_field, QStringLiteral("456"));
         QCOMPARE(m_field->text(), QStringLiteral("1234"));
         m_field->setLimitText(0);
-        QCOMPARE(m_field->maxLength(), 32767);
+        // No limit is no limit: a long text assigned from code stays whole,
+        // in a field as made and in one whose limit was lifted.
+        const QString longText(40000, QLatin1Char('x'));
+        m_field->setText(longText);
+        QCOMPARE(m_field->text().size(), longText.size());
+        TextFieldUndo fresh;
+        fresh.setText(longText);
+        QCOMPARE(fresh.text().size(), longText.size());
         m_field->setAlignmentCode(3);
         QCOMPARE(m_field->AlignmentCode(), 3);
         m_field->setCueText(QStringLiteral("Search"));
