@@ -20,9 +20,9 @@ def element(name, text):
     return "<%s>%s</%s>" % (name, quote(text, safe=""), name)
 
 
-def address_list(count):
-    out = ['<?xml version="1.0" encoding="UTF-8"?>', "<QMAddressListDocument><List><Configuration>",
-           element("Name", "Benchmark"),
+def list_element(count, name="Benchmark"):
+    """One "List" element of COUNT recipients with the fields City and Plan."""
+    out = ["<List><Configuration>", element("Name", name),
            "<ExtraFieldNames>", element("FieldName", "City"), element("FieldName", "Plan"), "</ExtraFieldNames>",
            "</Configuration><Records>"]
     for i in range(count):
@@ -36,8 +36,13 @@ def address_list(count):
         out.append("<ExtraFieldValues>%s%s</ExtraFieldValues>"
                    % (element("FieldValue", CITIES[i % len(CITIES)]), element("FieldValue", "Plan %d" % (i % 3))))
         out.append("</Record>")
-    out.append("</Records></List></QMAddressListDocument>")
+    out.append("</Records></List>")
     return "\n".join(out)
+
+
+def address_list(count):
+    return "\n".join(['<?xml version="1.0" encoding="UTF-8"?>', "<QMAddressListDocument>", list_element(count),
+                      "</QMAddressListDocument>"])
 
 
 PARAGRAPH = ("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt "

@@ -6,6 +6,29 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+namespace {
+
+// Hands out QSslSocket connections that speak plain until told otherwise,
+// so a script can upgrade them.
+class UpgradableServer : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        addPendingConnection(socket);
+    }
+};
+
+} // namespace
+
 ScriptedServer::ScriptedServer(QList<Step> script, std::optional<QSslConfiguration> tls, QObject *parent)
     : QObject(parent)
     , m_script(std::move(script))
@@ -15,7 +38,7 @@ ScriptedServer::ScriptedServer(QList<Step> script, std::optional<QSslConfigurati
         server->setSslConfiguration(*tls);
         m_server = server;
     } else {
-        m_server = new QTcpServer(this);
+        m_server = new UpgradableServer(this);
     }
     connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &ScriptedServer::accept);
     m_server->listen(QHostAddress::LocalHost, 0);
@@ -49,11 +72,48 @@ void ScriptedServer::accept()
     }
 }
 
+void ScriptedServer::resume()
+{
+    ++m_resumes;
+    run();
+}
+
+bool ScriptedServer::paused() const
+{
+    return m_step < m_script.size() && m_script.at(m_step).kind == Step::Pause && m_resumes == 0;
+}
+
 void ScriptedServer::run()
 {
-    while (m_socket && m_step < m_script.size()) {
+    while (m_socket && m_step < m_script.size() && !m_upgrading) {
         const Step &step = m_script.at(m_step);
         switch (step.kind) {
+        case Step::Pause:
+            if (m_resumes == 0)
+                return;
+            --m_resumes;
+            break;
+        case Step::StartTls: {
+            auto *secure = qobject_cast<QSslSocket *>(m_socket.data());
+            if (!secure)
+                return fail(QStringLiteral("step %1: this connection cannot be upgraded").arg(m_step));
+            // What arrived before the handshake and was not expected is a
+            // fault of the client: it must wait for our answer.
+            if (!m_unread.isEmpty())
+                return fail(QStringLiteral("step %1: bytes before the handshake: \"%2\"")
+                                .arg(m_step)
+                                .arg(QString::fromUtf8(m_unread.left(200))));
+            m_upgrading = true;
+            ++m_step;
+            secure->setSslConfiguration(m_upgrade);
+            connect(secure, &QSslSocket::encrypted, this, [this] {
+                m_upgrading = false;
+                m_upgraded = true;
+                run();
+            });
+            secure->startServerEncryption();
+            return;
+        }
         case Step::Send:
             m_socket->write(step.bytes);
             break;

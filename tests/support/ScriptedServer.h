@@ -20,7 +20,10 @@ class QTcpSocket;
 // Steps run in order: send() writes, expect() waits for exactly those bytes,
 // expectLine() for one line beginning with the prefix, expectData() for a
 // message's data up to and including "CR LF . CR LF" (kept for the test),
-// close() ends the connection. A script that ends without close() keeps the
+// close() ends the connection, startTls() turns the connection into TLS
+// with the configuration given to setUpgradeConfiguration() (STARTTLS,
+// STLS: the script goes on once the handshake is done; a failed handshake
+// ends the connection), pause() waits until the test calls resume(). A script that ends without close() keeps the
 // connection open and silent, like a server that stopped answering. The
 // first difference from the script is kept in mismatch() and ends the
 // connection.
@@ -31,7 +34,7 @@ class ScriptedServer : public QObject
 public:
     struct Step
     {
-        enum Kind { Send, Expect, ExpectLine, ExpectData, Close } kind;
+        enum Kind { Send, Expect, ExpectLine, ExpectData, Close, StartTls, Pause } kind;
         QByteArray bytes;
     };
     static Step send(const QByteArray &bytes) { return {Step::Send, bytes}; }
@@ -39,6 +42,8 @@ public:
     static Step expectLine(const QByteArray &prefix) { return {Step::ExpectLine, prefix}; }
     static Step expectData() { return {Step::ExpectData, {}}; }
     static Step close() { return {Step::Close, {}}; }
+    static Step startTls() { return {Step::StartTls, {}}; }
+    static Step pause() { return {Step::Pause, {}}; }
 
     // With a TLS configuration the server speaks TLS from the first byte.
     explicit ScriptedServer(QList<Step> script, std::optional<QSslConfiguration> tls = std::nullopt,
@@ -46,6 +51,13 @@ public:
     ~ScriptedServer() override;
 
     quint16 port() const;
+    void setUpgradeConfiguration(const QSslConfiguration &configuration) { m_upgrade = configuration; }
+    // Goes on after a pause() step; before it is reached, lets it pass.
+    void resume();
+    // True while the script waits at a pause() step.
+    bool paused() const;
+    // True once a startTls() step's handshake has completed.
+    bool upgraded() const { return m_upgraded; }
     // Everything the client wrote, in order.
     QByteArray received() const { return m_received; }
     // The message data blocks caught by expectData(), in order.
@@ -69,7 +81,11 @@ private:
     QByteArray m_unread;
     QList<QByteArray> m_dataBlocks;
     QString m_mismatch;
+    QSslConfiguration m_upgrade;
     qsizetype m_step = 0;
+    int m_resumes = 0;
+    bool m_upgrading = false;
+    bool m_upgraded = false;
     int m_connections = 0;
     bool m_closed = false;
 };

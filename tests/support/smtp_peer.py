@@ -1,10 +1,23 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """An SMTP server for the tests: aiosmtpd on 127.0.0.1. Every message it
 accepts is stored in FOLDER as <n>.eml (the data as received, unstuffed)
-with its envelope in <n>.json. With --user and --password it requires AUTH
-with them; with --cert and --key it speaks TLS from the first byte.
+with its envelope in <n>.json ("from", "to", "options", and "tls": whether
+the session was encrypted). With --user and --password it requires AUTH
+with them. With --cert and --key it speaks TLS from the first byte, or, with
+--starttls as well, speaks plain and offers STARTTLS.
 
-usage: smtp_peer.py FOLDER [--user U --password P] [--cert FILE --key FILE]
+Misbehaviour on demand:
+  --refuse ADDRESS=CODE        refuses RCPT TO of that address with the code
+  --refuse-data ADDRESS=CODE   takes a message for that address up to the
+                               end of its data, then refuses it with the code
+  --drop-after N               once N messages are stored, closes the
+                               connection at the end of the next message's
+                               data without an answer (once; the message is
+                               not stored)
+
+usage: smtp_peer.py FOLDER [--user U --password P] [--cert FILE --key FILE
+                           [--starttls]] [--refuse A=C]... [--refuse-data A=C]...
+                           [--drop-after N]
 
 Prints "READY <port>" once it listens and runs until it is terminated.
 """
@@ -21,20 +34,52 @@ from aiosmtpd.smtp import AuthResult, LoginPassword
 
 from peer_ports import free_port
 
+# Texts of the refusals, by code, so the tests can read them back.
+TEXTS = {421: "4.3.0 service shutting down", 450: "4.2.0 mailbox busy", 521: "5.3.2 no mail accepted",
+         530: "5.7.0 relaying denied", 550: "5.1.1 no such user here", 551: "5.1.6 user not local",
+         552: "5.2.2 mailbox full", 553: "5.1.3 mailbox name not allowed", 554: "5.7.1 transaction failed"}
+
+
+def code_map(pairs):
+    result = {}
+    for pair in pairs or ():
+        address, code = pair.rsplit("=", 1)
+        result[address.lower()] = int(code)
+    return result
+
 
 class Store:
-    def __init__(self, folder):
+    def __init__(self, folder, refuse, refuse_data, drop_after):
         self.folder = folder
         self.count = 0
+        self.refuse = refuse
+        self.refuse_data = refuse_data
+        self.drop_after = drop_after
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        code = self.refuse.get(address.lower())
+        if code:
+            return "%d %s" % (code, TEXTS.get(code, "refused"))
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.drop_after is not None and self.count >= self.drop_after:
+            self.drop_after = None
+            server.transport.abort()
+            return "451 never sent"
+        for address in envelope.rcpt_tos:
+            code = self.refuse_data.get(address.lower())
+            if code:
+                return "%d %s" % (code, TEXTS.get(code, "refused"))
         self.count += 1
         base = os.path.join(self.folder, str(self.count))
         with open(base + ".eml", "wb") as handle:
             handle.write(envelope.original_content)
         with open(base + ".json", "w") as handle:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
-                       "options": envelope.mail_options}, handle)
+                       "options": envelope.mail_options,
+                       "tls": server.transport.get_extra_info("ssl_object") is not None}, handle)
         return "250 2.0.0 stored as %d" % self.count
 
 
@@ -45,6 +90,10 @@ def main():
     parser.add_argument("--password")
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--starttls", action="store_true")
+    parser.add_argument("--refuse", action="append")
+    parser.add_argument("--refuse-data", action="append")
+    parser.add_argument("--drop-after", type=int)
     args = parser.parse_args()
 
     context = None
@@ -60,9 +109,13 @@ def main():
     options = {}
     if args.user:
         options = {"authenticator": authenticator, "auth_required": True, "auth_require_tls": False}
+    if context and args.starttls:
+        options["tls_context"] = context
+        context = None
+    store = Store(args.folder, code_map(args.refuse), code_map(args.refuse_data), args.drop_after)
     for attempt in range(5):
         port = free_port()
-        controller = Controller(Store(args.folder), hostname="127.0.0.1", port=port, ssl_context=context,
+        controller = Controller(store, hostname="127.0.0.1", port=port, ssl_context=context,
                                 server_hostname="localhost", **options)
         try:
             controller.start()

@@ -75,6 +75,7 @@ int MailClientBase::openTransport()
     m_scanFrom = 0;
     m_handedOver = 0;
     m_confirmed = 0;
+    m_upgrading = false;
     m_debugging = GlobalMethods::DebuggingEnabledTVX();
 
     if (Port < 1 || Port > 65535)
@@ -128,9 +129,32 @@ int MailClientBase::openTransport()
     return 0;
 }
 
+void MailClientBase::startTls()
+{
+    QSslSocket *socket = m_socket.data();
+    if (!socket || m_upgrading || socket->isEncrypted())
+        return;
+    m_inbox.clear();
+    m_inboxPos = 0;
+    m_scanFrom = 0;
+    socket->readAll();
+    m_upgrading = true;
+    connect(socket, &QSslSocket::encrypted, this, [this] {
+        m_upgrading = false;
+        disarmTimeLimit();
+        transportEncrypted();
+    });
+    armTimeLimit(timeLimits.connectMs);
+    // The peer name checked is the host the connection was opened to, and
+    // the configuration set when it opened (TLS 1.2 or later, peer verified)
+    // applies to the handshake.
+    socket->startClientEncryption();
+}
+
 void MailClientBase::dropTransport(bool flushFirst)
 {
     disarmTimeLimit();
+    m_upgrading = false;
     QSslSocket *socket = m_socket.data();
     m_socket.clear();
     if (!socket)

@@ -37,6 +37,9 @@ struct MailTimeLimits
     int connectMs = 60'000;  // name lookup, TCP connection and TLS handshake
     int replyMs = 300'000;   // each reply, and each stall while sending data
     int dataEndMs = 600'000; // the reply after a message's data
+    // How long a graceful stop waits for the answers to messages whose data
+    // has fully gone out.
+    int stopAnswerMs = 30'000;
 };
 
 // Makes the socket of one connection. Tests and the benchmark add trusted
@@ -94,6 +97,15 @@ protected:
     void armTimeLimit(int milliseconds);
     void disarmTimeLimit();
 
+    // Turns the plain connection into TLS (STARTTLS, STLS), verified exactly
+    // as a connection that is TLS from the first byte. Whatever the server
+    // sent in the clear and was not read yet is dropped unread, so nothing
+    // slipped in before the handshake passes for an answer of the protected
+    // session. transportEncrypted() follows the handshake; a failed one is
+    // a transportFailed() while upgrading() is still true.
+    void startTls();
+    bool upgrading() const { return m_upgrading; }
+
     // A line for the debug log while debugging is on; the subclass keeps
     // secrets out of it.
     void debugLine(const QString &line) const;
@@ -105,6 +117,7 @@ protected:
     // the close have been offered to transportReadable() first.
     virtual void transportFailed(QAbstractSocket::SocketError error) = 0;
     virtual void transportWritten() {}
+    virtual void transportEncrypted() {}
     virtual void timeLimitExpired() = 0;
 
 private:
@@ -122,4 +135,5 @@ private:
     qint64 m_handedOver = 0;
     qint64 m_confirmed = 0;
     bool m_debugging = false;
+    bool m_upgrading = false;
 };

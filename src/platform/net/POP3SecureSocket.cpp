@@ -71,7 +71,7 @@ void POP3SecureSocket::DisconnectFromServer()
         return;
     m_quitting = true;
     m_queue.clear();
-    if (!m_sessionOpen) {
+    if (!m_sessionOpen || upgrading()) {
         closed();
         return;
     }
@@ -110,6 +110,12 @@ void POP3SecureSocket::sendCommand(const Command &command)
     switch (command.kind) {
     case Kind::Greeting:
         return;
+    case Kind::Capa:
+        line = "CAPA";
+        break;
+    case Kind::Stls:
+        line = "STLS";
+        break;
     case Kind::User:
         line = "USER " + Username.toUtf8();
         break;
@@ -148,7 +154,9 @@ void POP3SecureSocket::transportReady()
 
 void POP3SecureSocket::transportFailed(QAbstractSocket::SocketError error)
 {
-    if (m_sessionOpen)
+    if (upgrading())
+        fail(SocketErrorCode::SecureChannelFailed);
+    else if (m_sessionOpen)
         closed();
     else
         fail(SocketErrorCode::fromSocketError(error));
@@ -196,7 +204,7 @@ void POP3SecureSocket::transportReadable()
         debugLine(QStringLiteral("POP3 < ") + QString::fromUtf8(line));
         const QString text = QString::fromUtf8(line.mid(positive ? 3 : 4)).trimmed();
         const Kind kind = m_current->kind;
-        if (positive && (kind == Kind::List || kind == Kind::Retrieve)) {
+        if (positive && (kind == Kind::List || kind == Kind::Retrieve || kind == Kind::Capa)) {
             m_readingBody = true;
             m_statusText = text;
             m_bodyTooLarge = false;
@@ -274,12 +282,26 @@ void POP3SecureSocket::commandDone(const Command &command, bool positive, const 
         Q_EMIT ConnectionEstablished();
         if (!self || !m_live || m_session != session || m_quitting)
             return;
-        if (breaksCommandLine(Username)) {
-            m_loggedIn = true;
-            Q_EMIT ServerError(POP3Error::UserRefused, QStringLiteral("The user name holds a line break."), 0);
-            break;
+        if (!Secure) {
+            sendCommand({Kind::Capa});
+            return;
         }
-        sendCommand({Kind::User});
+        startLogin();
+        return;
+    case Kind::Capa:
+        // A server without CAPA offers nothing, STLS included.
+        if (positive && offersStls(std::exchange(m_body, {})))
+            sendCommand({Kind::Stls});
+        else
+            startLogin();
+        return;
+    case Kind::Stls:
+        if (!positive) {
+            // An offer withdrawn is no licence to log in in the clear.
+            fail(SocketErrorCode::SecureChannelFailed, true);
+            return;
+        }
+        startTls();
         return;
     case Kind::User:
         if (!positive) {
@@ -336,12 +358,51 @@ void POP3SecureSocket::commandDone(const Command &command, bool positive, const 
         sendNext();
 }
 
-void POP3SecureSocket::fail(int socketCode)
+void POP3SecureSocket::startLogin()
+{
+    if (breaksCommandLine(Username)) {
+        m_loggedIn = true;
+        QPointer<POP3SecureSocket> self(this);
+        const quint64 session = m_session;
+        Q_EMIT ServerError(POP3Error::UserRefused, QStringLiteral("The user name holds a line break."), 0);
+        if (self && m_live && m_session == session)
+            sendNext();
+        return;
+    }
+    sendCommand({Kind::User});
+}
+
+bool POP3SecureSocket::offersStls(const QByteArray &capabilities) const
+{
+    for (const QByteArray &line : capabilities.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.value(0).compare("STLS", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void POP3SecureSocket::transportEncrypted()
+{
+    if (!m_live)
+        return;
+    if (m_quitting) {
+        closed();
+        return;
+    }
+    startLogin();
+}
+
+void POP3SecureSocket::fail(int socketCode, bool quitFirst)
 {
     if (!m_live)
         return;
     const qint32 number = m_current ? m_current->number : 0;
-    endSession(false);
+    if (quitFirst) {
+        debugLine(QStringLiteral("POP3 > QUIT"));
+        sendBytes(QByteArrayLiteral("QUIT\r\n"));
+    }
+    endSession(quitFirst);
     emitLater([this, socketCode, number] {
         Q_EMIT ServerError(socketCode, ErrorCodeHandler::GetSocketErrorMsg(socketCode), number);
     });

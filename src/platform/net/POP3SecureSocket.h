@@ -29,6 +29,11 @@ constexpr int RetrieveFailed = 6;
 //
 // Connect opens the connection and logs in by itself, USER then PASS, so a
 // refused user name (code 2) and a refused password (code 1) are told apart.
+// On a plain connection (Secure off) it first asks CAPA; when the server
+// offers STLS the connection becomes TLS before the login, verified as for
+// Secure on, and a refused or failed upgrade is a failure with code 111
+// (SocketErrorCode::SecureChannelFailed), never a login in the clear. Only a
+// server that offers no upgrade (or no CAPA) is spoken to in plain text.
 // Each command gets its own event: ListReceived with the whole reply to LIST,
 // its "+OK" status line and closing "." line included; MessageReceived with
 // the message read by the MIME reader (its RawSource dot-unstuffed, without
@@ -82,9 +87,10 @@ protected:
     void transportReadable() override;
     void transportFailed(QAbstractSocket::SocketError error) override;
     void timeLimitExpired() override;
+    void transportEncrypted() override;
 
 private:
-    enum class Kind { Greeting, User, Pass, List, Retrieve, Delete, Quit };
+    enum class Kind { Greeting, Capa, Stls, User, Pass, List, Retrieve, Delete, Quit };
     struct Command
     {
         Kind kind;
@@ -97,7 +103,9 @@ private:
     bool readMultiLine();
     void finishCommand(bool positive, const QString &text);
     void commandDone(const Command &command, bool positive, const QString &text);
-    void fail(int socketCode);
+    void startLogin();
+    bool offersStls(const QByteArray &capabilities) const;
+    void fail(int socketCode, bool quitFirst = false);
     void closed();
     void endSession(bool flushFirst);
     void emitLater(std::function<void()> emitter);

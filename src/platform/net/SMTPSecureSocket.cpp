@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/net/SMTPSecureSocket.h"
 
+#include "platform/net/SMTPSecureSocketTransaction.h"
 #include "platform/net/SocketErrorCodes.h"
 
 #include <QHostInfo>
@@ -8,8 +9,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <exception>
-#include <limits>
 
 namespace {
 
@@ -19,55 +18,7 @@ const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 constexpr qsizetype kMaxReplyLine = 64 * 1024;
 constexpr qsizetype kMaxReplyLines = 1000;
 
-// Refusals the client makes itself, before anything goes on the wire, use
-// the reply codes a server would give, so the caller files them the same way.
-constexpr int kBadAddressCode = 553;
-constexpr int kNoRecipientCode = 554;
-
-bool isPositive(int code)
-{
-    return code >= 200 && code < 300;
-}
-
-qint32 clampToInt32(qint64 value)
-{
-    return qint32(std::min<qint64>(value, std::numeric_limits<qint32>::max()));
-}
-
 } // namespace
-
-struct SMTPSecureSocket::Transaction
-{
-    EmailMessagePtr message;
-    QString sender;
-    QStringList recipients;
-    bool eightBit = false;
-    QByteArray data; // dot-stuffed, ends CR LF . CR LF
-
-    int envelopeRepliesDue = 0;
-    int recipientsSent = 0;
-    int recipientsAnswered = 0;
-    bool dataCommandSent = false;
-
-    bool decided = false;
-    bool sent = false;
-    bool dropped = false; // DeleteAllMessages took the message away
-    int code = 0;
-    QString text;
-
-    qint64 dataFrom = -1; // where its data lies in the bytes sent
-    qint64 dataTo = -1;
-    qint64 progressReported = -1;
-
-    void refuse(int replyCode, const QString &replyText)
-    {
-        if (decided)
-            return;
-        decided = true;
-        code = replyCode;
-        text = replyText;
-    }
-};
 
 SMTPSecureSocket::SMTPSecureSocket(QObject *parent)
     : MailClientBase(25, parent)
@@ -75,24 +26,6 @@ SMTPSecureSocket::SMTPSecureSocket(QObject *parent)
 }
 
 SMTPSecureSocket::~SMTPSecureSocket() = default;
-
-void SMTPSecureSocket::AppendMessage(EmailMessagePtr message)
-{
-    if (message)
-        m_messages.append(std::move(message));
-}
-
-void SMTPSecureSocket::DeleteAllMessages()
-{
-    m_messages.clear();
-    m_prepared.reset();
-    m_startedCount = 0;
-    m_mailSentDue = false;
-    for (const TransactionPtr &transaction : m_transactions)
-        transaction->dropped = true;
-    if (m_live)
-        pump();
-}
 
 void SMTPSecureSocket::SendMail()
 {
@@ -112,8 +45,13 @@ void SMTPSecureSocket::SendMail()
     m_notice.reset();
     m_endAfterNotice = false;
     m_quitAtEnd = false;
+    m_endCode = SocketErrorCode::LostConnection;
+    m_stopping = false;
+    m_unanswered.clear();
     m_pipelining = false;
     m_eightBitMime = false;
+    m_startTlsOffered = false;
+    m_upgraded = false;
     m_authMechanisms.clear();
     m_replyCode = 0;
     m_replyLines.clear();
@@ -126,24 +64,55 @@ void SMTPSecureSocket::Disconnect()
     if (!m_live)
         return;
     // QUIT only between commands; data still going out is cut off, so a
-    // stopped transfer never reaches a mailbox half-written.
-    const bool quit = m_sessionOpen && hasTransport() && !dataStillGoingOut();
+    // stopped transfer never reaches a mailbox half-written. A QUIT in the
+    // middle of a TLS handshake would be garbage to the server.
+    const bool quit = m_sessionOpen && hasTransport() && !dataStillGoingOut() && m_stage != Stage::Upgrading;
     endSession(SocketErrorCode::LostConnection, quit ? Closing::Quit : Closing::Cut);
 }
 
-bool SMTPSecureSocket::dataStillGoingOut() const
+void SMTPSecureSocket::DisconnectGracefully()
 {
-    return std::any_of(m_transactions.begin(), m_transactions.end(), [this](const TransactionPtr &transaction) {
-        return transaction->dataTo > bytesConfirmed();
-    });
+    if (!m_live || m_stopping)
+        return;
+    if (m_stage != Stage::Ready) {
+        // No message is on the wire before the session is ready.
+        Disconnect();
+        return;
+    }
+    for (const TransactionPtr &transaction : m_transactions) {
+        if (transaction->decided || transaction->dropped)
+            continue;
+        if (transaction->dataFrom < 0) {
+            transaction->withdrawn = true;
+        } else if (transaction->dataTo > bytesConfirmed()) {
+            // Cut in the middle of its data: the server discards it, and
+            // every earlier message has been answered already, since the
+            // server answers in order and this data went out after the
+            // previous message's answer came.
+            endSession(SocketErrorCode::LostConnection, Closing::Cut);
+            return;
+        }
+    }
+    m_stopping = true;
+    m_stopDeadline.setRemainingTime(timeLimits.stopAnswerMs);
+    m_mailSentDue = false;
+    m_prepared.reset();
+    pump();
 }
 
 void SMTPSecureSocket::endSession(int code, Closing closing)
 {
     if (!m_live)
         return;
+    m_unanswered.clear();
+    for (const TransactionPtr &transaction : m_transactions) {
+        if (!transaction->decided && !transaction->dropped && !transaction->withdrawn && transaction->dataTo >= 0
+            && transaction->dataTo <= bytesConfirmed())
+            m_unanswered.append(transaction->message);
+    }
     m_live = false;
     m_sessionOpen = false;
+    m_stopping = false;
     m_stage = Stage::Closed;
     ++m_session;
     if (closing == Closing::Quit && hasTransport()) {
@@ -182,14 +151,42 @@ void SMTPSecureSocket::transportReady()
 
 void SMTPSecureSocket::transportFailed(QAbstractSocket::SocketError error)
 {
+    if (upgrading()) {
+        debugLine(QStringLiteral("SMTP: the TLS upgrade with %1 failed").arg(Address));
+        endSession(SocketErrorCode::SecureChannelFailed, Closing::Cut);
+        return;
+    }
     endSession(m_sessionOpen ? SocketErrorCode::LostConnection : SocketErrorCode::fromSocketError(error),
                Closing::Cut);
 }
 
 void SMTPSecureSocket::timeLimitExpired()
 {
+    if (m_stopping) {
+        // The stop was ours: the session ends as any disconnect does, and
+        // the answers still due are lost.
+        debugLine(QStringLiteral("SMTP: %1 did not answer before the stop's time limit").arg(Address));
+        endSession(SocketErrorCode::LostConnection, Closing::Cut);
+        return;
+    }
     debugLine(QStringLiteral("SMTP: no answer from %1 in time").arg(Address));
     endSession(SocketErrorCode::TimedOut, Closing::Cut);
+}
+
+void SMTPSecureSocket::transportEncrypted()
+{
+    if (!m_live)
+        return;
+    // What the server said before the handshake may have been forged on the
+    // way: its offer is read again over the protected connection.
+    m_upgraded = true;
+    m_stage = Stage::Hello;
+    m_pipelining = false;
+    m_eightBitMime = false;
+    m_startTlsOffered = false;
+    m_authMechanisms.clear();
+    sendCommand("EHLO " + heloName().toUtf8(), Expect::Ehlo);
+    armForNextReply();
 }
 
 void SMTPSecureSocket::transportReadable()
@@ -239,29 +236,6 @@ void SMTPSecureSocket::transportWritten()
         armForNextReply();
 }
 
-void SMTPSecureSocket::reportProgress()
-{
-    QPointer<SMTPSecureSocket> self(this);
-    const quint64 session = m_session;
-    const std::deque<TransactionPtr> transactions = m_transactions;
-    for (const TransactionPtr &transaction : transactions) {
-        if (transaction->dataFrom < 0 || transaction->dropped)
-            continue;
-        const qint64 size = transaction->data.size();
-        const qint64 sent = std::clamp(bytesConfirmed() - transaction->dataFrom, qint64(0), size);
-        if (sent <= transaction->progressReported)
-            continue;
-        transaction->progressReported = sent;
-        const bool stop = Q_EMIT SendProgress(clampToInt32(sent), clampToInt32(size - sent));
-        if (!self || !m_live || m_session != session)
-            return;
-        if (stop) {
-            endSession(SocketErrorCode::LostConnection, Closing::Cut);
-            return;
-        }
-    }
-}
-
 // --- Replies ---------------------------------------------------------------
 
 void SMTPSecureSocket::handleReply(int code, const QString &text)
@@ -283,6 +257,7 @@ void SMTPSecureSocket::handleReply(int code, const QString &text)
             transaction->refuse(code, text);
             m_endAfterNotice = true;
             m_quitAtEnd = false;
+            m_endCode = SocketErrorCode::LostConnection;
             pump();
         } else {
             failSession(code, text, false);
@@ -297,6 +272,9 @@ void SMTPSecureSocket::handleReply(int code, const QString &text)
     case Expect::Ehlo:
     case Expect::Helo:
         handleHello(pending.kind, code, text);
+        break;
+    case Expect::StartTls:
+        handleStartTls(code, text);
         break;
     case Expect::AuthPlain:
     case Expect::AuthLoginUser:
@@ -319,7 +297,7 @@ void SMTPSecureSocket::handleReply(int code, const QString &text)
 
 void SMTPSecureSocket::handleGreeting(int code, const QString &text)
 {
-    if (!isPositive(code)) {
+    if (!SmtpReply::isPositive(code)) {
         // The session never opened: its end is a failure, not 102. The
         // refusal comes first, so the caller can show the server's words.
         endSession(SocketErrorCode::SessionRefused, Closing::Quit);
@@ -339,18 +317,35 @@ void SMTPSecureSocket::handleGreeting(int code, const QString &text)
 void SMTPSecureSocket::handleHello(Expect kind, int code, const QString &text)
 {
     if (kind == Expect::Ehlo) {
-        if (isPositive(code)) {
+        if (SmtpReply::isPositive(code)) {
             readCapabilities(text);
+            if (!Secure && !m_upgraded && m_startTlsOffered) {
+                // The server can protect the session: the password and the
+                // messages never go out in the clear to it.
+                sendCommand("STARTTLS", Expect::StartTls);
+                return;
+            }
             startAuthentication();
         } else {
             sendCommand("HELO " + heloName().toUtf8(), Expect::Helo);
         }
         return;
     }
-    if (isPositive(code))
+    if (SmtpReply::isPositive(code))
         startAuthentication();
     else
         failSession(code, text, true);
+}
+
+void SMTPSecureSocket::handleStartTls(int code, const QString &text)
+{
+    if (code != 220) {
+        // An offer withdrawn is no licence to go on in the clear.
+        failSession(code, text, true, SocketErrorCode::SecureChannelFailed);
+        return;
+    }
+    m_stage = Stage::Upgrading;
+    startTls();
 }
 
 void SMTPSecureSocket::readCapabilities(const QString &text)
@@ -370,6 +365,8 @@ void SMTPSecureSocket::readCapabilities(const QString &text)
             m_pipelining = true;
         else if (keyword == QLatin1String("8BITMIME"))
             m_eightBitMime = true;
+        else if (keyword == QLatin1String("STARTTLS"))
+            m_startTlsOffered = true;
         else if (keyword == QLatin1String("AUTH")) {
             for (const QString &word : std::as_const(words)) {
                 if (!m_authMechanisms.contains(word.toUpper()))
@@ -401,7 +398,7 @@ void SMTPSecureSocket::startAuthentication()
 
 void SMTPSecureSocket::handleAuth(Expect kind, int code, const QString &text)
 {
-    if (isPositive(code)) {
+    if (SmtpReply::isPositive(code)) {
         sessionReady();
         return;
     }
@@ -431,263 +428,16 @@ void SMTPSecureSocket::sessionReady()
     m_stage = Stage::Ready;
 }
 
-void SMTPSecureSocket::failSession(int code, const QString &text, bool quit)
+void SMTPSecureSocket::failSession(int code, const QString &text, bool quit, int endCode)
 {
     m_notice = Notice{code, text};
     m_endAfterNotice = true;
     m_quitAtEnd = quit;
+    m_endCode = endCode;
     pump();
 }
 
-void SMTPSecureSocket::handleTransactionReply(const Pending &pending, int code, const QString &text)
-{
-    const TransactionPtr &transaction = pending.transaction;
-    switch (pending.kind) {
-    case Expect::Mail:
-        if (!isPositive(code))
-            transaction->refuse(code, text);
-        envelopeReplyRead(transaction);
-        return;
-    case Expect::Rcpt:
-        ++transaction->recipientsAnswered;
-        if (!isPositive(code))
-            transaction->refuse(code, text);
-        envelopeReplyRead(transaction);
-        return;
-    case Expect::Data:
-        if (code == 354) {
-            if (transaction->decided || transaction->dropped) {
-                // The server waits for data we will not send; only a cut
-                // connection withdraws the transaction.
-                endSession(SocketErrorCode::LostConnection, Closing::Cut);
-                return;
-            }
-            --transaction->envelopeRepliesDue;
-            beginData(transaction);
-            return;
-        }
-        transaction->refuse(code, text);
-        envelopeReplyRead(transaction);
-        return;
-    case Expect::DataEnd:
-        if (isPositive(code)) {
-            transaction->decided = true;
-            transaction->sent = true;
-        } else {
-            transaction->refuse(code, text);
-        }
-        return;
-    default:
-        return;
-    }
-}
-
-void SMTPSecureSocket::envelopeReplyRead(const TransactionPtr &transaction)
-{
-    --transaction->envelopeRepliesDue;
-    if (transaction->dropped)
-        transaction->refuse(0, QString());
-    if (transaction->decided) {
-        if (transaction->envelopeRepliesDue > 0)
-            return; // the rest of a pipelined envelope is still to come
-        // The transaction is open on the server; close it before the next.
-        sendCommand("RSET", Expect::Rset);
-        if (m_envelope == transaction)
-            m_envelope.reset();
-        return;
-    }
-    if (transaction->envelopeRepliesDue > 0)
-        return;
-    // Lock-step, or the envelope of a message with several recipients: the
-    // next command follows the last reply.
-    if (transaction->recipientsSent < transaction->recipients.size()) {
-        const QString &recipient = transaction->recipients.at(transaction->recipientsSent++);
-        ++transaction->envelopeRepliesDue;
-        sendCommand("RCPT TO:<" + recipient.toUtf8() + '>', Expect::Rcpt, transaction);
-    } else if (!transaction->dataCommandSent) {
-        transaction->dataCommandSent = true;
-        ++transaction->envelopeRepliesDue;
-        sendCommand("DATA", Expect::Data, transaction);
-    }
-}
-
-// --- Sending the queue -----------------------------------------------------
-
-void SMTPSecureSocket::pump()
-{
-    if (m_pumping) {
-        m_pumpAgain = true;
-        return;
-    }
-    QPointer<SMTPSecureSocket> self(this);
-    const quint64 session = m_session;
-    const auto stillHere = [&] { return self && m_live && m_session == session; };
-    m_pumping = true;
-    bool again = true;
-    while (again && stillHere()) {
-        again = false;
-        m_pumpAgain = false;
-        if (!reportDecided())
-            break;
-        if (m_notice) {
-            const Notice notice = *m_notice;
-            m_notice.reset();
-            Q_EMIT ServerError(notice.code, notice.text, nullptr);
-            if (!stillHere())
-                break;
-        }
-        if (m_endAfterNotice) {
-            endSession(SocketErrorCode::LostConnection, m_quitAtEnd ? Closing::Quit : Closing::Flush);
-            break;
-        }
-        if (m_stage == Stage::Ready) {
-            if (startNextTransaction()) {
-                again = true;
-            } else if (m_mailSentDue && m_messages.isEmpty() && m_transactions.empty() && !m_envelope) {
-                // Every message reported and no transaction left open.
-                m_mailSentDue = false;
-                Q_EMIT MailSent();
-                again = true;
-            }
-        }
-        // A handler that queued more or asked to send again.
-        again = again || m_pumpAgain;
-    }
-    if (!self)
-        return;
-    m_pumping = false;
-    if (m_live)
-        armForNextReply();
-}
-
-bool SMTPSecureSocket::reportDecided()
-{
-    QPointer<SMTPSecureSocket> self(this);
-    const quint64 session = m_session;
-    while (!m_transactions.empty() && m_transactions.front()->decided) {
-        const TransactionPtr transaction = m_transactions.front();
-        m_transactions.pop_front();
-        if (transaction->dropped)
-            continue;
-        const qsizetype index = m_messages.indexOf(transaction->message);
-        if (index >= 0) {
-            m_messages.removeAt(index);
-            if (index < m_startedCount)
-                --m_startedCount;
-        }
-        if (transaction->sent)
-            Q_EMIT MessageSent(transaction->message);
-        else
-            Q_EMIT ServerError(transaction->code, transaction->text, transaction->message);
-        if (!self || !m_live || m_session != session)
-            return false;
-    }
-    return true;
-}
-
-bool SMTPSecureSocket::startNextTransaction()
-{
-    if (m_envelope)
-        return false;
-    const bool pipelining = m_pipelining && usePipelining;
-    if (!pipelining && (!m_transactions.empty() || !m_pending.empty()))
-        return false;
-    if (m_startedCount >= m_messages.size())
-        return false;
-
-    auto transaction = std::make_shared<Transaction>();
-    transaction->message = m_messages.at(m_startedCount++);
-    m_transactions.push_back(transaction);
-
-    WireMessage wire;
-    if (m_prepared && m_prepared->message == transaction->message) {
-        wire = std::move(m_prepared->wire);
-        if (!m_prepared->failure.isEmpty()) {
-            transaction->refuse(kNoRecipientCode, m_prepared->failure);
-            m_prepared.reset();
-            return true;
-        }
-    } else {
-        try {
-            wire = MessageWriter::write(*transaction->message);
-        } catch (const std::exception &error) {
-            transaction->refuse(kNoRecipientCode, QString::fromUtf8(error.what()));
-            return true;
-        }
-    }
-    m_prepared.reset();
-    if (!wire.unusableAddresses.isEmpty()) {
-        transaction->refuse(kBadAddressCode, QStringLiteral("Address not usable in an SMTP command: ")
-                                                 + wire.unusableAddresses.join(QStringLiteral(", ")));
-        return true;
-    }
-    if (wire.envelopeSender.isEmpty()) {
-        transaction->refuse(kBadAddressCode, QStringLiteral("No sender address"));
-        return true;
-    }
-    if (wire.envelopeRecipients.isEmpty()) {
-        transaction->refuse(kNoRecipientCode, QStringLiteral("No recipient address"));
-        return true;
-    }
-    transaction->sender = wire.envelopeSender;
-    transaction->recipients = wire.envelopeRecipients;
-    transaction->eightBit = wire.eightBit;
-    transaction->data = wire.smtpData();
-    m_envelope = transaction;
-
-    QByteArray mail = "MAIL FROM:<" + transaction->sender.toUtf8() + '>';
-    if (transaction->eightBit && m_eightBitMime)
-        mail += " BODY=8BITMIME";
-    ++transaction->envelopeRepliesDue;
-    sendCommand(mail, Expect::Mail, transaction);
-    if (!pipelining)
-        return true;
-    for (const QString &recipient : std::as_const(transaction->recipients)) {
-        ++transaction->recipientsSent;
-        ++transaction->envelopeRepliesDue;
-        sendCommand("RCPT TO:<" + recipient.toUtf8() + '>', Expect::Rcpt, transaction);
-    }
-    // DATA joins the group only when a refused recipient means no recipient
-    // at all: then the server must refuse DATA too, and never waits for data
-    // meant for part of the recipients.
-    if (transaction->recipients.size() == 1) {
-        transaction->dataCommandSent = true;
-        ++transaction->envelopeRepliesDue;
-        sendCommand("DATA", Expect::Data, transaction);
-    }
-    prepareNext();
-    return true;
-}
-
-void SMTPSecureSocket::prepareNext()
-{
-    // The group is on its way before the next message is written out, so
-    // the server works on this one while we prepare the next: writing a
-    // message costs about as much as the round trip it waits for.
-    flushTransport();
-    if (!m_live || m_startedCount >= m_messages.size())
-        return;
-    Prepared prepared;
-    prepared.message = m_messages.at(m_startedCount);
-    try {
-        prepared.wire = MessageWriter::write(*prepared.message);
-    } catch (const std::exception &error) {
-        prepared.failure = QString::fromUtf8(error.what());
-    }
-    m_prepared = std::move(prepared);
-}
-
-void SMTPSecureSocket::beginData(const TransactionPtr &transaction)
-{
-    transaction->dataFrom = bytesHandedOver();
-    if (debugging())
-        debugLine(QStringLiteral("SMTP > (message data, %1 bytes)").arg(transaction->data.size()));
-    sendBytes(transaction->data);
-    transaction->dataTo = bytesHandedOver();
-    m_pending.push_back({Expect::DataEnd, transaction});
-    if (m_envelope == transaction)
-        m_envelope.reset();
-}
+// --- Writing ---------------------------------------------------------------
 
 void SMTPSecureSocket::sendCommand(const QByteArray &command, Expect kind, const TransactionPtr &transaction,
                                    const QString &logText)
@@ -700,8 +450,13 @@ void SMTPSecureSocket::sendCommand(const QByteArray &command, Expect kind, const
 
 void SMTPSecureSocket::armForNextReply()
 {
-    if (m_stage == Stage::Connecting)
-        return; // the connection's own limit runs
+    if (m_stage == Stage::Connecting || m_stage == Stage::Upgrading)
+        return; // the connection's or the handshake's own limit runs
+    if (m_stopping) {
+        // One limit for the whole wait, however many answers trickle in.
+        armTimeLimit(int(std::max<qint64>(m_stopDeadline.remainingTime(), 1)));
+        return;
+    }
     if (m_pending.empty()) {
         disarmTimeLimit();
         return;

@@ -4,7 +4,9 @@
 #include "platform/mail/EmailMessage.h"
 #include "platform/mail/MessageWriter.h"
 #include "platform/net/MailClientBase.h"
+#include "platform/net/SocketErrorCodes.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,7 +41,12 @@ using EmailMessagePtr = std::shared_ptr<EmailMessage>;
 // is true an Error() event is still to come. Handlers may call Disconnect,
 // DeleteAllMessages, AppendMessage and SendMail from inside any event.
 //
-// The dialogue: EHLO (HELO when refused), AUTH PLAIN or LOGIN as offered
+// The dialogue: EHLO (HELO when refused); on a plain connection (Secure off)
+// whose EHLO reply offers STARTTLS, STARTTLS, the TLS handshake verified as
+// for Secure on, and EHLO again: a refused or failed upgrade ends the session
+// with code 111 (SocketErrorCode::SecureChannelFailed), never carrying on in
+// the clear; only a server that offers no upgrade is spoken to in plain
+// text. Then AUTH PLAIN or LOGIN as offered
 // when a user name is set, then per message MAIL FROM the sender's bare
 // address, RCPT TO every To, CC and BCC address and DATA with the message in
 // CR LF lines, dot-stuffed. A refused MAIL, RCPT or DATA is followed by RSET.
@@ -47,6 +54,14 @@ using EmailMessagePtr = std::shared_ptr<EmailMessage>;
 // write, after the previous message's data, so each message costs one round
 // trip. Disconnect sends QUIT when the dialogue is between commands, and cuts
 // the connection while data is still going out.
+//
+// DisconnectGracefully stops without losing an answer: the messages whose
+// transaction has not reached their data are withdrawn (they stay queued,
+// and no event comes for them); a message whose data has fully gone out
+// waits for its answer, whose MessageSent or ServerError comes as usual, for
+// at most timeLimits.stopAnswerMs; then the session ends (QUIT when no reply
+// is due any more, else a cut) with Error 102. A message whose data is only
+// partly out is cut off at once, with the connection.
 //
 // The password never reaches a log line, an event or an exception.
 class SMTPSecureSocket : public MailClientBase
@@ -78,6 +93,13 @@ public:
     // has been queued since.
     void SendMail();
     void Disconnect();
+    void DisconnectGracefully();
+
+    // The messages of the last session whose data had fully gone out and
+    // whose answer never came; each may have been delivered or not. Kept
+    // from the end of a session until the next SendMail or
+    // DeleteAllMessages.
+    QList<EmailMessagePtr> UnansweredMessages() const { return m_unanswered; }
 
     bool IsConnected() const { return m_live; }
     qint32 LastErrorCode() const { return m_lastErrorCode; }
@@ -95,6 +117,7 @@ protected:
     void transportReadable() override;
     void transportFailed(QAbstractSocket::SocketError error) override;
     void transportWritten() override;
+    void transportEncrypted() override;
     void timeLimitExpired() override;
 
 private:
@@ -103,6 +126,7 @@ private:
         Greeting,
         Ehlo,
         Helo,
+        StartTls,
         AuthPlain,
         AuthLoginUser,
         AuthLoginPassword,
@@ -125,15 +149,17 @@ private:
         QString text;
     };
     enum class Closing { Cut, Flush, Quit };
-    enum class Stage { Closed, Connecting, Greeting, Hello, Authenticating, Ready };
+    enum class Stage { Closed, Connecting, Greeting, Hello, Upgrading, Authenticating, Ready };
 
     void handleReply(int code, const QString &text);
     void handleGreeting(int code, const QString &text);
     void handleHello(Expect kind, int code, const QString &text);
+    void handleStartTls(int code, const QString &text);
     void handleAuth(Expect kind, int code, const QString &text);
     void handleTransactionReply(const Pending &pending, int code, const QString &text);
     void envelopeReplyRead(const TransactionPtr &transaction);
-    void failSession(int code, const QString &text, bool quit);
+    void failSession(int code, const QString &text, bool quit, int endCode = SocketErrorCode::LostConnection);
+    bool awaitingAnswers() const;
     void readCapabilities(const QString &text);
     void startAuthentication();
     void sessionReady();
@@ -181,6 +207,12 @@ private:
     std::optional<Notice> m_notice;
     bool m_endAfterNotice = false;
     bool m_quitAtEnd = false;
+    int m_endCode = SocketErrorCode::LostConnection;
+    // DisconnectGracefully is waiting for the answers due; the wait ends
+    // at the deadline.
+    bool m_stopping = false;
+    QDeadlineTimer m_stopDeadline;
+    QList<EmailMessagePtr> m_unanswered;
     quint64 m_session = 0;
     qint32 m_lastErrorCode = 0;
     bool m_mailSentDue = false;
@@ -190,6 +222,8 @@ private:
     // What the server offered in its EHLO reply.
     bool m_pipelining = false;
     bool m_eightBitMime = false;
+    bool m_startTlsOffered = false;
+    bool m_upgraded = false; // the plain connection became TLS
     QStringList m_authMechanisms;
 
     // The reply being read: its code and lines so far.

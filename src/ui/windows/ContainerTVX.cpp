@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/ContainerTVX.h"
 
+#include "platform/gui/Listbox.h"
 #include "ui/services/CanvasTVX.h"
 #include "ui/windows/ControlList.h"
 #include "ui/windows/WindowTVX.h"
@@ -52,9 +53,12 @@ void ContainerTVX::ActivateDeactivate()
 {
     const QList<QWidget *> all = controls();
     for (auto it = all.crbegin(); it != all.crend(); ++it) {
-        // Lists keep their look by themselves here, unlike in a window.
+        // Item views keep their look by themselves here, unlike in a
+        // window; our own lists draw their look and are told.
         if (qobject_cast<CanvasTVX *>(*it))
             (*it)->update();
+        else if (auto *listbox = qobject_cast<fw::Listbox *>(*it))
+            listbox->Invalidate(false);
     }
 }
 

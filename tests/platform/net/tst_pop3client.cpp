@@ -16,11 +16,22 @@ using S = ScriptedServer;
 namespace {
 
 const QByteArray kGreeting = "+OK POP3 ready\r\n";
+// What a server that cannot protect the session offers.
+const QByteArray kPlainCapabilities = "+OK Capability list follows\r\nUSER\r\nUIDL\r\n.\r\n";
 
-QList<ScriptedServer::Step> login()
+QList<ScriptedServer::Step> credentials()
 {
-    return {S::send(kGreeting), S::expect("USER jane\r\n"), S::send("+OK\r\n"), S::expect("PASS s3cr3t\r\n"),
-            S::send("+OK logged in\r\n")};
+    return {S::expect("USER jane\r\n"), S::send("+OK\r\n"), S::expect("PASS s3cr3t\r\n"), S::send("+OK logged in\r\n")};
+}
+
+// The login of a plain connection: CAPA first, no STLS offered. Over TLS
+// from the first byte nothing is asked before USER.
+QList<ScriptedServer::Step> login(bool secure = false)
+{
+    QList<ScriptedServer::Step> steps{S::send(kGreeting)};
+    if (!secure)
+        steps << S::expect("CAPA\r\n") << S::send(kPlainCapabilities);
+    return steps + credentials();
 }
 
 void configure(POP3SecureSocket &client, quint16 port)
@@ -30,6 +41,20 @@ void configure(POP3SecureSocket &client, quint16 port)
     client.Username = QStringLiteral("jane");
     client.Password = QStringLiteral("s3cr3t");
     client.timeLimits = testTimeLimits();
+}
+
+// A client for the test server's certificate, trusting its authority or
+// not, that disconnects as soon as it has logged in.
+void configureForTls(POP3SecureSocket &client, Pop3EventLog &log, quint16 port, bool trusted, const QString &caFile)
+{
+    configure(client, port);
+    client.Address = QStringLiteral("localhost");
+    if (trusted)
+        client.setSocketFactory(MailClientBase::factoryTrusting(caFile));
+    log.inside = [&client](const QString &event) {
+        if (event == QLatin1String("login"))
+            client.DisconnectFromServer();
+    };
 }
 
 bool ended(const Pop3EventLog &log)
@@ -56,6 +81,8 @@ private Q_SLOTS:
     void serverClosingEndsWithDisconnected();
     void oversizedMessageIsDropped();
     void tlsSessionAndFailure();
+    void stls_data();
+    void stls();
 
 private:
     QTemporaryDir m_dir;
@@ -136,7 +163,9 @@ void TestPop3Client::refusedCommands()
     QFETCH(QString, command);
     QFETCH(int, code);
     QFETCH(int, number);
-    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expect("USER jane\r\n")};
+    // An old server without CAPA is spoken to as before.
+    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expect("CAPA\r\n"), S::send("-ERR unknown command\r\n"),
+                                       S::expect("USER jane\r\n")};
     if (command == QLatin1String("USER")) {
         script << S::send("-ERR no such user\r\n");
     } else {
@@ -290,19 +319,12 @@ void TestPop3Client::tlsSessionAndFailure()
     // server's certificate authority the handshake fails and nothing more
     // happens.
     for (const bool trusted : {true, false}) {
-        ScriptedServer server(login() << S::expect("QUIT\r\n") << S::send("+OK\r\n") << S::close(),
+        ScriptedServer server(login(true) << S::expect("QUIT\r\n") << S::send("+OK\r\n") << S::close(),
                               m_certificates.serverConfiguration());
         POP3SecureSocket client;
-        configure(client, server.port());
-        client.Address = QStringLiteral("localhost");
-        client.Secure = true;
-        if (trusted)
-            client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
         Pop3EventLog log(client);
-        log.inside = [&client](const QString &event) {
-            if (event == QLatin1String("login"))
-                client.DisconnectFromServer();
-        };
+        configureForTls(client, log, server.port(), trusted, m_certificates.caFile());
+        client.Secure = true;
         client.Connect();
         QTRY_VERIFY(ended(log));
         if (trusted)
@@ -310,6 +332,57 @@ void TestPop3Client::tlsSessionAndFailure()
                                               QStringLiteral("disconnected")}));
         else
             QCOMPARE(log.events, QStringList{QStringLiteral("error:111:0:0")});
+    }
+}
+
+void TestPop3Client::stls_data()
+{
+    QTest::addColumn<QString>("server"); // "offers", "refuses"
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("offered and used") << QStringLiteral("offers") << true
+                                      << QStringList{QStringLiteral("established"), QStringLiteral("login"),
+                                                     QStringLiteral("disconnected")};
+    QTest::newRow("offered, certificate not trusted")
+        << QStringLiteral("offers") << false << QStringList{QStringLiteral("established"), QStringLiteral("error:111:0:0")};
+    QTest::newRow("offered, then refused")
+        << QStringLiteral("refuses") << true << QStringList{QStringLiteral("established"), QStringLiteral("error:111:0:0")};
+}
+
+void TestPop3Client::stls()
+{
+    // With encryption "None" a server whose CAPA offers STLS gets it before
+    // the login; the user name and password never go out in the clear to
+    // it, and a failed upgrade is code 111. A line the server slipped in
+    // after its +OK is not the answer to USER.
+    QFETCH(QString, server);
+    QFETCH(bool, trusted);
+    QFETCH(QStringList, expected);
+    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expect("CAPA\r\n"),
+                                       S::send("+OK\r\nUSER\r\nSTLS\r\nSASL PLAIN\r\n.\r\n"), S::expect("STLS\r\n")};
+    if (server == QLatin1String("refuses"))
+        script << S::send("-ERR not now\r\n") << S::expect("QUIT\r\n") << S::close();
+    else
+        script << S::send("+OK Begin TLS negotiation\r\n-ERR slipped in\r\n") << S::startTls() << credentials()
+               << S::expect("QUIT\r\n") << S::send("+OK\r\n") << S::close();
+    ScriptedServer peer(script);
+    peer.setUpgradeConfiguration(m_certificates.serverConfiguration());
+    POP3SecureSocket client;
+    Pop3EventLog log(client);
+    configureForTls(client, log, peer.port(), trusted, m_certificates.caFile());
+    client.Connect();
+
+    QTRY_VERIFY(ended(log));
+    QCOMPARE(log.events, expected);
+    if (expected.size() == 3) {
+        // USER came over TLS: the script takes no byte before the handshake.
+        QVERIFY2(peer.mismatch().isEmpty(), qPrintable(peer.mismatch()));
+        QTRY_VERIFY(peer.finished());
+        QVERIFY(peer.upgraded());
+    } else {
+        QVERIFY(!peer.received().contains("USER"));
+        if (server == QLatin1String("refuses"))
+            QVERIFY2(peer.mismatch().isEmpty(), qPrintable(peer.mismatch()));
     }
 }
 

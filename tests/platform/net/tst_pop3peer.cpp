@@ -77,7 +77,8 @@ bool TestPop3Peer::startDovecot(PythonPeer &peer, QTemporaryDir &work)
 void TestPop3Peer::mailboxCheck_data()
 {
     QTest::addColumn<bool>("tls");
-    QTest::newRow("plain") << false;
+    // Dovecot offers STLS on its plain port: the session is upgraded.
+    QTest::newRow("plain chosen, STLS offered") << false;
     QTest::newRow("TLS from the first byte") << true;
 }
 
@@ -138,6 +139,14 @@ void TestPop3Peer::mailboxCheck()
 
     // QUIT committed the deletion: one message is left.
     QTRY_COMPARE(filesIn(maildir + QStringLiteral("/cur")) + filesIn(maildir + QStringLiteral("/new")), 1);
+
+    // Dovecot logs how each login came in: over TLS either way.
+    QFile serverLog(work.filePath(QStringLiteral("dovecot.log")));
+    QVERIFY(serverLog.open(QIODevice::ReadOnly));
+    const QByteArray logged = serverLog.readAll();
+    const qsizetype login = logged.indexOf("Login: user=<jane>");
+    QVERIFY2(login >= 0, logged.constData());
+    QVERIFY2(logged.mid(login, logged.indexOf('\n', login) - login).contains("TLS"), logged.constData());
 }
 
 void TestPop3Peer::wrongPasswordIsCodeOne()
@@ -151,6 +160,7 @@ void TestPop3Peer::wrongPasswordIsCodeOne()
     client.Port = peer.port();
     client.Username = kUser;
     client.Password = QStringLiteral("wrong");
+    client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
     Pop3EventLog log(client);
     log.inside = [&client](const QString &event) {
         if (event == QLatin1String("error") && client.IsConnected())

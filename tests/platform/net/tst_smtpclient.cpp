@@ -77,6 +77,10 @@ private Q_SLOTS:
     void tlsSession();
     void tlsFailures_data();
     void tlsFailures();
+    void startTls_data();
+    void startTls();
+    void gracefulStop_data();
+    void gracefulStop();
     void disconnectInsideEachEvent_data();
     void disconnectInsideEachEvent();
     void deleteAllMessagesInsideError();
@@ -583,6 +587,157 @@ void TestSmtpClient::tlsFailures()
     QCOMPARE(log.events, QStringList{QStringLiteral("error:111:0")});
     QVERIFY(!peer.received().contains("EHLO"));
     QVERIFY(!peer.received().contains("MAIL"));
+}
+
+void TestSmtpClient::startTls_data()
+{
+    QTest::addColumn<QString>("server"); // "offers", "refuses", "offers nothing"
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QStringList>("expected");
+    const QString established = QStringLiteral("established:test.example ESMTP ready");
+    const QStringList delivered{established, QStringLiteral("sent:a@example.com"), QStringLiteral("mailsent"),
+                                QStringLiteral("error:102:0")};
+    QTest::newRow("offered and used") << QStringLiteral("offers") << true << delivered;
+    QTest::newRow("offered, certificate not trusted")
+        << QStringLiteral("offers") << false << QStringList{established, QStringLiteral("error:111:0")};
+    QTest::newRow("offered, then refused")
+        << QStringLiteral("refuses") << true
+        << QStringList{established, QStringLiteral("refused:454:TLS not available now:-"), QStringLiteral("error:111:0")};
+    QTest::newRow("not offered: plain, as chosen") << QStringLiteral("offers nothing") << true << delivered;
+}
+
+void TestSmtpClient::startTls()
+{
+    // With encryption "None" a server that offers STARTTLS gets it before
+    // anything else; the upgrade is verified like TLS from the first byte,
+    // the offer is asked again over TLS, and a failure never goes on in the
+    // clear. What the server slipped in after its 220 is not an answer.
+    QFETCH(QString, server);
+    QFETCH(bool, trusted);
+    QFETCH(QStringList, expected);
+    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expectLine("EHLO ")};
+    if (server == QLatin1String("offers nothing")) {
+        script << S::send(kEhloPipelining);
+    } else {
+        script << S::send("250-test.example\r\n250-STARTTLS\r\n250 PIPELINING\r\n") << S::expect("STARTTLS\r\n");
+        if (server == QLatin1String("refuses"))
+            script << S::send("454 TLS not available now\r\n") << S::expect("QUIT\r\n") << S::close();
+        else
+            script << S::send("220 go ahead\r\n554-slipped in before the handshake\r\n") << S::startTls()
+                   << S::expectLine("EHLO ") << S::send(kEhloPipelining);
+    }
+    script << S::expect(envelope("a@example.com")) << S::send("250 ok\r\n250 ok\r\n354 go\r\n") << S::expectData()
+           << S::send("250 queued\r\n") << S::expect("QUIT\r\n") << S::close();
+    ScriptedServer peer(script);
+    peer.setUpgradeConfiguration(m_certificates.serverConfiguration());
+    SMTPSecureSocket client;
+    if (trusted)
+        client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    configure(client, peer.port());
+    client.Address = QStringLiteral("localhost");
+    SmtpEventLog log(client);
+    disconnectWhenDone(client, log);
+    client.AppendMessage(makeMessage(QStringLiteral("a@example.com")));
+    client.SendMail();
+
+    QTRY_VERIFY(log.sessionEnded());
+    QCOMPARE(log.events, expected);
+    if (expected.size() == 4) {
+        QVERIFY2(peer.mismatch().isEmpty(), qPrintable(peer.mismatch()));
+        QTRY_VERIFY(peer.finished());
+        QCOMPARE(peer.upgraded(), server == QLatin1String("offers"));
+    } else {
+        QVERIFY(!peer.upgraded());
+        QVERIFY(!peer.received().contains("MAIL"));
+        QCOMPARE(peer.received().count("EHLO"), 1);
+    }
+}
+
+void TestSmtpClient::gracefulStop_data()
+{
+    QTest::addColumn<bool>("pipelining");
+    QTest::addColumn<QByteArray>("answer"); // to a's data, after the stop; empty: none
+    QTest::addColumn<bool>("stopAfterData"); // else while a's envelope is answered
+    QTest::addColumn<bool>("graceful");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("unanswered");
+    QTest::addColumn<QByteArray>("tail"); // what the client wrote after the stop
+    const QString established = QStringLiteral("established:test.example ESMTP ready");
+    const QString ended = QStringLiteral("error:102:0");
+    QTest::newRow("pipelined: answer reported, withdrawn envelope cut")
+        << true << QByteArray("250 queued as 1\r\n") << true << true
+        << QStringList{established, QStringLiteral("sent:a@example.com"), ended} << 0 << QByteArray();
+    QTest::newRow("lock-step: answer reported, then QUIT")
+        << false << QByteArray("250 queued as 1\r\n") << true << true
+        << QStringList{established, QStringLiteral("sent:a@example.com"), ended} << 0 << QByteArray("QUIT\r\n");
+    QTest::newRow("refused after its data")
+        << false << QByteArray("552 5.3.4 too big\r\n") << true << true
+        << QStringList{established, QStringLiteral("refused:552:5.3.4 too big:a@example.com"), ended} << 0
+        << QByteArray("QUIT\r\n");
+    QTest::newRow("no answer before the time limit")
+        << false << QByteArray() << true << true << QStringList{established, ended} << 1 << QByteArray();
+    QTest::newRow("nothing on the wire yet: cut at once")
+        << true << QByteArray() << false << true << QStringList{established, ended} << 0 << QByteArray();
+    QTest::newRow("immediate disconnect loses the answer")
+        << false << QByteArray() << true << false << QStringList{established, ended} << 1 << QByteArray("QUIT\r\n");
+}
+
+void TestSmtpClient::gracefulStop()
+{
+    // Stopped while a's data has gone out (and, pipelined, b's envelope
+    // behind it), the client waits for a's answer and reports it, keeps b
+    // off the wire, and ends the session; without an answer in time, a is
+    // reported as unanswered.
+    QFETCH(bool, pipelining);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, stopAfterData);
+    QFETCH(bool, graceful);
+    QFETCH(QStringList, expected);
+    QFETCH(int, unanswered);
+    QFETCH(QByteArray, tail);
+    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expectLine("EHLO ")};
+    if (pipelining) {
+        script << S::send(kEhloPipelining) << S::expect(envelope("a@example.com"));
+        if (stopAfterData)
+            script << S::send("250 ok\r\n250 ok\r\n354 go\r\n") << S::expectData()
+                   << S::expect(envelope("b@example.com"));
+    } else {
+        script << S::send(kEhloPlain) << S::expect("MAIL FROM:<sender@example.com>\r\n") << S::send("250 ok\r\n")
+               << S::expect("RCPT TO:<a@example.com>\r\n") << S::send("250 ok\r\n") << S::expect("DATA\r\n")
+               << S::send("354 go\r\n") << S::expectData();
+    }
+    script << S::pause();
+    if (!answer.isEmpty())
+        script << S::send(answer);
+    ScriptedServer server(script);
+    SMTPSecureSocket client;
+    configure(client, server.port());
+    client.timeLimits.stopAnswerMs = 300;
+    SmtpEventLog log(client);
+    queueTwo(client);
+    client.SendMail();
+
+    QTRY_VERIFY(server.paused());
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    const qsizetype before = server.received().size();
+    if (graceful)
+        client.DisconnectGracefully();
+    else
+        client.Disconnect();
+    QCOMPARE(client.IsConnected(), graceful && stopAfterData);
+    server.resume();
+
+    QTRY_VERIFY(log.sessionEnded());
+    QTRY_VERIFY(server.connectionClosed());
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QCOMPARE(log.events, expected);
+    QCOMPARE(client.UnansweredMessages().size(), unanswered);
+    if (unanswered)
+        QCOMPARE(client.UnansweredMessages().at(0)->ToAddress(), QStringLiteral("a@example.com"));
+    // The withdrawn message stays queued, unreported.
+    QCOMPARE(client.Messages().constLast()->ToAddress(), QStringLiteral("b@example.com"));
+    QCOMPARE(client.Messages().size(), expected.size() == 3 ? 1 : 2);
+    QCOMPARE(server.received().mid(before), tail);
 }
 
 void TestSmtpClient::disconnectInsideEachEvent_data()

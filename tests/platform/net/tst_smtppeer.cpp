@@ -47,7 +47,9 @@ private Q_SLOTS:
     void wrongPasswordIsRefused();
 
 private:
-    bool startPeer(PythonPeer &peer, const QString &folder, bool tls);
+    // tls: "" plain, "first byte" TLS from the first byte, "starttls" plain
+    // with STARTTLS offered.
+    bool startPeer(PythonPeer &peer, const QString &folder, const QString &tls);
 
     QTemporaryDir m_dir;
     TestCertificates m_certificates;
@@ -59,36 +61,39 @@ void TestSmtpPeer::initTestCase()
     QVERIFY2(m_certificates.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_certificates.error()));
 }
 
-bool TestSmtpPeer::startPeer(PythonPeer &peer, const QString &folder, bool tls)
+bool TestSmtpPeer::startPeer(PythonPeer &peer, const QString &folder, const QString &tls)
 {
     QDir().mkpath(folder);
     QStringList arguments{folder, QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword};
-    if (tls)
+    if (!tls.isEmpty())
         arguments << QStringLiteral("--cert") << m_certificates.certificateFile() << QStringLiteral("--key")
                   << m_certificates.keyFile();
+    if (tls == QLatin1String("starttls"))
+        arguments << QStringLiteral("--starttls");
     return peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), arguments);
 }
 
 void TestSmtpPeer::deliveryRoundTrip_data()
 {
-    QTest::addColumn<bool>("tls");
-    QTest::newRow("plain") << false;
-    QTest::newRow("TLS from the first byte") << true;
+    QTest::addColumn<QString>("tls");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("TLS from the first byte") << QStringLiteral("first byte");
+    QTest::newRow("plain chosen, STARTTLS offered") << QStringLiteral("starttls");
 }
 
 void TestSmtpPeer::deliveryRoundTrip()
 {
-    QFETCH(bool, tls);
-    const QString folder = m_dir.filePath(tls ? QStringLiteral("tls-store") : QStringLiteral("plain-store"));
+    QFETCH(QString, tls);
+    const QString folder = m_dir.filePath(tls.isEmpty() ? QStringLiteral("plain-store") : tls + QStringLiteral("-store"));
     PythonPeer peer;
     QVERIFY2(startPeer(peer, folder, tls), qPrintable(peer.error()));
 
     SMTPSecureSocket client;
-    client.Address = tls ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1");
+    client.Address = tls.isEmpty() ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost");
     client.Port = peer.port();
     client.Username = kUser;
     client.Password = kPassword;
-    client.Secure = tls;
+    client.Secure = tls == QLatin1String("first byte");
     client.ConnectionType = 3;
     client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
     SmtpEventLog log(client);
@@ -118,6 +123,7 @@ void TestSmtpPeer::deliveryRoundTrip()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }());
     QCOMPARE(envelope.value(QStringLiteral("from")).toString(), QStringLiteral("mailer@example.com"));
+    QCOMPARE(envelope.value(QStringLiteral("tls")).toBool(), !tls.isEmpty());
     QCOMPARE(envelope.value(QStringLiteral("to")).toArray().toVariantList(),
              (QVariantList{QStringLiteral("anna@example.com"), QStringLiteral("carl@example.com"),
                            QStringLiteral("hidden@example.com")}));
@@ -148,7 +154,7 @@ void TestSmtpPeer::deliveryRoundTrip()
 void TestSmtpPeer::wrongPasswordIsRefused()
 {
     PythonPeer peer;
-    QVERIFY2(startPeer(peer, m_dir.filePath(QStringLiteral("refusing")), false), qPrintable(peer.error()));
+    QVERIFY2(startPeer(peer, m_dir.filePath(QStringLiteral("refusing")), QString()), qPrintable(peer.error()));
     SMTPSecureSocket client;
     client.Address = QStringLiteral("127.0.0.1");
     client.Port = peer.port();

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "delivery/core/DeliveryRecords.h"
+
+#include "delivery/core/DeliveryMessage.h"
+
+namespace {
+
+bool everyPartSet(const QBitArray &bits, qsizetype parts)
+{
+    return bits.size() == parts && bits.count(true) == parts;
+}
+
+const QString kSent = QStringLiteral("Sent");
+
+} // namespace
+
+DeliveryRecords::DeliveryRecords(QMAddressListRef recipients)
+    : m_list(std::move(recipients))
+{
+}
+
+qint64 DeliveryRecords::prepareRun()
+{
+    m_byUid.clear();
+    m_byUid.reserve(m_list->Records.size());
+    m_failed.clear();
+    qint64 toSend = 0;
+    for (const QMContactEntryRef &record : std::as_const(m_list->Records)) {
+        // The first record with an id is the one a lookup by id finds.
+        if (!m_byUid.contains(record->UniqueID))
+            m_byUid.insert(record->UniqueID, record.get());
+        if (!record->ChosenForMailing)
+            continue;
+        const qsizetype parts = record->EMailAddress.count(QLatin1Char(';')) + 1;
+        const bool done = everyPartSet(m_accepted.value(record->UniqueID), parts);
+        record->HasAttemptedDelivery = done;
+        record->HasSetStatusThisMailing = done;
+        if (!done)
+            ++toSend;
+    }
+    return toSend;
+}
+
+qint64 DeliveryRecords::chosenCount() const
+{
+    return std::count_if(m_list->Records.cbegin(), m_list->Records.cend(),
+                         [](const QMContactEntryRef &record) { return record->ChosenForMailing; });
+}
+
+QMContactEntry *DeliveryRecords::find(qint32 uid) const
+{
+    return m_byUid.value(uid, nullptr);
+}
+
+QMContactEntry *DeliveryRecords::recordOf(const EmailMessage &message) const
+{
+    const auto *built = dynamic_cast<const QMEMailMessage *>(&message);
+    return built ? find(built->ParentRecordUID()) : nullptr;
+}
+
+bool DeliveryRecords::accepted(const EmailMessage &message)
+{
+    QMContactEntry *record = recordOf(message);
+    if (!record)
+        return false;
+    if (!m_failed.contains(record->UniqueID))
+        record->Status = kSent;
+    record->HasSetStatusThisMailing = true;
+    if (const auto *delivered = dynamic_cast<const DeliveryMessage *>(&message)) {
+        QBitArray &bits = m_accepted[record->UniqueID];
+        const qsizetype parts = record->EMailAddress.count(QLatin1Char(';')) + 1;
+        if (bits.size() < parts)
+            bits.resize(parts);
+        if (delivered->AddressPart >= 0 && delivered->AddressPart < parts)
+            bits.setBit(delivered->AddressPart);
+    }
+    return true;
+}
+
+bool DeliveryRecords::failed(const EmailMessage &message, const QString &word)
+{
+    QMContactEntry *record = recordOf(message);
+    if (!record)
+        return false;
+    record->Status = word;
+    record->HasSetStatusThisMailing = true;
+    m_failed.insert(record->UniqueID);
+    return true;
+}
+
+void DeliveryRecords::giveUnsetWord(const QString &word)
+{
+    for (const QMContactEntryRef &record : std::as_const(m_list->Records)) {
+        if (record->ChosenForMailing && !record->HasSetStatusThisMailing)
+            record->Status = word;
+    }
+}
+
+qint64 DeliveryRecords::expectedMessages(qsizetype first, qint32 limit) const
+{
+    qint64 messages = 0;
+    qint32 taken = 0;
+    const QList<QMContactEntryRef> &records = m_list->Records;
+    for (qsizetype index = std::max<qsizetype>(first, 0); index < records.size() && taken < limit; ++index) {
+        const QMContactEntry &record = *records.at(index);
+        if (!record.ChosenForMailing || record.HasAttemptedDelivery)
+            continue;
+        ++taken;
+        const qsizetype parts = record.EMailAddress.count(QLatin1Char(';')) + 1;
+        const QBitArray bits = m_accepted.value(record.UniqueID);
+        messages += parts - std::min<qsizetype>(bits.count(true), parts);
+    }
+    return messages;
+}

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/QMAddressList.h"
+
+#include <QBitArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+class EmailMessage;
+
+// The recipient records of a delivery sheet and the words its runs give
+// them. A message finds its record through a map from UniqueID made when a
+// run starts (the list's own lookup walks the list, which would make a
+// large run quadratic); a message whose record is gone changes nothing.
+//
+// The words of one mailing are truthful for records with several
+// addresses: a failure word is never replaced by "Sent" within the mailing,
+// and among failure words the later one wins. The addresses the server
+// accepted are remembered for the sheet's life, so a run started again
+// never sends to them again.
+class DeliveryRecords
+{
+public:
+    explicit DeliveryRecords(QMAddressListRef recipients);
+
+    const QMAddressListRef &list() const { return m_list; }
+
+    // Prepares the chosen records for a run: a record whose every address
+    // was accepted earlier from this sheet keeps its word and is not taken
+    // again; every other chosen record loses its mailing flags. Returns how
+    // many records the run will send to.
+    qint64 prepareRun();
+
+    // The chosen records, counted once per record.
+    qint64 chosenCount() const;
+
+    QMContactEntry *find(qint32 uid) const;
+    // The record of a message of the run, or none.
+    QMContactEntry *recordOf(const EmailMessage &message) const;
+
+    // The server accepted the message: its record becomes "Sent" unless a
+    // failure word came first in this mailing. False when no record has it.
+    bool accepted(const EmailMessage &message);
+    // The message failed with the word; it replaces whatever the record had.
+    bool failed(const EmailMessage &message, const QString &word);
+    // Every chosen record without a word of this mailing gets the word; it
+    // still counts as having none.
+    void giveUnsetWord(const QString &word);
+
+    // Per record UniqueID, the addresses (by position) accepted so far.
+    const QHash<qint32, QBitArray> &acceptedParts() const { return m_accepted; }
+
+    // The messages a set starting at record index first will build: the
+    // chosen records not yet attempted, up to limit records, one message per
+    // address not accepted before.
+    qint64 expectedMessages(qsizetype first, qint32 limit) const;
+
+private:
+    QMAddressListRef m_list;
+    QHash<qint32, QMContactEntry *> m_byUid;
+    QHash<qint32, QBitArray> m_accepted;
+    QSet<qint32> m_failed;
+};

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/FolderItem.h"
+#include "delivery/core/DeliveryClient.h"
+#include "delivery/core/DeliveryMessage.h"
+#include "delivery/core/DeliveryProgress.h"
+#include "delivery/core/DeliveryRecords.h"
+#include "delivery/core/DeliveryView.h"
+#include "delivery/core/ThreadDeliverNextSet.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+// A delivery run of one sheet: Deliver takes the chosen recipient records in
+// sets, a batch thread has one message built per address, each set goes out
+// over one SMTP session, and the client's answers become the records'
+// status words and the log. Everything runs on the main thread but the
+// walk of the batch thread.
+//
+// The run keeps an explicit state. Idle: no run (the sheet shows Deliver
+// and Done). Building: the batch thread builds a set, nothing is connected.
+// Sending: the set's session is open (a large set is still being built in
+// steps behind it). Pausing: between sets. Stopping: Stop was pressed, or a
+// reply ended the run, and the session or the thread is being wound up. An
+// event of the client that does not belong to the state (a late Error after
+// the run went idle) changes nothing but its log line; after the sheet has
+// closed, events change nothing at all.
+//
+// A record becomes "Sent" only when the server accepted its message. The
+// run writes nothing to the document file: the words reach it when the user
+// saves.
+class DeliveryRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Idle, Building, Sending, Pausing, Stopping };
+    Q_ENUM(State)
+
+    DeliveryRun(DeliveryView &view, DeliveryClient &client, QMAddressListRef recipients,
+                QMAddressListRef senders, QObject *parent = nullptr);
+    ~DeliveryRun() override;
+
+    // Counts the chosen records for "Total Messages" (the sheet's
+    // configuration).
+    void countChosenRecipients();
+    // The mailing cannot be delivered as configured (the delivery engine
+    // could not load an attachment): the log names why and Deliver stays
+    // off for the sheet's life.
+    void refuseDelivery(const QStringList &reasons);
+
+    // The Deliver button: resets the chosen records to "Ready" and starts the
+    // first set.
+    void Deliver();
+    // The Stop/Done button.
+    void Stop();
+    // Asked whether the sheet may close; true refuses (Event_CancelClose).
+    // While a set is sent the run is stopped at once, the words written, and
+    // the sheet may close; while a set is built the sheet refuses (and
+    // beeps), unless the application quits, when the thread is stopped and
+    // waited for.
+    bool CancelClose(bool quitting);
+    // The sheet has closed: nothing more is shown or changed.
+    void Closed();
+
+    State state() const { return m_state; }
+    bool isClosed() const { return m_closed; }
+    bool threadHeld() const { return bool(xThreadNextSet); }
+    // A built step waits until the client's queue has room for it.
+    bool stepWaitsForQueue() const { return m_waitingForDrain; }
+    const DeliveryDisplay &display() const { return m_progress.display(); }
+    const QStringList &logLines() const { return m_progress.lines(); }
+    DeliveryProgress &progress() { return m_progress; }
+    const DeliveryRecords &records() const { return m_records; }
+
+    // The log as "Save Log..." writes it; true when the file holds it.
+    bool SaveLog(const FolderItem &file);
+
+    // Timer actions, public so tests can fire them without waiting.
+    void tmrCheckThreadFinished_Action();
+    void tmrDeliverMailWaitNextBatch_Action();
+    void tmrUpdateTime_Action();
+    // The pause timer's current step, and whether it runs.
+    int pauseStepMilliseconds() const { return m_pauseStepMs; }
+    qint64 pauseLeftMilliseconds() const { return m_pauseLeftMs; }
+    bool pauseRunning() const { return m_pause.isActive(); }
+
+    double TotalMessageCount = 0;
+    double TotalMessagesThisGroup = 0;
+    double TotalMessagesThisGroupSent = 0;
+    double TotalMessagesActuallySent = 0;
+    double MailingStartedTicks = 0;
+    bool DisconnectFromCancelButton = false;
+    bool was_modified = false;
+
+    // A set's messages are built and queued in steps of at most so many
+    // messages (or bytes held), and no further step is built while a step's
+    // worth is still waiting in the client's queue.
+    qsizetype stepMessages = 1000;
+    qint64 stepBytes = qint64(64) * 1024 * 1024;
+    // The tick count (1/60 second) the times count in; the sheet gives it
+    // the program's clock, tests a hand-driven one.
+    std::function<qint64()> ticks;
+
+private:
+    enum class StopKind {
+        Cancel, // Stop while a set is sent: the rest becomes "Cancelled", the sheet closes
+        Close, // Stop while a set is built: the sheet closes when the thread has ended
+        EndWithWord, // a reply 421 or 535: the rest gets its word, the sheet goes idle
+    };
+
+    // The six events of the client.
+    void sktDeliverMail_ConnectionEstablished(const QString &greeting);
+    void sktDeliverMail_MessageSent(const EmailMessagePtr &message);
+    void sktDeliverMail_ServerError(qint32 code, const QString &reply, const EmailMessagePtr &message);
+    void sktDeliverMail_MailSent();
+    bool sktDeliverMail_SendProgress(qint32 bytesSent, qint32 bytesLeft);
+    void sktDeliverMail_Error();
+
+    void DeliverNextSet();
+    void RequestDeliverNextSet();
+    // Logs the text; with the session open, disconnects and leaves the rest
+    // to the end of the session; otherwise gives the word (none: no word) to
+    // every chosen record without one and returns to idle.
+    void DisconnectAndSetStatusForUnset(const QString &text, const std::optional<QString> &word);
+
+    void serveThread(int reason);
+    void buildMessage(ThreadDeliverNextSet &thread);
+    void takeThreadLog(ThreadDeliverNextSet &thread);
+    void endOfSet();
+    void endOfRun();
+    void queueStep(QList<DeliveryMessagePtr> messages);
+    void startSending();
+    void mailQueueDelivered();
+    void lostConnection();
+    void finishStopping(int code);
+    void cancelRun();
+    void finishIdle(const std::optional<QString> &word);
+    void closeSheet();
+    void resetSet();
+    void armPauseStep();
+
+    bool sessionLive() const;
+    bool mustWaitForDrain() const;
+    void messageLeftQueue(const EmailMessage &message);
+    double setDenominator() const;
+    // Kills the batch thread, waits for it, and returns the messages it had
+    // built and not handed over.
+    QList<DeliveryMessagePtr> releaseThread();
+    // Gives the word to the records of the messages.
+    void giveWord(const QList<EmailMessagePtr> &messages, const QString &word);
+    QList<EmailMessagePtr> unqueued() const;
+
+    DeliveryView &m_view;
+    DeliveryClient &m_client;
+    QMAddressListRef xRecipListRef;
+    QMAddressListRef xSendListRef;
+    DeliveryRecords m_records;
+    DeliveryProgress m_progress;
+    WorkerPtr<ThreadDeliverNextSet> xThreadNextSet;
+    // A thread released while it was being served, dropped after the tick.
+    WorkerPtr<ThreadDeliverNextSet> m_retired;
+
+    QTimer m_poll; // tmrCheckThreadFinished
+    QTimer m_pause; // tmrDeliverMailWaitNextBatch
+    QTimer m_time; // tmrUpdateTime
+
+    State m_state = State::Idle;
+    StopKind m_stopKind = StopKind::Cancel;
+    std::optional<QString> m_endWord;
+    bool m_closed = false;
+    bool m_serving = false;
+
+    // The run.
+    qsizetype m_nextRecord = 0;
+    QHash<qint32, QBitArray> m_acceptedAtStart;
+    qint64 m_pauseLeftMs = 0;
+    int m_pauseStepMs = 0;
+
+    // The set.
+    bool m_sessionStarted = false; // SendMail was called for it
+    bool m_sessionEnded = false; // its session's Error came
+    bool m_setBuilt = false; // its thread has ended
+    bool m_clientDrained = false; // MailSent came while more of the set was due
+    bool m_waitingForDrain = false; // a step waits for the queue to shrink
+    qint64 m_setExpected = 0;
+    qint64 m_queuedBytes = 0;
+    // Messages of the set built but never queued (the session was gone).
+    QList<DeliveryMessagePtr> m_unqueued;
+};

@@ -1,0 +1,675 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The list box's rows, cells, selection and folders. Columns, the heading,
+// scrolling and sorting are in ListboxColumns.cpp, painting in
+// ListboxPaint.cpp, mouse, keys, drag and drop and editing in
+// ListboxInput.cpp, the events unanswered in ListboxEvents.cpp.
+#include "platform/gui/Listbox.h"
+
+#include "core/FWErrors.h"
+#include "platform/gui/ListboxHeaderModel.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace fw {
+
+Listbox::Listbox(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    m_headerModel = new ListboxHeaderModel(this);
+    m_header = new QHeaderView(Qt::Horizontal, this);
+    m_header->setModel(m_headerModel);
+    m_header->setSectionsClickable(true);
+    m_header->setHighlightSections(false);
+    m_header->setStretchLastSection(false);
+    m_header->setSortIndicatorShown(false);
+    m_header->setFocusPolicy(Qt::NoFocus);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setMinimumSectionSize(0);
+    m_header->hide();
+    connect(m_header, &QHeaderView::sectionResized, this, &Listbox::headerSectionResized);
+    connect(m_header, &QHeaderView::sectionClicked, this, &Listbox::headerSectionClicked);
+    verticalScrollBar()->setSingleStep(1);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_columns.append(ColumnState());
+    m_headerModel->setHeadings({QString()});
+    relayoutColumns();
+}
+
+Listbox::~Listbox() = default;
+
+// --- checks and storage
+
+void Listbox::checkRow(int row) const
+{
+    if (row < 0 || row >= ListCount())
+        throw OutOfBoundsException(QStringLiteral("Row %1 is outside the list of %2 rows.").arg(row).arg(ListCount()));
+}
+
+void Listbox::checkColumn(int column) const
+{
+    if (column < 0 || column >= ColumnCount())
+        throw OutOfBoundsException(
+            QStringLiteral("Column %1 is outside the list of %2 columns.").arg(column).arg(ColumnCount()));
+}
+
+void Listbox::checkCell(int row, int column) const
+{
+    checkRow(row);
+    checkColumn(column);
+}
+
+int Listbox::ListCount() const
+{
+    return m_sourceMode ? m_sourceCount : int(m_rows.size());
+}
+
+int Listbox::sourceRow(int row) const
+{
+    if (!m_sourceMode || m_order.empty())
+        return row;
+    return m_order.at(size_t(row));
+}
+
+const Listbox::RowState *Listbox::peekRow(int row) const
+{
+    if (!m_sourceMode)
+        return &m_rows.at(size_t(row));
+    const auto found = m_sourceStates.find(sourceRow(row));
+    return found == m_sourceStates.end() ? nullptr : &found->second;
+}
+
+Listbox::RowState &Listbox::rowState(int row)
+{
+    if (!m_sourceMode)
+        return m_rows.at(size_t(row));
+    return m_sourceStates[sourceRow(row)];
+}
+
+const Listbox::CellState *Listbox::peekCell(int row, int column) const
+{
+    const RowState *state = peekRow(row);
+    if (!state || size_t(column) >= state->cells.size())
+        return nullptr;
+    return &state->cells.at(size_t(column));
+}
+
+Listbox::CellState &Listbox::cellState(int row, int column)
+{
+    RowState &state = rowState(row);
+    if (state.cells.size() <= size_t(column))
+        state.cells.resize(size_t(ColumnCount()) > size_t(column) ? size_t(ColumnCount()) : size_t(column) + 1);
+    return state.cells[size_t(column)];
+}
+
+// --- rows
+
+int Listbox::insertRowImpl(int row, const QStringList &texts, bool folder, int depth)
+{
+    if (m_sourceMode) {
+        qWarning("fw::Listbox: rows of a list with a row source come from the source");
+        return -1;
+    }
+    if (m_expandInsertAt >= 0 && row == ListCount()) {
+        // Rows added while a folder expands are its children.
+        row = m_expandInsertAt++;
+        depth = m_expandDepth;
+    }
+    row = qBound(0, row, ListCount());
+    RowState state;
+    state.texts.reserve(qMax(int(texts.size()), ColumnCount()));
+    state.texts = texts;
+    state.folder = folder;
+    state.depth = qMax(0, depth);
+    m_rows.insert(m_rows.begin() + row, std::move(state));
+    if (m_anchorRow >= row)
+        ++m_anchorRow;
+    m_lastIndex = row;
+    scheduleLayout();
+    return row;
+}
+
+void Listbox::AddRow(const QStringList &texts)
+{
+    insertRowImpl(ListCount(), texts.isEmpty() ? QStringList{QString()} : texts, false, 0);
+}
+
+void Listbox::InsertRow(int row, const QString &text, int depth)
+{
+    if (row < 0 || row > ListCount())
+        checkRow(row);
+    insertRowImpl(row, {text}, false, depth);
+}
+
+void Listbox::AddFolder(const QString &text)
+{
+    insertRowImpl(ListCount(), {text}, true, 0);
+}
+
+void Listbox::InsertFolder(int row, const QString &text, int depth)
+{
+    if (row < 0 || row > ListCount())
+        checkRow(row);
+    insertRowImpl(row, {text}, true, depth);
+}
+
+int Listbox::childEnd(int row) const
+{
+    const int depth = RowDepth(row);
+    int end = row + 1;
+    while (end < ListCount() && RowDepth(end) > depth)
+        ++end;
+    return end;
+}
+
+void Listbox::removeRowsImpl(int first, int count)
+{
+    if (count <= 0)
+        return;
+    if (m_editor && m_editRow >= first && m_editRow < first + count)
+        cancelEdit();
+    bool hadSelection = false;
+    for (int row = first; row < first + count; ++row)
+        hadSelection = hadSelection || m_rows.at(size_t(row)).selected;
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    if (m_anchorRow >= first + count)
+        m_anchorRow -= count;
+    else if (m_anchorRow >= first)
+        m_anchorRow = -1;
+    if (m_lastIndex >= ListCount())
+        m_lastIndex = ListCount() - 1;
+    ScrollPosition(m_scrollPosition);
+    scheduleLayout();
+    if (hadSelection)
+        selectionChanged();
+}
+
+void Listbox::removeChildren(int row)
+{
+    const int end = childEnd(row);
+    removeRowsImpl(row + 1, end - row - 1);
+}
+
+void Listbox::RemoveRow(int row)
+{
+    checkRow(row);
+    if (m_sourceMode) {
+        qWarning("fw::Listbox: rows of a list with a row source come from the source");
+        return;
+    }
+    removeRowsImpl(row, childEnd(row) - row);
+}
+
+void Listbox::DeleteAllRows()
+{
+    cancelEdit();
+    const bool hadSelection = SelCount() > 0;
+    m_rows.clear();
+    m_sourceMode = false;
+    m_source = {};
+    m_sourceCount = 0;
+    m_order.clear();
+    m_inverse.clear();
+    m_sourceStates.clear();
+    m_anchorRow = -1;
+    m_lastIndex = -1;
+    m_scrollPosition = 0;
+    scheduleLayout();
+    if (hadSelection)
+        selectionChanged();
+}
+
+void Listbox::setRowSource(ListboxRowSource source)
+{
+    cancelEdit();
+    const bool hadSelection = SelCount() > 0;
+    m_rows.clear();
+    m_source = std::move(source);
+    m_sourceMode = true;
+    m_order.clear();
+    m_inverse.clear();
+    m_sourceStates.clear();
+    m_sourceCount = m_source.RowCount ? qMax(0, m_source.RowCount()) : 0;
+    m_anchorRow = -1;
+    m_lastIndex = m_sourceCount - 1;
+    m_scrollPosition = 0;
+    scheduleLayout();
+    if (hadSelection)
+        selectionChanged();
+}
+
+void Listbox::rowSourceChanged()
+{
+    if (!m_sourceMode)
+        return;
+    cancelEdit();
+    const bool hadSelection = SelCount() > 0;
+    m_order.clear();
+    m_inverse.clear();
+    m_sourceStates.clear();
+    m_sourceCount = m_source.RowCount ? qMax(0, m_source.RowCount()) : 0;
+    m_anchorRow = -1;
+    m_lastIndex = m_sourceCount - 1;
+    ScrollPosition(m_scrollPosition);
+    if (m_sortedColumn >= 0)
+        Sort();
+    scheduleLayout();
+    if (hadSelection)
+        selectionChanged();
+}
+
+void Listbox::InitialValue(const QString &text)
+{
+    m_initialValue = text;
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    QStringList lines = normalised.split(QLatin1Char('\r'));
+    if (m_hasHeading && !lines.isEmpty())
+        Heading(-1, lines.takeFirst());
+    for (const QString &line : std::as_const(lines)) {
+        if (!line.isEmpty())
+            insertRowImpl(ListCount(), line.split(QLatin1Char('\t')), false, 0);
+    }
+}
+
+void Listbox::rebuildInverse()
+{
+    m_inverse.assign(m_order.size(), 0);
+    for (size_t position = 0; position < m_order.size(); ++position)
+        m_inverse[size_t(m_order[position])] = int(position);
+}
+
+void Listbox::applyOrder(const std::vector<int> &order)
+{
+    // order[i] is the position, before the move, of the row that goes to i.
+    if (m_sourceMode) {
+        std::vector<int> sources(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            sources[i] = sourceRow(order[i]);
+        m_order = std::move(sources);
+        rebuildInverse();
+    } else {
+        std::vector<RowState> moved;
+        moved.reserve(m_rows.size());
+        for (int from : order)
+            moved.push_back(std::move(m_rows[size_t(from)]));
+        m_rows = std::move(moved);
+    }
+    m_anchorRow = -1;
+    m_lastIndex = qMin(m_lastIndex, ListCount() - 1);
+}
+
+void Listbox::moveRows(const QList<int> &rows, int newPosition)
+{
+    if (rows.isEmpty())
+        return;
+    std::vector<char> moving(size_t(ListCount()), 0);
+    for (int row : rows)
+        moving[size_t(row)] = 1;
+    std::vector<int> order;
+    order.reserve(size_t(ListCount()));
+    for (int row = 0; row <= ListCount(); ++row) {
+        if (row == newPosition) {
+            for (int moved : rows)
+                order.push_back(moved);
+        }
+        if (row < ListCount() && !moving[size_t(row)])
+            order.push_back(row);
+    }
+    applyOrder(order);
+    viewport()->update();
+}
+
+// --- cells
+
+QString Listbox::Cell(int row, int column) const
+{
+    checkRow(row);
+    if (column < 0)
+        checkColumn(column);
+    if (m_sourceMode)
+        return m_source.CellText ? m_source.CellText(sourceRow(row), column) : QString();
+    return m_rows.at(size_t(row)).texts.value(column);
+}
+
+void Listbox::Cell(int row, int column, const QString &text)
+{
+    checkRow(row);
+    if (column < 0)
+        checkColumn(column);
+    if (m_sourceMode)
+        return;
+    QStringList &texts = m_rows[size_t(row)].texts;
+    if (texts.size() <= column)
+        texts.resize(column + 1);
+    texts[column] = text;
+    InvalidateCell(row, column);
+}
+
+QVariant Listbox::RowTag(int row)
+{
+    checkRow(row);
+    const RowState *state = peekRow(row);
+    if (state && (!m_sourceMode || state->tag.isValid()))
+        return state->tag;
+    if (m_sourceMode && m_source.RowTag)
+        return m_source.RowTag(sourceRow(row));
+    return {};
+}
+
+const QVariant *Listbox::storedRowTag(int row) const
+{
+    checkRow(row);
+    const RowState *state = peekRow(row);
+    return state ? &state->tag : nullptr;
+}
+
+void Listbox::RowTag(int row, const QVariant &tag)
+{
+    checkRow(row);
+    rowState(row).tag = tag;
+}
+
+QVariant Listbox::CellTag(int row, int column)
+{
+    checkCell(row, column);
+    const CellState *cell = peekCell(row, column);
+    return cell ? cell->tag : QVariant();
+}
+
+void Listbox::CellTag(int row, int column, const QVariant &tag)
+{
+    checkCell(row, column);
+    cellState(row, column).tag = tag;
+}
+
+template <typename T>
+T Listbox::cellField(int row, int column, T CellState::*field) const
+{
+    checkCell(row, column);
+    const CellState *cell = peekCell(row, column);
+    return cell ? cell->*field : CellState().*field;
+}
+
+template <typename T>
+void Listbox::setCellField(int row, int column, T CellState::*field, T value)
+{
+    checkCell(row, column);
+    // Setting the value a cell already has costs no storage: every row the
+    // sidebar adds sets its indent, mostly to 0.
+    if (cellField(row, column, field) == value)
+        return;
+    cellState(row, column).*field = value;
+    InvalidateCell(row, column);
+}
+
+int Listbox::CellType(int row, int column) const
+{
+    return cellField(row, column, &CellState::type);
+}
+
+void Listbox::CellType(int row, int column, int type)
+{
+    setCellField(row, column, &CellState::type, qint8(type));
+}
+
+bool Listbox::CellCheck(int row, int column) const
+{
+    return cellField(row, column, &CellState::check);
+}
+
+void Listbox::CellCheck(int row, int column, bool checked)
+{
+    setCellField(row, column, &CellState::check, checked);
+}
+
+bool Listbox::CellBold(int row, int column) const
+{
+    return cellField(row, column, &CellState::bold);
+}
+
+void Listbox::CellBold(int row, int column, bool on)
+{
+    setCellField(row, column, &CellState::bold, on);
+}
+
+bool Listbox::CellItalic(int row, int column) const
+{
+    return cellField(row, column, &CellState::italic);
+}
+
+void Listbox::CellItalic(int row, int column, bool on)
+{
+    setCellField(row, column, &CellState::italic, on);
+}
+
+bool Listbox::CellUnderline(int row, int column) const
+{
+    return cellField(row, column, &CellState::underline);
+}
+
+void Listbox::CellUnderline(int row, int column, bool on)
+{
+    setCellField(row, column, &CellState::underline, on);
+}
+
+int Listbox::CellAlignment(int row, int column) const
+{
+    return cellField(row, column, &CellState::alignment);
+}
+
+void Listbox::CellAlignment(int row, int column, int alignment)
+{
+    setCellField(row, column, &CellState::alignment, qint8(alignment));
+}
+
+int Listbox::CellAlignmentOffset(int row, int column) const
+{
+    return cellField(row, column, &CellState::alignmentOffset);
+}
+
+void Listbox::CellAlignmentOffset(int row, int column, int offset)
+{
+    setCellField(row, column, &CellState::alignmentOffset, offset);
+}
+
+// --- selection
+
+bool Listbox::Selected(int row) const
+{
+    checkRow(row);
+    const RowState *state = peekRow(row);
+    return state && state->selected;
+}
+
+bool Listbox::setSelectedImpl(int row, bool selected)
+{
+    const RowState *state = peekRow(row);
+    if ((state && state->selected) == selected)
+        return false;
+    rowState(row).selected = selected;
+    InvalidateCell(row, -1);
+    return true;
+}
+
+void Listbox::Selected(int row, bool selected)
+{
+    checkRow(row);
+    bool changed = false;
+    if (selected && m_selectionType == 0)
+        changed = clearSelection(row);
+    changed = setSelectedImpl(row, selected) || changed;
+    if (selected)
+        m_anchorRow = row;
+    if (changed)
+        selectionChanged();
+}
+
+QList<int> Listbox::selectedRows() const
+{
+    QList<int> rows;
+    if (!m_sourceMode) {
+        for (size_t row = 0; row < m_rows.size(); ++row) {
+            if (m_rows[row].selected)
+                rows.append(int(row));
+        }
+        return rows;
+    }
+    for (const auto &[source, state] : m_sourceStates) {
+        if (state.selected)
+            rows.append(m_inverse.empty() ? source : m_inverse.at(size_t(source)));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int Listbox::SelCount() const
+{
+    if (!m_sourceMode) {
+        return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const RowState &row) { return row.selected; }));
+    }
+    int count = 0;
+    for (const auto &entry : m_sourceStates)
+        count += entry.second.selected ? 1 : 0;
+    return count;
+}
+
+int Listbox::ListIndex() const
+{
+    if (!m_sourceMode) {
+        for (size_t row = 0; row < m_rows.size(); ++row) {
+            if (m_rows[row].selected)
+                return int(row);
+        }
+        return -1;
+    }
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+bool Listbox::clearSelection(int except)
+{
+    bool changed = false;
+    const QList<int> rows = selectedRows();
+    for (int row : rows) {
+        if (row != except)
+            changed = setSelectedImpl(row, false) || changed;
+    }
+    return changed;
+}
+
+void Listbox::ListIndex(int row)
+{
+    if (row < -1 || row >= ListCount())
+        checkRow(row);
+    bool changed = clearSelection(row);
+    if (row >= 0) {
+        changed = setSelectedImpl(row, true) || changed;
+        m_anchorRow = row;
+        scrollToRow(row);
+    }
+    if (changed)
+        selectionChanged();
+}
+
+void Listbox::setListIndexQuietly(int row)
+{
+    ++m_changeDepth;
+    try {
+        ListIndex(row);
+    } catch (...) {
+        --m_changeDepth;
+        throw;
+    }
+    --m_changeDepth;
+}
+
+void Listbox::selectionChanged()
+{
+    // A change made while Change runs (a holder trimming the selection)
+    // is part of the change being reported.
+    if (m_changeDepth > 0)
+        return;
+    ++m_changeDepth;
+    try {
+        Change();
+    } catch (...) {
+        --m_changeDepth;
+        throw;
+    }
+    --m_changeDepth;
+}
+
+void Listbox::scrollToRow(int row)
+{
+    if (row < m_scrollPosition) {
+        ScrollPosition(row);
+    } else {
+        const int visible = qMax(1, visibleRowCount());
+        if (row >= m_scrollPosition + visible)
+            ScrollPosition(row - visible + 1);
+    }
+}
+
+// --- folders
+
+void Listbox::Hierarchical(bool on)
+{
+    m_hierarchical = on;
+    viewport()->update();
+}
+
+bool Listbox::RowIsFolder(int row) const
+{
+    checkRow(row);
+    const RowState *state = peekRow(row);
+    return state && state->folder;
+}
+
+int Listbox::RowDepth(int row) const
+{
+    checkRow(row);
+    const RowState *state = peekRow(row);
+    return state ? state->depth : 0;
+}
+
+bool Listbox::Expanded(int row) const
+{
+    checkRow(row);
+    const RowState *state = peekRow(row);
+    return state && state->expanded;
+}
+
+void Listbox::Expanded(int row, bool expanded)
+{
+    checkRow(row);
+    if (!RowIsFolder(row) || expanded == Expanded(row))
+        return;
+    rowState(row).expanded = expanded;
+    if (expanded) {
+        const int savedAt = m_expandInsertAt;
+        const int savedDepth = m_expandDepth;
+        m_expandInsertAt = row + 1;
+        m_expandDepth = RowDepth(row) + 1;
+        try {
+            ExpandRow(row);
+        } catch (...) {
+            m_expandInsertAt = savedAt;
+            m_expandDepth = savedDepth;
+            throw;
+        }
+        m_expandInsertAt = savedAt;
+        m_expandDepth = savedDepth;
+    } else {
+        removeChildren(row);
+        CollapseRow(row);
+    }
+    viewport()->update();
+}
+
+} // namespace fw

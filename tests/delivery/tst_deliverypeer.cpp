@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whole delivery runs, without widgets, through the real SMTP client to a
+// real server (aiosmtpd), plain, over TLS and with STARTTLS; every message
+// the server stored is read back by Python's email parser.
+#include "delivery_helper.h"
+
+#include "delivery/core/DeliveryRun.h"
+#include "delivery/core/HeadlessDeliveryView.h"
+#include "delivery/core/SmtpDeliveryClient.h"
+#include "support/PythonPeer.h"
+#include "support/TestCertificates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using State = DeliveryRun::State;
+
+namespace {
+
+const QString kUser = QStringLiteral("mailer");
+const QString kPassword = QStringLiteral("s3cret pass");
+
+QJsonObject readJson(const QByteArray &bytes)
+{
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString headerValue(const QJsonObject &parsed, const QString &name)
+{
+    for (const QJsonValue &header : parsed.value(QStringLiteral("headers")).toArray()) {
+        if (header.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return header.toArray().at(1).toString();
+    }
+    return {};
+}
+
+// What the server stored: per message its envelope and what a reader makes
+// of it.
+struct Stored
+{
+    QJsonObject envelope;
+    QJsonObject parsed;
+};
+
+QList<Stored> storedMessages(const QString &folder)
+{
+    QList<Stored> stored;
+    for (int n = 1; QFile::exists(QStringLiteral("%1/%2.eml").arg(folder).arg(n)); ++n) {
+        const QString base = QStringLiteral("%1/%2").arg(folder).arg(n);
+        stored.append({readJson(readFile(base + QStringLiteral(".json"))),
+                       readJson(runPython({QStringLiteral(QM_TEST_SUPPORT_DIR "/parse_message.py"),
+                                           base + QStringLiteral(".eml")}))});
+    }
+    return stored;
+}
+
+// r1 ... rN; records 3 and 8 have a second address.
+QMAddressListRef recipients(int count)
+{
+    QStringList fields;
+    for (int i = 1; i <= count; ++i)
+        fields << (i == 3 || i == 8 ? QStringLiteral("r%1@example.com;r%1b@example.com").arg(i)
+                                    : QStringLiteral("r%1@example.com").arg(i));
+    QMAddressListRef list = makeRecipients(fields);
+    for (int i = 0; i < count; ++i) {
+        list->Records[i]->FirstName = i == 0 ? QStringLiteral(u"Zoë") : QStringLiteral("First%1").arg(i + 1);
+        list->Records[i]->LastName = QStringLiteral("Last%1").arg(i + 1);
+    }
+    return list;
+}
+
+MessageDesign design()
+{
+    MessageDesign design;
+    design.Subject = QStringLiteral("Offer for (~ Recipient->FirstName ~)");
+    design.MessagePlainText = QStringLiteral("Dear (~ Recipient->FirstName ~) (~ Recipient->LastName ~),\nour offer.\n");
+    design.MessageCodedHTML = QStringLiteral("<p>Dear <b>(~ Recipient->FirstName ~)</b></p>");
+    design.IncludePlainText = true;
+    design.IncludeStyledText = true;
+    design.SupportUTF8 = true;
+    design.AdditionalHeaders = {{QStringLiteral("X-Campaign"), QStringLiteral("Spring")}};
+    return design;
+}
+
+QMAddressListRef senders()
+{
+    auto list = std::make_shared<QMAddressList>();
+    auto sender = std::make_shared<QMContactEntry>(*list);
+    sender->FirstName = QStringLiteral("Mailer");
+    sender->EMailAddress = QStringLiteral("mailer@example.com");
+    list->appendNewRecords({sender});
+    return list;
+}
+
+// A run of the core as the sheet runs it, with the real client.
+struct HeadlessRun
+{
+    HeadlessRun(QMAddressListRef list, const QString &host, quint16 port, int encryption)
+        : view(design(), senders(), list)
+        , run(view, client, list, senders())
+    {
+        SmtpDeliveryClient::configure(client.socket(), host, QString::number(port), kUser, kPassword, encryption);
+        run.countChosenRecipients();
+    }
+    HeadlessDeliveryView view;
+    SmtpDeliveryClient client;
+    DeliveryRun run;
+};
+
+bool runEnded(const DeliveryRun &run)
+{
+    return run.state() == State::Idle && !run.display().deliverEnabled;
+}
+
+} // namespace
+
+class TestDeliveryPeer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void deliveryToARealServer_data();
+    void deliveryToARealServer();
+    void serverDropsInTheMiddleOfASet();
+
+private:
+    bool startPeer(PythonPeer &peer, const QString &folder, const QStringList &extra);
+
+    QTemporaryDir m_dir;
+    TestCertificates m_certificates;
+};
+
+void TestDeliveryPeer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(m_certificates.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_certificates.error()));
+}
+
+void TestDeliveryPeer::cleanup()
+{
+    SmtpDeliveryClient::setSocketFactoryHook({});
+}
+
+bool TestDeliveryPeer::startPeer(PythonPeer &peer, const QString &folder, const QStringList &extra)
+{
+    QDir().mkpath(folder);
+    return peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"),
+                      QStringList{folder, QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword}
+                          + extra);
+}
+
+void TestDeliveryPeer::deliveryToARealServer_data()
+{
+    QTest::addColumn<QString>("mode"); // "plain", "tls", "starttls"
+    QTest::newRow("plain") << QStringLiteral("plain");
+    QTest::newRow("TLS from the first byte") << QStringLiteral("tls");
+    QTest::newRow("None chosen, STARTTLS offered") << QStringLiteral("starttls");
+}
+
+void TestDeliveryPeer::deliveryToARealServer()
+{
+    // 24 records in sets of 5; the server refuses r5 (550) and r10 (553) at
+    // RCPT, r15 (521) after its data, and the second address of record 8.
+    QFETCH(QString, mode);
+    const QString folder = m_dir.filePath(mode);
+    QStringList extra{QStringLiteral("--refuse"), QStringLiteral("r5@example.com=550"), QStringLiteral("--refuse"),
+                      QStringLiteral("r10@example.com=553"), QStringLiteral("--refuse"),
+                      QStringLiteral("r8b@example.com=550"), QStringLiteral("--refuse-data"),
+                      QStringLiteral("r15@example.com=521")};
+    if (mode != QLatin1String("plain"))
+        extra << QStringLiteral("--cert") << m_certificates.certificateFile() << QStringLiteral("--key")
+              << m_certificates.keyFile();
+    if (mode == QLatin1String("starttls"))
+        extra << QStringLiteral("--starttls");
+    PythonPeer peer;
+    QVERIFY2(startPeer(peer, folder, extra), qPrintable(peer.error()));
+    SmtpDeliveryClient::setSocketFactoryHook(MailClientBase::factoryTrusting(m_certificates.caFile()));
+
+    const QMAddressListRef list = recipients(24);
+    list->Records[19]->ChosenForMailing = false; // r20 is not part of this mailing
+    HeadlessRun headless(list, QStringLiteral("localhost"), peer.port(), mode == QLatin1String("tls") ? 3 : -1);
+    headless.view.limit = {true, QStringLiteral("5")};
+    headless.run.Deliver();
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(headless.run), 60'000);
+
+    QStringList expected(24, QStringLiteral("Sent"));
+    expected[4] = QStringLiteral("Bounced");
+    expected[7] = QStringLiteral("Bounced");
+    expected[9] = QStringLiteral("Invalid E-Mail");
+    expected[14] = QStringLiteral("Protocol Error");
+    expected[19] = QStringLiteral("Imported");
+    QCOMPARE(statuses(*list), expected);
+    const QStringList log = headless.run.logLines();
+    QCOMPARE(log.count(QStringLiteral("Connecting...")), 5);
+    QCOMPARE(log.last(), QStringLiteral("No messages left to send."));
+    QVERIFY(log.contains(QStringLiteral("Server Error During Send To: First10 Last10 <r10@example.com> "
+                                        "(5.1.3 mailbox name not allowed: 553)")));
+    QVERIFY(log.contains(QStringLiteral(u"Message Delivered To: Zoë Last1 <r1@example.com>")));
+    QCOMPARE(headless.view.log, log);
+
+    // What the server stored: one message per accepted address, never one
+    // twice, none for a refused one; each merged for its recipient.
+    const QList<Stored> stored = storedMessages(folder);
+    QCOMPARE(stored.size(), 21);
+    QSet<QString> seen;
+    for (const Stored &message : stored) {
+        const QJsonArray to = message.envelope.value(QStringLiteral("to")).toArray();
+        QCOMPARE(to.size(), 1);
+        const QString address = to.at(0).toString();
+        QVERIFY2(!seen.contains(address), qPrintable(address));
+        seen.insert(address);
+        QCOMPARE(message.envelope.value(QStringLiteral("from")).toString(), QStringLiteral("mailer@example.com"));
+        QCOMPARE(message.envelope.value(QStringLiteral("tls")).toBool(), mode != QLatin1String("plain"));
+
+        const QJsonObject &parsed = message.parsed;
+        QVERIFY2(!parsed.contains(QStringLiteral("error")), qPrintable(parsed.value(QStringLiteral("error")).toString()));
+        QCOMPARE(parsed.value(QStringLiteral("defects")).toArray().size(), 0);
+        const int n = address.mid(1, address.indexOf(QLatin1Char('@')) - 1).remove(QLatin1Char('b')).toInt();
+        const QString first = n == 1 ? QStringLiteral(u"Zoë") : QStringLiteral("First%1").arg(n);
+        QCOMPARE(headerValue(parsed, QStringLiteral("Subject")), QStringLiteral("Offer for ") + first);
+        QCOMPARE(headerValue(parsed, QStringLiteral("To")),
+                 first + QStringLiteral(" Last%1 <%2>").arg(n).arg(address));
+        QCOMPARE(headerValue(parsed, QStringLiteral("From")), QStringLiteral("Mailer <mailer@example.com>"));
+        QCOMPARE(headerValue(parsed, QStringLiteral("X-Campaign")), QStringLiteral("Spring"));
+        const QJsonObject structure = parsed.value(QStringLiteral("structure")).toObject();
+        QCOMPARE(structure.value(QStringLiteral("type")).toString(), QStringLiteral("multipart/mixed"));
+        const QJsonArray alternatives = structure.value(QStringLiteral("children"))
+                                            .toArray()
+                                            .at(0)
+                                            .toObject()
+                                            .value(QStringLiteral("children"))
+                                            .toArray();
+        QCOMPARE(alternatives.size(), 2);
+        // The form's empty line after each text reads as one more line end.
+        QCOMPARE(alternatives.at(0).toObject().value(QStringLiteral("content")).toString(),
+                 QStringLiteral("Dear %1 Last%2,\nour offer.\n\n").arg(first).arg(n));
+        QVERIFY(alternatives.at(1).toObject().value(QStringLiteral("content")).toString().contains(
+            QStringLiteral("<b>%1</b>").arg(first)));
+    }
+    for (const QString &refused : {QStringLiteral("r5@example.com"), QStringLiteral("r10@example.com"),
+                                   QStringLiteral("r8b@example.com"), QStringLiteral("r15@example.com"),
+                                   QStringLiteral("r20@example.com")})
+        QVERIFY2(!seen.contains(refused), qPrintable(refused));
+    QVERIFY(seen.contains(QStringLiteral("r3b@example.com")));
+    QVERIFY(seen.contains(QStringLiteral("r8@example.com")));
+}
+
+void TestDeliveryPeer::serverDropsInTheMiddleOfASet()
+{
+    // The server takes 7 messages, then drops the connection at the end of
+    // the 8th message's data without answering it. Sets of 5: the second
+    // set loses its last three, the run goes on, and nothing is received
+    // twice.
+    const QString folder = m_dir.filePath(QStringLiteral("dropping"));
+    PythonPeer peer;
+    QVERIFY2(startPeer(peer, folder, {QStringLiteral("--drop-after"), QStringLiteral("7")}), qPrintable(peer.error()));
+    QStringList fields;
+    for (int i = 1; i <= 20; ++i)
+        fields << QStringLiteral("r%1@example.com").arg(i);
+    const QMAddressListRef list = makeRecipients(fields);
+    HeadlessRun headless(list, QStringLiteral("127.0.0.1"), peer.port(), -1);
+    headless.view.limit = {true, QStringLiteral("5")};
+    headless.run.Deliver();
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(headless.run), 60'000);
+
+    QStringList expected(20, QStringLiteral("Sent"));
+    expected[7] = expected[8] = expected[9] = QStringLiteral("Connection Error");
+    QCOMPARE(statuses(*list), expected);
+    const QStringList log = headless.run.logLines();
+    const qsizetype failed = log.indexOf(QStringLiteral("Failed to send 3 message(s). Skipped..."));
+    QVERIFY2(failed > 0, qPrintable(log.join(QLatin1Char('\n'))));
+    QCOMPARE(log.at(failed - 1), QStringLiteral("Disconnected."));
+    QCOMPARE(log.count(QStringLiteral("Connecting...")), 4);
+
+    const QList<Stored> stored = storedMessages(folder);
+    QCOMPARE(stored.size(), 17);
+    QSet<QString> seen;
+    for (const Stored &message : stored) {
+        const QString address = message.envelope.value(QStringLiteral("to")).toArray().at(0).toString();
+        QVERIFY2(!seen.contains(address), qPrintable(address));
+        seen.insert(address);
+    }
+    QVERIFY(!seen.contains(QStringLiteral("r8@example.com")));
+}
+
+QTEST_MAIN(TestDeliveryPeer)
+#include "tst_deliverypeer.moc"

@@ -1,0 +1,433 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FWErrors.h"
+#include "platform/gui/Listbox.h"
+#include "platform/gui/ListboxColumnWidths.h"
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+// A list that writes down the events it gets and can answer some of them.
+class RecordingList : public fw::Listbox
+{
+public:
+    QStringList events;
+    std::function<bool(int, int, int, int &)> compare;
+    bool refuseReorder = false;
+    QString dragText;
+    int backgrounds = 0;
+
+protected:
+    bool CellBackgroundPaint(Graphics &, int, int) override
+    {
+        ++backgrounds;
+        return false;
+    }
+    void Change() override { events << QStringLiteral("change"); }
+    void CellAction(int row, int column) override { events << QStringLiteral("action %1,%2").arg(row).arg(column); }
+    bool CompareRows(int row1, int row2, int column, int &result) override
+    {
+        return compare ? compare(row1, row2, column, result) : false;
+    }
+    void DropObject(const QStringList &files) override { events << QStringLiteral("drop ") + files.join(','); }
+    bool DragReorderRows(int newPosition, int parentRow) override
+    {
+        events << QStringLiteral("reorder %1,%2").arg(newPosition).arg(parentRow);
+        return refuseReorder;
+    }
+    bool DragRow(fw::DragItem &drag, int row) override
+    {
+        drag.Text = dragText + QString::number(row);
+        return !dragText.isEmpty();
+    }
+    void ExpandRow(int row) override
+    {
+        events << QStringLiteral("expand %1").arg(row);
+        AddRow({QStringLiteral("child a")});
+        AddRow({QStringLiteral("child b")});
+    }
+    void CollapseRow(int row) override { events << QStringLiteral("collapse %1").arg(row); }
+};
+
+// The rows of a test, held either by the list or by a row source.
+struct Rows
+{
+    QList<QStringList> texts;
+    QList<int> tags;
+};
+
+void fill(RecordingList &list, Rows &rows, bool fromSource)
+{
+    list.ColumnCount(int(rows.texts.value(0).size()));
+    if (fromSource) {
+        fw::ListboxRowSource source;
+        source.RowCount = [&rows] { return int(rows.texts.size()); };
+        source.CellText = [&rows](int row, int column) { return rows.texts.at(row).value(column); };
+        source.RowTag = [&rows](int row) { return QVariant(rows.tags.value(row, row)); };
+        list.setRowSource(source);
+        return;
+    }
+    for (qsizetype row = 0; row < rows.texts.size(); ++row) {
+        list.AddRow(rows.texts.at(row));
+        list.RowTag(list.LastIndex(), rows.tags.value(row, int(row)));
+    }
+}
+
+QStringList column(fw::Listbox &list, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < list.ListCount(); ++row)
+        texts << list.Cell(row, column);
+    return texts;
+}
+
+// A drag that enters the list's rows at the point and is dropped there, as
+// the platform delivers it: the drop goes to the widget that accepted the
+// entry.
+void dropOn(fw::Listbox &list, QMimeData *mime, QPoint point)
+{
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(point, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &enter);
+    QDragMoveEvent move(point, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &move);
+    QDropEvent drop(QPointF(point), actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &drop);
+}
+
+} // namespace
+
+class TestListbox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void columnWidths_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("listWidth");
+        QTest::addColumn<QList<int>>("minimums");
+        QTest::addColumn<QList<int>>("maximums");
+        QTest::addColumn<QList<int>>("widths");
+        const QList<int> none;
+        QTest::newRow("pixels and the rest") << "50,*" << 2 << 300 << none << none << QList<int>{50, 250};
+        QTest::newRow("empty: equal shares") << "" << 3 << 300 << none << none << QList<int>{100, 100, 100};
+        QTest::newRow("missing expressions share") << "60" << 3 << 300 << none << none << QList<int>{60, 120, 120};
+        QTest::newRow("percent") << "25%,*" << 2 << 400 << none << none << QList<int>{100, 300};
+        QTest::newRow("weighted shares") << "1*,2*,50" << 3 << 350 << none << none << QList<int>{100, 200, 50};
+        QTest::newRow("rounding goes to the last share") << "*,*,*" << 3 << 100 << none << none
+                                                         << QList<int>{33, 33, 34};
+        QTest::newRow("blanks around") << " 40 , 2* , * " << 3 << 340 << none << none
+                                       << QList<int>{40, 200, 100};
+        QTest::newRow("overfull leaves shares nothing") << "200,200,*" << 3 << 300 << none << none
+                                                        << QList<int>{200, 200, 0};
+        QTest::newRow("unreadable is a share") << "abc,50" << 2 << 150 << none << none << QList<int>{100, 50};
+        QTest::newRow("held by minimum and maximum") << "*,*" << 2 << 100 << QList<int>{0, 70}
+                                                     << QList<int>{30, -1} << QList<int>{30, 70};
+        QTest::newRow("minimum beats maximum") << "10" << 1 << 100 << QList<int>{40} << QList<int>{20}
+                                               << QList<int>{40};
+    }
+    void columnWidths()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, columns);
+        QFETCH(int, listWidth);
+        QFETCH(QList<int>, minimums);
+        QFETCH(QList<int>, maximums);
+        QFETCH(QList<int>, widths);
+        const QStringList expressions = fw::ListboxColumnWidths::parse(text, columns);
+        QCOMPARE(fw::ListboxColumnWidths::layout(expressions, listWidth, minimums, maximums), widths);
+    }
+
+    void columnWidthsFollowTheListAndItsColumns()
+    {
+        RecordingList list;
+        list.Border(false);
+        list.ScrollBarVertical(false);
+        list.resize(400, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.ColumnCount(3);
+        list.ColumnWidths(QStringLiteral("50,25%"));
+        QCOMPARE(list.ColumnWidths(), QStringLiteral("50,25%,*"));
+        QCOMPARE(list.WidthActual(0), 50);
+        QCOMPARE(list.WidthActual(1), 100);
+        QCOMPARE(list.WidthActual(2), 250);
+        // A width set in pixels becomes that column's expression.
+        list.WidthActual(1, 80);
+        QCOMPARE(list.ColumnWidths(), QStringLiteral("50,80,*"));
+        QCOMPARE(list.WidthActual(2), 270);
+        list.resize(500, 200);
+        QTRY_COMPARE(list.WidthActual(2), 370);
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.WidthActual(3));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.ColumnCount(0));
+    }
+
+    void scrollPositionIsHeld_data()
+    {
+        QTest::addColumn<bool>("fromSource");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("wanted");
+        QTest::addColumn<int>("held");
+        // 100 pixels of 20-pixel rows: 5 whole rows.
+        for (bool fromSource : {false, true}) {
+            const char *form = fromSource ? "source" : "rows";
+            QTest::addRow("%s: below 0", form) << fromSource << 10 << -3 << 0;
+            QTest::addRow("%s: in range", form) << fromSource << 10 << 4 << 4;
+            QTest::addRow("%s: one past the last page", form) << fromSource << 10 << 6 << 6;
+            QTest::addRow("%s: beyond", form) << fromSource << 10 << 100 << 6;
+            QTest::addRow("%s: all rows fit", form) << fromSource << 3 << 2 << 0;
+        }
+    }
+    void scrollPositionIsHeld()
+    {
+        QFETCH(bool, fromSource);
+        QFETCH(int, rows);
+        QFETCH(int, wanted);
+        QFETCH(int, held);
+        RecordingList list;
+        list.Border(false);
+        list.ScrollbarHorizontal(false);
+        list.DefaultRowHeight(20);
+        list.resize(200, 100);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        Rows data;
+        for (int row = 0; row < rows; ++row)
+            data.texts << QStringList{QString::number(row)};
+        fill(list, data, fromSource);
+        list.ScrollPosition(wanted);
+        QCOMPARE(list.ScrollPosition(), held);
+        QTRY_COMPARE(list.verticalScrollBar()->maximum(), qMax(0, rows - 5 + 1));
+        QCOMPARE(list.verticalScrollBar()->value(), held);
+    }
+
+    void sortIsStableAndCaseInsensitive_data()
+    {
+        QTest::addColumn<bool>("fromSource");
+        QTest::newRow("rows") << false;
+        QTest::newRow("source") << true;
+    }
+    void sortIsStableAndCaseInsensitive()
+    {
+        QFETCH(bool, fromSource);
+        RecordingList list;
+        Rows data;
+        data.texts = {{"b", "1"}, {"A", "2"}, {"a", "3"}, {"B", "4"}, {"c", "5"}, {"a", "6"}};
+        fill(list, data, fromSource);
+        list.Selected(3, true);
+        list.SortedColumn(0);
+        list.Sort();
+        QCOMPARE(column(list, 1), QStringList({"2", "3", "6", "1", "4", "5"}));
+        // The selection and the tags go with their rows.
+        QCOMPARE(list.ListIndex(), 4);
+        QCOMPARE(list.RowTag(4), QVariant(3));
+        list.ColumnSortDirection(0, -1);
+        list.Sort();
+        QCOMPARE(column(list, 1), QStringList({"5", "1", "4", "2", "3", "6"}));
+
+        // CompareRows decides when it answers; the rows it gets are those
+        // of the order before the sort.
+        QStringList seen;
+        list.compare = [&](int row1, int row2, int, int &result) {
+            const int a = list.Cell(row1, 1).toInt();
+            const int b = list.Cell(row2, 1).toInt();
+            seen << QString::number(a);
+            result = a < b ? -1 : (a > b ? 1 : 0);
+            return true;
+        };
+        list.ColumnSortDirection(0, 1);
+        list.Sort();
+        QCOMPARE(column(list, 1), QStringList({"1", "2", "3", "4", "5", "6"}));
+        QVERIFY(!seen.isEmpty());
+    }
+
+    void sortKeepsChildrenUnderTheirFolder()
+    {
+        RecordingList list;
+        list.Hierarchical(true);
+        list.AddRow({QStringLiteral("m")});
+        list.AddFolder(QStringLiteral("z folder"));
+        list.AddFolder(QStringLiteral("a folder"));
+        list.Expanded(1, true);
+        QCOMPARE(column(list, 0), QStringList({"m", "z folder", "child a", "child b", "a folder"}));
+        QCOMPARE(list.RowDepth(2), 1);
+        list.SortedColumn(0);
+        list.ColumnSortDirection(0, -1);
+        list.Sort();
+        QCOMPARE(column(list, 0), QStringList({"z folder", "child b", "child a", "m", "a folder"}));
+        list.Expanded(0, false);
+        QCOMPARE(column(list, 0), QStringList({"z folder", "m", "a folder"}));
+        QCOMPARE(list.events, QStringList({"expand 1", "collapse 0"}));
+    }
+
+    void editCellCommitsOrCancels_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("return commits") << int(Qt::Key_Return) << "new" << QStringList{"action 1,1"};
+        QTest::newRow("escape cancels") << int(Qt::Key_Escape) << "two" << QStringList{};
+        QTest::newRow("focus loss commits") << 0 << "new" << QStringList{"action 1,1"};
+    }
+    void editCellCommitsOrCancels()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(QStringList, events);
+        QWidget window;
+        auto *list = new RecordingList;
+        auto *other = new QLineEdit;
+        list->setParent(&window);
+        other->setParent(&window);
+        other->move(0, 150);
+        list->resize(200, 100);
+        list->DefaultRowHeight(20);
+        list->ColumnCount(2);
+        for (int row = 0; row < 8; ++row)
+            list->AddRow({QStringLiteral("one"), QStringLiteral("two")});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        list->ScrollPosition(5);
+        list->EditCell(1, 1);
+        QCOMPARE(list->ScrollPosition(), 1); // scrolled to the cell
+        QLineEdit *editor = list->activeCellEditor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(editor->text(), QStringLiteral("two"));
+        QTest::keyClicks(editor, QStringLiteral("new"));
+        if (key != 0)
+            QTest::keyClick(editor, Qt::Key(key));
+        else
+            other->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!list->activeCellEditor());
+        QCOMPARE(list->Cell(1, 1), text);
+        QCOMPARE(list->events, events);
+    }
+
+    void filesDropOnlyWhenAccepted()
+    {
+        RecordingList list;
+        list.resize(200, 100);
+        list.AddRow({QStringLiteral("row")});
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl(QStringLiteral("https://example.org/")),
+                      QUrl::fromLocalFile(QStringLiteral("/tmp/b.txt"))});
+        dropOn(list, &mime, QPoint(5, 5));
+        QVERIFY(list.events.isEmpty());
+        list.AcceptFileDrop(true);
+        dropOn(list, &mime, QPoint(5, 5));
+        QCOMPARE(list.events, QStringList{"drop /tmp/a.txt,/tmp/b.txt"});
+        QMimeData text;
+        text.setText(QStringLiteral("plain"));
+        dropOn(list, &text, QPoint(5, 5));
+        QCOMPARE(list.events.size(), 1);
+    }
+
+    void rowsDragOutAndReorder_data()
+    {
+        QTest::addColumn<bool>("fromSource");
+        QTest::newRow("rows") << false;
+        QTest::newRow("source") << true;
+    }
+    void rowsDragOutAndReorder()
+    {
+        QFETCH(bool, fromSource);
+        RecordingList list;
+        list.DefaultRowHeight(20);
+        list.resize(200, 200);
+        Rows data;
+        data.texts = {{"r0"}, {"r1"}, {"r2"}, {"r3"}};
+        fill(list, data, fromSource);
+        list.EnableDrag(true);
+        list.EnableDragReorder(true);
+        list.dragText = QStringLiteral("row ");
+        std::unique_ptr<QMimeData> carried;
+        const auto previous = fw::Listbox::setDragRunner([&](QMimeData *mime) {
+            carried = std::make_unique<QMimeData>();
+            for (const QString &format : mime->formats())
+                carried->setData(format, mime->data(format));
+            return Qt::MoveAction;
+        });
+        list.ListIndex(3);
+        list.startRowDrag(3);
+        fw::Listbox::setDragRunner(previous);
+        QVERIFY(carried);
+        QCOMPARE(carried->text(), QStringLiteral("row 3"));
+
+        // Dropped between rows 0 and 1: refused first, then moved.
+        list.refuseReorder = true;
+        dropOn(list, carried.get(), QPoint(5, 22));
+        QCOMPARE(column(list, 0), QStringList({"r0", "r1", "r2", "r3"}));
+        list.refuseReorder = false;
+        dropOn(list, carried.get(), QPoint(5, 22));
+        QCOMPARE(column(list, 0), QStringList({"r0", "r3", "r1", "r2"}));
+        QCOMPARE(list.ListIndex(), 1);
+        QCOMPARE(list.RowTag(1), QVariant(3));
+        QCOMPARE(list.events.filter("reorder"), QStringList({"reorder 1,-1", "reorder 1,-1"}));
+        // Another list's rows do not reorder this one.
+        RecordingList stranger;
+        stranger.EnableDragReorder(true);
+        dropOn(stranger, carried.get(), QPoint(5, 5));
+        QVERIFY(stranger.events.isEmpty());
+    }
+
+    void checkboxCellsToggleOnce()
+    {
+        RecordingList list;
+        list.DefaultRowHeight(20);
+        list.resize(200, 100);
+        list.AddRow({QStringLiteral("a")});
+        list.CellType(0, 0, 2);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(list.CellCheck(0, 0));
+        QCOMPARE(list.events, QStringList{"action 0,0"});
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(100, 10));
+        QVERIFY(list.CellCheck(0, 0));
+        QCOMPARE(list.events, QStringList({"action 0,0", "change"}));
+    }
+
+    void repaintsWhenItsWindowChangesActivation()
+    {
+        // The painters draw an active and an inactive look, whatever the
+        // palette says.
+        RecordingList list;
+        list.setFocusPolicy(Qt::NoFocus); // no focus change to repaint it
+        list.resize(100, 60);
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QTRY_VERIFY(list.backgrounds > 0);
+        const int before = list.backgrounds;
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTRY_VERIFY(list.backgrounds > before);
+    }
+
+    void outOfRangeRowsRaise()
+    {
+        RecordingList list;
+        list.AddRow({QStringLiteral("a")});
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.Cell(1, 0));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.RowTag(-1));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.ListIndex(2));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.Cell(0, -1));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, list.CellBold(0, 1));
+        list.ListIndex(-1);
+        QCOMPARE(list.ListIndex(), -1);
+    }
+};
+
+QTEST_MAIN(TestListbox)
+#include "tst_listbox.moc"
