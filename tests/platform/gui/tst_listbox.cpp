@@ -21,6 +21,8 @@ public:
     bool refuseReorder = false;
     QString dragText;
     int backgrounds = 0;
+    std::function<bool(int, int)> mouseDown;
+    std::function<bool(int, int)> cellClick;
 
 protected:
     bool CellBackgroundPaint(Graphics &, int, int) override
@@ -29,6 +31,8 @@ protected:
         return false;
     }
     void Change() override { events << QStringLiteral("change"); }
+    bool MouseDown(int x, int y) override { return mouseDown ? mouseDown(x, y) : false; }
+    bool CellClick(int row, int column, int, int) override { return cellClick ? cellClick(row, column) : false; }
     void CellAction(int row, int column) override { events << QStringLiteral("action %1,%2").arg(row).arg(column); }
     bool CompareRows(int row1, int row2, int column, int &result) override
     {
@@ -394,6 +398,43 @@ private Q_SLOTS:
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(100, 10));
         QVERIFY(list.CellCheck(0, 0));
         QCOMPARE(list.events, QStringList({"action 0,0", "change"}));
+    }
+
+    void rowsRemovedWhileAPressIsHandled_data()
+    {
+        QTest::addColumn<bool>("inMouseDown");
+        QTest::addColumn<int>("button");
+        QTest::newRow("MouseDown empties the list") << true << int(Qt::LeftButton);
+        QTest::newRow("MouseDown empties the list, right button") << true << int(Qt::RightButton);
+        QTest::newRow("CellClick removes the clicked row") << false << int(Qt::LeftButton);
+    }
+    void rowsRemovedWhileAPressIsHandled()
+    {
+        // The holder answers false after taking rows away: the list has
+        // nothing left to select there, and must not reach for the row.
+        QFETCH(bool, inMouseDown);
+        QFETCH(int, button);
+        RecordingList list;
+        list.DefaultRowHeight(20);
+        list.resize(200, 100);
+        for (int row = 0; row < 3; ++row)
+            list.AddRow({QString::number(row)});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        if (inMouseDown) {
+            list.mouseDown = [&list](int, int) {
+                list.DeleteAllRows();
+                return false;
+            };
+        } else {
+            list.cellClick = [&list](int row, int) {
+                list.RemoveRow(row);
+                return false;
+            };
+        }
+        QTest::mouseClick(list.viewport(), Qt::MouseButton(button), {}, QPoint(10, 2 * 20 + 10));
+        QCOMPARE(list.ListCount(), inMouseDown ? 0 : 2);
+        QCOMPARE(list.SelCount(), 0);
     }
 
     void repaintsWhenItsWindowChangesActivation()
