@@ -552,6 +552,25 @@ int Listbox::ListIndex() const
     return rows.isEmpty() ? -1 : rows.first();
 }
 
+void Listbox::selectRows(const QList<int> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    for (int row : rows)
+        checkRow(row);
+    bool changed = false;
+    if (m_selectionType == 0) {
+        changed = clearSelection(rows.last());
+        changed = setSelectedImpl(rows.last(), true) || changed;
+    } else {
+        for (int row : rows)
+            changed = setSelectedImpl(row, true) || changed;
+    }
+    m_anchorRow = rows.last();
+    if (changed)
+        selectionChanged();
+}
+
 bool Listbox::clearSelection(int except)
 {
     bool changed = false;
