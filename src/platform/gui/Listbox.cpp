@@ -308,6 +308,9 @@ void Listbox::moveRows(const QList<int> &rows, int newPosition)
 {
     if (rows.isEmpty())
         return;
+    // The place was found before the holder answered the drop; rows it
+    // took away meanwhile must not leave the moved rows with no place.
+    newPosition = qBound(0, newPosition, ListCount());
     std::vector<char> moving(size_t(ListCount()), 0);
     for (int row : rows)
         moving[size_t(row)] = 1;

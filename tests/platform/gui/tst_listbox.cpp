@@ -23,6 +23,7 @@ public:
     int backgrounds = 0;
     std::function<bool(int, int)> mouseDown;
     std::function<bool(int, int)> cellClick;
+    std::function<void()> beforeReorder;
 
 protected:
     bool CellBackgroundPaint(Graphics &, int, int) override
@@ -42,6 +43,8 @@ protected:
     bool DragReorderRows(int newPosition, int parentRow) override
     {
         events << QStringLiteral("reorder %1,%2").arg(newPosition).arg(parentRow);
+        if (beforeReorder)
+            beforeReorder();
         return refuseReorder;
     }
     bool DragRow(fw::DragItem &drag, int row) override
@@ -102,6 +105,22 @@ void dropOn(fw::Listbox &list, QMimeData *mime, QPoint point)
     QCoreApplication::sendEvent(list.viewport(), &move);
     QDropEvent drop(QPointF(point), actions, mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list.viewport(), &drop);
+}
+
+// What a drag of the row carries, caught instead of run; nullptr when no
+// drag starts.
+std::unique_ptr<QMimeData> caughtDrag(fw::Listbox &list, int row)
+{
+    std::unique_ptr<QMimeData> carried;
+    const auto previous = fw::Listbox::setDragRunner([&carried](QMimeData *mime) {
+        carried = std::make_unique<QMimeData>();
+        for (const QString &format : mime->formats())
+            carried->setData(format, mime->data(format));
+        return Qt::MoveAction;
+    });
+    list.startRowDrag(row);
+    fw::Listbox::setDragRunner(previous);
+    return carried;
 }
 
 } // namespace
@@ -353,16 +372,8 @@ private Q_SLOTS:
         list.EnableDrag(true);
         list.EnableDragReorder(true);
         list.dragText = QStringLiteral("row ");
-        std::unique_ptr<QMimeData> carried;
-        const auto previous = fw::Listbox::setDragRunner([&](QMimeData *mime) {
-            carried = std::make_unique<QMimeData>();
-            for (const QString &format : mime->formats())
-                carried->setData(format, mime->data(format));
-            return Qt::MoveAction;
-        });
         list.ListIndex(3);
-        list.startRowDrag(3);
-        fw::Listbox::setDragRunner(previous);
+        const std::unique_ptr<QMimeData> carried = caughtDrag(list, 3);
         QVERIFY(carried);
         QCOMPARE(carried->text(), QStringLiteral("row 3"));
 
@@ -381,6 +392,26 @@ private Q_SLOTS:
         stranger.EnableDragReorder(true);
         dropOn(stranger, carried.get(), QPoint(5, 5));
         QVERIFY(stranger.events.isEmpty());
+    }
+
+    void reorderAfterTheHolderTookRows()
+    {
+        // The holder takes a row away while answering the drop and leaves
+        // the move to the list: the dragged row lands at the new end, and
+        // no row is lost.
+        RecordingList list;
+        list.DefaultRowHeight(20);
+        list.resize(200, 200);
+        for (const char *text : {"r0", "r1", "r2", "r3"})
+            list.AddRow({QString::fromLatin1(text)});
+        list.EnableDragReorder(true);
+        list.beforeReorder = [&list] { list.RemoveRow(3); };
+        list.ListIndex(0);
+        const std::unique_ptr<QMimeData> carried = caughtDrag(list, 0);
+        QVERIFY(carried);
+        dropOn(list, carried.get(), QPoint(5, 4 * 20 + 5));
+        QCOMPARE(list.events.filter("reorder"), QStringList{"reorder 4,-1"});
+        QCOMPARE(column(list, 0), QStringList({"r1", "r2", "r0"}));
     }
 
     void checkboxCellsToggleOnce()
