@@ -3,6 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 QM_WERROR ?= OFF
 JOBS ?= $(shell nproc)
+PREFIX ?= $(HOME)/.local
 
 # Worktrees and clones at other paths share the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -10,7 +11,7 @@ export CCACHE_NOHASHDIR := 1
 
 CMAKE_ARGS = -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQM_WERROR=$(QM_WERROR)
 
-.PHONY: all bootstrap configure build run test bench clean
+.PHONY: all bootstrap configure build run test bench clean install uninstall
 
 all: build
 
@@ -33,6 +34,22 @@ test: build
 bench: bootstrap
 	@cmake $(CMAKE_ARGS) -DQM_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# DESTDIR stages the files for a package; the desktop's caches are then
+# left to that package.
+install: build
+	@cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+uninstall:
+	@if [ -f $(BUILD_DIR)/install_manifest.txt ]; then \
+	  xargs -d '\n' rm -f -- < $(BUILD_DIR)/install_manifest.txt; \
+	  rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(PREFIX)/share/quillmarsh" 2>/dev/null || true; \
+	  if [ -z "$(DESTDIR)" ]; then \
+	    ! command -v update-mime-database >/dev/null || update-mime-database "$(PREFIX)/share/mime" >/dev/null 2>&1; \
+	    ! command -v update-desktop-database >/dev/null || update-desktop-database "$(PREFIX)/share/applications"; \
+	  fi; \
+	  rm -f $(BUILD_DIR)/install_manifest.txt; \
+	fi
 
 clean:
 	rm -rf $(BUILD_DIR)

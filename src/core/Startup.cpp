@@ -2,7 +2,6 @@
 #include "core/Startup.h"
 
 #include "core/CorePreferences.h"
-#include "core/GlobalMethods.h"
 #include "core/SwappableHook.h"
 #include "platform/system/DebugLog.h"
 
@@ -22,9 +21,8 @@ DebugSwitchReader setDebugSwitchReader(DebugSwitchReader reader)
     return debugSwitchReader.exchange(std::move(reader));
 }
 
-void LoadEssentials()
+void CacheDebugMode()
 {
-    GlobalMethods::createMasterRandom();
     const DebugSwitchReader reader = debugSwitchReader.get();
     const bool debugging = reader ? reader() : readShowDebugMenuPreference();
     CachedDebugMode.store(debugging);

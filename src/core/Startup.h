@@ -4,20 +4,24 @@
 #include <atomic>
 #include <functional>
 
-// The part of the start-up sequence that the core relies on. The
-// application shell runs the whole sequence; LoadEssentials is its first
-// step.
+// The start-up state every layer may read. The application shell runs the
+// start-up sequence (app/Startup.h) and writes these values.
 namespace Startup {
 
-// The debugging switch, false until the essentials step has read the
-// "ShowDebugMenu" preference. Written once at start-up, read anywhere.
+// The debugging switch, false until start-up has read the "ShowDebugMenu"
+// preference. Written once at start-up, read anywhere.
 inline std::atomic<bool> CachedDebugMode{false};
+// True once the start-up sequence has finished; document requests wait in
+// a queue until then, and the background checks do nothing before it.
+inline std::atomic<bool> ApplicationStartupHandled{false};
+// True when an updater framework was loaded. None exists on this platform.
+inline std::atomic<bool> SparkleLoaded{false};
 
-// Creates the shared random generator (once), caches the debugging switch
-// and, with it on, echoes the debug log to stderr.
-void LoadEssentials();
+// Caches the debugging switch from the loaded preferences and, with it on,
+// echoes the debug log to stderr.
+void CacheDebugMode();
 
-// Reads the "ShowDebugMenu" preference for LoadEssentials.
+// Reads the "ShowDebugMenu" preference for CacheDebugMode.
 using DebugSwitchReader = std::function<bool()>;
 // Returns the previous reader; an empty reader restores
 // readShowDebugMenuPreference.

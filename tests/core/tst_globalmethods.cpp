@@ -65,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(CorePreferences::defaultsDictionary()->Value(QStringLiteral("key")), QVariant(1));
     }
 
-    void loadEssentialsCreatesGeneratorAndCachesSwitch()
+    void cachingTheSwitchReadsItOnceAndEchoesTheLog()
     {
         int reads = 0;
         const Startup::DebugSwitchReader previous = Startup::setDebugSwitchReader([&reads] {
@@ -73,21 +73,24 @@ private Q_SLOTS:
             return true;
         });
         const bool echoBefore = DebugLog::echoesToStderr();
-        Startup::LoadEssentials();
-        FWRandom *generator = GlobalMethods::MasterRandom();
-        QVERIFY(generator != nullptr);
+        Startup::CacheDebugMode();
         QCOMPARE(reads, 1);
         QVERIFY(GlobalMethods::DebuggingEnabledTVX());
         QVERIFY(DebugLog::echoesToStderr());
 
-        // A second run keeps the generator that exists.
-        Startup::LoadEssentials();
-        QCOMPARE(GlobalMethods::MasterRandom(), generator);
-
         Startup::setDebugSwitchReader(previous);
-        Startup::LoadEssentials();
+        Startup::CacheDebugMode();
         QVERIFY(!GlobalMethods::DebuggingEnabledTVX());
         DebugLog::setEchoToStderr(echoBefore);
+    }
+
+    void theGeneratorIsCreatedOnce()
+    {
+        GlobalMethods::createMasterRandom();
+        FWRandom *generator = GlobalMethods::MasterRandom();
+        QVERIFY(generator != nullptr);
+        GlobalMethods::createMasterRandom();
+        QCOMPARE(GlobalMethods::MasterRandom(), generator);
     }
 
     void cbool_data()

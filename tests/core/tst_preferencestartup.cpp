@@ -111,14 +111,13 @@ private Q_SLOTS:
         QVERIFY(HasInitialized());
     }
 
-    void essentialsTakeTheDebuggingSwitchFromThePreferences()
+    void theDebuggingSwitchIsTakenFromThePreferences()
     {
-        Startup::LoadEssentials();
+        Startup::CacheDebugMode();
         QVERIFY(!GlobalMethods::DebuggingEnabledTVX());
         SetPrefsValue(QStringLiteral("ShowDebugMenu"), true);
-        Startup::LoadEssentials();
+        Startup::CacheDebugMode();
         QVERIFY(GlobalMethods::DebuggingEnabledTVX());
-        QVERIFY(GlobalMethods::MasterRandom());
     }
 };
 

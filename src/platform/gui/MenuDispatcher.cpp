@@ -102,6 +102,7 @@ void MenuDispatcher::appendItem(QMenu *menu, QAction *item)
     if (QMenu *submenu = item->menu())
         watchMenu(submenu);
     route(item);
+    attachShortcutItem(item);
 }
 
 void MenuDispatcher::route(QAction *item)

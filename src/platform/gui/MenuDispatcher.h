@@ -45,6 +45,9 @@ public:
 
     bool AutoEnable = true;
     QVariant Tag;
+    // The item's place among items of one name (the entries of a list menu);
+    // -1 for an item that has none.
+    qint32 Index = -1;
 
     // True when the item handled its own choice.
     virtual bool Event_Action() { return false; }
@@ -90,6 +93,26 @@ public:
     // The first item of the model with the name, or nullptr.
     QAction *item(const QString &name) const;
 
+    // ---- items by place, removal and shortcuts outside the menu bars
+    // (MenuDispatcherItems.cpp)
+
+    // The item of the model with the name and index, or nullptr.
+    QAction *item(const QString &name, qint32 index) const;
+    // An item's index: MenuItem::Index, else the "Index" property, else -1.
+    static qint32 indexOf(const QAction *item);
+    // Takes the item out of every menu and window and deletes it, so that
+    // looking it up gives nullptr from now on.
+    void closeItem(QAction *item);
+    // The window answers the shortcuts of the model's items (and of items
+    // added later) while it is active, with or without a menu bar.
+    void attachShortcuts(QWidget *window);
+    // One key sequence for several items: the dispatcher takes the key once
+    // (two actions with one sequence would cancel each other) and gives the
+    // press to the first of the items, in the order given, that the
+    // enabling pass left enabled. The items show the sequence in their menus
+    // but no longer answer it themselves.
+    void shareShortcut(const QKeySequence &keys, const QList<QAction *> &items);
+
     // A new menu bar holding every menu of the model (and the menus added
     // later), owned by parent.
     QMenuBar *createMenuBar(QWidget *parent);
@@ -116,6 +139,9 @@ private:
     bool matchesShortcut(const QKeySequence &keys) const;
     static QList<MenuTarget *> targetChain();
 
+    void attachShortcutItem(QAction *item);
+    static bool answersOwnShortcut(const QAction *item);
+
     // The standard edit items (MenuDispatcherEditing.cpp).
     static QWidget *focusedControl();
     void enableEditItems();
@@ -124,6 +150,8 @@ private:
     QList<QPointer<QMenu>> m_menus;
     QList<QPointer<QMenuBar>> m_bars;
     MenuTarget *m_application = nullptr;
+    QList<QPointer<QWidget>> m_shortcutWindows;
+    QList<QAction *> m_sharedShortcuts;
 };
 
 } // namespace fw

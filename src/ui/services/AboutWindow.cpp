@@ -3,7 +3,7 @@
 
 #include "core/AppInfo.h"
 #include "core/GlobalLocalization.h"
-#include "core/GlobalMethods.h"
+#include "platform/gui/SystemLook.h"
 #include "ui/services/ApplicationIconCanvas.h"
 
 #include <QDate>
@@ -14,13 +14,16 @@ namespace {
 QString s_description;
 QString s_rights;
 
-QLabel *centredLabel(QWidget *parent, const QString &name, int top, int height)
+QLabel *centredLabel(QWidget *parent, const QString &name, const QRect &geometry, const QFont &font, bool wrap)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setGeometry(20, top, 244, height);
+    label->setGeometry(geometry);
+    label->setFont(font);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
+    label->setWordWrap(wrap);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 } // namespace
@@ -32,18 +35,21 @@ wndAbout::wndAbout(QWidget *parent)
     QWidget *content = contentArea();
     m_icon = new ApplicationIconCanvas(content);
     m_icon->setObjectName(QStringLiteral("cvsAppIcon"));
-    m_icon->setGeometry(110, 14, 64, 64);
-    m_name = centredLabel(content, QStringLiteral("lblName"), 90, 20);
-    QFont bold = m_name->font();
-    bold.setBold(true);
-    m_name->setFont(bold);
-    m_version = centredLabel(content, QStringLiteral("lblVersion"), 112, 17);
-    m_description = centredLabel(content, QStringLiteral("lblDescription"), 134, 40);
-    m_rights = centredLabel(content, QStringLiteral("lblRights"), 180, 34);
+    m_icon->setGeometry(110, 8, 64, 64);
+    QFont nameFont = SystemLook::font(QStringLiteral("System"), 14);
+    nameFont.setBold(true);
+    m_name = centredLabel(content, QStringLiteral("lblAppName"), QRect(24, 84, 236, 18), nameFont, false);
+    m_version = centredLabel(content, QStringLiteral("lblAppVersion"), QRect(24, 110, 236, 13),
+                             SystemLook::font(QStringLiteral("SmallSystem"), 10), false);
+    m_description = centredLabel(content, QStringLiteral("lblAppInfo"), QRect(24, 131, 236, 42),
+                                 SystemLook::font(QStringLiteral("SmallSystem"), 0), true);
+    m_rights = centredLabel(content, QStringLiteral("lblCopyright"), QRect(24, 180, 236, 26),
+                            SystemLook::font(QStringLiteral("SmallSystem"), 10), true);
     resize(284, 226);
     setResizeableTVX(false);
     setHasMinimizeBoxTVX(false);
     setHasMaximizeBoxTVX(false);
+    SetWindowCenterTVX();
 }
 
 void wndAbout::setProductTexts(const QString &description, const QString &rights)
@@ -54,13 +60,14 @@ void wndAbout::setProductTexts(const QString &description, const QString &rights
 
 void wndAbout::onOpen()
 {
+    const QDate today = QDate::currentDate();
     IncludeInWindowMenu = false;
-    m_name->setText(GlobalMethods::GetBundleName());
     m_version->setText(GlobalLocalization::LocalizeTVX(tr("Version ^0"), {AppInfo::ShortVersion()}));
-    m_description->setText(s_description);
+    m_name->setText(QStringLiteral("Quillmarsh"));
     QString rights = s_rights;
-    m_rights->setText(rights.replace(QLatin1String("[THIS_YEAR]"),
-                                     QString::number(QDate::currentDate().year()).rightJustified(4, QLatin1Char('0'))));
+    m_rights->setText(
+        rights.replace(QLatin1String("[THIS_YEAR]"), QString::number(today.year()).rightJustified(4, QLatin1Char('0'))));
+    m_description->setText(s_description);
 }
 
 void wndAbout::keyPressEvent(QKeyEvent *event)

@@ -33,8 +33,10 @@ void AppendTVX(QMenu *parent, const QString &text, const QVariant &tag, bool ena
     }
     item->setObjectName(name);
     item->AutoEnable = autoEnable;
-    if (index != -1)
+    if (index != -1) {
+        item->Index = index;
         item->setProperty(IndexProperty, index);
+    }
     fw::MenuDispatcher::instance().appendItem(parent, item);
 }
 

@@ -20,4 +20,28 @@ QAction *EditSelectAll();
 QAction *SpeechStartSpeaking();
 QAction *SpeechStopSpeaking();
 
+// The other named items the program reaches directly. Dividers and menus
+// are items too here: a divider's accessor gives the separator, a menu's
+// the item that opens it.
+QAction *OfficialEndHelpDivider();
+QAction *HelpCheckforUpdates();
+QAction *HelpAbout();
+QAction *HelpReportaBug();
+QAction *HelpReleaseNotes();
+QAction *OfficialHelpDivider();
+QAction *HelpHelp();
+QAction *WindowMenu();
+QAction *WindowBringAlltoFront();
+QAction *WindowZoom();
+QAction *WindowMinimize();
+QAction *ViewCustomizeToolbar();
+QAction *ViewHideShowToolbar();
+QAction *EditPreferences();
+QAction *FileClose();
+QAction *FileOpenRecent();
+// The Open Recent entry of that index (0 to 11).
+QAction *RecentArray(qint32 index);
+QAction *FileOpen();
+QAction *FileNew();
+
 } // namespace MenuItems

@@ -53,7 +53,7 @@ QMenu *buildWindowMenu()
     fw::MenuDispatcher &menus = fw::MenuDispatcher::instance();
     if (QMenu *existing = menus.menu(kWindowMenu))
         return existing;
-    QMenu *menu = menus.addMenu(kWindowMenu, QObject::tr("&Window"));
+    QMenu *menu = menus.addMenu(kWindowMenu, QObject::tr("Window"));
     menus.addItem(menu, QStringLiteral("WindowMinimize"), QObject::tr("Minimize"),
                   QKeySequence(Qt::CTRL | Qt::Key_M), false);
     menus.addItem(menu, QStringLiteral("WindowZoom"), QObject::tr("Zoom"), QKeySequence(), false);

@@ -64,6 +64,9 @@ WindowTVX::WindowTVX(QWidget *parent, fw::FrameType frame, bool withMenuBar)
     setCentralWidget(m_content);
     if (withMenuBar && (frame == fw::FrameType::Document || frame == fw::FrameType::Metal))
         setMenuBar(fw::MenuDispatcher::instance().createMenuBar(this));
+    // Windows without a bar answer the menu shortcuts as well (Ctrl+W closes
+    // a message box or the About window).
+    fw::MenuDispatcher::instance().attachShortcuts(this);
     fw::WindowRegistry::instance().handle(this);
     // The framework opened a window as soon as it existed, visible or not;
     // the subclass's constructor has finished by the time this runs.

@@ -2,6 +2,12 @@
 // The controls of the window kit side by side, each on a labelled row, so
 // they can be looked at together. Sections are added by functions below;
 // a new control gets a function of its own and a line in main().
+#include "ui/bars/BlueSearchBar.h"
+#include "ui/bars/BluebarTVX.h"
+#include "ui/bars/PopupCanvasTVX.h"
+#include "ui/bars/ProgressBarTVX.h"
+#include "ui/bars/TexturedButtonTVX.h"
+#include "ui/bars/UtilityButtonBar.h"
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/services/PictureAssets.h"
 #include "ui/sidebar/SidebarListbox.h"
@@ -19,6 +25,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -200,6 +207,95 @@ void addDateField(ControlGallery &gallery)
     gallery.addRow(QStringLiteral("Date"), date);
 }
 
+TexturedButtonTVX *texturedButton(const QString &caption, bool dark, bool pressed)
+{
+    auto *button = new TexturedButtonTVX;
+    button->setFixedSize(150, 23);
+    button->setCaption(caption);
+    button->setDarkButton(dark);
+    button->setDrawPressed(pressed);
+    return button;
+}
+
+UtilityButtonBar *barSegment(int width, const QString &caption, bool button)
+{
+    auto *segment = new UtilityButtonBar;
+    segment->setFixedSize(width, 23);
+    segment->IsButton = button;
+    segment->setCaption(caption);
+    segment->setBorderColor(QColor(0xB8, 0xB8, 0xB8));
+    segment->HasTopBorder = true;
+    segment->HasBottomBorder = true;
+    segment->HasLeftBorder = true;
+    return segment;
+}
+
+void addButtonsAndBars(ControlGallery &gallery)
+{
+    gallery.addSection(QStringLiteral("Buttons and bars"));
+    auto *buttons = new QWidget;
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(texturedButton(QStringLiteral("Deliver Mail"), false, false));
+    row->addWidget(texturedButton(QStringLiteral("Previous"), false, true));
+    row->addStretch();
+    gallery.addRow(QStringLiteral("Textured"), buttons);
+    auto *dark = new QWidget;
+    dark->setAutoFillBackground(true);
+    QPalette darkPalette = dark->palette();
+    darkPalette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark->setPalette(darkPalette);
+    auto *darkRow = new QHBoxLayout(dark);
+    darkRow->setContentsMargins(4, 4, 4, 4);
+    darkRow->addWidget(texturedButton(QStringLiteral("Check All"), true, false));
+    darkRow->addWidget(texturedButton(QStringLiteral("Uncheck All"), true, true));
+    darkRow->addStretch();
+    gallery.addRow(QStringLiteral("Dark"), dark);
+
+    auto *strip = new QWidget;
+    auto *segments = new QHBoxLayout(strip);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    for (const QString &name : {QStringLiteral("picToolbarAddressLists"), QStringLiteral("picToolbarVariableLists")}) {
+        UtilityButtonBar *add = barSegment(28, QString(), true);
+        add->setIcon(PictureAssets::Pair(name));
+        segments->addWidget(add);
+    }
+    UtilityButtonBar *pressed = barSegment(28, QStringLiteral("B"), true);
+    pressed->setTextBold(true);
+    pressed->setDrawPressed(true);
+    segments->addWidget(pressed);
+    UtilityButtonBar *popup = barSegment(80, QStringLiteral("Insert"), true);
+    popup->IsPopupButton = true;
+    segments->addWidget(popup);
+    UtilityButtonBar *status = barSegment(200, QStringLiteral("Record 3 of 120"), false);
+    status->HasRightBorder = true;
+    segments->addWidget(status, 1);
+    gallery.addRow(QStringLiteral("Utility bar"), strip);
+
+    auto *popupCanvas = new PopupCanvasTVX;
+    popupCanvas->setFixedSize(200, 18);
+    popupCanvas->setCurrentText(QStringLiteral("Spring Subscribers"));
+    gallery.addRow(QStringLiteral("Popup canvas"), popupCanvas);
+
+    auto *progress = new ProgressBarTVX;
+    progress->setMaximum(100);
+    progress->setValue(62);
+    gallery.addRow(QStringLiteral("Progress"), progress);
+
+    auto *search = new BlueSearchBar;
+    search->setFixedSize(450, 31);
+    search->HasSearchMenu = true;
+    gallery.addRow(QStringLiteral("Search bar"), search);
+    auto *active = new BlueSearchBar;
+    active->setFixedSize(450, 31);
+    active->setGraphicalStyle(1);
+    active->setCustomSearchCaption(QStringLiteral("Values"));
+    active->txtSearch()->setText(QStringLiteral("smith"));
+    active->cvsCancel()->SearchActive = true;
+    gallery.addRow(QStringLiteral("Graphite, active"), active);
+}
+
 // The list sidebar of a message window: section headers, pictures and
 // count badges in the source-list style.
 SidebarListbox *listSidebar()
@@ -310,11 +406,23 @@ int main(int argc, char *argv[])
     gallery.useColumn(1);
     addTextArea(gallery);
     addChoices(gallery);
+    gallery.useColumn(0);
+    addButtonsAndBars(gallery);
     gallery.finish();
     SidebarListbox *records = addSidebarLists(gallery);
-    gallery.resize(1000, 820);
+    gallery.resize(1100, 960);
     gallery.show();
+    // Controls show their active look only in the active window.
     gallery.activateWindow();
     records->setFocus();
+    // With a file name the gallery saves a picture of itself, as it looks
+    // once shown and active, and ends (for displays without a window
+    // manager to make it active).
+    if (const QString shot = qEnvironmentVariable("QM_GALLERY_SHOT"); !shot.isEmpty()) {
+        QTimer::singleShot(500, &gallery, [&gallery, shot] {
+            gallery.grab().save(shot);
+            QApplication::quit();
+        });
+    }
     return QApplication::exec();
 }

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(about);
         QVERIFY(!about->IncludeInWindowMenu);
         QCOMPARE(about->AnimationStyle(), 4);
-        QCOMPARE(about->findChild<QLabel *>(QStringLiteral("lblVersion"))->text(),
+        QCOMPARE(about->findChild<QLabel *>(QStringLiteral("lblAppVersion"))->text(),
                  QStringLiteral("Version ") + AppInfo::ShortVersion());
         wndSample other;
         other.show();

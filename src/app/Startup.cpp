@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Startup.h"
+
+#include "app/App.h"
+#include "core/AppInfo.h"
+#include "core/CorePreferences.h"
+#include "core/GlobalMethods.h"
+#include "files/FilePaths.h"
+#include "files/TextFiles.h"
+#include "platform/gui/MenuDispatcher.h"
+#include "platform/system/DebugLog.h"
+#include "reporting/BugReporter.h"
+#include "ui/services/CoreBasicUIMessageBox.h"
+#include "ui/services/CoreBasicUIServices.h"
+#include "update/CoreBasicUIUpdates.h"
+#include "update/CoreWhiteLabel.h"
+#include "update/LegacyUpdateEngine.h"
+#include "update/TimerCheckWebGlobal.h"
+#include "update/WebNotices.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace Startup {
+
+QList<FolderItem> HaltedDocuments;
+StartupOptionsTVX xStartupOptions;
+QPointer<TimerCheckWebGlobal> xTimerCheckGlobalWeb;
+
+namespace {
+
+constexpr qint64 kMinimumFreeBytes = 100000000;
+constexpr qint32 kBackgroundCheckPeriod = 14400000;
+
+Probes &installedProbes()
+{
+    static Probes probes;
+    return probes;
+}
+
+FolderItem supportFile(const QStringList &names)
+{
+    const Probes &probes = installedProbes();
+    return probes.supportFile ? probes.supportFile(names)
+                              : FolderItemExtension::GetLocalSupportFileTVX(false, names);
+}
+
+VolumeSpace freeSpace()
+{
+    const Probes &probes = installedProbes();
+    if (probes.freeSpace)
+        return probes.freeSpace();
+    const QStorageInfo root = QStorageInfo::root();
+    return {root.bytesAvailable(), root.displayName()};
+}
+
+FolderItem executable()
+{
+    const Probes &probes = installedProbes();
+    return probes.executable ? probes.executable() : AppInfo::ExecutableFile();
+}
+
+std::optional<FWDate> buildDate()
+{
+    const Probes &probes = installedProbes();
+    return probes.buildDate ? probes.buildDate() : App::BuildDate();
+}
+
+// Every start-up message is a modal box without a parent window.
+void tell(const QString &text)
+{
+    CoreBasicUI::MsgBoxTVX(text, false, true, false, nullptr);
+}
+
+QString productName()
+{
+    return CoreWhiteLabel::ProductName();
+}
+
+QString damagedCopyAdvice()
+{
+    return QStringLiteral("This copy of ") + productName()
+           + QStringLiteral(" is likely damaged. Please download and install a fresh copy from the ")
+           + CoreWhiteLabel::CompanyName() + QStringLiteral(" web site.");
+}
+
+bool failInventory(const QString &header)
+{
+    tell(header + QStringLiteral("\n\n") + damagedCopyAdvice());
+    return false;
+}
+
+// The header goes to the system log, the whole message to the user.
+bool failInstallationCheck(const QString &header, const QString &explanation)
+{
+    DebugLog::write(header);
+    tell(header + QStringLiteral("\n\n") + explanation);
+    return false;
+}
+
+bool checkFreeSpace()
+{
+    const VolumeSpace space = freeSpace();
+    if (space.bytesAvailable >= kMinimumFreeBytes)
+        return true;
+    DebugLog::write(QStringLiteral("Failed to launch: Insufficient boot volume free disk space!"));
+    tell(QStringLiteral("A minium of 100 MB of free hard drive space is required on the startup disk \"")
+         + space.displayName + QStringLiteral("\" to use ") + productName()
+         + QStringLiteral(".\n\nPlease free up disk space and try again."));
+    return false;
+}
+
+bool checkExecutable()
+{
+    FolderItem file;
+    try {
+        file = executable();
+    } catch (const std::exception &) {
+        file = FolderItem();
+    }
+    if (file && file.exists())
+        return true;
+    return failInstallationCheck(
+        QStringLiteral("This application was unable to find the executable file from where it was launched."),
+        QStringLiteral("Please report this error to ") + CoreWhiteLabel::CompanyName()
+            + QStringLiteral(" along with details about the installation of this application."));
+}
+
+bool checkBuildDate()
+{
+    if (buildDate())
+        return true;
+    return failInstallationCheck(QStringLiteral("Unable to determine build date for this application."),
+                                 QStringLiteral("Please redownload this program."));
+}
+
+void hideMenuItem(const QString &name)
+{
+    if (QAction *item = fw::MenuDispatcher::instance().item(name))
+        item->setVisible(false);
+}
+
+} // namespace
+
+Probes setProbes(Probes probes)
+{
+    Probes previous = std::move(installedProbes());
+    installedProbes() = std::move(probes);
+    return previous;
+}
+
+bool LoadEssentials(const StartupOptionsTVX &options)
+{
+    xStartupOptions = options;
+    StandardInitialize_LoadColors();
+    GlobalMethods::createMasterRandom();
+    // The shared application object of the original platform is the
+    // application object itself here; nothing to fetch.
+    BugReporter::Initialize();
+    if (xStartupOptions.CheckInventory && !CheckResourceInventory())
+        return false;
+    return true;
+}
+
+void StandardInitialize_LoadColors()
+{
+    CoreBasicUI::loadHighlightColors();
+}
+
+bool CheckResourceInventory()
+{
+    const QString header = QStringLiteral(" could not be launched as the internal resource ");
+    const FolderItem inventory = supportFile({QStringLiteral("ResourceInventory.txt")});
+    TaggedText contents;
+    if (!inventory || !inventory.exists()
+        || !FolderItemExtension::ReadContentsSmartTVX(inventory, contents, TextEncoding(), false, true, true))
+        return failInventory(productName()
+                             + QStringLiteral(
+                                 " could not be launched as the internal resource inventory file could not be "
+                                 "found or read."));
+    const FolderItem folder = supportFile({});
+    const QStringList lines = contents.toString().split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const FolderItem item = folder ? folder.child(line) : FolderItem();
+        if (!item || !item.exists() || !QFileInfo(item.path()).isReadable())
+            return failInventory(productName() + header + QLatin1Char('"') + line
+                                 + QStringLiteral("\" was missing or could not be read."));
+    }
+    return true;
+}
+
+bool StandardInitialize()
+{
+    SetAsideDamagedPreferences();
+    CheckPreferenceFolder();
+    CorePreferences::Load();
+    // The switch is read once the preferences are there to read it from.
+    CacheDebugMode();
+    if (GlobalMethods::DebuggingEnabledTVX())
+        DebugLog::write(QStringLiteral("Debugging Enabled: ") + GlobalMethods::GetBundleName());
+    if (!checkFreeSpace())
+        return false;
+    CoreWhiteLabel::xWebNoticeChecker() = std::make_shared<WebNotices>();
+    if (!xStartupOptions.HasOnlineHelp) {
+        hideMenuItem(QStringLiteral("HelpHelp"));
+        hideMenuItem(QStringLiteral("OfficialHelpDivider"));
+    }
+    if (!checkExecutable())
+        return false;
+    if (!checkBuildDate())
+        return false;
+    StandardInitialize_ConfigureSU();
+    BugReporter::CrashLogCheck();
+    CoreWhiteLabel::StartupExtras();
+    return true;
+}
+
+void StandardInitialize_ConfigureSU()
+{
+    if (!xStartupOptions.UpdateCheckingAllowed) {
+        fw::MenuDispatcher &menus = fw::MenuDispatcher::instance();
+        if (QAction *item = menus.item(QStringLiteral("HelpCheckforUpdates")))
+            menus.closeItem(item);
+        return;
+    }
+    auto checker = std::make_shared<LegacyUpdateEngine>();
+    checker->Yield = true;
+    CoreBasicUI::xUpdateChecker() = checker;
+    if (!xStartupOptions.AllowSparkle)
+        return;
+    const FolderItem framework = FolderItemExtension::GetFramework(QStringLiteral("Sparkle.framework"));
+    if (!framework || !framework.exists()) {
+        DebugLog::write(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!"));
+        return;
+    }
+    // No appcast updater framework can be loaded on this platform.
+    SparkleLoaded.store(false);
+}
+
+void Finalize()
+{
+    const bool checkUpdates = CorePreferences::GetPrefsBoolValue(QStringLiteral("CheckUpdatesAtStartup"))
+                              && xStartupOptions.UpdateCheckingAllowed;
+    if (checkUpdates)
+        CoreBasicUI::ShowCheckForUpdates(QString(), true);
+    if (xStartupOptions.WebNoticeCheckingAllowed
+        && !CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckDisabled")))
+        CoreWhiteLabel::CheckForWebNotices();
+    ApplicationStartupHandled.store(true);
+    if (App *app = App::instance())
+        app->EventLoadedPrefs();
+    delete xTimerCheckGlobalWeb;
+    xTimerCheckGlobalWeb = new TimerCheckWebGlobal(App::instance());
+    xTimerCheckGlobalWeb->setPeriod(kBackgroundCheckPeriod);
+    xTimerCheckGlobalWeb->setMode(Timer::ModeMultiple);
+}
+
+} // namespace Startup

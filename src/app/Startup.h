@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/StartupOptionsTVX.h"
+#include "core/FWDate.h"
+#include "core/FolderItem.h"
+#include "core/Startup.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class TimerCheckWebGlobal;
+
+// The start-up sequence of the application, run once by App::Event_Open:
+// the essentials and the inventory check, the preferences with the
+// installation checks and the update engines, then the background checks
+// and the replay of the document requests that arrived meanwhile. A check
+// that fails shows its own message and the application ends.
+namespace Startup {
+
+// Document requests that arrived before start-up was handled, in arrival
+// order; a nil item is a request for a new document.
+extern QList<FolderItem> HaltedDocuments;
+extern StartupOptionsTVX xStartupOptions;
+extern QPointer<TimerCheckWebGlobal> xTimerCheckGlobalWeb;
+
+// Stores the options, the highlight colours, the shared random generator,
+// the crash reporter's reserve, then the inventory check (when the options
+// ask for it). False when the check failed; it has shown its message.
+bool LoadEssentials(const StartupOptionsTVX &options);
+void StandardInitialize_LoadColors();
+// Sets a damaged preference file aside, loads the preferences, caches the
+// debugging switch, checks the free space, the executable and the build
+// date, sets up the update engines, then the crash-log check and the
+// start-up extras. False when a check failed; it has shown its message.
+bool StandardInitialize();
+void StandardInitialize_ConfigureSU();
+// The start-up checks in the background, start-up marked handled, the held
+// requests replayed, and the four-hourly repeat of the checks.
+void Finalize();
+
+// ---- the checks, each showing its own message
+
+// True when every non-empty line of the support file
+// "ResourceInventory.txt" names an existing, readable support file.
+bool CheckResourceInventory();
+// A preference file that is not a property list is renamed beside itself
+// ("….plist.damaged-YYYYMMDDHHMMSS") and the user is told; the new name, or
+// an empty text when nothing was set aside.
+QString SetAsideDamagedPreferences();
+// Tells the user, once per run, when the folder of the preference file
+// cannot be written. True when it can.
+bool CheckPreferenceFolder();
+
+// ---- what the checks look at; tests replace it
+struct VolumeSpace
+{
+    qint64 bytesAvailable = 0;
+    QString displayName;
+};
+struct Probes
+{
+    // A support file installed with the program (GetLocalSupportFileTVX);
+    // no names: the folder of the support files.
+    std::function<FolderItem(const QStringList &names)> supportFile;
+    // The free space of the startup volume.
+    std::function<VolumeSpace()> freeSpace;
+    // The program's executable file.
+    std::function<FolderItem()> executable;
+    // The moment the program was built.
+    std::function<std::optional<FWDate>()> buildDate;
+};
+// Returns the previous probes; empty members use the system's answers.
+Probes setProbes(Probes probes);
+
+} // namespace Startup

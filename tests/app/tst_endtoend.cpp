@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/prefs/PlistXml.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const QString kId = QStringLiteral("com.tavrel.quillmarsh");
+
+QProcessEnvironment environmentIn(const QString &root, const QString &config)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/home/.local/share"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The stored recent list holds the file.
+bool lists(const QString &preferences, const QString &document)
+{
+    const PlistValue root = PlistXml::read(readAll(preferences));
+    if (root.isNull() || root.kind() != PlistValue::Kind::Dictionary)
+        return false;
+    const PlistValue recent = root.toDictionary().value(QStringLiteral("NSRecentDocumentsTVX"));
+    if (recent.isNull())
+        return false;
+    for (const PlistValue &entry : recent.toArray()) {
+        // The reference text keeps its paths URL-encoded.
+        const QString reference = entry.toDictionary().value(QStringLiteral("file_data")).toString();
+        if (reference.contains(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(document).fileName()))))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aSecondLaunchHandsItsDocumentToTheFirst()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("home/.config"))));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("run"))));
+        QFile::setPermissions(root.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString config = root.filePath(QStringLiteral("home/.config"));
+        const QString preferences = config + QLatin1Char('/') + kId + QLatin1Char('/') + kId + QStringLiteral(".plist");
+        const QString socket = root.filePath(QStringLiteral("run/")) + kId + QLatin1Char('/') + kId;
+
+        QProcess first;
+        first.setProcessEnvironment(environmentIn(root.path(), config));
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        first.start(QStringLiteral(QM_PROGRAM), {});
+        QVERIFY(first.waitForStarted());
+        // Started when it listens and has loaded its preferences.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket) && QFileInfo::exists(preferences), 20000);
+
+        const QString document = root.filePath(QStringLiteral("Spring Letter.qmmsg"));
+        QFile created(document);
+        QVERIFY(created.open(QIODevice::WriteOnly));
+        created.write("<QMMessageDocument/>");
+        created.close();
+
+        // The second launch has a configuration folder it cannot write (it
+        // lies under a plain file) and must not need it.
+        const QString blocker = root.filePath(QStringLiteral("blocker"));
+        QFile block(blocker);
+        QVERIFY(block.open(QIODevice::WriteOnly));
+        block.close();
+        QProcess second;
+        second.setProcessEnvironment(environmentIn(root.path(), blocker + QStringLiteral("/config")));
+        second.setWorkingDirectory(root.path());
+        QElapsedTimer clock;
+        clock.start();
+        second.start(QStringLiteral(QM_PROGRAM), {QStringLiteral("Spring Letter.qmmsg")});
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(second.readAllStandardError().trimmed(), QByteArray());
+        QVERIFY(!QFileInfo::exists(blocker + QStringLiteral("/config")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(lists(preferences, document), 15000);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000) || (first.kill(), first.waitForFinished(5000)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

@@ -1,0 +1,2 @@
+user_pref("mail.smtpservers", "smtp1");
+user_pref("mail.smtpserver.smtp1.hostname", "flatpak.example.org");
