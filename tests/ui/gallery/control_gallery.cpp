@@ -19,6 +19,7 @@
 #include "ui/text/TextFieldUndo.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -81,6 +82,19 @@ public:
     {
         for (QGridLayout *column : m_columns)
             column->setRowStretch(column->rowCount(), 1);
+    }
+
+protected:
+    // The program's windows tell their custom-drawn controls when they
+    // become active or inactive; this plain window does the same, or the
+    // buttons and bars keep the inactive look they were first drawn in.
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::ActivationChange) {
+            for (QWidget *child : findChildren<QWidget *>())
+                child->update();
+        }
+        QWidget::changeEvent(event);
     }
 
 private:
