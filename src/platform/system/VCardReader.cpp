@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/VCardReader.h"
 
+#include "platform/mail/TransferEncoding.h"
 #include "platform/text/TextEncoding.h"
 
 #include <QCryptographicHash>
@@ -137,35 +138,6 @@ std::optional<Property> parse(const QByteArray &line)
     return property;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-QByteArray decodeQuotedPrintable(const QByteArray &text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c == '=' && i + 2 < text.size() && hexValue(text.at(i + 1)) >= 0 && hexValue(text.at(i + 2)) >= 0) {
-            out += char(hexValue(text.at(i + 1)) * 16 + hexValue(text.at(i + 2)));
-            i += 2;
-        } else if (c == '=' && i + 1 == text.size()) {
-            // A soft line end left at the very end.
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // Splits at every separator not escaped by a backslash, then undoes the
 // value escapes of each part.
 QStringList components(const QString &value, QChar separator)
@@ -217,7 +189,7 @@ public:
                 base64 = true;
         }
         if (quotedPrintable)
-            bytes = decodeQuotedPrintable(bytes);
+            bytes = TransferEncoding::decodeQuotedPrintable(bytes);
         else if (base64)
             bytes = QByteArray::fromBase64(bytes);
         const QByteArray charset = property.param("CHARSET");
