@@ -162,6 +162,13 @@ void TestAddressBookImport::desktopSources()
     QCOMPARE(book.people().at(1).emails.first().address, QStringLiteral("shared@folder.example"));
     QCOMPARE(AddressBookChoices::sourceLine(sources, book), QStringLiteral("Source: desktop address book (3 contacts)"));
 
+    // The reader thread opens the same sources itself, the tool included.
+    AddressBookImportRun::Options options;
+    options.sources = sources;
+    const Outcome outcome = runImport({}, options);
+    QVERIFY(outcome.errorMessage.isEmpty());
+    QCOMPARE(outcome.merged.appended, 3);
+
     // A failing or missing tool is skipped with a debug line.
     for (const QString &tool : {kFailingTool, m_dir.filePath(QStringLiteral("no-such-tool"))}) {
         LogRecorder recorder;
