@@ -9,7 +9,9 @@
 // name, company, e-mail address and status, 5 to 7 to the extra fields
 // City, Plan and Notes. Then the writer builds the CSV text of all 8 fields
 // with the header row and writes it to OUT (a temporary file by default),
-// timed. Prints "records=N seconds=T".
+// timed. Prints "records=N seconds=T" on standard output, and on standard
+// error "built=B", the seconds the text took before the safe write (a
+// temporary file copied beside OUT, synced and renamed onto it).
 #include "export/TextExportFormat.h"
 #include "export/TextExportWriter.h"
 #include "import/CSVImportLoad.h"
@@ -99,11 +101,13 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     const TextExportWriter::Outcome outcome = TextExportWriter::build(settings, list, std::nullopt);
-    const bool written = TextExportWriter::write(FolderItem(out), outcome.text);
+    const double built = timer.nsecsElapsed() / 1e9;
+    const bool written = TextExportWriter::write(FolderItem(out), outcome.utf8);
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!written)
         return 1;
     std::printf("records=%lld seconds=%.3f\n", qlonglong(list.Records.size()), seconds);
+    std::fprintf(stderr, "built=%.3f\n", built);
     std::fflush(stdout);
     // Taking a million records apart would only time the teardown.
     std::_Exit(0);

@@ -78,40 +78,80 @@ QString delimiter(const QString &item, const QString &customText)
     return {};
 }
 
-void appendValue(QString &out, const QString &value, bool csvMode)
+namespace {
+
+// Writes the UTF-8 form of one character (a pair of surrogates is one) at
+// out and answers the byte after it.
+inline char *putUtf8(char *out, const QChar *&at, const QChar *end)
 {
-    bool carriageReturn = false;
-    bool quote = false;
+    char32_t code = at->unicode();
+    if (QChar::isHighSurrogate(code) && at + 1 < end && at[1].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(char16_t(code), at[1].unicode());
+        ++at;
+    } else if (QChar::isSurrogate(code)) {
+        code = 0xfffd;
+    }
+    if (code < 0x800) {
+        *out++ = char(0xc0 | (code >> 6));
+    } else if (code < 0x10000) {
+        *out++ = char(0xe0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3f));
+    } else {
+        *out++ = char(0xf0 | (code >> 18));
+        *out++ = char(0x80 | ((code >> 12) & 0x3f));
+        *out++ = char(0x80 | ((code >> 6) & 0x3f));
+    }
+    *out++ = char(0x80 | (code & 0x3f));
+    return out;
+}
+
+} // namespace
+
+char *writeValue(char *out, QStringView value, bool csvMode)
+{
+    // Exports of a million records run on the main thread, and most values
+    // need no care: they are written in one pass, and only a value that
+    // turns out to need quotes or a line-end change is written again.
+    const QChar *const begin = value.data();
+    const QChar *const end = begin + value.size();
+    char *p = out;
     bool special = false;
-    for (const QChar c : value) {
-        const char16_t u = c.unicode();
-        if (u > u',')
-            continue;
-        if (u == u'\r')
-            carriageReturn = special = true;
-        else if (u == u'"')
-            quote = special = true;
-        else if (u == u'\n' || u == u',')
+    for (const QChar *at = begin; at < end; ++at) {
+        const char16_t u = at->unicode();
+        if (u >= 0x80) {
+            p = putUtf8(p, at, end);
+        } else if (u == u'\r' || (csvMode && (u == u'"' || u == u',' || u == u'\n'))) {
             special = true;
+            break;
+        } else {
+            *p++ = char(u);
+        }
     }
-    if (!special || (!csvMode && !carriageReturn)) {
-        out += value;
-        return;
+    if (!special)
+        return p;
+
+    p = out;
+    if (csvMode)
+        *p++ = '"';
+    for (const QChar *at = begin; at < end; ++at) {
+        const char16_t u = at->unicode();
+        if (u >= 0x80) {
+            p = putUtf8(p, at, end);
+        } else if (u == u'\r') {
+            // CR LF and CR become LF.
+            if (at + 1 < end && at[1] == QLatin1Char('\n'))
+                ++at;
+            *p++ = '\n';
+        } else if (u == u'"' && csvMode) {
+            *p++ = '"';
+            *p++ = '"';
+        } else {
+            *p++ = char(u);
+        }
     }
-    QString text = value;
-    if (carriageReturn) {
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    }
-    if (!csvMode) {
-        out += text;
-        return;
-    }
-    out += QLatin1Char('"');
-    if (quote)
-        text.replace(QLatin1String("\""), QLatin1String("\"\""));
-    out += text;
-    out += QLatin1Char('"');
+    if (csvMode)
+        *p++ = '"';
+    return p;
 }
 
 bool filterActive(const QString &filter)

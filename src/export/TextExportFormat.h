@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 
 // The vocabulary of the text export: the items of its delimiter and status
@@ -27,12 +29,21 @@ QStringList statusFilterItems();
 // "Other:" the custom text exactly as typed; any other item nothing.
 QString delimiter(const QString &item, const QString &customText);
 
-// A value as written: every CR LF and CR made LF (this system's line end);
-// in CSV mode then quoted (RFC 4180) when it holds a quote, a comma or a
-// line break, its quotes doubled. Nothing else is quoted, and a value
-// beginning with "=", "+", "-" or "@" stays as it is: any mark in front
-// would change the value when the file is read back.
-void appendValue(QString &out, const QString &value, bool csvMode);
+// A value as written, in UTF-8: every CR LF and CR made LF (this system's
+// line end); in CSV mode then quoted (RFC 4180) when it holds a quote, a
+// comma or a line break, its quotes doubled. Nothing else is quoted, and a
+// value beginning with "=", "+", "-" or "@" stays as it is: any mark in
+// front would change the value when the file is read back.
+//
+// Written at out, which has room for maxValueBytes(value); answers the
+// byte after the value.
+char *writeValue(char *out, QStringView value, bool csvMode);
+// Three bytes per UTF-16 unit at most (a doubled quote takes two, a pair of
+// surrogates four), and the two enclosing quotes.
+constexpr qsizetype maxValueBytes(QStringView value)
+{
+    return value.size() * 3 + 2;
+}
 
 // Whether the filter is on: neither empty nor "(No Filter)".
 bool filterActive(const QString &filter);

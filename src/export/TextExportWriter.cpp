@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace TextExportWriter {
 
 namespace {
@@ -42,25 +44,16 @@ Column columnFor(const QString &name)
     return {Column::Extra, name};
 }
 
-QString valueOf(const Column &column, const QMContactEntry &record)
+// The extra values of a list's records stand in the list's field order, so
+// a column first looks where its name usually is.
+const QString &extraValue(const Column &column, qsizetype hint, const QMContactEntry &record)
 {
-    switch (column.kind) {
-    case Column::Company:
-        return record.CompanyName;
-    case Column::FirstName:
-        return record.FirstName;
-    case Column::LastName:
-        return record.LastName;
-    case Column::FullName:
-        return record.GetFullName();
-    case Column::EMailAddress:
-        return record.EMailAddress;
-    case Column::Status:
-        return record.Status;
-    case Column::Extra:
-        break;
-    }
-    return record.ExtraFieldValues.value(column.extraName);
+    static const QString empty;
+    const FieldValueMap &values = record.ExtraFieldValues;
+    if (hint >= 0 && hint < values.size() && values.nameAt(hint) == column.extraName)
+        return values.valueAt(hint);
+    const qsizetype at = values.indexOf(column.extraName);
+    return at >= 0 ? values.valueAt(at) : empty;
 }
 
 // The records to export, in export order: every record, or those the ids
@@ -96,45 +89,62 @@ Outcome refused(Outcome::Kind kind, const QString &message)
 }
 
 // Appends one line: the values joined by the field delimiter, with the
-// record delimiter in front of every line but the first.
+// record delimiter in front of every line but the first; all in UTF-8,
+// written straight into a buffer that grows by doubling.
 class Lines
 {
 public:
-    Lines(const QString &fieldDelimiter, const QString &recordDelimiter, bool csvMode)
-        : m_field(fieldDelimiter), m_record(recordDelimiter), m_csv(csvMode)
+    explicit Lines(const Settings &settings)
+        : m_field(TextExportFormat::delimiter(settings.fieldDelimiterItem, settings.fieldDelimiterCustom).toUtf8())
+        , m_record(TextExportFormat::delimiter(settings.recordDelimiterItem, settings.recordDelimiterCustom).toUtf8())
+        , m_csv(settings.csvMode())
     {
     }
 
     void beginLine()
     {
         if (m_lines++ > 0)
-            m_text += m_record;
+            put(m_record);
         m_values = 0;
     }
-    void value(const QString &value)
+    void value(QStringView value)
     {
-        if (m_values++ > 0)
-            m_text += m_field;
-        TextExportFormat::appendValue(m_text, value, m_csv);
+        const qsizetype delimiter = m_values++ > 0 ? m_field.size() : 0;
+        char *p = room(delimiter + TextExportFormat::maxValueBytes(value));
+        if (delimiter > 0) {
+            std::memcpy(p, m_field.constData(), size_t(delimiter));
+            p += delimiter;
+        }
+        m_used = TextExportFormat::writeValue(p, value, m_csv) - m_text.data();
     }
-    void reserve(qsizetype size) { m_text.reserve(size); }
-    QString take() { return std::exchange(m_text, {}); }
+    void reserve(qsizetype size) { m_text.resize(std::max(size, qsizetype(64))); }
+    QByteArray take()
+    {
+        m_text.resize(m_used);
+        return std::exchange(m_text, {});
+    }
 
 private:
-    QString m_field;
-    QString m_record;
+    char *room(qsizetype bytes)
+    {
+        if (m_text.size() - m_used < bytes)
+            m_text.resize(std::max(m_text.size() * 2, m_used + bytes));
+        return m_text.data() + m_used;
+    }
+    void put(const QByteArray &bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.constData(), size_t(bytes.size()));
+        m_used += bytes.size();
+    }
+
+    QByteArray m_field;
+    QByteArray m_record;
     bool m_csv;
-    QString m_text;
+    QByteArray m_text;
+    qsizetype m_used = 0;
     qsizetype m_lines = 0;
     qsizetype m_values = 0;
 };
-
-Lines linesFor(const Settings &settings)
-{
-    return Lines(TextExportFormat::delimiter(settings.fieldDelimiterItem, settings.fieldDelimiterCustom),
-                 TextExportFormat::delimiter(settings.recordDelimiterItem, settings.recordDelimiterCustom),
-                 settings.csvMode());
-}
 
 } // namespace
 
@@ -157,12 +167,15 @@ Outcome build(const Settings &settings, const QMAddressList &list, const std::op
         return refused(Outcome::NoFields, kNoFieldsMessage);
 
     QList<Column> columns;
-    for (const QString &name : settings.fields)
+    QList<qsizetype> hints;
+    for (const QString &name : settings.fields) {
         columns.append(columnFor(name));
+        hints.append(list.ExtraFieldNames.indexOf(name));
+    }
     const bool filtered = TextExportFormat::filterActive(settings.statusFilter);
 
-    Lines lines = linesFor(settings);
-    lines.reserve(records.size() * columns.size() * 12);
+    Lines lines(settings);
+    lines.reserve(records.size() * columns.size() * 16);
     if (settings.includeHeaderRow) {
         lines.beginLine();
         for (const QString &name : settings.fields)
@@ -173,11 +186,35 @@ Outcome build(const Settings &settings, const QMAddressList &list, const std::op
         if (filtered && !TextExportFormat::statusMatches(settings.statusFilter, record.Status))
             continue;
         lines.beginLine();
-        for (const Column &column : columns)
-            lines.value(valueOf(column, record));
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const Column &column = columns.at(i);
+            switch (column.kind) {
+            case Column::Company:
+                lines.value(record.CompanyName);
+                break;
+            case Column::FirstName:
+                lines.value(record.FirstName);
+                break;
+            case Column::LastName:
+                lines.value(record.LastName);
+                break;
+            case Column::FullName:
+                lines.value(record.GetFullName());
+                break;
+            case Column::EMailAddress:
+                lines.value(record.EMailAddress);
+                break;
+            case Column::Status:
+                lines.value(record.Status);
+                break;
+            case Column::Extra:
+                lines.value(extraValue(column, hints.at(i), record));
+                break;
+            }
+        }
     }
     Outcome outcome;
-    outcome.text = lines.take();
+    outcome.utf8 = lines.take();
     return outcome;
 }
 
@@ -195,20 +232,20 @@ Outcome build(const Settings &settings, const QMVariableList &list, const std::o
         if (name.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0)
             ++valueColumns;
     }
-    Lines lines = linesFor(settings);
+    Lines lines(settings);
     for (const QMVariableRef *ref : records) {
         lines.beginLine();
         for (qsizetype i = 0; i < valueColumns; ++i)
             lines.value((*ref)->Value);
     }
     Outcome outcome;
-    outcome.text = lines.take();
+    outcome.utf8 = lines.take();
     return outcome;
 }
 
-bool write(const FolderItem &target, const QString &text)
+bool write(const FolderItem &target, const QByteArray &utf8)
 {
-    return FolderItemExtension::SaveInfoToFileTVX(target, TaggedText::fromString(text), true);
+    return FolderItemExtension::SaveInfoToFileTVX(target, TaggedText{utf8, TextEncoding::utf8()}, true);
 }
 
 } // namespace TextExportWriter

@@ -39,13 +39,16 @@ QString proposedName(const QString &listName, bool csvMode);
 struct Outcome
 {
     enum Kind {
-        Text, // text holds the file's contents
+        Text, // utf8 holds the file's contents
         NoRecords, // message says so; nothing is written
         NoFields, // message says so; nothing is written
     };
     Kind kind = Text;
     QString message;
-    QString text;
+    // The file's contents in UTF-8.
+    QByteArray utf8;
+
+    QString text() const { return QString::fromUtf8(utf8); }
 };
 
 // The file's text. selectedIds: the row tags of the selected rows of the
@@ -58,6 +61,6 @@ Outcome build(const Settings &settings, const QMVariableList &list, const std::o
 // Writes the text as UTF-8 without a byte-order mark through a temporary
 // file put in the target's place, so a failure (shown in a message box by
 // the write) leaves the target as it was. True when the target holds it.
-bool write(const FolderItem &target, const QString &text);
+bool write(const FolderItem &target, const QByteArray &utf8);
 
 } // namespace TextExportWriter

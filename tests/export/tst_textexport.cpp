@@ -115,7 +115,7 @@ void TestTextExport::partExampleByteForByte()
     QCOMPARE(outcome.kind, Outcome::Text);
     const QString path = m_dir.filePath(TextExportWriter::proposedName(QStringLiteral("Customers"), true));
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Customers Export.csv"));
-    QVERIFY(TextExportWriter::write(FolderItem(path), outcome.text));
+    QVERIFY(TextExportWriter::write(FolderItem(path), outcome.utf8));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("First Name,Last Name\r\nAnn,Lee\r\nBo,Chan"));
@@ -149,7 +149,7 @@ void TestTextExport::valuesReadBackByPython()
     const Outcome outcome = TextExportWriter::build(csv({"First Name", "City, State", "Last Name"}, true), list,
                                                     std::nullopt);
     const QString path = m_dir.filePath(QStringLiteral("values.csv"));
-    QVERIFY(TextExportWriter::write(FolderItem(path), outcome.text));
+    QVERIFY(TextExportWriter::write(FolderItem(path), outcome.utf8));
     QCOMPARE(readByPython(path), (QList<QStringList>{{"First Name", "City, State", "Last Name"},
                                                      {readBack, readBack, "x"}}));
 }
@@ -163,7 +163,7 @@ void TestTextExport::delimitedModeWritesRaw()
     settings.recordDelimiterCustom = QStringLiteral("||");
     settings.fields = {"First Name", "Age", "Last Name"};
     settings.includeHeaderRow = true;
-    QCOMPARE(TextExportWriter::build(settings, list, std::nullopt).text,
+    QCOMPARE(TextExportWriter::build(settings, list, std::nullopt).text(),
              QStringLiteral("First Name\tAge\tLast Name||a,b\tc\t\tq\"uote||line\nbreak\t\t"));
 
     settings.fieldDelimiterItem = QStringLiteral("PC Linebreak");
@@ -171,7 +171,7 @@ void TestTextExport::delimitedModeWritesRaw()
     settings.recordDelimiterCustom.clear();
     settings.includeHeaderRow = false;
     settings.fields = {"First Name", "Full Name"};
-    QCOMPARE(TextExportWriter::build(settings, list, std::nullopt).text,
+    QCOMPARE(TextExportWriter::build(settings, list, std::nullopt).text(),
              QStringLiteral("a,b\tc\r\nline\nbreak\r\n"));
 }
 
@@ -195,14 +195,14 @@ void TestTextExport::statusFilter()
         {{"a", "", "", "Ready"}, {"b", "", "", "Protocol Error"}, {"c", "", "", "Protocol Error "}, {"d", "", "", "Sent"}});
     Settings settings = csv({"First Name"});
     settings.statusFilter = filter;
-    QCOMPARE(TextExportWriter::build(settings, list, std::nullopt).text, expected);
+    QCOMPARE(TextExportWriter::build(settings, list, std::nullopt).text(), expected);
 }
 
 void TestTextExport::selectionAndRefusals()
 {
     const QMAddressList list = people({{"a"}, {"b"}, {"c"}});
     // In table order; an id that names no record is left out.
-    QCOMPARE(TextExportWriter::build(csv({"First Name"}), list, QList<qint32>{3, 99, 1}).text,
+    QCOMPARE(TextExportWriter::build(csv({"First Name"}), list, QList<qint32>{3, 99, 1}).text(),
              QStringLiteral("c\r\na"));
 
     const Outcome none = TextExportWriter::build(csv({"First Name"}), list, QList<qint32>{});
@@ -220,7 +220,7 @@ void TestTextExport::selectionAndRefusals()
     // An extra field named like a standard one yields the standard value.
     QMAddressList shadowed = people({{"Ann", "", "ann@example.com", "Sent"}}, {"status"});
     shadowed.Records.first()->ExtraFieldValues.insert(QStringLiteral("status"), QStringLiteral("extra"));
-    QCOMPARE(TextExportWriter::build(csv({"status", "Full Name", "Gone"}), shadowed, std::nullopt).text,
+    QCOMPARE(TextExportWriter::build(csv({"status", "Full Name", "Gone"}), shadowed, std::nullopt).text(),
              QStringLiteral("Sent,Ann,"));
 }
 
@@ -234,9 +234,9 @@ void TestTextExport::variableList()
         list.Records.append(variable);
     }
     Settings settings = csv({"Value", "Company"}, true);
-    QCOMPARE(TextExportWriter::build(settings, list, std::nullopt).text, QStringLiteral("Hello\r\n\"Hi, there\""));
+    QCOMPARE(TextExportWriter::build(settings, list, std::nullopt).text(), QStringLiteral("Hello\r\n\"Hi, there\""));
     settings.statusFilter = QStringLiteral("Sent");
-    QCOMPARE(TextExportWriter::build(settings, list, QList<qint32>{2}).text, QStringLiteral("\"Hi, there\""));
+    QCOMPARE(TextExportWriter::build(settings, list, QList<qint32>{2}).text(), QStringLiteral("\"Hi, there\""));
 }
 
 void TestTextExport::failedWriteKeepsTheTarget()
@@ -246,7 +246,7 @@ void TestTextExport::failedWriteKeepsTheTarget()
     const QString path = m_dir.filePath(QStringLiteral("Taken.csv"));
     QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
     LogRecorder recorder;
-    QVERIFY(!TextExportWriter::write(FolderItem(path), QStringLiteral("text")));
+    QVERIFY(!TextExportWriter::write(FolderItem(path), QByteArrayLiteral("text")));
     QCOMPARE(recorder.alerts().size(), 1);
     QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
 }
@@ -261,7 +261,7 @@ void TestTextExport::roundTripThroughTheCsvImport()
     const QStringList fields{"First Name", "Last Name", "E-Mail Address", "Status", "City", "Notes"};
     const Outcome outcome = TextExportWriter::build(csv(fields), source, std::nullopt);
     const QString path = m_dir.filePath(QStringLiteral("roundtrip.csv"));
-    QVERIFY(TextExportWriter::write(FolderItem(path), outcome.text));
+    QVERIFY(TextExportWriter::write(FolderItem(path), outcome.utf8));
 
     CSVImportLoad::Outcome loaded = CSVImportLoad::load(FolderItem(path), TextEncoding(), QStringLiteral("Automatic"));
     QCOMPARE(loaded.kind, CSVImportLoad::Outcome::Loaded);
