@@ -5,6 +5,7 @@
 #include "core/FrameworkText.h"
 #include "platform/gui/Picture.h"
 #include "ui/services/ExtensionRectControl.h"
+#include "ui/text/ChoiceRows.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -78,13 +79,20 @@ PopupMenuTVX::PopupMenuTVX(QWidget *parent)
     setIconSize(QSize(kIconSize, kIconSize));
 }
 
+void PopupMenuTVX::setInitialValue(const QString &rows)
+{
+    m_initialValue = rows;
+    for (const QString &row : ChoiceRows::initialRows(rows))
+        ChoiceRows::append(*this, row, QVariant());
+}
+
 void PopupMenuTVX::AddRowWithTagTVX(const QString &text, const QVariant &tag, const PictureTVXPtr &icon,
                                     bool escapeAmpersands)
 {
     QString row = text;
     if (escapeAmpersands)
         row.replace(QLatin1Char('&'), QLatin1String("&&"));
-    addItem(row, tag);
+    ChoiceRows::append(*this, row, tag);
     if (!icon)
         return;
     const float scale = ExtensionRectControl::BackingScaleFactorTVX(window());

@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestChoiceControls : public QObject
@@ -185,6 +187,48 @@ private Q_SLOTS:
         QCOMPARE(combo->ListCount(), 2);
         QCOMPARE(combo->RowTag(0), QVariant(7));
         QCOMPARE(combo->itemText(1), QStringLiteral("A && B"));
+        QVERIFY(combo->completer() == nullptr);
+    }
+
+    // Rows are no choice: a list with none chosen keeps none, raises no
+    // change, and a combo box keeps the text it shows.
+    void addingRowsChoosesNothing()
+    {
+        auto *popup = m_window->add(new PopupMenuTVX);
+        auto *combo = m_window->add(new ComboBoxUndo);
+        combo->setText(QStringLiteral("typed.example.com"));
+        QSignalSpy popupChanges(popup, &QComboBox::currentIndexChanged);
+        QSignalSpy comboChanges(combo, &QComboBox::currentIndexChanged);
+        int comboTexts = 0;
+        combo->on.TextChanged = [&comboTexts] { ++comboTexts; };
+        popup->AddRowWithTagTVX(QStringLiteral("None"), -1, nullptr, false);
+        popup->setInitialValue(QStringLiteral("A\rB\r"));
+        combo->AddRowWithTagTVX(QStringLiteral("Work"), 1);
+        combo->setInitialValue(QStringLiteral("Ready\r\nBounced"));
+        QCOMPARE(popup->ListCount(), 3);
+        QCOMPARE(popup->List(2), QStringLiteral("B"));
+        QCOMPARE(popup->ListIndex(), -1);
+        QCOMPARE(combo->ListCount(), 3);
+        QCOMPARE(combo->ListIndex(), -1);
+        QCOMPARE(combo->Text(), QStringLiteral("typed.example.com"));
+        QCOMPARE(popupChanges.count(), 0);
+        QCOMPARE(comboChanges.count(), 0);
+        QCOMPARE(comboTexts, 0);
+
+        // A chosen row stays chosen as rows follow it.
+        popup->setListIndex(1);
+        popup->AddRowWithTagTVX(QStringLiteral("C"), 3, nullptr, false);
+        QCOMPARE(popup->ListIndex(), 1);
+    }
+
+    void comboAutoCompletion()
+    {
+        auto *combo = m_window->add(new ComboBoxUndo);
+        QVERIFY(!combo->AutoComplete());
+        combo->setAutoComplete(true);
+        QVERIFY(combo->AutoComplete());
+        QCOMPARE(combo->completer()->caseSensitivity(), Qt::CaseInsensitive);
+        combo->setAutoComplete(false);
         QVERIFY(combo->completer() == nullptr);
     }
 
