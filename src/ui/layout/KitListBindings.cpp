@@ -19,8 +19,7 @@ SidebarListbox *list(QObject *object)
 
 // A setter through one of the list's own property functions, which share
 // their names with the getters.
-template<typename Value>
-PropertySetter through(void (*set)(SidebarListbox *, Value))
+template<typename Value> PropertySetter through(void (*set)(SidebarListbox *, Value))
 {
     return [set](QObject *object, const QVariant &value) { set(list(object), value.value<Value>()); };
 }
@@ -43,7 +42,8 @@ void LayoutClasses::bindListClasses()
     t.bind(u"ScrollBarVertical", through<bool>([](SidebarListbox *l, bool v) { l->ScrollBarVertical(v); }));
     // The descriptions store a grid-line style code; the list draws its
     // lines or none.
-    t.bind(u"GridLinesHorizontal", through<qint32>([](SidebarListbox *l, qint32 v) { l->GridLinesHorizontal(v != 0); }));
+    t.bind(u"GridLinesHorizontal",
+           through<qint32>([](SidebarListbox *l, qint32 v) { l->GridLinesHorizontal(v != 0); }));
     t.bind(u"GridLinesVertical", through<qint32>([](SidebarListbox *l, qint32 v) { l->GridLinesVertical(v != 0); }));
     t.bind(u"DefaultRowHeight", through<qint32>([](SidebarListbox *l, qint32 v) { l->DefaultRowHeight(v); }));
     t.bind(u"TextFont", through<QString>([](SidebarListbox *l, QString v) { l->TextFont(v); }));
@@ -71,9 +71,9 @@ void LayoutClasses::bindListClasses()
     // After InitialValue: the rows it makes exist when one is chosen. On a
     // list without rows nothing is chosen.
     t.bind(u"ListIndex", through<qint32>([](SidebarListbox *l, qint32 v) {
-        if (v < l->ListCount())
-            l->ListIndex(v);
-    }));
+               if (v < l->ListCount())
+                   l->ListIndex(v);
+           }));
     t.bind(u"CellTextSize", through<qint32>([](SidebarListbox *l, qint32 v) { l->CellTextSize(v); }));
     t.bind(u"TextShadowColor", field(&SidebarListbox::TextShadowColor, kClass));
     t.bind(u"TextShadowEnabled", field(&SidebarListbox::TextShadowEnabled, kClass));

@@ -109,9 +109,9 @@ void bindTextArea(LayoutClasses &classes)
     // No spelling checker, no hidden selection, no input mask or length
     // limit and no display format in the desktop's text edit; the area's
     // alignment 0 is the default; the line spacing is always single.
-    keepAll(t, {QStringLiteral("AutomaticallyCheckSpelling"), QStringLiteral("HideSelection"),
-                QStringLiteral("Format"), QStringLiteral("Mask"), QStringLiteral("LimitText"),
-                QStringLiteral("Alignment"), QStringLiteral("LineSpacing")});
+    keepAll(t, {QStringLiteral("AutomaticallyCheckSpelling"), QStringLiteral("HideSelection"), QStringLiteral("Format"),
+                QStringLiteral("Mask"), QStringLiteral("LimitText"), QStringLiteral("Alignment"),
+                QStringLiteral("LineSpacing")});
     LayoutSetters::bindVisualCommon(t);
     classes.setFactory(QStringLiteral("TextAreaUndo"), widgetFactory<TextAreaUndo>());
 }

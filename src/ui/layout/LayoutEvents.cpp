@@ -25,8 +25,7 @@ namespace {
 
 using Binder = std::function<void(QObject *control, const Handler &handler)>;
 
-template<typename Shape>
-const Shape &shaped(const Handler &handler, const QString &what)
+template<typename Shape> const Shape &shaped(const Handler &handler, const QString &what)
 {
     const Shape *found = std::get_if<Shape>(&handler);
     if (!found || !*found)
@@ -34,15 +33,13 @@ const Shape &shaped(const Handler &handler, const QString &what)
     return *found;
 }
 
-template<typename Control>
-Control *control(QObject *object)
+template<typename Control> Control *control(QObject *object)
 {
     return LayoutSetters::as<Control>(object, Control::staticMetaObject.className());
 }
 
 // An event that comes as a signal without arguments.
-template<typename Control, typename Signal>
-Binder plainSignal(Signal signal, const char *what)
+template<typename Control, typename Signal> Binder plainSignal(Signal signal, const char *what)
 {
     return [signal, what](QObject *object, const Handler &handler) {
         const Plain run = shaped<Plain>(handler, QLatin1String(what));
@@ -52,8 +49,7 @@ Binder plainSignal(Signal signal, const char *what)
 }
 
 // An event the control raises through a holder function without arguments.
-template<typename Control>
-Binder plainHolder(std::function<void()> Control::Handlers::*slot, const char *what)
+template<typename Control> Binder plainHolder(std::function<void()> Control::Handlers::*slot, const char *what)
 {
     return [slot, what](QObject *object, const Handler &handler) {
         const Plain run = shaped<Plain>(handler, QLatin1String(what));
@@ -66,8 +62,7 @@ QHash<QString, Binder> makeBinders()
 {
     QHash<QString, Binder> b;
     b.insert(QStringLiteral("CheckBox.Action"), plainSignal<fw::CheckBox>(&fw::CheckBox::action, "Action"));
-    b.insert(QStringLiteral("RadioButton.Action"),
-             plainSignal<fw::RadioButton>(&fw::RadioButton::action, "Action"));
+    b.insert(QStringLiteral("RadioButton.Action"), plainSignal<fw::RadioButton>(&fw::RadioButton::action, "Action"));
     // A row chosen, or the choice set by code.
     b.insert(QStringLiteral("PopupMenuTVX.Change"),
              plainSignal<PopupMenuTVX>(&QComboBox::currentIndexChanged, "Change"));
@@ -95,7 +90,8 @@ QHash<QString, Binder> makeBinders()
     b.insert(QStringLiteral("UtilityButtonBar.Action"), [](QObject *object, const Handler &handler) {
         const Pair run = shaped<Pair>(handler, QStringLiteral("Action"));
         auto *piece = control<UtilityButtonBar>(object);
-        QObject::connect(piece, &UtilityButtonBar::Action, piece, [run, piece](qint32 x, qint32 y) { run(piece, x, y); });
+        QObject::connect(piece, &UtilityButtonBar::Action, piece,
+                         [run, piece](qint32 x, qint32 y) { run(piece, x, y); });
     });
     b.insert(QStringLiteral("UtilityButtonBar.ProvideIcons"), [](QObject *object, const Handler &handler) {
         const Icon run = shaped<Icon>(handler, QStringLiteral("ProvideIcons"));

@@ -27,8 +27,7 @@ using Pair = std::function<void(QObject *control, qint32 first, qint32 second)>;
 using Icon = std::function<PictureTVXPtr(QObject *control)>;
 using RowIcon = std::function<PictureTVXPtr(QObject *control, qint32 row)>;
 using Key = std::function<bool(QObject *control, const QString &key)>;
-using CellTextPaint =
-    std::function<bool(QObject *control, Graphics &g, qint32 row, qint32 column, qint32 x, qint32 y)>;
+using CellTextPaint = std::function<bool(QObject *control, Graphics &g, qint32 row, qint32 column, qint32 x, qint32 y)>;
 using CellBackgroundPaint = std::function<bool(QObject *control, Graphics &g, qint32 row, qint32 column)>;
 using Reorder = std::function<bool(QObject *control, qint32 newPosition, qint32 parentRow)>;
 using Drop = std::function<void(QObject *control, const QStringList &files)>;
@@ -36,8 +35,8 @@ using Text = std::function<void(QObject *control, const QString &text)>;
 using DropDown = std::function<bool(QObject *control, QMenu *&menu)>;
 using ToolbarItem = std::function<void(QObject *control, const CrossToolbarItemPtr &item)>;
 
-using Handler = std::variant<Plain, Pair, Icon, RowIcon, Key, CellTextPaint, CellBackgroundPaint, Reorder, Drop,
-                             Text, DropDown, ToolbarItem>;
+using Handler = std::variant<Plain, Pair, Icon, RowIcon, Key, CellTextPaint, CellBackgroundPaint, Reorder, Drop, Text,
+                             DropDown, ToolbarItem>;
 
 // Whether controls of the class can raise the event.
 bool knows(QStringView className, QStringView event);

@@ -274,18 +274,21 @@ private Q_SLOTS:
 
     void aDescriptionNamingAnUnboundPropertyIsNotApplied()
     {
-        // A control of a class still to come, made by hand: its common
-        // entries apply, its own entries wait for their setters.
-        const PropertyTable &buttons = LayoutClasses::instance().table(u"UtilityButtonBar");
+        // A class whose own entry has no setter yet: its common entries
+        // apply, a description naming its own entry applies nothing.
+        PropertyTable probe(QStringLiteral("Probe"));
+        probe.add(QStringLiteral("HelpTag"), PropertyType::String, QString())
+            .add(QStringLiteral("Pending"), PropertyType::Boolean, false);
+        LayoutSetters::bindVisualCommon(probe);
         QWidget piece;
         const QByteArray common = LayoutDescription::encode({{QStringLiteral("HelpTag"), PropertyType::String,
                                                               QStringLiteral("Insert a variable")}});
-        buttons.apply(&piece, common);
+        probe.apply(&piece, common);
         QCOMPARE(piece.toolTip(), QStringLiteral("Insert a variable"));
         const QByteArray own = LayoutDescription::encode(
             {{QStringLiteral("HelpTag"), PropertyType::String, QStringLiteral("changed")},
-             {QStringLiteral("IsButton"), PropertyType::Boolean, false}});
-        QVERIFY_THROWS_EXCEPTION(LayoutDescriptionError, buttons.apply(&piece, own));
+             {QStringLiteral("Pending"), PropertyType::Boolean, false}});
+        QVERIFY_THROWS_EXCEPTION(LayoutDescriptionError, probe.apply(&piece, own));
         QCOMPARE(piece.toolTip(), QStringLiteral("Insert a variable")); // nothing applied
     }
 };
