@@ -93,9 +93,7 @@ QColor TextAreaUndo::DefaultTextColor() const
 
 void TextAreaUndo::setDefaultTextColor(const QColor &color)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, color);
-    setPalette(colours);
+    TextEntryRules::setEnabledColor(*this, QPalette::Text, color);
 }
 
 QColor TextAreaUndo::BackColor() const
@@ -105,9 +103,7 @@ QColor TextAreaUndo::BackColor() const
 
 void TextAreaUndo::setBackColor(const QColor &color)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, color);
-    setPalette(colours);
+    TextEntryRules::setEnabledColor(*this, QPalette::Base, color);
 }
 
 void TextAreaUndo::setDisableUndo(bool disable)

@@ -266,6 +266,8 @@ private Q_SLOTS:
         m_area->setBackColor(QColor(0xFF, 0xF0, 0xE0));
         QCOMPARE(m_area->DefaultTextColor(), QColor(0x10, 0x20, 0x30));
         QCOMPARE(m_area->BackColor(), QColor(0xFF, 0xF0, 0xE0));
+        // A disabled area dims whatever colours it was given.
+        QVERIFY(m_area->palette().color(QPalette::Disabled, QPalette::Text) != QColor(0x10, 0x20, 0x30));
         m_area->setAcceptTabs(false);
         QVERIFY(m_area->tabChangesFocus());
         m_area->setAcceptTabs(true);
