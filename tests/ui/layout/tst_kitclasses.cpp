@@ -63,14 +63,12 @@ QByteArray describe(const QString &className, const Values &values)
 class Fixture
 {
 public:
-    Fixture()
-        : builder(window.contentArea(), &window, window.controlRegistry(), QSize(400, 300))
+    Fixture() : builder(window.contentArea(), &window, window.controlRegistry(), QSize(400, 300))
     {
         window.contentArea()->resize(400, 300);
     }
 
-    template<typename T>
-    T *make(const char *className, const Values &values = {})
+    template<typename T> T *make(const char *className, const Values &values = {})
     {
         const QString cls = QString::fromLatin1(className);
         const QString name = QStringLiteral("control%1").arg(++m_count);
@@ -126,8 +124,9 @@ private Q_SLOTS:
         // The baseline -1 chooses nothing.
         QCOMPARE(f.make<PopupMenuTVX>("PopupMenuTVX")->ListIndex(), -1);
 
-        auto *combo = f.make<ComboBoxUndo>("ComboBoxUndo", {{QStringLiteral("InitialValue"), QStringLiteral("Ready\rSent")},
-                                                             {QStringLiteral("ListIndex"), -1}});
+        auto *combo =
+            f.make<ComboBoxUndo>("ComboBoxUndo", {{QStringLiteral("InitialValue"), QStringLiteral("Ready\rSent")},
+                                                  {QStringLiteral("ListIndex"), -1}});
         QCOMPARE(combo->ListCount(), 2);
         QCOMPARE(combo->ListIndex(), -1);
         QCOMPARE(combo->Text(), QString());
@@ -140,10 +139,11 @@ private Q_SLOTS:
     {
         Fixture f;
         auto *panes = f.make<SidebarListbox>(
-            "SidebarListbox", {{QStringLiteral("InitialValue"), QStringLiteral("SMTP Server\rPOP3 Server\rMailing Scope")},
-                               {QStringLiteral("DefaultRowHeight"), 40},
-                               {QStringLiteral("BackgroundStyle"), 2},
-                               {QStringLiteral("RequiresSelection"), true}});
+            "SidebarListbox",
+            {{QStringLiteral("InitialValue"), QStringLiteral("SMTP Server\rPOP3 Server\rMailing Scope")},
+             {QStringLiteral("DefaultRowHeight"), 40},
+             {QStringLiteral("BackgroundStyle"), 2},
+             {QStringLiteral("RequiresSelection"), true}});
         QCOMPARE(panes->ListCount(), 3);
         QCOMPARE(panes->ListIndex(), 0);
         QCOMPARE(panes->DefaultRowHeight(), 40);
@@ -152,10 +152,11 @@ private Q_SLOTS:
         QVERIFY(panes->SearchOnKeydown);
         QCOMPARE(panes->CustomRowPictureColumn, -1);
 
-        auto *headers = f.make<SidebarListbox>("SidebarListbox", {{QStringLiteral("ColumnCount"), 2},
-                                                                  {QStringLiteral("HasHeading"), true},
-                                                                  {QStringLiteral("InitialValue"), QStringLiteral("Key\tValue")},
-                                                                  {QStringLiteral("GridLinesHorizontal"), 1}});
+        auto *headers =
+            f.make<SidebarListbox>("SidebarListbox", {{QStringLiteral("ColumnCount"), 2},
+                                                      {QStringLiteral("HasHeading"), true},
+                                                      {QStringLiteral("InitialValue"), QStringLiteral("Key\tValue")},
+                                                      {QStringLiteral("GridLinesHorizontal"), 1}});
         QCOMPARE(headers->ListCount(), 0);
         QCOMPARE(headers->ListIndex(), -1);
         QCOMPARE(headers->Heading(1), QStringLiteral("Value"));
@@ -195,11 +196,11 @@ private Q_SLOTS:
     void drawnControls()
     {
         Fixture f;
-        auto *piece = f.make<UtilityButtonBar>(
-            "UtilityButtonBar", {{QStringLiteral("Caption"), QStringLiteral("Bounces && Replies")},
-                                 {QStringLiteral("CaptionAlignment"), 1},
-                                 {QStringLiteral("HasLeftBorder"), true},
-                                 {QStringLiteral("TextBold"), true}});
+        auto *piece = f.make<UtilityButtonBar>("UtilityButtonBar",
+                                               {{QStringLiteral("Caption"), QStringLiteral("Bounces && Replies")},
+                                                {QStringLiteral("CaptionAlignment"), 1},
+                                                {QStringLiteral("HasLeftBorder"), true},
+                                                {QStringLiteral("TextBold"), true}});
         QCOMPARE(piece->Caption(), QStringLiteral("Bounces & Replies"));
         QCOMPARE(piece->TextFont, QStringLiteral("SmallSystem"));
         QVERIFY(piece->IsButton);
@@ -217,8 +218,9 @@ private Q_SLOTS:
         QVERIFY(chooser->MaximizeWidth);
         QCOMPARE(chooser->CurrentText(), QString());
 
-        auto *search = f.make<BlueSearchBar>("BlueSearchBar", {{QStringLiteral("HasSearchMenu"), false},
-                                                               {QStringLiteral("CurrentSearchProvider"), QStringLiteral("-101")}});
+        auto *search =
+            f.make<BlueSearchBar>("BlueSearchBar", {{QStringLiteral("HasSearchMenu"), false},
+                                                    {QStringLiteral("CurrentSearchProvider"), QStringLiteral("-101")}});
         QVERIFY(!search->HasSearchMenu);
         QCOMPARE(search->CurrentSearchProvider, QStringLiteral("-101"));
         QVERIFY(search->txtSearch());
@@ -244,8 +246,7 @@ private Q_SLOTS:
         combo->setListIndex(1);
 
         auto *list = f.make<SidebarListbox>("SidebarListbox");
-        LayoutEvents::bind(u"SidebarListbox", list, u"KeyDown",
-                           LayoutEvents::Key([&](QObject *, const QString &key) {
+        LayoutEvents::bind(u"SidebarListbox", list, u"KeyDown", LayoutEvents::Key([&](QObject *, const QString &key) {
                                seen.append(QStringLiteral("KeyDown ") + key);
                                return true;
                            }));
@@ -272,9 +273,8 @@ private Q_SLOTS:
                                  LayoutEvents::bind(u"CheckBox", box, u"Paint", LayoutEvents::Plain([](QObject *) {})));
         QVERIFY_THROWS_EXCEPTION(
             LayoutDescriptionError,
-            LayoutEvents::bind(u"CheckBox", box, u"Action", LayoutEvents::Key([](QObject *, const QString &) {
-                                   return false;
-                               })));
+            LayoutEvents::bind(u"CheckBox", box, u"Action",
+                               LayoutEvents::Key([](QObject *, const QString &) { return false; })));
     }
 };
 
