@@ -15,8 +15,10 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class AKMoveTask;
 class Graphics;
 class QMenu;
 
@@ -83,6 +85,9 @@ public:
     // what the two boxes show.
     void ReloadServersLists() override;
 
+    // The menu commands the window answers, by the items' names.
+    bool handleMenuItem(const QString &name) override;
+
     // How a document file is read: the document, or nothing when the file
     // cannot be read. Until documents are read, no reader is set and every
     // window opens as a new document; tests set one. Returns the previous.
@@ -106,7 +111,6 @@ protected:
     bool onCancelClose(bool appQuitting) override;
     void onClose() override;
     void onPositioningComplete() override;
-    bool handleMenuItem(const QString &name) override;
 
     // ---- menu commands; each answers whether it handled the command
     virtual bool _FileSave_Action();
@@ -387,4 +391,6 @@ private:
     quint64 m_paneSwitch = 0;
     // The pane last chosen, whose page shows once a resize has finished.
     qint32 m_pane = 0;
+    // The resize between two panes while it runs.
+    std::weak_ptr<AKMoveTask> m_resize;
 };

@@ -158,7 +158,24 @@ void wndMessage::ChangeTitle(qint32 pane, bool animate, bool unused)
     const quint64 serial = ++m_paneSwitch;
     m_pane = pane;
     fw::PagePanel *pages = panMain();
+    const AKCore::AKRect targetRect{Left(), Top(), target.width(), target.height() + content->chromeHeight()};
+    const auto finish = [self = QPointer<wndMessage>(this), serial, pane, limits](const AKTaskPtr &) {
+        if (!self || serial != self->m_paneSwitch)
+            return;
+        self->m_resize.reset();
+        self->applyLimits(limits);
+        self->panMain()->setValue(pane);
+    };
 
+    // A resize on its way goes to the new size instead, and ends on the new
+    // pane: the last switch wins.
+    if (const std::shared_ptr<AKMoveTask> running = m_resize.lock()) {
+        applyLimits(
+            {before.boundedTo(target).boundedTo(limits.minimum), before.expandedTo(target).expandedTo(limits.maximum)});
+        running->NewRect = targetRect;
+        running->OnCompleteAction = finish;
+        return;
+    }
     if (!animate || target == before) {
         applyLimits(limits);
         if (target != before) {
@@ -180,17 +197,11 @@ void wndMessage::ChangeTitle(qint32 pane, bool animate, bool unused)
         {before.boundedTo(target).boundedTo(limits.minimum), before.expandedTo(target).expandedTo(limits.maximum)});
     pages->setValue(pages->PanelCount() - 1);
     const auto resize = AKCore::NewMoveTask(this);
-    resize->NewRect = AKCore::AKRect{Left(), Top(), target.width(), target.height() + content->chromeHeight()};
+    resize->NewRect = targetRect;
     resize->Duration = kPaneResizeSeconds;
     resize->EasingMethod = kResizeEasing;
-    const QPointer<wndMessage> self(this);
-    resize->OnCompleteAction = [self, serial, pane, limits](const AKTaskPtr &) {
-        // A later switch has taken over.
-        if (!self || serial != self->m_paneSwitch)
-            return;
-        self->applyLimits(limits);
-        self->panMain()->setValue(pane);
-    };
+    resize->OnCompleteAction = finish;
+    m_resize = resize;
     AKCore::Run(resize);
 }
 

@@ -79,6 +79,8 @@ void closeAll()
             delete message;
         }
     }
+    // The next window starts afresh, not where the last one was left.
+    CorePreferences::SetPrefsDictionaryValue(QStringLiteral("WindowMessage"), std::nullopt);
 }
 
 int beeps()
@@ -103,8 +105,11 @@ void startClock()
 
 void finishAnimations()
 {
-    s_now += 10e6;
-    if (!QTest::qWaitFor([] { return AKCore::Tasks().isEmpty(); }))
+    // Time moves on at every look, so a task that starts late ends as well.
+    if (!QTest::qWaitFor([] {
+            s_now += 1e6;
+            return AKCore::Tasks().isEmpty();
+        }))
         qWarning("An animation did not finish.");
 }
 

@@ -18,7 +18,7 @@ void setUp();
 // A window made the way the application makes one for a new document:
 // constructed, its toolbar built, configured, opened, placed and shown.
 wndMessage *openNewWindow();
-// Closes and deletes every message window.
+// Closes and deletes every message window and forgets the state they left.
 void closeAll();
 
 // The beeps since the last call.
