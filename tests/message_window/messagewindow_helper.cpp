@@ -28,6 +28,17 @@ void setUp()
     LocalPreferences::install();
     CorePreferences::Load();
     fw::setBeepHook([] { ++s_beeps; });
+    // The refresh of the server lists finds the open windows as the
+    // application's window services list them.
+    Engine::setWindowServices({
+        [] {
+            QList<QObject *> windows;
+            for (QWidget *window : fw::WindowRegistry::instance().windows())
+                windows.append(window);
+            return windows;
+        },
+        {},
+    });
     wndMessage::setMenuChooser([](QMenu *menu, const QPoint &) -> QAction * {
         s_lastMenu.clear();
         QAction *chosen = nullptr;
@@ -111,6 +122,11 @@ void finishAnimations()
             return AKCore::Tasks().isEmpty();
         }))
         qWarning("An animation did not finish.");
+}
+
+void advanceClock(double seconds)
+{
+    s_now += seconds * 1e6;
 }
 
 void stopClock()

@@ -34,6 +34,7 @@ QStringList lastMenu();
 // resize finishes once time has moved past it.
 void startClock();
 void finishAnimations();
+void advanceClock(double seconds);
 void stopClock();
 
 } // namespace MessageWindowTest
