@@ -10,7 +10,7 @@
 #include "ui/services/PictureAssets.h"
 #include "ui/services/WindowStateStore.h"
 
-#include <QEvent>
+#include <QResizeEvent>
 
 namespace {
 
@@ -59,9 +59,20 @@ protected:
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::Hide:
-        case QEvent::Resize:
             WindowContentSize::of(m_window)->refresh();
             break;
+        case QEvent::Resize: {
+            // Only a new height (another display or size mode) matters; the
+            // width follows the window's. The toolbar takes its height while
+            // the window lays itself out: the limits follow once that is done,
+            // and the window keeps its size.
+            const auto *resize = static_cast<QResizeEvent *>(event);
+            if (resize->oldSize().height() != resize->size().height()) {
+                QMetaObject::invokeMethod(
+                    this, [this] { WindowContentSize::of(m_window)->refreshLimits(); }, Qt::QueuedConnection);
+            }
+            break;
+        }
         default:
             break;
         }

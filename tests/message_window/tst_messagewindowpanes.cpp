@@ -203,6 +203,14 @@ private Q_SLOTS:
         QCOMPARE(contentOf(m_window), QSize(656, 643));
         QCOMPARE(m_window->minimumHeight(), 450 + WindowContentSize::of(m_window)->chromeHeight());
         QVERIFY(!menus.item(QStringLiteral("ViewCustomizeToolbar"))->isEnabled());
+
+        // Shown again with icons only, the toolbar is lower: the limits
+        // follow.
+        QVERIFY(m_window->handleMenuItem(QStringLiteral("ViewHideShowToolbar")));
+        QCOMPARE(m_window->minimumHeight(), withToolbar);
+        m_window->xToolbar()->setViewMode(2);
+        QTRY_VERIFY(m_window->minimumHeight() < withToolbar);
+        QCOMPARE(m_window->minimumHeight(), 450 + WindowContentSize::of(m_window)->chromeHeight());
     }
 
     // The pane-change timer waits for the size it was given.
