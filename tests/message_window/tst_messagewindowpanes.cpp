@@ -65,9 +65,9 @@ private Q_SLOTS:
         QCOMPARE(contentOf(m_window), QSize(656, 643));
         const QStringList captions = {"Design",        "Attachments",    "Advanced",   "Deliver",
                                       "Address Lists", "Variable Lists", "Preferences"};
-        for (const QString &identifier : {"btnDesign", "btnAttachments", "btnAdvanced", "btnDeliver", "btnAddressLists",
-                                          "btnVariableLists", "btnPreferences"}) {
-            QVERIFY(captions.contains(m_window->xToolbar()->GetButtonCaption(identifier)));
+        for (const char *identifier : {"btnDesign", "btnAttachments", "btnAdvanced", "btnDeliver", "btnAddressLists",
+                                       "btnVariableLists", "btnPreferences"}) {
+            QVERIFY(captions.contains(m_window->xToolbar()->GetButtonCaption(QString::fromLatin1(identifier))));
         }
     }
 
