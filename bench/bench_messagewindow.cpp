@@ -12,9 +12,15 @@
 
 namespace {
 
-void settle()
+// Closes and deletes the window outside the timing.
+void discard(benchmark::State &state, wndMessage *window)
 {
+    state.PauseTiming();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->close();
+    delete window;
     QCoreApplication::processEvents();
+    state.ResumeTiming();
 }
 
 void BM_ConstructWindow(benchmark::State &state)
@@ -22,12 +28,7 @@ void BM_ConstructWindow(benchmark::State &state)
     for (auto _ : state) {
         auto *window = new wndMessage;
         benchmark::DoNotOptimize(window);
-        state.PauseTiming();
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->close();
-        delete window;
-        settle();
-        state.ResumeTiming();
+        discard(state, window);
     }
 }
 BENCHMARK(BM_ConstructWindow)->Unit(benchmark::kMillisecond);
@@ -41,12 +42,7 @@ void BM_OpenNewDocumentWindow(benchmark::State &state)
         // Shown once it has been placed.
         while (window->isBeingPlaced())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        state.PauseTiming();
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->close();
-        delete window;
-        settle();
-        state.ResumeTiming();
+        discard(state, window);
     }
 }
 BENCHMARK(BM_OpenNewDocumentWindow)->Unit(benchmark::kMillisecond);
