@@ -338,6 +338,13 @@ void SetupGlobalDefaults()
     SetPrefsDefaultValue(QStringLiteral("ProxyPort"), 80);
     SetPrefsDefaultValue(QStringLiteral("ResolveFileLocationsExtensively"), false);
     SetPrefsDefaultValue(QStringLiteral("SoftwareUpdateLastMsg"), QStringLiteral("Not checked."));
+    // The maker's services, read afresh for every request; the requests
+    // append their own queries.
+    SetPrefsDefaultValue(QStringLiteral("UpdateCheckAddress"), QStringLiteral("https://www.tavrel.com/postback/versioncheck.php"));
+    SetPrefsDefaultValue(QStringLiteral("WebNoticesAddress"), QStringLiteral("https://www.tavrel.com/postback/checkannouncements.php"));
+    SetPrefsDefaultValue(QStringLiteral("ProblemReportAddress"), QStringLiteral("https://www.tavrel.com/postback/bugreporter.php"));
+    SetPrefsDefaultValue(QStringLiteral("HomePageAddress"), QStringLiteral("https://www.tavrel.com/"));
+    SetPrefsDefaultValue(QStringLiteral("OnlineHelpAddress"), QStringLiteral("https://www.tavrel.com/"));
     // The key the stored server secrets have always been enciphered with.
     SetPrefsDefaultValue(kCipherKeyPreference, QStringLiteral("q8#Lw^2z!kP0s(Fb7&yN+4_x"));
 }

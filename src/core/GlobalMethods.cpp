@@ -125,6 +125,11 @@ QString GetSystemVersion(bool numbersOnly)
     return systemName() + u' ' + numbers;
 }
 
+QString GetSystemName()
+{
+    return systemName();
+}
+
 bool DebuggingEnabledTVX()
 {
     CorePreferences::ensureDefaultsDictionary();

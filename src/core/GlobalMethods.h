@@ -38,6 +38,9 @@ QString PlatformFeatureVersion();
 // numbersOnly false, the system's name and one blank come first
 // ("Debian GNU/Linux 12 (bookworm) 12.0.0").
 QString GetSystemVersion(bool numbersOnly);
+// The name GetSystemVersion(false) starts with ("Debian GNU/Linux 12
+// (bookworm)").
+QString GetSystemName();
 
 // The debugging switch (Startup::CachedDebugMode). Creates the preference
 // defaults dictionary when it does not exist yet.

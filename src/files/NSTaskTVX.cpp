@@ -2,12 +2,14 @@
 #include "files/NSTaskTVX.h"
 
 #include "core/UniversalExtension.h"
+#include "files/ThreadTVX.h"
 #include "platform/text/TaggedText.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -81,6 +83,18 @@ void NSTaskTVX::Run(const QString &toolPath, const QStringList &toolArgs, bool n
         timedOut = true;
         loop.quit();
     });
+    // On a worker, a kill must not wait for the tool: the window that
+    // killed the worker waits for the thread before it closes.
+    bool killed = false;
+    QTimer killWatch;
+    QObject::connect(&killWatch, &QTimer::timeout, &loop, [&] {
+        if (ThreadTVX::currentWorkerKilled()) {
+            killed = true;
+            loop.quit();
+        }
+    });
+    if (qobject_cast<ThreadTVX *>(QThread::currentThread()))
+        killWatch.start(std::chrono::milliseconds(10));
     // Launched from inside the loop, so a start failure reported at once
     // still ends a running loop.
     QTimer::singleShot(0, &loop, [&] {
@@ -89,9 +103,16 @@ void NSTaskTVX::Run(const QString &toolPath, const QStringList &toolArgs, bool n
     });
     loop.exec();
     limit.stop();
+    killWatch.stop();
 
     if (failedToStart) {
         fail(process.errorString() + kLineEnding + kLineEnding + QStringLiteral("FailedToStart"));
+        return;
+    }
+    if (killed) {
+        process.kill();
+        process.waitForFinished();
+        fail(QStringLiteral("The tool was stopped because its work was cancelled: ") + toolPath);
         return;
     }
     if (timedOut) {

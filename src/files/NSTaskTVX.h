@@ -10,7 +10,8 @@
 // through a shell) and collects its standard output, its standard error and
 // its exit code. The call returns when the tool has ended; meanwhile the
 // calling thread's event loop keeps turning so its timers are served. A tool
-// that outlives the time limit is killed and the run counts as failed.
+// that outlives the time limit is killed and the run counts as failed; so is
+// one whose ThreadTVX worker is killed meanwhile (looked at every 10 ms).
 //
 // Outcome of a run:
 //   tool ran, status 0                      Result = standard output, ErrorCode 0

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -59,11 +60,34 @@ CodeUnits codeUnitsOf(const TextEncoding &encoding)
 
 // CR LF and a lone CR become LF. The ASCII-based encodings never use the
 // bytes of CR and LF inside another character, so one byte is one unit there.
-QByteArray normaliseLineEnds(const QByteArray &bytes, const TextEncoding &encoding)
+QByteArray normaliseLineEnds(QByteArray bytes, const TextEncoding &encoding)
 {
     if (!bytes.contains('\r'))
         return bytes;
     const CodeUnits units = codeUnitsOf(encoding);
+    if (units.size == 1) {
+        // In place, a line at a time: a file of a hundred megabytes is not
+        // copied again.
+        char *d = bytes.data();
+        const qsizetype n = bytes.size();
+        qsizetype out = 0;
+        qsizetype at = 0;
+        while (at < n) {
+            const char *found = static_cast<const char *>(std::memchr(d + at, '\r', size_t(n - at)));
+            const qsizetype cr = found ? found - d : n;
+            if (out != at)
+                std::memmove(d + out, d + at, size_t(cr - at));
+            out += cr - at;
+            if (cr == n)
+                break;
+            d[out++] = '\n';
+            at = cr + 1;
+            if (at < n && d[at] == '\n')
+                ++at;
+        }
+        bytes.truncate(out);
+        return bytes;
+    }
     const auto unitAt = [&](qsizetype at) {
         quint32 value = 0;
         for (int i = 0; i < units.size; ++i) {
@@ -91,6 +115,21 @@ QByteArray normaliseLineEnds(const QByteArray &bytes, const TextEncoding &encodi
     }
     result.append(bytes.mid(at)); // an incomplete last unit stays as it was
     return result;
+}
+
+// The text in UTF-8. Bytes that already are valid UTF-8 (untagged, which is
+// read as UTF-8 first, or tagged so) stay as they are, without a round trip
+// through UTF-16 that would double a large file in memory; only the NUL
+// characters go, as they do in the conversion.
+TaggedText utf8Text(TaggedText text)
+{
+    if ((text.encoding.isNull() || text.encoding.isUtf8()) && QByteArrayView(text.bytes).isValidUtf8()) {
+        if (text.bytes.contains('\0'))
+            text.bytes.removeIf([](char c) { return c == '\0'; });
+        text.encoding = TextEncoding::utf8();
+        return text;
+    }
+    return TaggedText::fromString(UniversalExtension::EnsureUTF8EncodingTVX(text));
 }
 
 void reportReadFailure(const QString &reason, bool showMessageBox)
@@ -227,9 +266,9 @@ bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEn
     if (!encoding.isNull() && text.encoding != encoding)
         text.encoding = encoding;
     if (normaliseLineEndings)
-        text.bytes = normaliseLineEnds(text.bytes, text.encoding);
+        text.bytes = normaliseLineEnds(std::exchange(text.bytes, {}), text.encoding);
     if (makeUtf8)
-        text = TaggedText::fromString(UniversalExtension::EnsureUTF8EncodingTVX(text));
+        text = utf8Text(std::move(text));
     return true;
 }
 

@@ -147,6 +147,12 @@ void ThreadTVX::HandleSuspendedSpotlight(const FolderItem &scope)
     Resume();
 }
 
+bool ThreadTVX::currentWorkerKilled()
+{
+    const auto *worker = qobject_cast<const ThreadTVX *>(QThread::currentThread());
+    return worker && worker->m_killed;
+}
+
 std::exception_ptr ThreadTVX::takeException()
 {
     QMutexLocker lock(&m_mutex);

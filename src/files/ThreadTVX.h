@@ -112,6 +112,10 @@ public:
     // everywhere) is accepted for that interface.
     void HandleSuspendedSpotlight(const FolderItem &scope);
 
+    // True on a worker thread whose owner has killed it. Code that waits on
+    // something outside (a tool, a process) polls it to give up at once.
+    static bool currentWorkerKilled();
+
     // The exception that ended the body, if any, handed over once. Read it
     // when State() answers StateNotRunning.
     std::exception_ptr takeException();

@@ -85,7 +85,10 @@ private Q_SLOTS:
                  QVariantList({QStringLiteral("CheckUpdatesAtStartup"), QStringLiteral("ShowUnsupportedWarning"),
                                QStringLiteral("ShowDebugMenu"), QStringLiteral("EnableLiveSearch"),
                                QStringLiteral("ProxyPort"), QStringLiteral("ResolveFileLocationsExtensively"),
-                               QStringLiteral("SoftwareUpdateLastMsg"), QStringLiteral("PreferenceCipherKey")}));
+                               QStringLiteral("SoftwareUpdateLastMsg"), QStringLiteral("UpdateCheckAddress"),
+                               QStringLiteral("WebNoticesAddress"), QStringLiteral("ProblemReportAddress"),
+                               QStringLiteral("HomePageAddress"), QStringLiteral("OnlineHelpAddress"),
+                               QStringLiteral("PreferenceCipherKey")}));
         // Load marks the platform's exception setting on every start.
         QCOMPARE(stored(QStringLiteral("NSApplicationShowExceptions")), PlistValue::fromBool(true));
     }

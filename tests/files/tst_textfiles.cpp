@@ -179,6 +179,12 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 without a mark, made UTF-8") << "" << words.toUtf8() << true << utf8 << "UTF-8";
         QTest::newRow("in the caller's encoding, made UTF-8")
             << "ISO-8859-1" << *TextEncoding::latin1().encode(words) << true << utf8 << "UTF-8";
+        // Valid UTF-8 is kept byte for byte but for its NUL characters; other
+        // bytes without a mark are read in the system's 8-bit encoding.
+        QTest::newRow("UTF-8 holding NUL, made UTF-8") << "" << QByteArray("ab\0c\r\n\0", 7) << true
+                                                       << QByteArray("abc\n") << "UTF-8";
+        QTest::newRow("not UTF-8 without a mark, made UTF-8")
+            << "" << *TextEncoding::systemDefault().encode(words) << true << utf8 << "UTF-8";
     }
     void readingSteps()
     {

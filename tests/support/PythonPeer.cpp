@@ -46,6 +46,22 @@ QString PythonPeer::output()
     return QString::fromLocal8Bit(m_process.readAllStandardOutput() + m_process.readAllStandardError());
 }
 
+bool PythonPeer::request(const QByteArray &line, const QByteArray &answer)
+{
+    m_process.write(line + '\n');
+    QDeadlineTimer deadline(20'000);
+    while (!deadline.hasExpired()) {
+        while (m_process.canReadLine()) {
+            if (m_process.readLine().trimmed() == answer)
+                return true;
+        }
+        if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+    }
+    m_error = QStringLiteral("the peer did not answer ") + QString::fromLatin1(line);
+    return false;
+}
+
 QByteArray runPython(const QStringList &arguments)
 {
     QProcess process;

@@ -19,6 +19,9 @@ public:
     QStringList readyWords() const { return m_readyWords; }
     QString error() const { return m_error; }
     QString output();
+    // Writes the line to the peer's standard input and waits for the answer
+    // line on its output; false when it does not come.
+    bool request(const QByteArray &line, const QByteArray &answer);
 
 private:
     QProcess m_process;

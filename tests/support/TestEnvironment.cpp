@@ -23,6 +23,7 @@ struct PrivateEnvironment
             {"XDG_CONFIG_HOME", "home/.config"},
             {"XDG_DATA_HOME", "home/.local/share"},
             {"XDG_CACHE_HOME", "home/.cache"},
+            {"XDG_STATE_HOME", "home/.local/state"},
             {"TMPDIR", "tmp"},
             {"XDG_RUNTIME_DIR", "run"},
         };

@@ -8,7 +8,9 @@ plain POP3 and for POP3 over TLS from the first byte (CERT and KEY).
 usage: pop3_peer.py WORKDIR SEED USER PASSWORD CERT KEY
 
 Prints "READY <pop3 port> <pop3s port>" once both listen and runs until it
-is terminated, then stops Dovecot.
+is terminated, then stops Dovecot. A line "SEED" on its standard input puts
+the maildir back to the files of SEED alone (under new names, so Dovecot
+sees new messages) and is answered with "SEEDED".
 """
 import os
 import pwd
@@ -87,6 +89,21 @@ service stats {{
     return dovecot
 
 
+def seed_maildir(workdir, seed, user, uid, gid, generation):
+    home = os.path.join(workdir, "mail", user)
+    shutil.rmtree(os.path.join(home, "Maildir"), ignore_errors=True)
+    for sub in ("cur", "new", "tmp"):
+        os.makedirs(os.path.join(home, "Maildir", sub), exist_ok=True)
+    for index, name in enumerate(sorted(os.listdir(seed))):
+        stamp = 1700000000 + generation * 1000 + index
+        target = os.path.join(home, "Maildir", "new", "%d.%d.seed" % (stamp, index))
+        shutil.copyfile(os.path.join(seed, name), target)
+    for root, dirs, files in os.walk(os.path.join(workdir, "mail")):
+        for entry in dirs + files:
+            os.chown(os.path.join(root, entry), uid, gid)
+    os.chown(os.path.join(workdir, "mail"), uid, gid)
+
+
 def main():
     workdir, seed, user, password, cert, key = sys.argv[1:7]
     if os.geteuid() == 0:
@@ -96,16 +113,7 @@ def main():
         uid, gid = os.getuid(), os.getgid()
     for sub in ("run", "state"):
         os.makedirs(os.path.join(workdir, sub), exist_ok=True)
-    home = os.path.join(workdir, "mail", user)
-    for sub in ("cur", "new", "tmp"):
-        os.makedirs(os.path.join(home, "Maildir", sub), exist_ok=True)
-    for index, name in enumerate(sorted(os.listdir(seed))):
-        target = os.path.join(home, "Maildir", "new", "%d.%d.seed" % (1700000000 + index, index))
-        shutil.copyfile(os.path.join(seed, name), target)
-    for root, dirs, files in os.walk(os.path.join(workdir, "mail")):
-        for entry in dirs + files:
-            os.chown(os.path.join(root, entry), uid, gid)
-    os.chown(os.path.join(workdir, "mail"), uid, gid)
+    seed_maildir(workdir, seed, user, uid, gid, 0)
     with open(os.path.join(workdir, "passwd"), "w") as handle:
         handle.write("%s:{PLAIN}%s\n" % (user, password))
 
@@ -125,6 +133,15 @@ def main():
     stop = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: stop.set())
     signal.signal(signal.SIGINT, lambda *_: stop.set())
+
+    def commands():
+        generation = 0
+        for line in sys.stdin:
+            if line.strip() == "SEED":
+                generation += 1
+                seed_maildir(workdir, seed, user, uid, gid, generation)
+                print("SEEDED", flush=True)
+    threading.Thread(target=commands, daemon=True).start()
     stop.wait()
     dovecot.terminate()
     try:

@@ -4,8 +4,8 @@
 #include "core/FolderItem.h"
 #include "platform/gui/MenuDispatcher.h"
 
-// A menu item that opens the application file it carries in its Tag (a
-// FolderItem). It is enabled in every enabling pass.
+// A menu item that starts the application whose desktop entry it carries
+// in its Tag (a FolderItem). It is enabled in every enabling pass.
 class BusinessAppMenuItemTVX : public fw::MenuItem
 {
     Q_OBJECT
@@ -17,7 +17,8 @@ public:
     QString BundleUID;
 
     void Event_EnableMenu() override;
-    // Asks the desktop to open the application and returns false, so the
-    // choice goes on to the other handlers as it always did.
+    // Starts the entry's Exec line (field codes removed, no shell) and
+    // returns false, so the choice goes on to the other handlers as it
+    // always did.
     bool Event_Action() override;
 };

@@ -1,24 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/text/ChoiceRows.h"
 
-#include <QComboBox>
-#include <QSignalBlocker>
-
 namespace ChoiceRows {
-
-void append(QComboBox &box, const QString &text, const QVariant &tag)
-{
-    if (box.currentIndex() >= 0) {
-        box.addItem(text, tag);
-        return;
-    }
-    const QString shown = box.currentText();
-    const QSignalBlocker quiet(&box);
-    box.addItem(text, tag);
-    box.setCurrentIndex(-1);
-    if (box.isEditable())
-        box.setEditText(shown);
-}
 
 QStringList initialRows(const QString &initialValue)
 {

@@ -50,14 +50,25 @@ void ComboBoxUndo::ForceCheckTextChanged()
 
 void ComboBoxUndo::AddRowWithTagTVX(const QString &text, const QVariant &tag)
 {
-    ChoiceRows::append(*this, text, tag);
+    if (count() > 0) {
+        addItem(text, tag);
+        return;
+    }
+    // The toolkit chooses the first row put into an empty box and shows its
+    // text in place of the one typed or set. A row added here is offered,
+    // not chosen: the text stays, and nothing changed that a holder hears.
+    const QString shown = Text();
+    const QSignalBlocker quiet(this);
+    addItem(text, tag);
+    setCurrentIndex(-1);
+    setText(shown);
 }
 
 void ComboBoxUndo::setInitialValue(const QString &rows)
 {
     m_initialValue = rows;
     for (const QString &row : ChoiceRows::initialRows(rows))
-        ChoiceRows::append(*this, row, QVariant());
+        AddRowWithTagTVX(row, QVariant());
 }
 
 bool ComboBoxUndo::AutoComplete() const

@@ -4,7 +4,9 @@
 #include "platform/gui/MenuDispatcher.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -80,9 +82,21 @@ private Q_SLOTS:
         QVERIFY(!item->icon().isNull());
     }
 
-    void applicationItemsOpenTheirApplication()
+    void applicationItemsStartTheirEntrysCommand()
     {
+        // The entry's Exec line runs, its field codes removed; the entry
+        // file itself is never handed to the desktop to open.
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+        QTemporaryDir dir;
+        const QString entryPath = dir.filePath(QStringLiteral("com.tavrel.other.desktop"));
+        const QString marker = dir.filePath(QStringLiteral("started"));
+        QFile entry(entryPath);
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Other App\nExec=\"%1\" \"%2\" --new-window %U\n")
+                        .arg(QStringLiteral(QM_TEST_DATA_DIR "/system/write_marker.sh"), marker)
+                        .toUtf8());
+        entry.close();
+
         QMenu *menu = fw::MenuDispatcher::instance().addMenu(QStringLiteral("mnuMakerApps"), QStringLiteral("Apps"));
         auto *item = new BusinessAppMenuItemTVX(menu);
         fw::MenuDispatcher::instance().appendItem(menu, item);
@@ -90,12 +104,17 @@ private Q_SLOTS:
         fw::MenuDispatcher::instance().runEnablingPass();
         QVERIFY(item->isEnabled());
 
-        item->Tag = QVariant::fromValue(FolderItem(QStringLiteral("/opt/maker/Other App")));
+        item->Tag = QVariant::fromValue(FolderItem(entryPath));
         QCOMPARE(item->Event_Action(), false);
+        QTRY_VERIFY(QFile::exists(marker));
+        QFile written(marker);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("--new-window\n"));
+        QFile::remove(marker);
         item->trigger(); // the dispatcher offers the choice to the item first
+        QTRY_VERIFY(QFile::exists(marker));
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        const QUrl expected = QUrl::fromLocalFile(QStringLiteral("/opt/maker/Other App"));
-        QCOMPARE(m_opened, QList<QUrl>({expected, expected}));
+        QVERIFY(m_opened.isEmpty());
     }
 };
 

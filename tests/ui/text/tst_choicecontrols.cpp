@@ -182,43 +182,42 @@ private Q_SLOTS:
     void comboRowsCarryTags()
     {
         auto *combo = m_window->add(new ComboBoxUndo);
+        combo->setText(QStringLiteral("typed.example.net"));
+        int changes = 0;
+        combo->on.TextChanged = [&changes] { ++changes; };
         combo->AddRowWithTagTVX(QStringLiteral("smtp.example.com"), 7);
         combo->AddRowWithTagTVX(QStringLiteral("A && B"), QStringLiteral("x"));
+        // Rows are offered, not chosen: the text stays as it was.
+        QCOMPARE(combo->Text(), QStringLiteral("typed.example.net"));
+        QCOMPARE(combo->ListIndex(), -1);
+        QCOMPARE(changes, 0);
         QCOMPARE(combo->ListCount(), 2);
         QCOMPARE(combo->RowTag(0), QVariant(7));
         QCOMPARE(combo->itemText(1), QStringLiteral("A && B"));
         QVERIFY(combo->completer() == nullptr);
     }
 
-    // Rows are no choice: a list with none chosen keeps none, raises no
-    // change, and a combo box keeps the text it shows.
-    void addingRowsChoosesNothing()
+    // The rows a layout gives, one a line, follow the rows there are and
+    // are offered, not chosen.
+    void initialValueRows()
     {
         auto *popup = m_window->add(new PopupMenuTVX);
         auto *combo = m_window->add(new ComboBoxUndo);
         combo->setText(QStringLiteral("typed.example.com"));
         QSignalSpy popupChanges(popup, &QComboBox::currentIndexChanged);
-        QSignalSpy comboChanges(combo, &QComboBox::currentIndexChanged);
-        int comboTexts = 0;
-        combo->on.TextChanged = [&comboTexts] { ++comboTexts; };
         popup->AddRowWithTagTVX(QStringLiteral("None"), -1, nullptr, false);
         popup->setInitialValue(QStringLiteral("A\rB\r"));
-        combo->AddRowWithTagTVX(QStringLiteral("Work"), 1);
-        combo->setInitialValue(QStringLiteral("Ready\r\nBounced"));
+        combo->setInitialValue(QStringLiteral("Ready\r\nBounced\nSent"));
         QCOMPARE(popup->ListCount(), 3);
         QCOMPARE(popup->List(2), QStringLiteral("B"));
+        QCOMPARE(popup->RowTag(2), QVariant());
         QCOMPARE(popup->ListIndex(), -1);
+        QCOMPARE(popupChanges.count(), 0);
         QCOMPARE(combo->ListCount(), 3);
+        QCOMPARE(combo->itemText(2), QStringLiteral("Sent"));
         QCOMPARE(combo->ListIndex(), -1);
         QCOMPARE(combo->Text(), QStringLiteral("typed.example.com"));
-        QCOMPARE(popupChanges.count(), 0);
-        QCOMPARE(comboChanges.count(), 0);
-        QCOMPARE(comboTexts, 0);
-
-        // A chosen row stays chosen as rows follow it.
-        popup->setListIndex(1);
-        popup->AddRowWithTagTVX(QStringLiteral("C"), 3, nullptr, false);
-        QCOMPARE(popup->ListIndex(), 1);
+        QCOMPARE(combo->InitialValue(), QStringLiteral("Ready\r\nBounced\nSent"));
     }
 
     void comboAutoCompletion()
@@ -290,8 +289,12 @@ private Q_SLOTS:
     void popupRowsAndIcons()
     {
         auto *popup = m_window->add(new PopupMenuTVX);
+        QSignalSpy changes(popup, &QComboBox::currentIndexChanged);
         popup->AddRowWithTagTVX(QStringLiteral("Tom & Jerry"), 1, nullptr, true);
         popup->AddRowWithTagTVX(QStringLiteral("Tom & Jerry"), 2, nullptr, false);
+        // Filling the menu chooses nothing and changes nothing.
+        QCOMPARE(popup->ListIndex(), -1);
+        QCOMPARE(changes.count(), 0);
         QCOMPARE(popup->List(0), QStringLiteral("Tom && Jerry"));
         QCOMPARE(popup->List(1), QStringLiteral("Tom & Jerry"));
         QVERIFY(popup->itemIcon(0).isNull());

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/FolderItem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The scan behind "Choose File..." of the flag-from-file sheet: a text file
+// of saved returned mail is read whole, decoded as quoted-printable and read
+// line by line, once for server responses ("Diagnostic-Code:" and "Remote
+// host said:" lines), sorted into reasons and counted, and once for
+// addresses, collected unless they hold an ignore string.
+namespace ReturnedMailScan {
+
+struct Reason
+{
+    QString text;
+    qint32 count = 0;
+
+    bool operator==(const Reason &other) const = default;
+};
+
+struct Result
+{
+    // In the order of first appearance; letter case ignored, each spelled as
+    // first met.
+    QList<Reason> reasons;
+    QStringList addresses;
+};
+
+// Quoted-printable over the whole text: "=XX" becomes the byte XX, "=" at a
+// line end joins the two lines, any other "=" stays.
+QByteArray decodeQuotedPrintable(const QByteArray &bytes);
+// The decoded bytes as text: UTF-8 when they are valid UTF-8, else
+// Windows-1252, which reads any byte.
+QString textOf(const QByteArray &decoded);
+
+// The ignore strings, one per line of the box's text. Empty entries stay in
+// the list but match nothing.
+QStringList ignoreEntries(const QString &ignoreText);
+
+// The reason a line gives, or the empty text when it is no server response.
+QString reasonOf(const QString &line);
+
+// Scans text whose lines end in LF.
+Result scanText(const QString &text, const QStringList &ignores);
+// Reads the file (its byte-order mark, else its bytes by looks, into UTF-8,
+// line ends made LF) and scans it. nullopt when it cannot be read: the read
+// service has then shown and logged its own message.
+std::optional<Result> scanFile(const FolderItem &file, const QString &ignoreText);
+
+// The two count labels: "1 Found Postmaster Response", "n Found Postmaster
+// Responses", "1 Found E-Mail Address", "n Found E-Mail Addresses".
+QString foundResponsesLabel(qsizetype rows);
+QString foundEMailsLabel(qsizetype rows);
+
+// The reason list's row comparison: when one of the two texts is a number,
+// the greater number sorts first (so in the Count column 10 comes before 9
+// in ascending order), the value of a text being the number at its start.
+// nullopt leaves the pair to the list's own comparison.
+std::optional<int> compareRows(const QString &first, const QString &second);
+
+} // namespace ReturnedMailScan

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/FolderItem.h"
+#include "import/GenericImportRecord.h"
+#include "platform/text/TextEncoding.h"
+
+#include <QString>
+
+// Loading a file into the CSV import pane: read whole in the chosen encoding
+// (or by its byte-order mark and looks, for "Automatic"), parsed as CSV and
+// kept as rows. A load that is refused changes nothing of the pane: it keeps
+// its rows, column destinations, browser position and working file.
+namespace CSVImportLoad {
+
+struct Outcome
+{
+    enum Kind {
+        // No file, or the read service could not read it (it has shown its
+        // own message); message is empty.
+        NotRead,
+        // The load is refused with message, for the pane to show.
+        Refused,
+        // records holds every row, in file order.
+        Loaded,
+    };
+    Kind kind = NotRead;
+    QString message;
+    GenericImportRecords records;
+};
+
+// encoding is null for "Automatic"; label is its row's text, for the message
+// that refuses an encoding this system cannot convert, which it does before
+// reading: a file is never read silently in another encoding.
+Outcome load(const FolderItem &file, const TextEncoding &encoding, const QString &label);
+
+// Parses UTF-8 text: Loaded, or Refused with the reason.
+Outcome parse(const QByteArray &utf8);
+
+} // namespace CSVImportLoad

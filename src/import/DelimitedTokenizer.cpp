@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/DelimitedTokenizer.h"
+
+#include <cstring>
+
+namespace {
+
+// The line, from 1, that the byte at pos lies on; CR, LF and CR LF each end
+// one line.
+qsizetype lineOf(const QByteArray &text, qsizetype pos)
+{
+    qsizetype line = 1;
+    const char *d = text.constData();
+    for (qsizetype i = 0; i < pos; ++i) {
+        if (d[i] == '\n') {
+            ++line;
+        } else if (d[i] == '\r') {
+            ++line;
+            if (i + 1 < pos && d[i + 1] == '\n')
+                ++i;
+        }
+    }
+    return line;
+}
+
+// Most fields are short and ASCII: widened directly, they skip the general
+// decoder's set-up, which costs more than the field itself.
+QString fieldText(const char *bytes, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        if (quint8(bytes[i]) >= 0x80)
+            return QString::fromUtf8(bytes, length);
+    }
+    QString text(length, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = char16_t(quint8(bytes[i]));
+    return text;
+}
+
+} // namespace
+
+DelimitedTokenizer::DelimitedTokenizer(const QByteArray &text, const DelimitedFormat &format)
+    : m_text(text)
+    , m_format(format)
+{
+    if (!m_format.fieldDelimiter.isEmpty())
+        m_mayEnd[quint8(m_format.fieldDelimiter.front())] = true;
+    if (m_format.recordDelimiter.isEmpty()) {
+        m_mayEnd[quint8('\r')] = true;
+        m_mayEnd[quint8('\n')] = true;
+    } else {
+        m_mayEnd[quint8(m_format.recordDelimiter.front())] = true;
+    }
+}
+
+void DelimitedTokenizer::rewind()
+{
+    m_pos = 0;
+    m_error.clear();
+}
+
+bool DelimitedTokenizer::fail(qsizetype fieldStart, const char *what)
+{
+    m_error = QStringLiteral("Line %1: ").arg(lineOf(m_text, fieldStart)) + QString::fromLatin1(what);
+    m_pos = m_text.size();
+    return false;
+}
+
+qsizetype DelimitedTokenizer::recordEndAt(qsizetype pos) const
+{
+    const char *d = m_text.constData();
+    const qsizetype n = m_text.size();
+    if (m_format.recordDelimiter.isEmpty()) {
+        if (d[pos] == '\n')
+            return 1;
+        if (d[pos] == '\r')
+            return pos + 1 < n && d[pos + 1] == '\n' ? 2 : 1;
+        return 0;
+    }
+    const qsizetype length = m_format.recordDelimiter.size();
+    return n - pos >= length && std::memcmp(d + pos, m_format.recordDelimiter.constData(), size_t(length)) == 0
+        ? length
+        : 0;
+}
+
+bool DelimitedTokenizer::fieldDelimiterAt(qsizetype pos) const
+{
+    const qsizetype length = m_format.fieldDelimiter.size();
+    return length > 0 && m_text.size() - pos >= length
+        && std::memcmp(m_text.constData() + pos, m_format.fieldDelimiter.constData(), size_t(length)) == 0;
+}
+
+bool DelimitedTokenizer::next(QStringList &fields)
+{
+    fields.clear();
+    if (hasError() || atEnd())
+        return false;
+    const char *d = m_text.constData();
+    const qsizetype n = m_text.size();
+
+    const qsizetype fieldDelimiterLength = m_format.fieldDelimiter.size();
+    for (;;) {
+        const qsizetype start = m_pos;
+        qsizetype end = start;
+        if (m_format.quoting && start < n && d[start] == '"') {
+            m_unescaped.truncate(0);
+            qsizetype p = start + 1;
+            for (;;) {
+                const void *quote = std::memchr(d + p, '"', size_t(n - p));
+                if (!quote)
+                    return fail(start, "a quoted field is never closed.");
+                const qsizetype at = static_cast<const char *>(quote) - d;
+                m_unescaped.append(d + p, at - p);
+                if (at + 1 < n && d[at + 1] == '"') {
+                    m_unescaped.append('"');
+                    p = at + 2;
+                    continue;
+                }
+                end = at + 1;
+                break;
+            }
+            fields.append(fieldText(m_unescaped.constData(), m_unescaped.size()));
+            if (end < n && !fieldDelimiterAt(end) && recordEndAt(end) == 0)
+                return fail(start, "a closing quote is followed by other characters.");
+        } else {
+            for (;;) {
+                while (end < n && !m_mayEnd[quint8(d[end])])
+                    ++end;
+                if (end >= n || fieldDelimiterAt(end) || recordEndAt(end) > 0)
+                    break;
+                ++end;
+            }
+            fields.append(fieldText(d + start, end - start));
+        }
+        if (end >= n) {
+            m_pos = n;
+            return true;
+        }
+        if (fieldDelimiterAt(end)) {
+            m_pos = end + fieldDelimiterLength;
+            if (m_pos >= n) {
+                // A delimiter at the very end still ends a field: an empty one.
+                fields.append(QString());
+                return true;
+            }
+            continue;
+        }
+        m_pos = end + recordEndAt(end);
+        return true;
+    }
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// Splits delimited text, held as UTF-8 bytes, into records of fields, one
+// record at a time, in time linear in the text. Fields come back exactly as
+// written, read as UTF-8, except for the quoting below.
+//
+// A record ends at the record delimiter, by default any line end (CR, LF or
+// CR LF); the end of the text ends the last record as a line end would, and a
+// record delimiter at the very end adds no record. An empty line is a record
+// of one empty field.
+//
+// With quoting (RFC 4180), a field that begins with a double quote runs to
+// the closing quote, delimiters and line ends included, and a doubled quote
+// inside it stands for one. A quote inside a field that did not begin with
+// one is data ('5" disk'). Malformed quoting is refused, never guessed at: a
+// quoted field that is never closed, or a closing quote followed by anything
+// but a delimiter or the end; next() then answers false and errorText() says
+// which, with the line (from 1) where the field began.
+struct DelimitedFormat
+{
+    // Empty: fields are not split.
+    QByteArray fieldDelimiter = QByteArrayLiteral(",");
+    // Empty: any line end.
+    QByteArray recordDelimiter;
+    bool quoting = true;
+};
+
+class DelimitedTokenizer
+{
+public:
+    explicit DelimitedTokenizer(const QByteArray &text, const DelimitedFormat &format = DelimitedFormat());
+
+    // Reads the next record into fields (emptied first). False at the end of
+    // the text, and when the text is malformed.
+    bool next(QStringList &fields);
+    // True once every byte has been read, which is so as soon as the last
+    // record has been; also after an error.
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    // Back to the first byte; clears an error.
+    void rewind();
+
+    bool hasError() const { return !m_error.isEmpty(); }
+    // "Line N: a quoted field is never closed." or "Line N: a closing quote
+    // is followed by other characters."; empty without an error.
+    QString errorText() const { return m_error; }
+
+private:
+    bool fail(qsizetype fieldStart, const char *what);
+    // The length of the record delimiter at pos, 0 when none starts there.
+    qsizetype recordEndAt(qsizetype pos) const;
+    bool fieldDelimiterAt(qsizetype pos) const;
+
+    QByteArray m_text;
+    DelimitedFormat m_format;
+    // The bytes a delimiter can begin with; every other byte of an unquoted
+    // field is passed over without a further look.
+    std::array<bool, 256> m_mayEnd{};
+    qsizetype m_pos = 0;
+    QString m_error;
+    QByteArray m_unescaped;
+};

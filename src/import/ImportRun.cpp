@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/ImportRun.h"
+
+#include "core/FWErrors.h"
+
+namespace {
+
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FWException &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("An error of unknown kind occurred.");
+    }
+}
+
+} // namespace
+
+void ImportRun::start(Job job, WorkerPtr<ThreadImportGeneral> worker)
+{
+    m_job = std::move(job);
+    m_failure.clear();
+    m_worker = worker ? std::move(worker) : makeWorker<ThreadImportGeneral>();
+    m_worker->StartRecord = m_job.startRecord;
+    m_worker->FieldDestinations = m_job.destinations;
+    m_worker->ImportTypeIsContacts = bool(m_job.addressList);
+    m_worker->LoadedRecords = m_job.records;
+    m_worker->xAddressListRef = m_job.addressList;
+    m_worker->start();
+}
+
+void ImportRun::stop()
+{
+    if (m_worker)
+        m_worker->AskedToStop = true;
+}
+
+ImportRun::Tick ImportRun::tick(const std::function<void(const Progress &)> &show)
+{
+    if (!m_worker)
+        return Tick::Running;
+    const ThreadTVX::TickResult result = m_worker->serveTick([this, &show](int reason) {
+        if (reason == ThreadTVX::ReasonGUIUpdate && show)
+            show({m_worker->LastMajorStatus, m_worker->ProgressMaximum, m_worker->ProgressValue});
+    });
+    if (result != ThreadTVX::TickResult::Ended)
+        return Tick::Running;
+    return finish();
+}
+
+ImportRun::Tick ImportRun::finish()
+{
+    WorkerPtr<ThreadImportGeneral> worker = std::move(m_worker);
+    if (const std::exception_ptr error = worker->takeException()) {
+        m_failure = QStringLiteral("The import could not be completed.\n\n") + describe(error);
+        return Tick::Failed;
+    }
+    if (m_job.addressList) {
+        QList<QMContactEntryRef> &records = m_job.addressList->Records;
+        records.reserve(records.size() + worker->xImportedRecords.size());
+        m_job.addressList->appendNewRecords(worker->xImportedRecords);
+    } else if (m_job.variableList) {
+        QList<QMVariableRef> &values = m_job.variableList->Records;
+        values.reserve(values.size() + worker->xImportedVariables.size());
+        m_job.variableList->appendNewRecords(worker->xImportedVariables);
+    }
+    return Tick::Merged;
+}

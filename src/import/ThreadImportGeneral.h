@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "files/ThreadTVX.h"
+#include "import/GenericImportRecord.h"
+#include "model/QMAddressList.h"
+#include "model/QMVariable.h"
+
+#include <QList>
+#include <QStringList>
+
+// The import worker of the CSV and text panes: turns loaded rows into new
+// contact entries or new variables by the column destinations, without
+// touching the list itself; the pane merges the results on the main thread
+// once the worker has ended.
+//
+// Every status change is a forced interface update, so the worker waits for
+// the pane's timer at each post; progress is posted only when the whole
+// percentage changes. The starter sets the fields before start() and leaves
+// them, the shared arrays included, unchanged until the worker has ended.
+class ThreadImportGeneral : public ThreadTVX
+{
+    Q_OBJECT
+
+public:
+    // -1: every loaded row; otherwise the index of the one row to import.
+    qint32 StartRecord = 0;
+    // The destination code of each column, by column index; columns past 128
+    // are never imported.
+    QStringList FieldDestinations;
+    GenericImportRecords LoadedRecords;
+    bool ImportTypeIsContacts = false;
+    // The list the new records are made for (it gives their extra fields).
+    QMAddressListRef xAddressListRef;
+
+    // The results, in row order, with UniqueID 0; read once the worker has
+    // ended.
+    QList<QMContactEntryRef> xImportedRecords;
+    QList<QMVariableRef> xImportedVariables;
+
+    // Whether the progress of value against maximum, as a whole percentage
+    // (halves away from zero), differs from that of the current value. A
+    // maximum of 0, or any percentage that is not finite, counts as a change.
+    static bool percentChanged(qint32 value, qint32 current, qint32 maximum);
+
+protected:
+    void Run() override;
+
+private:
+    // What one mapped column does to a record, worked out once per run.
+    struct Column
+    {
+        enum Field { EMailAddress, FirstName, LastName, CompanyName, Status, Extra, Value } field;
+        qsizetype index;
+        QString extraName;
+    };
+
+    void post(const QString &status, qint32 maximum, qint32 value);
+    QList<Column> mappedColumns() const;
+    static void apply(const QList<Column> &columns, const GenericImportRecord &row, QMContactEntry &record);
+};

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/FolderItem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+class QEventLoop;
+class QFile;
+class QNetworkAccessManager;
+
+// The response headers of an answer, in the order they came.
+using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// The web client the update checks, the web notices and the problem reports
+// speak through: one request at a time over QNetworkAccessManager, every form
+// of the old framework's socket (an answer as a page or written into a file,
+// asynchronous or waiting), form and raw POST bodies, and its events.
+//
+// Only http and https addresses are opened; any other scheme fails with 114.
+// TLS is verified against the system's authorities (tests add one of their
+// own). Redirects are followed, but never from https to http. A request that
+// sees no traffic for a minute is ended with 110.
+//
+// Any answer that carries an HTTP status, 404 and 500 included, is a page:
+// PageReceived or DownloadComplete with that status. Error comes only when no
+// complete answer arrived:
+//   22  the connection was refused
+//   103 the host, or the proxy host, was not found
+//   110 no traffic for the time limit
+//   111 the TLS handshake or the certificate failed
+//   112 the connection closed before the answer was complete
+//   114 anything else (a refused redirect, an unsupported address, a file
+//       that could not be written: see LastFileError)
+// Error, like the page events, comes from the event loop, never from inside
+// the call that started the request.
+//
+// The socket counts as connected from the start of a request until the
+// handler of its last event has returned, so an owner that waits in a message
+// box inside PageReceived still reads as busy.
+//
+// The events are protected virtual functions that emit the signals of the
+// same names; a subclass takes an event over by overriding it. The
+// synchronous forms raise only the progress events.
+class HTTPSocket : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HTTPSocket(QObject *parent = nullptr);
+    ~HTTPSocket() override;
+
+    // The proxy of the next request: an HTTP proxy when the address is not
+    // empty and the port is not 0, a direct connection otherwise (never the
+    // system's or the environment's proxy).
+    QString HTTPProxyAddress;
+    qint32 HTTPProxyPort = 0;
+    QNetworkProxy proxy() const;
+    // Kept for the callers that set it; every request lets other work run.
+    bool Yield = false;
+
+    // The body of the next POST: the fields form-encoded in their order
+    // (application/x-www-form-urlencoded, blanks as "+", every byte outside
+    // A-Z a-z 0-9 "-._~" escaped), or bytes of a given type. Either replaces
+    // the other.
+    void SetFormData(const QList<QPair<QString, QString>> &fields);
+    void SetPostContent(const QByteArray &content, const QString &contentType);
+    // Extra request headers for every later request.
+    void SetRequestHeader(const QByteArray &name, const QByteArray &value);
+    void ClearRequestHeaders();
+
+    // The page arrives as PageReceived.
+    void Get(const QString &url);
+    // The answer is written into the file (created or emptied); the end
+    // arrives as DownloadComplete.
+    void Get(const QString &url, const FolderItem &file);
+    // Waiting forms: the file form answers whether a page was written, the
+    // other the page (empty on failure). timeoutSeconds bounds the whole
+    // wait; 0 or less means only the no-traffic limit.
+    bool Get(const QString &url, const FolderItem &file, qint32 timeoutSeconds);
+    QString Get(const QString &url, qint32 timeoutSeconds);
+    void Post(const QString &url);
+    void Post(const QString &url, const FolderItem &file);
+    bool Post(const QString &url, const FolderItem &file, qint32 timeoutSeconds);
+    QString Post(const QString &url, qint32 timeoutSeconds);
+
+    // Ends the request under way without any further event.
+    void Disconnect();
+    void Close() { Disconnect(); }
+
+    bool IsConnected() const { return m_connected; }
+    // The code of the last failure; 0 after a request that got its answer.
+    qint32 LastErrorCode() const { return m_lastErrorCode; }
+    // The HTTP status of the last answer; 0 while none arrived.
+    qint32 HTTPStatusCode() const { return m_statusCode; }
+    // The system's text when writing the answer into its file failed.
+    QString LastFileError() const { return m_fileError; }
+    // The address the last answer came from, after redirects.
+    QString LastURL() const { return m_finalUrl; }
+
+    // Test hooks: certificate authorities trusted beside the system's by
+    // every socket made afterwards, and the no-traffic limit of every request
+    // started afterwards (one minute unless changed).
+    static void setAdditionalAuthorities(const QList<QSslCertificate> &authorities);
+    static void setNoTrafficLimit(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds noTrafficLimit();
+
+Q_SIGNALS:
+    void Connected();
+    void DownloadComplete(const QString &url, qint32 httpStatus, const HTTPHeaders &headers, const FolderItem &file);
+    // Answer true after filling in the name and password to try again.
+    bool AuthenticationRequired(const HTTPHeaders &headers, QString *name, QString *password);
+    void Error(qint32 code);
+    void HeadersReceived(const HTTPHeaders &headers, qint32 httpStatus);
+    void PageReceived(const QString &url, qint32 httpStatus, const HTTPHeaders &headers, const QByteArray &content);
+    // totalBytes is 0 when the answer announced no length.
+    void ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray &newData);
+    // The answer is accepted and not used.
+    bool SendProgress(qint64 bytesSent, qint64 bytesLeft);
+
+protected:
+    virtual void Event_Connected();
+    virtual void Event_DownloadComplete(const QString &url, qint32 httpStatus, const HTTPHeaders &headers,
+                                        const FolderItem &file);
+    virtual bool Event_AuthenticationRequired(const HTTPHeaders &headers, QString &name, QString &password);
+    virtual void Event_Error(qint32 code);
+    virtual void Event_HeadersReceived(const HTTPHeaders &headers, qint32 httpStatus);
+    virtual void Event_PageReceived(const QString &url, qint32 httpStatus, const HTTPHeaders &headers,
+                                    const QByteArray &content);
+    virtual void Event_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray &newData);
+    virtual bool Event_SendProgress(qint64 bytesSent, qint64 bytesLeft);
+    // A subclass that must fall silent answers false; no event is then raised.
+    virtual bool passesEvents() const { return true; }
+
+private:
+    enum class Method { Get, Post };
+    struct Outcome
+    {
+        bool answered = false;
+        QByteArray content;
+    };
+
+    void start(Method method, const QString &url, const FolderItem &file, bool waiting);
+    Outcome wait(qint32 timeoutSeconds);
+    void abortSilently();
+    void onReadyRead();
+    void onFinished();
+    void onMetaData();
+    void fail(qint32 code);
+    void finishWith(const std::function<void()> &event);
+    void restartTrafficTimer();
+    bool writeToFile(const QByteArray &bytes);
+    void endWait();
+    HTTPHeaders headers() const;
+    static HTTPHeaders headers(const QNetworkReply *reply);
+    static qint32 codeFor(QNetworkReply::NetworkError error);
+
+    QNetworkAccessManager *m_manager = nullptr;
+    QEventLoop *m_waitLoop = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_trafficTimer;
+    QByteArray m_postBody;
+    QByteArray m_postType;
+    HTTPHeaders m_requestHeaders;
+    std::unique_ptr<QFile> m_file;
+    FolderItem m_fileItem;
+    QByteArray m_page;
+    QString m_finalUrl;
+    QString m_fileError;
+    qint64 m_received = 0;
+    qint64 m_announced = 0;
+    quint64 m_generation = 0;
+    qint32 m_lastErrorCode = 0;
+    qint32 m_statusCode = 0;
+    bool m_connected = false;
+    bool m_waiting = false;
+    bool m_timedOut = false;
+    bool m_headersSeen = false;
+    bool m_connectedRaised = false;
+};

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reporting/core/ProblemReportSender.h"
+
+#include "core/GlobalLocalization.h"
+#include "reporting/core/ReportRedaction.h"
+#include "reporting/core/ThreadSystemReport.h"
+#include "update/core/HTTPSocketTVX.h"
+#include "update/core/ServiceAddresses.h"
+
+ProblemReportSender::ProblemReportSender(QObject *parent)
+    : QObject(parent)
+    , m_socket(new HTTPSocketTVX(this))
+{
+    m_timer.setInterval(25);
+    connect(&m_timer, &QTimer::timeout, this, &ProblemReportSender::tick);
+    connect(m_socket, &HTTPSocket::PageReceived, this,
+            [this](const QString &, qint32 status, const HTTPHeaders &, const QByteArray &content) {
+                m_reporting = false;
+                const QString reply = QString::fromUtf8(content);
+                const ProblemReport::Verdict verdict = ProblemReport::readReply(reply, status);
+                if (verdict.received)
+                    Q_EMIT received(verdict.ticketLink);
+                else
+                    Q_EMIT failed(kLocal_ReportFailed() + QStringLiteral("\n\n") + reply);
+            });
+    connect(m_socket, &HTTPSocket::Error, this, [this](qint32 code) {
+        m_reporting = false;
+        Q_EMIT failed(kLocal_ReportFailed() + QStringLiteral("\n\n")
+                      + GlobalLocalization::LocalizeTVX(QStringLiteral("Error Code: ^0"), {QString::number(code)}));
+    });
+}
+
+ProblemReportSender::~ProblemReportSender()
+{
+    close();
+}
+
+QString ProblemReportSender::kLocal_ReportFailed()
+{
+    return QStringLiteral("Report failed to be submitted!");
+}
+
+void ProblemReportSender::send(const ProblemReport::Input &input, bool obtainProfile, qint64 objectCount)
+{
+    if (m_socket->willBeDestroyed())
+        return;
+    m_input = input;
+    m_input.secrets += ReportRedaction::storedSecrets();
+    m_reporting = true;
+    m_worker = makeWorker<ThreadSystemReport>();
+    m_worker->ObtainProfile = obtainProfile;
+    m_worker->ObjectCount = objectCount;
+    m_worker->start();
+    m_timer.start();
+}
+
+void ProblemReportSender::tick()
+{
+    if (!m_worker) {
+        m_timer.stop();
+        return;
+    }
+    const ThreadTVX::TickResult result = m_worker->serveTick([this](int reason) {
+        if (reason == ThreadTVX::ReasonGUIUpdate)
+            Q_EMIT interfaceUpdateRequested();
+    });
+    if (result == ThreadTVX::TickResult::Ended)
+        post();
+}
+
+void ProblemReportSender::post()
+{
+    m_timer.stop();
+    // An exception that ended the worker has been logged by the worker
+    // base; the report then goes without system information.
+    m_worker->takeException();
+    m_input.systemProfile = m_worker->SystemProfileResult;
+    m_worker.reset();
+    m_socket->SetFormData(ProblemReport::formFields(m_input));
+    m_socket->Post(ServiceAddresses::ProblemReportURL());
+}
+
+void ProblemReportSender::close()
+{
+    m_timer.stop();
+    if (m_worker)
+        m_worker->KillTVX();
+    m_worker.reset();
+    m_socket->CloseTVX();
+    m_reporting = false;
+}

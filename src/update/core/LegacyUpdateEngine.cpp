@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "update/core/LegacyUpdateEngine.h"
+
+#include "core/AppInfo.h"
+#include "core/CorePreferences.h"
+#include "core/ErrorCodeHandler.h"
+#include "core/FWDate.h"
+#include "core/GlobalLocalization.h"
+#include "core/GlobalMethods.h"
+#include "core/XMLData.h"
+#include "platform/net/SocketErrorCodes.h"
+#include "platform/system/DebugLog.h"
+#include "platform/system/PlainAlert.h"
+#include "update/core/UpdateHost.h"
+
+#include <cmath>
+
+namespace {
+
+void progress(qint32 value, qint32 maximum, bool busy, const QString &message)
+{
+    if (UpdateHost *host = UpdateHost::current())
+        host->SoftwareUpdateProgress(value, maximum, busy, message);
+}
+
+QString runningVersion()
+{
+    return QStringLiteral("%1.%2.%3").arg(AppInfo::MajorVersion()).arg(AppInfo::MinorVersion()).arg(AppInfo::BugVersion());
+}
+
+} // namespace
+
+LegacyUpdateEngine::LegacyUpdateEngine(QObject *parent) : HTTPSocketTVX(parent) {}
+
+void LegacyUpdateEngine::Event_Connected()
+{
+    iTotalBytesReceived = 0;
+}
+
+void LegacyUpdateEngine::Event_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray &)
+{
+    iTotalBytesReceived = bytesReceived;
+    if (totalBytes != 0) {
+        const auto percent = qint32(std::lround(double(iTotalBytesReceived) / double(totalBytes) * 100.0));
+        progress(percent, 100, true, QStringLiteral("Checking..."));
+    } else {
+        progress(0, 0, true, QStringLiteral("Checking..."));
+    }
+}
+
+void LegacyUpdateEngine::Event_Error(qint32 code)
+{
+    if (code == SocketErrorCode::LostConnection)
+        return;
+    const QString line = ErrorCodeHandler::GetSocketErrorMsg(code).section(QLatin1Char('\n'), 0, 0);
+    CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastMsg"), QStringLiteral("Error: ") + line);
+    progress(0, 0, false, QString());
+}
+
+void LegacyUpdateEngine::Event_PageReceived(const QString &, qint32, const HTTPHeaders &, const QByteArray &content)
+{
+    const FWDate answered = FWDate::now();
+    const QString outcome = ParsePage(QString::fromUtf8(content));
+    CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastMsg"), outcome);
+    CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastCheck"), answered);
+    progress(0, 0, false, QString());
+}
+
+QString LegacyUpdateEngine::ParsePage(const QString &page)
+{
+    const XMLData feed = XMLData::CreateFromString(page, showAllNotices);
+    if (!feed.Exists()) {
+        const QString outcome = QStringLiteral("Software Update XML could not be parsed.");
+        report(outcome);
+        DebugLog::write(QStringLiteral("Failed to parse update feed. Result returned was invalid."));
+        DebugLog::write(page);
+        return outcome;
+    }
+    const XMLData product = feed.GetXMLData(QStringLiteral("quillmarsh"));
+    if (!product.Exists()) {
+        const QString outcome = QStringLiteral("Software not found in Software Update XML feed.");
+        report(outcome);
+        return outcome;
+    }
+    const QString offered = product.GetRawString(QStringLiteral("version"), QString());
+    const QString downloadURL = product.GetRawString(QStringLiteral("macpath"), QString());
+    const QString notes = product.GetRawString(QStringLiteral("releasenotes"), QString());
+
+    switch (GlobalMethods::CompareVersions(offered, runningVersion())) {
+    case 0: {
+        const QString outcome = QStringLiteral("No new software updates were available.");
+        report(outcome);
+        return outcome;
+    }
+    case -1: {
+        const QString outcome = QStringLiteral("This copy is newer than posted on our site!");
+        report(outcome);
+        return outcome;
+    }
+    default:
+        break;
+    }
+    const QString ignored = CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateIgnoreVersion"));
+    if (offered != ignored || showAllNotices) {
+        if (UpdateHost *host = UpdateHost::current())
+            host->OpenUpdateWindow(UpdateOffer{offered, downloadURL, releaseNotesPage(notes), offered == ignored});
+    }
+    return GlobalLocalization::LocalizeTVX(QStringLiteral("An update to version ^0 is available."), {offered});
+}
+
+QString LegacyUpdateEngine::releaseNotesPage(const QString &notes)
+{
+    return QStringLiteral("<html><head><title>Update Available</title>"
+                          "<style type='text/css'>body {font-family:Verdana;font-size:11px;padding:0px;margin:10px;}</style>"
+                          "</head><body bgcolor='#FFFFFF'>")
+        + notes + QStringLiteral("</body></html>");
+}
+
+void LegacyUpdateEngine::report(const QString &outcome) const
+{
+    if (showAllNotices)
+        PlainAlert::show(QStringLiteral("Software Update check has been run.\n\n") + outcome);
+}

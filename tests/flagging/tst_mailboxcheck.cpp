@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The mailbox check against scripted POP3 servers: the exact commands, the
+// statuses and rows it shows, and how it ends on each kind of failure.
+#include "flagging/MailboxCheck.h"
+
+#include "core/ErrorCodeHandler.h"
+
+#include "mailbox_helper.h"
+#include "model/LocalPreferences.h"
+#include "support/ScriptedServer.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+using S = ScriptedServer;
+using Script = QList<ScriptedServer::Step>;
+
+namespace {
+
+QByteArray bounce(const QByteArray &address)
+{
+    return "From: MAILER-DAEMON@mx.example.org\r\nSubject: failure notice\r\n\r\n<" + address
+        + ">: no mailbox here by that name\r\n";
+}
+
+const QByteArray kOrdinary = "From: friend@example.com\r\nSubject: Lunch\r\n\r\nFriday?\r\n";
+
+// A plain connection asks CAPA first; this server offers no STLS.
+Script greeting()
+{
+    return {S::send("+OK POP3 ready\r\n"), S::expect("CAPA\r\n"), S::send("+OK\r\nUSER\r\n.\r\n")};
+}
+
+Script login()
+{
+    return greeting() << S::expect("USER jane\r\n") << S::send("+OK\r\n") << S::expect("PASS s3cr3t\r\n")
+                      << S::send("+OK logged in\r\n");
+}
+
+Script retrieve(int number, const QByteArray &message)
+{
+    return {S::expect("RETR " + QByteArray::number(number) + "\r\n"), S::send("+OK\r\n" + message + ".\r\n")};
+}
+
+Script quit()
+{
+    return {S::expect("QUIT\r\n"), S::send("+OK bye\r\n"), S::close()};
+}
+
+MailboxCheckSettings settingsFor(quint16 port)
+{
+    MailboxCheckSettings settings;
+    settings.server = QStringLiteral("127.0.0.1");
+    settings.portText = QString::number(port);
+    settings.username = QStringLiteral("jane");
+    settings.password = QStringLiteral("s3cr3t");
+    settings.encryption = -1;
+    return settings;
+}
+
+MailTimeLimits testLimits()
+{
+    MailTimeLimits limits;
+    limits.connectMs = 10'000;
+    limits.replyMs = 10'000;
+    return limits;
+}
+
+// The lines every check that logs in shows first.
+QStringList loggedIn()
+{
+    return {QStringLiteral("clear-results"), QStringLiteral("start"), QStringLiteral("status:Connecting..."),
+            QStringLiteral("status:Connection Established"), QStringLiteral("status:Login Successful"),
+            QStringLiteral("clear-messages"), QStringLiteral("status:Listing Messages..."),
+            QStringLiteral("status:List Received")};
+}
+
+QStringList received(const QString &row)
+{
+    return {QStringLiteral("status:Retrieving Messages..."), QStringLiteral("status:Message Received"), row};
+}
+
+} // namespace
+
+class TestMailboxCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void exchanges_data();
+    void exchanges();
+    void failuresBeforeLogin_data();
+    void failuresBeforeLogin();
+    void deletedRowsAreFoundByNumber();
+    void closingMidCheckDeletesNothing();
+    void errorTexts_data();
+    void errorTexts();
+};
+
+void TestMailboxCheck::init()
+{
+    LocalPreferences::xBounceRules = firstRunBounceRules();
+    LocalPreferences::xUnsubscribeRules = firstRunUnsubscribeRules();
+}
+
+void TestMailboxCheck::exchanges_data()
+{
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString bounceRow = QStringLiteral("row:%1:failure notice:%2:Bounce");
+    const QString lunchRow = QStringLiteral("row:%1:Lunch:friend@example.com:Unknown");
+    const QString failed = QStringLiteral("Message failed to be deleted.");
+
+    QTest::newRow("listing in small letters, one deletion")
+        << (login() << S::expect("LIST\r\n") << S::send("+ok 2 messages\r\n1 90\r\n2 60\r\n.\r\n")
+                    << retrieve(1, bounce("gone@example.net")) << retrieve(2, kOrdinary) << S::expect("DELE 1\r\n")
+                    << S::send("+OK\r\n") << quit())
+        << (loggedIn() << received(bounceRow.arg(1).arg(QStringLiteral("gone@example.net")))
+                       << QStringLiteral("bounce:gone@example.net") << received(lunchRow.arg(2))
+                       << QStringLiteral("status:All Messages Received") << QStringLiteral("status:Deleting Message...")
+                       << QStringLiteral("status:Message Deleted") << QStringLiteral("remove:1")
+                       << QStringLiteral("status:Disconnecting...") << QStringLiteral("status:Disconnected")
+                       << QStringLiteral("end"));
+    QTest::newRow("deleted from the last, a refusal keeps the rest")
+        << (login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 90\r\n2 90\r\n3 90\r\n.\r\n")
+                    << retrieve(1, bounce("a@example.net")) << retrieve(2, bounce("b@example.net"))
+                    << retrieve(3, bounce("c@example.net")) << S::expect("DELE 3\r\n") << S::send("+OK\r\n")
+                    << S::expect("DELE 2\r\n") << S::send("-ERR cannot\r\n") << quit())
+        << (loggedIn() << received(bounceRow.arg(1).arg(QStringLiteral("a@example.net")))
+                       << QStringLiteral("bounce:a@example.net")
+                       << received(bounceRow.arg(2).arg(QStringLiteral("b@example.net")))
+                       << QStringLiteral("bounce:b@example.net")
+                       << received(bounceRow.arg(3).arg(QStringLiteral("c@example.net")))
+                       << QStringLiteral("bounce:c@example.net") << QStringLiteral("status:All Messages Received")
+                       << QStringLiteral("status:Deleting Message...") << QStringLiteral("status:Message Deleted")
+                       << QStringLiteral("remove:3") << QStringLiteral("status:Delete Message...")
+                       << QStringLiteral("status:") + failed << QStringLiteral("end") << QStringLiteral("error:") + failed);
+    QTest::newRow("listing lines without a number")
+        << (login() << S::expect("LIST\r\n") << S::send("+OK\r\nx 120\r\n.\r\n") << S::expect("RETR 0\r\n")
+                    << S::send("-ERR no such message\r\n") << quit())
+        << (loggedIn() << QStringLiteral("status:Retrieving Messages...")
+                       << QStringLiteral("status:Failed to retrieve message.") << QStringLiteral("end")
+                       << QStringLiteral("error:Failed to retrieve message."));
+    QTest::newRow("retrieval refused, nothing deleted")
+        << (login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 90\r\n2 90\r\n.\r\n")
+                    << retrieve(1, bounce("a@example.net")) << S::expect("RETR 2\r\n") << S::send("-ERR gone\r\n")
+                    << quit())
+        << (loggedIn() << received(bounceRow.arg(1).arg(QStringLiteral("a@example.net")))
+                       << QStringLiteral("bounce:a@example.net") << QStringLiteral("status:Retrieving Messages...")
+                       << QStringLiteral("status:Failed to retrieve message.") << QStringLiteral("end")
+                       << QStringLiteral("error:Failed to retrieve message."));
+    QTest::newRow("empty mailbox")
+        << (login() << S::expect("LIST\r\n") << S::send("+OK 0 messages\r\n.\r\n") << quit())
+        << (loggedIn() << QStringLiteral("status:Disconnecting...") << QStringLiteral("status:Disconnected")
+                       << QStringLiteral("end"));
+    QTest::newRow("wrong password")
+        << (greeting() << S::expect("USER jane\r\n") << S::send("+OK\r\n") << S::expect("PASS s3cr3t\r\n")
+                       << S::send("-ERR [AUTH] Authentication failed.\r\n") << quit())
+        << QStringList{QStringLiteral("clear-results"), QStringLiteral("start"), QStringLiteral("status:Connecting..."),
+                       QStringLiteral("status:Connection Established"),
+                       QStringLiteral("status:Invalid POP3 password entered."), QStringLiteral("end"),
+                       QStringLiteral("error:Invalid POP3 password entered.")};
+    // The session lost on the way ends the check with an error, and what was
+    // found stays listed.
+    QTest::newRow("connection lost")
+        << (login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 90\r\n2 90\r\n.\r\n")
+                    << retrieve(1, bounce("a@example.net")) << S::expect("RETR 2\r\n") << S::close())
+        << (loggedIn() << received(bounceRow.arg(1).arg(QStringLiteral("a@example.net")))
+                       << QStringLiteral("bounce:a@example.net") << QStringLiteral("status:Retrieving Messages...")
+                       << QStringLiteral("status:The connection to the POP3 server was lost.\n\nCode: 102")
+                       << QStringLiteral("end")
+                       << QStringLiteral("error:The connection to the POP3 server was lost.\n\nCode: 102"));
+}
+
+void TestMailboxCheck::exchanges()
+{
+    QFETCH(Script, script);
+    QFETCH(QStringList, expected);
+    ScriptedServer server(script);
+    RecordingView view;
+    view.options.removeBounces = true;
+    MailboxCheck check(view);
+    check.client().timeLimits = testLimits();
+    QVERIFY(check.start(settingsFor(server.port()), QMAddressList()));
+    QTRY_VERIFY(view.ended());
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QTRY_VERIFY(server.finished());
+    QCOMPARE(view.events, expected);
+    QCOMPARE(check.bounceAddresses(), view.bounces);
+    QVERIFY(!check.isRunning());
+}
+
+void TestMailboxCheck::failuresBeforeLogin_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QStringList>("expected");
+    const QString refused = QStringLiteral("The POP3 server refused the connection.\n\nCode: 22");
+    QTest::newRow("no server named") << QString() << QStringLiteral("110")
+                                     << QStringList{QStringLiteral("clear-results"), QStringLiteral("beep")};
+    QTest::newRow("no port") << QStringLiteral("127.0.0.1") << QString()
+                             << QStringList{QStringLiteral("clear-results"), QStringLiteral("beep")};
+    QTest::newRow("nobody listening")
+        << QStringLiteral("127.0.0.1") << QStringLiteral("closed")
+        << QStringList{QStringLiteral("clear-results"), QStringLiteral("start"), QStringLiteral("status:Connecting..."),
+                       QStringLiteral("status:") + refused, QStringLiteral("end"), QStringLiteral("error:") + refused};
+}
+
+void TestMailboxCheck::failuresBeforeLogin()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, port);
+    QFETCH(QStringList, expected);
+    if (port == QLatin1String("closed")) {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = QString::number(probe.serverPort());
+    }
+    RecordingView view;
+    MailboxCheck check(view);
+    check.client().timeLimits = testLimits();
+    MailboxCheckSettings settings = settingsFor(0);
+    settings.server = server;
+    settings.portText = port;
+    const bool started = check.start(settings, QMAddressList());
+    QCOMPARE(started, expected.size() > 2);
+    if (started)
+        QTRY_VERIFY(view.ended());
+    QCOMPARE(view.events, expected);
+}
+
+void TestMailboxCheck::deletedRowsAreFoundByNumber()
+{
+    // Rows dragged into another order: each deletion removes its own
+    // message's row, not the row at its number's position.
+    ScriptedServer server(login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 9\r\n2 9\r\n3 9\r\n.\r\n")
+                                  << retrieve(1, bounce("a@example.net")) << retrieve(2, kOrdinary)
+                                  << retrieve(3, bounce("c@example.net")) << S::expect("DELE 3\r\n")
+                                  << S::send("+OK\r\n") << S::expect("DELE 1\r\n") << S::send("+OK\r\n") << quit());
+    RecordingView view;
+    view.options.removeBounces = true;
+    view.inside = [&view](const QString &event) {
+        if (event == QLatin1String("status:All Messages Received"))
+            std::reverse(view.rows.begin(), view.rows.end());
+    };
+    MailboxCheck check(view);
+    check.client().timeLimits = testLimits();
+    QVERIFY(check.start(settingsFor(server.port()), QMAddressList()));
+    QTRY_VERIFY(view.ended());
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QCOMPARE(view.rowNumbers(), QList<qint32>{2});
+    QVERIFY(view.events.indexOf(QStringLiteral("remove:3")) < view.events.indexOf(QStringLiteral("remove:1")));
+}
+
+void TestMailboxCheck::closingMidCheckDeletesNothing()
+{
+    // The window closes while the second message is listed: the connection
+    // is cut without QUIT and nothing of the check runs any more.
+    ScriptedServer server(login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 9\r\n2 9\r\n3 9\r\n.\r\n")
+                                  << retrieve(1, bounce("a@example.net")) << retrieve(2, bounce("b@example.net")));
+    RecordingView view;
+    view.options.removeBounces = true;
+    MailboxCheck check(view);
+    check.client().timeLimits = testLimits();
+    view.inside = [&check](const QString &event) {
+        if (event.startsWith(QLatin1String("row:2:")))
+            check.windowClosed();
+    };
+    QVERIFY(check.start(settingsFor(server.port()), QMAddressList()));
+    QTRY_VERIFY(server.connectionClosed());
+    QCoreApplication::processEvents();
+    QCOMPARE(view.events.last(), QStringLiteral("row:2:failure notice:b@example.net:Bounce"));
+    QVERIFY(!server.received().contains("DELE"));
+    QVERIFY(!server.received().contains("QUIT"));
+    QVERIFY(!server.received().contains("RETR 3"));
+    QCOMPARE(check.bounceAddresses(), QStringList{QStringLiteral("a@example.net")});
+}
+
+void TestMailboxCheck::errorTexts_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1") << 1 << QStringLiteral("Invalid POP3 password entered.");
+    QTest::newRow("2") << 2 << QStringLiteral("Unknown POP3 username entered.");
+    QTest::newRow("3") << 3 << QStringLiteral("Message failed to be deleted.");
+    QTest::newRow("4") << 4 << QStringLiteral("Failed to list messages.");
+    QTest::newRow("5") << 5 << QStringLiteral("Failed to retrieve lines.");
+    QTest::newRow("6") << 6 << QStringLiteral("Failed to retrieve message.");
+    QTest::newRow("22") << 22 << QStringLiteral("The POP3 server refused the connection.\n\nCode: 22");
+    QTest::newRow("101") << 101 << QStringLiteral("The connection to the POP3 server failed.\n\nCode: 101");
+    QTest::newRow("102") << 102 << QStringLiteral("The connection to the POP3 server was lost.\n\nCode: 102");
+    QTest::newRow("104") << 104 << QStringLiteral("The connection to the POP3 server failed.\n\nCode: 104");
+    QTest::newRow("110") << 110 << QStringLiteral("The POP3 server did not answer in time.\n\nCode: 110");
+    QTest::newRow("111") << 111 << QStringLiteral("A secure connection to the POP3 server could not be made.\n\nCode: 111");
+    QTest::newRow("112") << 112 << QStringLiteral("The POP3 server closed the connection before it was ready.\n\nCode: 112");
+    QTest::newRow("113") << 113 << QStringLiteral("The POP3 server's reply was not understood.\n\nCode: 113");
+    QTest::newRow("114") << 114 << QStringLiteral("The network connection to the POP3 server failed.\n\nCode: 114");
+    QTest::newRow("103 keeps its own text") << 103 << ErrorCodeHandler::GetSocketErrorMsg(103);
+    QTest::newRow("unknown code") << 99 << QStringLiteral("Unknown Socket Error\n\nCode: 99");
+}
+
+void TestMailboxCheck::errorTexts()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(MailboxCheck::errorText(code), text);
+}
+
+QTEST_GUILESS_MAIN(TestMailboxCheck)
+#include "tst_mailboxcheck.moc"

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Classification of a downloaded message by the bounce and unsubscribe rules,
+// and which address is taken from it.
+#include "flagging/MailboxMessage.h"
+
+#include "flagging/DeliveryReport.h"
+#include "mailbox_helper.h"
+
+#include "model/LocalPreferences.h"
+#include "platform/mail/MimeReader.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+using Rules = QList<MailboxRule>;
+
+MailboxRule rule(const char *find, const char *where)
+{
+    return {QString::fromUtf8(find), QString::fromUtf8(where)};
+}
+
+std::shared_ptr<EmailMessage> message(const QString &from, const QString &subject, const QString &plain,
+                                      const QString &html = QString(), const QString &enriched = QString())
+{
+    auto built = std::make_shared<EmailMessage>();
+    built->setFromAddress(from);
+    built->setSubject(subject);
+    built->setBodyPlainText(plain);
+    built->setBodyHTML(html);
+    built->setBodyEnriched(enriched);
+    return built;
+}
+
+std::shared_ptr<EmailMessage> fixture(const QString &name)
+{
+    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/flagging/mailbox/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return std::make_shared<EmailMessage>(MimeReader::read(file.readAll()));
+}
+
+const Rules kBounceRules = firstRunBounceRules();
+const Rules kUnsubscribeRules = firstRunUnsubscribeRules();
+
+} // namespace
+
+class TestMailboxMessage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void classification_data();
+    void classification();
+    void classifiedAfresh();
+    void addressTaken_data();
+    void addressTaken();
+    void partsAreReleased();
+    void viewerText();
+    void reportRecipient_data();
+    void reportRecipient();
+};
+
+void TestMailboxMessage::cleanup()
+{
+    LocalPreferences::xBounceRules.clear();
+    LocalPreferences::xUnsubscribeRules.clear();
+}
+
+void TestMailboxMessage::classification_data()
+{
+    QTest::addColumn<Rules>("bounceRules");
+    QTest::addColumn<Rules>("unsubscribeRules");
+    QTest::addColumn<std::shared_ptr<EmailMessage>>("mail");
+    QTest::addColumn<int>("expected");
+
+    const auto bounce = message(QStringLiteral("MAILER-DAEMON@mx.example.org"), QStringLiteral("failure notice"),
+                                QStringLiteral("Please unsubscribe me"));
+    QTest::newRow("no rules") << Rules() << Rules() << bounce << 0;
+    QTest::newRow("bounce rules come first") << kBounceRules << kUnsubscribeRules << bounce << 1;
+    QTest::newRow("sender, find in small letters")
+        << Rules{rule("mailer-daemon", "Sender")} << Rules() << bounce << 1;
+    QTest::newRow("subject in small letters") << Rules{rule("FAILURE", "subject")} << Rules() << bounce << 1;
+    QTest::newRow("subject rule does not read the body")
+        << Rules() << Rules{rule("unsubscribe", "Subject")} << bounce << 0;
+    QTest::newRow("empty where searches the bodies") << Rules() << Rules{rule("unsubscribe", "")} << bounce << 2;
+    QTest::newRow("other where searches the bodies")
+        << Rules() << Rules{rule("unsubscribe", "Header")} << bounce << 2;
+    QTest::newRow("body rule finds the HTML body")
+        << Rules() << Rules{rule("remove me", "Body")}
+        << message(QStringLiteral("a@b.cd"), QStringLiteral("Hi"), QString(), QStringLiteral("<p>Remove me</p>")) << 2;
+    QTest::newRow("body rule finds the enriched body")
+        << Rules{rule("undeliverable", "Body")} << Rules()
+        << message(QStringLiteral("a@b.cd"), QStringLiteral("Hi"), QString(), QString(),
+                   QStringLiteral("<bold>Undeliverable</bold>"))
+        << 1;
+    QTest::newRow("empty find matches nothing")
+        << Rules{rule("", "Body"), rule("", "Sender"), rule("", "Subject")} << Rules{rule("", "Body")} << bounce << 0;
+    QTest::newRow("empty find before a real rule")
+        << Rules{rule("", "Body")} << Rules{rule("unsubscribe", "Body")} << bounce << 2;
+}
+
+void TestMailboxMessage::classification()
+{
+    QFETCH(Rules, bounceRules);
+    QFETCH(Rules, unsubscribeRules);
+    QFETCH(std::shared_ptr<EmailMessage>, mail);
+    QFETCH(int, expected);
+    LocalPreferences::xBounceRules = bounceRules;
+    LocalPreferences::xUnsubscribeRules = unsubscribeRules;
+    MailboxMessage record;
+    record.OriginalMessage = mail;
+    record.AssignType();
+    QCOMPARE(record.MessageType, expected);
+    QCOMPARE(MailboxMessage::typeWord(record.MessageType),
+             QStringList({QStringLiteral("Unknown"), QStringLiteral("Bounce"), QStringLiteral("Unsubscribe")})
+                 .at(expected));
+}
+
+void TestMailboxMessage::classifiedAfresh()
+{
+    // The rules are read on every call, and a second call starts from 0.
+    MailboxMessage record;
+    record.OriginalMessage = message(QStringLiteral("x@y.zz"), QStringLiteral("remove"), QString());
+    LocalPreferences::xUnsubscribeRules = {rule("remove", "Subject")};
+    record.AssignType();
+    QCOMPARE(record.MessageType, 2);
+    LocalPreferences::xUnsubscribeRules.clear();
+    record.AssignType();
+    QCOMPARE(record.MessageType, 0);
+}
+
+void TestMailboxMessage::addressTaken_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("listAddresses");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("expected");
+    const QStringList list{QStringLiteral("sam.reader@example.com"), QStringLiteral("kim.old@example.com")};
+    // The human part names the mailing's sender first; the report names the
+    // recipient.
+    QTest::newRow("delivery report") << QStringLiteral("01-dsn-sender-first.eml") << list << 1
+                                     << QStringLiteral("gone@example.net");
+    QTest::newRow("text bounce, qmail") << QStringLiteral("02-qmail-send.eml") << list << 1
+                                        << QStringLiteral("nobody@example.org");
+    QTest::newRow("text bounce, Exim") << QStringLiteral("03-exim.eml") << list << 1
+                                       << QStringLiteral("old.user@example.com");
+    QTest::newRow("remote host said") << QStringLiteral("04-remote-host-said.eml") << list << 1
+                                      << QStringLiteral("full.box@example.biz");
+    QTest::newRow("bounce without an address") << QStringLiteral("05-bounce-without-address.eml") << list << 1
+                                               << QString();
+    // A reply quoting the mailing holds its sender first; the subscriber
+    // wrote it from a listed address.
+    QTest::newRow("reply from a listed sender") << QStringLiteral("06-unsubscribe-reply.eml") << list << 2
+                                                << QStringLiteral("sam.reader@example.com");
+    QTest::newRow("reply from an unlisted sender") << QStringLiteral("06-unsubscribe-reply.eml") << QStringList() << 2
+                                                   << QStringLiteral("news@ourlist.example");
+    QTest::newRow("empty request: the sender") << QStringLiteral("07-unsubscribe-mailto.eml") << list << 2
+                                               << QStringLiteral("lee@example.org");
+    QTest::newRow("request from another account") << QStringLiteral("08-unsubscribe-other-account.eml") << list << 2
+                                                  << QStringLiteral("kim.old@example.com");
+    QTest::newRow("ordinary message") << QStringLiteral("09-ordinary.eml") << list << 0
+                                      << QStringLiteral("friend@example.com");
+}
+
+void TestMailboxMessage::addressTaken()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, listAddresses);
+    QFETCH(int, type);
+    QFETCH(QString, expected);
+    LocalPreferences::xBounceRules = kBounceRules;
+    LocalPreferences::xUnsubscribeRules = kUnsubscribeRules;
+    MailboxMessage record;
+    record.OriginalMessage = fixture(file);
+    QVERIFY(record.OriginalMessage);
+    record.AssignType();
+    QCOMPARE(record.MessageType, type);
+    record.FindAddress(QSet<QString>(listAddresses.cbegin(), listAddresses.cend()));
+    QCOMPARE(record.FoundEMail, expected);
+}
+
+void TestMailboxMessage::partsAreReleased()
+{
+    // After classification only the raw source is kept for the viewer; the
+    // report and the returned mailing go.
+    LocalPreferences::xBounceRules = kBounceRules;
+    MailboxMessage record;
+    record.OriginalMessage = fixture(QStringLiteral("01-dsn-sender-first.eml"));
+    QVERIFY(!record.OriginalMessage->Attachments().isEmpty());
+    const QByteArray raw = record.OriginalMessage->RawSource();
+    record.AssignType();
+    record.FindAddress({});
+    record.ReleaseParts();
+    QVERIFY(record.OriginalMessage->Attachments().isEmpty());
+    QCOMPARE(record.OriginalMessage->RawSource(), raw);
+    QCOMPARE(record.FoundEMail, QStringLiteral("gone@example.net"));
+    QVERIFY(record.RawSourceText().startsWith(QLatin1String("Return-Path: <>\nReceived: by mx.ourlist.example")));
+}
+
+void TestMailboxMessage::viewerText()
+{
+    MailboxMessage record;
+    record.OriginalMessage = std::make_shared<EmailMessage>();
+    record.OriginalMessage->setRawSource("Subject: J\xc3\xb6rg\r\n\r\n\xe2\x82\xac\r\n");
+    QCOMPARE(record.RawSourceText(), QStringLiteral(u"Subject: Jörg\r\n\r\n€\r\n"));
+    record.OriginalMessage->setRawSource("Subject: J\xf6rg\r\n\r\n\x80\r\n");
+    QCOMPARE(record.RawSourceText(), QStringLiteral(u"Subject: Jörg\r\n\r\n\u0080\r\n"));
+}
+
+void TestMailboxMessage::reportRecipient_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("final recipient") << QStringLiteral("message/delivery-status")
+                                     << QStringLiteral("Reporting-MTA: dns; mx\n\nFinal-Recipient: RFC822; a@b.cd\n")
+                                     << QStringLiteral("a@b.cd");
+    QTest::newRow("the first of two") << QStringLiteral("message/delivery-status")
+                                      << QStringLiteral("Final-Recipient: rfc822;<a@b.cd>\n\nFinal-Recipient: rfc822; e@f.gh\n")
+                                      << QStringLiteral("a@b.cd");
+    QTest::newRow("final of another type, then original")
+        << QStringLiteral("message/global-delivery-status")
+        << QStringLiteral("Original-Recipient: utf-8; j\u00F6rg@b.cd\nFinal-Recipient: x-local; jorg\n")
+        << QStringLiteral(u"j\u00F6rg@b.cd");
+    QTest::newRow("folded field") << QStringLiteral("Message/Delivery-Status")
+                                  << QStringLiteral("Final-Recipient: rfc822;\r\n  a@b.cd\r\n") << QStringLiteral("a@b.cd");
+    QTest::newRow("nobody named") << QStringLiteral("message/delivery-status")
+                                  << QStringLiteral("Final-Recipient: rfc822;\nAction: failed\n") << QString();
+    QTest::newRow("not a report") << QStringLiteral("text/plain") << QStringLiteral("Final-Recipient: rfc822; a@b.cd\n")
+                                  << QString();
+}
+
+void TestMailboxMessage::reportRecipient()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, report);
+    QFETCH(QString, expected);
+    EmailMessage mail;
+    EmailAttachment part;
+    part.setMIMEType(type);
+    part.setContent(report.toUtf8());
+    mail.AddAttachment(part);
+    QCOMPARE(DeliveryReport::failedRecipient(mail), expected);
+}
+
+QTEST_GUILESS_MAIN(TestMailboxMessage)
+#include "tst_mailboxmessage.moc"

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Loading a file into the CSV pane: what is read in which encoding, and the
+// exact refusals.
+#include "import/CSVImportLoad.h"
+
+#include "model/EncodingChooser.h"
+#include "support/LogRecorder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Outcome = CSVImportLoad::Outcome;
+
+class TestCSVImportLoad : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void loads_data();
+    void loads();
+    void unconvertibleEncodingIsRefusedBeforeReading();
+    void missingFile();
+
+private:
+    QString writeFile(const QByteArray &bytes);
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+void TestCSVImportLoad::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestCSVImportLoad::writeFile(const QByteArray &bytes)
+{
+    QFile file(m_dir.filePath(QStringLiteral("file%1.csv").arg(++m_files)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return file.fileName();
+}
+
+void TestCSVImportLoad::loads_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding"); // empty: Automatic
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("firstRecord");
+    QTest::addColumn<int>("records");
+
+    const QString empty = QStringLiteral("The chosen file was empty!\n\nPlease choose an alternative file to import.");
+    QTest::newRow("empty file") << QByteArray() << QString() << int(Outcome::Refused) << empty << QStringList() << 0;
+    QTest::newRow("only a byte-order mark") << QByteArray("\xef\xbb\xbf") << QString() << int(Outcome::Refused) << empty
+                                            << QStringList() << 0;
+    QTest::newRow("UTF-8 with its mark, CR line ends")
+        << QByteArray("\xef\xbb\xbfName,E-Mail\rJ\xc3\xb6rg,j@x.de\r") << QString() << int(Outcome::Loaded) << QString()
+        << QStringList{QStringLiteral("Name"), QStringLiteral("E-Mail")} << 2;
+    QTest::newRow("UTF-16 by its mark") << QByteArray("\xff\xfe" "a\0,\0\"\0b\0,\0c\0\"\0\n\0", 18) << QString()
+                                        << int(Outcome::Loaded) << QString()
+                                        << QStringList{QStringLiteral("a"), QStringLiteral("b,c")} << 1;
+    QTest::newRow("chosen Windows-1252") << QByteArray("Gr\xfc\xdf" "e,\x80") << QStringLiteral("windows-1252")
+                                         << int(Outcome::Loaded) << QString()
+                                         << QStringList{QStringLiteral(u"Grüße"), QStringLiteral(u"€")} << 1;
+    QTest::newRow("unclosed quote") << QByteArray("a,b\n\"c,d\n") << QString() << int(Outcome::Refused)
+                                    << QStringLiteral("The chosen file cannot be read as CSV.\n\nLine 2: a quoted field is never closed.")
+                                    << QStringList() << 0;
+    QTest::newRow("text after a closing quote")
+        << QByteArray("a\r\n\"b\"c\r\n") << QString() << int(Outcome::Refused)
+        << QStringLiteral("The chosen file cannot be read as CSV.\n\nLine 2: a closing quote is followed by other characters.")
+        << QStringList() << 0;
+    QTest::newRow("not comma-separated: one field per record")
+        << QByteArray("just some text\nand more\n") << QString() << int(Outcome::Loaded) << QString()
+        << QStringList{QStringLiteral("just some text")} << 2;
+}
+
+void TestCSVImportLoad::loads()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QFETCH(QStringList, firstRecord);
+    QFETCH(int, records);
+    const QString path = writeFile(bytes);
+    const TextEncoding chosen = encoding.isEmpty() ? TextEncoding() : TextEncoding::fromName(encoding);
+    const Outcome outcome = CSVImportLoad::load(FolderItem(path), chosen, encoding);
+    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.message, message);
+    QCOMPARE(outcome.records.size(), records);
+    if (records > 0)
+        QCOMPARE(outcome.records.first().xFields, firstRecord);
+}
+
+void TestCSVImportLoad::unconvertibleEncodingIsRefusedBeforeReading()
+{
+    // An encoding offered in the list that this system cannot convert is
+    // refused, even for a file that could not be read at all.
+    Engine::EncodingChoice unconvertible{false, QStringLiteral("Nowhere Script"),
+                                         TextEncoding::fromName(QStringLiteral("x-no-such-encoding"))};
+    for (const Engine::EncodingChoice &choice : Engine::EncodingChoices()) {
+        if (!choice.separator && !choice.encoding.isNull() && !choice.encoding.canConvert()) {
+            unconvertible = choice;
+            break;
+        }
+    }
+    QVERIFY(!unconvertible.encoding.canConvert());
+    LogRecorder recorder;
+    const Outcome outcome = CSVImportLoad::load(FolderItem(m_dir.filePath(QStringLiteral("missing.csv"))),
+                                                unconvertible.encoding, unconvertible.label);
+    QCOMPARE(int(outcome.kind), int(Outcome::Refused));
+    QCOMPARE(outcome.message, QStringLiteral("The chosen file cannot be read.\n\nThis system has no converter for the "
+                                             "encoding \"%1\". Please choose another encoding.")
+                                  .arg(unconvertible.label));
+    QVERIFY(recorder.alerts().isEmpty());
+}
+
+void TestCSVImportLoad::missingFile()
+{
+    LogRecorder recorder;
+    QCOMPARE(int(CSVImportLoad::load(FolderItem(), TextEncoding(), QString()).kind), int(Outcome::NotRead));
+    QVERIFY(recorder.alerts().isEmpty());
+    const Outcome outcome = CSVImportLoad::load(FolderItem(m_dir.filePath(QStringLiteral("missing.csv"))),
+                                                TextEncoding(), QString());
+    QCOMPARE(int(outcome.kind), int(Outcome::NotRead));
+    QVERIFY(outcome.message.isEmpty());
+    QCOMPARE(recorder.alerts().size(), 1);
+    QVERIFY(recorder.alerts().first().startsWith(QLatin1String("The chosen file cannot be read.")));
+}
+
+QTEST_GUILESS_MAIN(TestCSVImportLoad)
+#include "tst_csvimportload.moc"

@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The import worker and its run: the status posts, what each row becomes,
+// Stop, the merge with new ids, a worker that fails, and the column menu.
+#include "import/ImportRun.h"
+
+#include "core/FWErrors.h"
+#include "import/ImportFieldDestination.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QtTest>
+
+namespace Dest = ImportFieldDestination;
+
+namespace {
+
+using Post = std::tuple<QString, qint32, qint32>;
+
+GenericImportRecords rows(const QList<QStringList> &cells)
+{
+    GenericImportRecords records;
+    for (const QStringList &row : cells)
+        records.append({row});
+    return records;
+}
+
+GenericImportRecords numberedRows(int count)
+{
+    GenericImportRecords records;
+    for (int i = 0; i < count; ++i)
+        records.append({{QStringLiteral("row%1").arg(i)}});
+    return records;
+}
+
+QStringList destinations(std::initializer_list<std::pair<int, QString>> mapped)
+{
+    QStringList codes = Dest::freshDestinations();
+    for (const auto &[column, code] : mapped)
+        codes[column] = code;
+    return codes;
+}
+
+QMAddressListRef addressList(const QList<qint32> &ids = {}, const QStringList &extraFields = {})
+{
+    auto list = std::make_shared<QMAddressList>();
+    list->ExtraFieldNames = extraFields;
+    for (qint32 id : ids) {
+        auto record = std::make_shared<QMContactEntry>(*list);
+        record->UniqueID = id;
+        list->Records.append(record);
+    }
+    return list;
+}
+
+// Runs the import to its end as the pane's timer would, every post noted;
+// onPost may act on a post (press Stop) before the worker goes on.
+ImportRun::Tick runToEnd(ImportRun &run, QList<Post> *posts,
+                         const std::function<void(const ImportRun::Progress &)> &onPost = {})
+{
+    QDeadlineTimer deadline(30'000);
+    for (;;) {
+        const ImportRun::Tick tick = run.tick([&](const ImportRun::Progress &progress) {
+            if (posts)
+                posts->append({progress.status, progress.maximum, progress.value});
+            if (onPost)
+                onPost(progress);
+        });
+        if (tick != ImportRun::Tick::Running || deadline.hasExpired())
+            return tick;
+        QThread::yieldCurrentThread();
+    }
+}
+
+// A worker whose body fails after building its rows.
+class FailingImport : public ThreadImportGeneral
+{
+protected:
+    void Run() override
+    {
+        ThreadImportGeneral::Run();
+        throw IOException(QStringLiteral("The disk is full."), 28);
+    }
+};
+
+} // namespace
+
+class TestImportWorker : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void posts_data();
+    void posts();
+    void stopKeepsTheRowsBuilt();
+    void contactFields();
+    void variablesTakeTheLastColumn();
+    void newIdsFollowTheLargest_data();
+    void newIdsFollowTheLargest();
+    void failedWorkerAppendsNothing();
+    void percentages_data();
+    void percentages();
+    void columnMenu();
+};
+
+void TestImportWorker::posts_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("startRecord");
+    QTest::addColumn<QList<Post>>("expected");
+    QTest::addColumn<QStringList>("imported");
+    const QString importing = QStringLiteral("Importing records...");
+    const Post complete{QStringLiteral("Importing complete."), 1, 1};
+    // The percentage of a maximum of 0 is no number: the one row posts.
+    QTest::newRow("one row, maximum 0") << 1 << -1 << QList<Post>{{importing, 0, 0}, {importing, 0, 0}, complete}
+                                        << QStringList{QStringLiteral("row0")};
+    QTest::newRow("start record 3") << 5 << 3 << QList<Post>{{importing, 3, 3}, complete}
+                                    << QStringList{QStringLiteral("row3")};
+    QTest::newRow("start record 0") << 5 << 0 << QList<Post>{{importing, 0, 0}, {importing, 0, 0}, complete}
+                                    << QStringList{QStringLiteral("row0")};
+    QTest::newRow("no rows") << 0 << -1 << QList<Post>{{importing, -1, 0}, complete} << QStringList();
+    // 0 to 4 of 4: 0, 25, 50, 75, 100 percent; each row after the first posts.
+    QTest::newRow("five rows") << 5 << -1
+                               << QList<Post>{{importing, 4, 0}, {importing, 4, 1}, {importing, 4, 2}, {importing, 4, 3},
+                                              {importing, 4, 4}, complete}
+                               << QStringList{QStringLiteral("row0"), QStringLiteral("row1"), QStringLiteral("row2"),
+                                              QStringLiteral("row3"), QStringLiteral("row4")};
+}
+
+void TestImportWorker::posts()
+{
+    QFETCH(int, rowCount);
+    QFETCH(int, startRecord);
+    QFETCH(QList<Post>, expected);
+    QFETCH(QStringList, imported);
+    const QMAddressListRef list = addressList();
+    ImportRun run;
+    run.start({startRecord, destinations({{0, Dest::kFirstName}}), numberedRows(rowCount), list, {}});
+    QList<Post> posts;
+    QCOMPARE(runToEnd(run, &posts), ImportRun::Tick::Merged);
+    QCOMPARE(posts, expected);
+    QStringList names;
+    for (const QMContactEntryRef &record : list->Records)
+        names.append(record->FirstName);
+    QCOMPARE(names, imported);
+}
+
+void TestImportWorker::stopKeepsTheRowsBuilt()
+{
+    // Stop pressed while row 5 is posted: row 5 is built, row 6 is not, and
+    // the rows built are merged as after a complete import.
+    const QMAddressListRef list = addressList();
+    ImportRun run;
+    run.start({-1, destinations({{0, Dest::kFirstName}}), numberedRows(100), list, {}});
+    QList<Post> posts;
+    const auto stopAtFive = [&run](const ImportRun::Progress &progress) {
+        if (progress.value == 5)
+            run.stop();
+    };
+    QCOMPARE(runToEnd(run, &posts, stopAtFive), ImportRun::Tick::Merged);
+    QCOMPARE(posts.last(), (Post{QStringLiteral("Stopping import..."), 0, 0}));
+    QCOMPARE(list->Records.size(), 6);
+    QCOMPARE(list->Records.last()->FirstName, QStringLiteral("row5"));
+}
+
+void TestImportWorker::contactFields()
+{
+    // Each code fills its field; a column past 128 is never read; "Status"
+    // takes the cell, an empty one too, and rows without it stay
+    // "Imported"; an extra field named like a code fills that record field;
+    // a code naming no extra field of the list is skipped.
+    QStringList codes = destinations({{0, Dest::kEMailAddress}, {1, Dest::kFirstName}, {2, Dest::kLastName},
+                                      {3, Dest::kCompany}, {4, QStringLiteral("Notes")},
+                                      {5, QStringLiteral("Unknown field")}, {6, Dest::kStatus},
+                                      {128, QStringLiteral("Column 128")}});
+    codes.append(QStringLiteral("Column 129"));
+    QStringList wide(140, QStringLiteral("w"));
+    wide[128] = QStringLiteral("at 128");
+    wide[129] = QStringLiteral("at 129");
+    const QMAddressListRef list = addressList({}, {QStringLiteral("Notes"), QStringLiteral("Column 128"),
+                                                   QStringLiteral("Column 129"), Dest::kEMailAddress});
+    ImportRun run;
+    run.start({-1, codes,
+               rows({{QStringLiteral("a@b.cd;e@f.gh"), QStringLiteral("Ann"), QStringLiteral("Lee"),
+                      QStringLiteral("ACME"), QStringLiteral("VIP"), QStringLiteral("x"), QString()},
+                     {QStringLiteral(" c@d.ef ")},
+                     wide}),
+               list, {}});
+    QCOMPARE(runToEnd(run, nullptr), ImportRun::Tick::Merged);
+    QCOMPARE(list->Records.size(), 3);
+    const QMContactEntry &first = *list->Records.at(0);
+    QCOMPARE(first.EMailAddress, QStringLiteral("a@b.cd;e@f.gh"));
+    QCOMPARE(first.FirstName, QStringLiteral("Ann"));
+    QCOMPARE(first.LastName, QStringLiteral("Lee"));
+    QCOMPARE(first.CompanyName, QStringLiteral("ACME"));
+    QCOMPARE(first.ExtraFieldValues.value(QStringLiteral("Notes")), QStringLiteral("VIP"));
+    QCOMPARE(first.ExtraFieldValues.value(Dest::kEMailAddress), QString());
+    QVERIFY(!first.ExtraFieldValues.contains(QStringLiteral("Unknown field")));
+    QCOMPARE(first.Status, QString());
+    const QMContactEntry &second = *list->Records.at(1);
+    QCOMPARE(second.EMailAddress, QStringLiteral(" c@d.ef "));
+    QCOMPARE(second.Status, QStringLiteral("Imported"));
+    QCOMPARE(second.FirstName, QString());
+    const QMContactEntry &third = *list->Records.at(2);
+    QCOMPARE(third.Status, QStringLiteral("w"));
+    QCOMPARE(third.ExtraFieldValues.value(QStringLiteral("Column 128")), QStringLiteral("at 128"));
+    QCOMPARE(third.ExtraFieldValues.value(QStringLiteral("Column 129")), QString());
+}
+
+void TestImportWorker::variablesTakeTheLastColumn()
+{
+    auto list = std::make_shared<QMVariableList>();
+    ImportRun run;
+    run.start({-1, destinations({{0, Dest::kValue}, {2, Dest::kValue}}),
+               rows({{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                     {QStringLiteral("d"), QStringLiteral("e")},
+                     {QString()}}),
+               {}, list});
+    QCOMPARE(runToEnd(run, nullptr), ImportRun::Tick::Merged);
+    QStringList values;
+    QList<qint32> ids;
+    for (const QMVariableRef &variable : list->Records) {
+        values.append(variable->Value);
+        ids.append(variable->UniqueID);
+    }
+    QCOMPARE(values, (QStringList{QStringLiteral("c"), QStringLiteral("d"), QString()}));
+    QCOMPARE(ids, (QList<qint32>{1, 2, 3}));
+}
+
+void TestImportWorker::newIdsFollowTheLargest_data()
+{
+    QTest::addColumn<QList<qint32>>("existing");
+    QTest::addColumn<QList<qint32>>("expected");
+    QTest::newRow("ids 1, 2 and 7") << QList<qint32>{1, 2, 7} << QList<qint32>{1, 2, 7, 8, 9, 10};
+    QTest::newRow("empty list") << QList<qint32>() << QList<qint32>{1, 2, 3};
+}
+
+void TestImportWorker::newIdsFollowTheLargest()
+{
+    QFETCH(QList<qint32>, existing);
+    QFETCH(QList<qint32>, expected);
+    const QMAddressListRef list = addressList(existing);
+    ImportRun run;
+    run.start({-1, Dest::freshDestinations(), numberedRows(3), list, {}});
+    QCOMPARE(runToEnd(run, nullptr), ImportRun::Tick::Merged);
+    QList<qint32> ids;
+    for (const QMContactEntryRef &record : list->Records)
+        ids.append(record->UniqueID);
+    QCOMPARE(ids, expected);
+    QCOMPARE(list->Records.last()->Status, QStringLiteral("Imported"));
+}
+
+void TestImportWorker::failedWorkerAppendsNothing()
+{
+    const QMAddressListRef list = addressList({4});
+    ImportRun run;
+    run.start({-1, destinations({{0, Dest::kFirstName}}), numberedRows(10), list, {}},
+              WorkerPtr<ThreadImportGeneral>(new FailingImport));
+    QCOMPARE(runToEnd(run, nullptr), ImportRun::Tick::Failed);
+    QCOMPARE(run.failureMessage(), QStringLiteral("The import could not be completed.\n\nThe disk is full."));
+    QCOMPARE(list->Records.size(), 1);
+    QVERIFY(!run.isRunning());
+
+    // A row that is not there ends the worker the same way.
+    ImportRun outside;
+    outside.start({7, Dest::freshDestinations(), numberedRows(3), list, {}});
+    QCOMPARE(runToEnd(outside, nullptr), ImportRun::Tick::Failed);
+    QCOMPARE(list->Records.size(), 1);
+}
+
+void TestImportWorker::percentages_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("same whole percent") << 100 << 99 << 10000 << false;
+    QTest::newRow("next whole percent") << 150 << 149 << 10000 << true;
+    // 12.5 % rounds away from zero to 13, as 12.6 % does; 12.4 % to 12.
+    QTest::newRow("a half rounds up, from below") << 125 << 124 << 1000 << true;
+    QTest::newRow("a half rounds up, from above") << 125 << 126 << 1000 << false;
+    QTest::newRow("below the half") << 31 << 30 << 250 << false;
+    QTest::newRow("maximum 0") << 0 << 0 << 0 << true;
+    QTest::newRow("large numbers, no overflow") << 2000000000 << 1999999999 << 2100000000 << false;
+}
+
+void TestImportWorker::percentages()
+{
+    QFETCH(int, value);
+    QFETCH(int, current);
+    QFETCH(int, maximum);
+    QFETCH(bool, changed);
+    QCOMPARE(ThreadImportGeneral::percentChanged(value, current, maximum), changed);
+}
+
+void TestImportWorker::columnMenu()
+{
+    using Item = Dest::MenuItem;
+    const QStringList extra{QStringLiteral("Notes"), QStringLiteral("notes"), QStringLiteral("-100")};
+    QList<Item> all{{QStringLiteral("Nowhere"), Dest::kNowhere},     {QStringLiteral("Company"), Dest::kCompany},
+                    {QStringLiteral("First Name"), Dest::kFirstName}, {QStringLiteral("Last Name"), Dest::kLastName},
+                    {QStringLiteral("E-Mail Address"), Dest::kEMailAddress}, {QStringLiteral("Status"), Dest::kStatus},
+                    {QStringLiteral("Notes"), QStringLiteral("Notes")}};
+    QCOMPARE(Dest::menuItems(Dest::freshDestinations(), true, extra), all);
+    // A destination held by any column, also one past the shown record's
+    // end, is not offered; "Nowhere" always is.
+    all.removeAt(1);
+    all.removeLast();
+    QCOMPARE(Dest::menuItems(destinations({{0, Dest::kCompany}, {90, QStringLiteral("NOTES")}}), true, extra), all);
+    QCOMPARE(Dest::menuItems(Dest::freshDestinations(), false, extra),
+             (QList<Item>{{QStringLiteral("Nowhere"), Dest::kNowhere}, {QStringLiteral("Value"), Dest::kValue}}));
+    const QList<Item> nowhereOnly{{QStringLiteral("Nowhere"), Dest::kNowhere}};
+    QCOMPARE(Dest::menuItems(destinations({{3, Dest::kValue}}), false, extra), nowhereOnly);
+
+    QCOMPARE(Dest::label(Dest::kNowhere, true), QStringLiteral("Nowhere"));
+    QCOMPARE(Dest::label(Dest::kEMailAddress, true), QStringLiteral("E-Mail Address"));
+    QCOMPARE(Dest::label(QStringLiteral("Notes"), true), QStringLiteral("Notes"));
+    QCOMPARE(Dest::label(QStringLiteral("Notes"), false), QStringLiteral("Value"));
+    QCOMPARE(Dest::freshDestinations().size(), 129);
+}
+
+QTEST_GUILESS_MAIN(TestImportWorker)
+#include "tst_importworker.moc"

@@ -1,0 +1,359 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The web client against a real server (http_peer.py on a loopback port),
+// plain and over TLS, directly and through the peer standing as a proxy.
+#include "platform/net/HTTPSocket.h"
+#include "platform/net/SocketErrorCodes.h"
+#include "support/HttpPeer.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Every event of a socket in one line each, in order.
+struct EventLog
+{
+    explicit EventLog(HTTPSocket &socket)
+    {
+        QObject::connect(&socket, &HTTPSocket::Connected, &socket, [this] { events.append(QStringLiteral("connected")); });
+        QObject::connect(&socket, &HTTPSocket::HeadersReceived, &socket,
+                         [this](const HTTPHeaders &, qint32 status) { events.append(QStringLiteral("headers:%1").arg(status)); });
+        QObject::connect(&socket, &HTTPSocket::PageReceived, &socket,
+                         [this, &socket](const QString &url, qint32 status, const HTTPHeaders &, const QByteArray &content) {
+                             events.append(QStringLiteral("page:%1").arg(status));
+                             lastUrl = url;
+                             page = content;
+                             connectedInHandler = socket.IsConnected();
+                         });
+        QObject::connect(&socket, &HTTPSocket::DownloadComplete, &socket,
+                         [this](const QString &url, qint32 status, const HTTPHeaders &, const FolderItem &) {
+                             events.append(QStringLiteral("download:%1").arg(status));
+                             lastUrl = url;
+                         });
+        QObject::connect(&socket, &HTTPSocket::Error, &socket, [this, &socket](qint32 code) {
+            events.append(QStringLiteral("error:%1").arg(code));
+            connectedInHandler = socket.IsConnected();
+        });
+        QObject::connect(&socket, &HTTPSocket::ReceiveProgress, &socket,
+                         [this](qint64 received, qint64 total, const QByteArray &) {
+                             progress.append({received, total});
+                         });
+    }
+    bool ended() const
+    {
+        return !events.isEmpty()
+            && (events.last().startsWith(QLatin1String("page:")) || events.last().startsWith(QLatin1String("error:"))
+                || events.last().startsWith(QLatin1String("download:")));
+    }
+    QStringList events;
+    QList<QPair<qint64, qint64>> progress;
+    QString lastUrl;
+    QByteArray page;
+    bool connectedInHandler = false;
+};
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+} // namespace
+
+class TestHttpSocket : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void getPage();
+    void formBodyParsesBack();
+    void anyStatusIsAPage_data();
+    void anyStatusIsAPage();
+    void progressWithAndWithoutLength();
+    void failures_data();
+    void failures();
+    void httpsToHttpRedirectRefused();
+    void downloadIntoFile();
+    void waitingForms();
+    void proxyUsedOnlyWhileSet();
+    void noEventAfterDisconnect();
+
+private:
+    QTemporaryDir m_dir;
+    TestCertificates m_certificates;
+    HttpPeer m_peer;
+    HttpPeer m_tlsPeer;
+};
+
+void TestHttpSocket::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(m_certificates.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_certificates.error()));
+    QVERIFY2(m_peer.start(), qPrintable(m_peer.error()));
+    QVERIFY2(m_tlsPeer.start(&m_certificates), qPrintable(m_tlsPeer.error()));
+    HTTPSocket::setAdditionalAuthorities(QSslCertificate::fromPath(m_certificates.caFile()));
+}
+
+void TestHttpSocket::cleanup()
+{
+    HTTPSocket::setAdditionalAuthorities(QSslCertificate::fromPath(m_certificates.caFile()));
+    HTTPSocket::setNoTrafficLimit(60s);
+}
+
+void TestHttpSocket::getPage()
+{
+    for (HttpPeer *peer : {&m_peer, &m_tlsPeer}) {
+        peer->answer(QStringLiteral("/page"), 200, "Hello \xc3\xa9");
+        HTTPSocket socket;
+        EventLog log(socket);
+        socket.Get(peer->url(QStringLiteral("/page?x=1")));
+        QVERIFY(socket.IsConnected());
+        QVERIFY(log.events.isEmpty());
+        QTRY_VERIFY(log.ended());
+        QCOMPARE(log.events, (QStringList{QStringLiteral("connected"), QStringLiteral("headers:200"), QStringLiteral("page:200")}));
+        QCOMPARE(log.page, QByteArray("Hello \xc3\xa9"));
+        QCOMPARE(log.lastUrl, peer->url(QStringLiteral("/page?x=1")));
+        QVERIFY(log.connectedInHandler);
+        QVERIFY(!socket.IsConnected());
+        QCOMPARE(socket.HTTPStatusCode(), 200);
+        QCOMPARE(socket.LastErrorCode(), 0);
+        QCOMPARE(peer->requests().last().method, QStringLiteral("GET"));
+        QCOMPARE(peer->requests().last().query, QStringLiteral("x=1"));
+    }
+}
+
+void TestHttpSocket::formBodyParsesBack()
+{
+    m_peer.answer(QStringLiteral("/form"), 200, "ok");
+    const QList<QPair<QString, QString>> fields = {
+        {QStringLiteral("plain"), QStringLiteral("value")},
+        {QStringLiteral("a&b=c"), QStringLiteral("x=y&z")},
+        {QStringLiteral("plus"), QStringLiteral("1+1 = 2")},
+        {QStringLiteral("blanks"), QStringLiteral("  two  words  ")},
+        {QStringLiteral("empty"), QString()},
+        {QStringLiteral("n\u00e4me"), QStringLiteral("\u00fcnic\u00f6de \u2713 %20\r\nline")},
+        {QStringLiteral("plain"), QStringLiteral("again")},
+    };
+    HTTPSocket socket;
+    EventLog log(socket);
+    socket.SetFormData(fields);
+    socket.Post(m_peer.url(QStringLiteral("/form")));
+    QTRY_VERIFY(log.ended());
+    QCOMPARE(log.events.last(), QStringLiteral("page:200"));
+    const HttpPeer::Request request = m_peer.requests().last();
+    QCOMPARE(request.method, QStringLiteral("POST"));
+    QCOMPARE(request.header(QStringLiteral("Content-Type")), QStringLiteral("application/x-www-form-urlencoded"));
+    QCOMPARE(HttpPeer::parsedForm(request.body), fields);
+
+    socket.SetPostContent("<raw/>", QStringLiteral("text/xml"));
+    socket.Post(m_peer.url(QStringLiteral("/form")));
+    QTRY_COMPARE(log.events.count(QStringLiteral("page:200")), 2);
+    QCOMPARE(m_peer.requests().last().body, QByteArray("<raw/>"));
+    QCOMPARE(m_peer.requests().last().header(QStringLiteral("Content-Type")), QStringLiteral("text/xml"));
+}
+
+void TestHttpSocket::anyStatusIsAPage_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("400") << 400;
+    QTest::newRow("401") << 401;
+    QTest::newRow("404") << 404;
+    QTest::newRow("500") << 500;
+    QTest::newRow("503") << 503;
+}
+
+void TestHttpSocket::anyStatusIsAPage()
+{
+    QFETCH(int, status);
+    m_peer.answer(QStringLiteral("/status"), status, "<html>error page</html>");
+    HTTPSocket socket;
+    EventLog log(socket);
+    socket.Get(m_peer.url(QStringLiteral("/status")));
+    QTRY_VERIFY(log.ended());
+    QCOMPARE(log.events.last(), QStringLiteral("page:%1").arg(status));
+    QCOMPARE(log.page, QByteArray("<html>error page</html>"));
+    QCOMPARE(socket.LastErrorCode(), 0);
+    QCOMPARE(socket.HTTPStatusCode(), status);
+}
+
+void TestHttpSocket::progressWithAndWithoutLength()
+{
+    const QByteArray body(100'000, 'x');
+    for (bool announced : {true, false}) {
+        m_peer.answer(QStringLiteral("/big"), 200, body, announced);
+        HTTPSocket socket;
+        EventLog log(socket);
+        socket.Get(m_peer.url(QStringLiteral("/big")));
+        QTRY_VERIFY(log.ended());
+        QCOMPARE(log.events.last(), QStringLiteral("page:200"));
+        QCOMPARE(log.page, body);
+        QVERIFY(!log.progress.isEmpty());
+        QCOMPARE(log.progress.last().first, qint64(body.size()));
+        for (const auto &[received, total] : log.progress)
+            QCOMPARE(total, announced ? qint64(body.size()) : qint64(0));
+    }
+}
+
+void TestHttpSocket::failures_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("trustTestAuthority");
+    QTest::addColumn<int>("code");
+
+    m_peer.script(QStringLiteral("/stall"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
+    m_peer.script(QStringLiteral("/stall-body"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("body")},
+                                                             {QStringLiteral("body"), QStringLiteral("partial")},
+                                                             {QStringLiteral("length"), false}});
+    m_peer.script(QStringLiteral("/cut"),
+                  QJsonObject{{QStringLiteral("body"), QString(5000, QLatin1Char('y'))}, {QStringLiteral("close_after"), 1000}});
+    m_tlsPeer.answer(QStringLiteral("/secure"), 200, "secret");
+
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()) << true << 22;
+    QTest::newRow("unknown host") << QStringLiteral("http://quillmarsh-test.invalid/") << true << 103;
+    QTest::newRow("untrusted certificate") << m_tlsPeer.url(QStringLiteral("/secure")) << false << 111;
+    QTest::newRow("stall before the answer") << m_peer.url(QStringLiteral("/stall")) << true << 110;
+    QTest::newRow("stall in the body") << m_peer.url(QStringLiteral("/stall-body")) << true << 110;
+    QTest::newRow("closed in mid-body") << m_peer.url(QStringLiteral("/cut")) << true << 112;
+    QTest::newRow("file address") << QStringLiteral("file:///etc/hostname") << true << 114;
+    QTest::newRow("ftp address") << QStringLiteral("ftp://127.0.0.1/file") << true << 114;
+    QTest::newRow("no address") << QString() << true << 114;
+}
+
+void TestHttpSocket::failures()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, trustTestAuthority);
+    QFETCH(int, code);
+    if (!trustTestAuthority)
+        HTTPSocket::setAdditionalAuthorities({});
+    HTTPSocket::setNoTrafficLimit(500ms);
+    HTTPSocket socket;
+    EventLog log(socket);
+    socket.Get(url);
+    QVERIFY(log.events.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(log.ended(), 20'000);
+    QCOMPARE(log.events.last(), QStringLiteral("error:%1").arg(code));
+    QCOMPARE(log.events.count(QStringLiteral("error:%1").arg(code)), 1);
+    QCOMPARE(socket.LastErrorCode(), code);
+    QVERIFY(log.connectedInHandler);
+    QVERIFY(!socket.IsConnected());
+}
+
+void TestHttpSocket::httpsToHttpRedirectRefused()
+{
+    m_peer.answer(QStringLiteral("/target"), 200, "plain page");
+    m_tlsPeer.script(QStringLiteral("/down"), QJsonObject{{QStringLiteral("redirect"), m_peer.url(QStringLiteral("/target"))}});
+    m_tlsPeer.script(QStringLiteral("/across"),
+                     QJsonObject{{QStringLiteral("redirect"), m_tlsPeer.url(QStringLiteral("/secure"))}});
+    m_tlsPeer.answer(QStringLiteral("/secure"), 200, "secure page");
+    const int before = m_peer.requests().size();
+
+    HTTPSocket socket;
+    EventLog log(socket);
+    socket.Get(m_tlsPeer.url(QStringLiteral("/down")));
+    QTRY_VERIFY(log.ended());
+    QCOMPARE(log.events.last(), QStringLiteral("error:114"));
+    QCOMPARE(m_peer.requests().size(), before);
+
+    socket.Get(m_tlsPeer.url(QStringLiteral("/across")));
+    QTRY_COMPARE(log.events.last(), QStringLiteral("page:200"));
+    QCOMPARE(log.page, QByteArray("secure page"));
+    QCOMPARE(log.lastUrl, m_tlsPeer.url(QStringLiteral("/secure")));
+}
+
+void TestHttpSocket::downloadIntoFile()
+{
+    QByteArray body;
+    for (int i = 0; i < 70'000; ++i)
+        body.append(char(i % 251));
+    m_peer.answer(QStringLiteral("/package.bin"), 200, body);
+    m_peer.answer(QStringLiteral("/missing.bin"), 404, "gone");
+    const FolderItem file(m_dir.filePath(QStringLiteral("download.bin")));
+
+    HTTPSocket socket;
+    EventLog log(socket);
+    socket.Get(m_peer.url(QStringLiteral("/package.bin")), file);
+    QTRY_VERIFY(log.ended());
+    QCOMPARE(log.events.last(), QStringLiteral("download:200"));
+    QFile written(file.path());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), body);
+    written.close();
+
+    socket.Get(m_peer.url(QStringLiteral("/missing.bin")), file);
+    QTRY_COMPARE(log.events.last(), QStringLiteral("download:404"));
+
+    socket.Get(m_peer.url(QStringLiteral("/package.bin")), FolderItem(m_dir.filePath(QStringLiteral("no/such/folder/file"))));
+    QTRY_COMPARE(log.events.last(), QStringLiteral("error:114"));
+    QVERIFY(!socket.LastFileError().isEmpty());
+}
+
+void TestHttpSocket::waitingForms()
+{
+    m_peer.answer(QStringLiteral("/wait"), 200, "waited");
+    HTTPSocket socket;
+    EventLog log(socket);
+    QCOMPARE(socket.Get(m_peer.url(QStringLiteral("/wait")), 10), QStringLiteral("waited"));
+    const FolderItem file(m_dir.filePath(QStringLiteral("waited.txt")));
+    QVERIFY(socket.Post(m_peer.url(QStringLiteral("/wait")), file, 10));
+    QFile written(file.path());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("waited"));
+    QCOMPARE(socket.Get(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()), 10), QString());
+    QCOMPARE(socket.LastErrorCode(), 22);
+    QVERIFY(!log.events.contains(QStringLiteral("page:200")));
+    QVERIFY(!log.events.contains(QStringLiteral("error:22")));
+}
+
+void TestHttpSocket::proxyUsedOnlyWhileSet()
+{
+    m_peer.answer(QStringLiteral("/via"), 200, "through");
+    HTTPSocket socket;
+    EventLog log(socket);
+    socket.HTTPProxyAddress = QStringLiteral("127.0.0.1");
+    socket.HTTPProxyPort = m_peer.port();
+    QCOMPARE(socket.proxy().type(), QNetworkProxy::HttpProxy);
+    socket.Get(QStringLiteral("http://quillmarsh-test.invalid/via?q=1"));
+    QTRY_VERIFY(log.ended());
+    QCOMPARE(log.events.last(), QStringLiteral("page:200"));
+    QCOMPARE(m_peer.requests().last().target, QStringLiteral("http://quillmarsh-test.invalid/via?q=1"));
+
+    socket.HTTPProxyAddress.clear();
+    QCOMPARE(socket.proxy().type(), QNetworkProxy::NoProxy);
+    socket.Get(m_peer.url(QStringLiteral("/via")));
+    QTRY_COMPARE(log.events.count(QStringLiteral("page:200")), 2);
+    QCOMPARE(m_peer.requests().last().target, QStringLiteral("/via"));
+
+    socket.HTTPProxyAddress = QStringLiteral("127.0.0.1");
+    socket.HTTPProxyPort = 0;
+    QCOMPARE(socket.proxy().type(), QNetworkProxy::NoProxy);
+}
+
+void TestHttpSocket::noEventAfterDisconnect()
+{
+    m_peer.script(QStringLiteral("/slow"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
+    m_peer.answer(QStringLiteral("/quick"), 200, "quick");
+    HTTPSocket::setNoTrafficLimit(300ms);
+    HTTPSocket socket;
+    EventLog log(socket);
+    socket.Get(m_peer.url(QStringLiteral("/slow")));
+    QTRY_VERIFY(log.events.contains(QStringLiteral("connected")));
+    socket.Disconnect();
+    QVERIFY(!socket.IsConnected());
+    // A later request on the same socket still ends on its own events only.
+    socket.Get(m_peer.url(QStringLiteral("/quick")));
+    QTRY_VERIFY(log.ended());
+    QCOMPARE(log.events, (QStringList{QStringLiteral("connected"), QStringLiteral("connected"), QStringLiteral("headers:200"),
+                                      QStringLiteral("page:200")}));
+}
+
+QTEST_GUILESS_MAIN(TestHttpSocket)
+#include "tst_httpsocket.moc"
