@@ -460,6 +460,8 @@ PictureTVXPtr SidebarListbox::RowPictureRetina(qint32 row, bool askHolder)
     SidebarListboxDataPtr record = peekRowData(row);
     if (record && record->RowPicture)
         return record->RowPicture;
+    if (mSourceRowPicture && hasRowSource())
+        return mSourceRowPicture;
     if (askHolder && on.GetCustomRowIcon) {
         if (PictureTVXPtr picture = on.GetCustomRowIcon(row)) {
             PrivateRowData(row)->RowPicture = picture;
@@ -467,6 +469,12 @@ PictureTVXPtr SidebarListbox::RowPictureRetina(qint32 row, bool askHolder)
         }
     }
     return nullptr;
+}
+
+void SidebarListbox::setSourceRowPicture(const PictureTVXPtr &picture)
+{
+    mSourceRowPicture = picture;
+    repaintAll();
 }
 
 void SidebarListbox::RowPictureRetina(qint32 row, const PictureTVXPtr &picture)
