@@ -289,6 +289,7 @@ private Q_SLOTS:
         list.Sort();
         list.Selected(list.ListCount() - 1, true);
         const QVariant selectedTag = list.RowTag(list.ListIndex());
+        list.events.clear();
         int compared = 0;
         list.compare = [&compared](int, int, int, int &) {
             ++compared;
