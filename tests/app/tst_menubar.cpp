@@ -285,7 +285,7 @@ private Q_SLOTS:
         App::instance()->handleMenuItem(QStringLiteral("EditPreferences"));
         auto *preferences = qobject_cast<wndPreferences *>(fw::WindowRegistry::instance().window(0));
         QVERIFY(preferences);
-        QCOMPARE(preferences->windowTitle(), QStringLiteral("Preferences"));
+        QCOMPARE(preferences->windowTitle(), QStringLiteral("General"));
         QVERIFY(preferences->ccDebugSettings1());
         App::instance()->handleMenuItem(QStringLiteral("EditPreferences"));
         int open = 0;
