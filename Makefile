@@ -11,7 +11,12 @@ export CCACHE_NOHASHDIR := 1
 
 CMAKE_ARGS = -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQM_WERROR=$(QM_WERROR)
 
-.PHONY: all bootstrap configure build run test bench clean install uninstall
+# Fuzzing: every target of tests/fuzz runs FUZZ_SECONDS, FUZZ_JOBS at a time.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 3
+
+.PHONY: all bootstrap configure build run test bench fuzz clean install uninstall
 
 all: build
 
@@ -51,5 +56,12 @@ uninstall:
 	  rm -f $(BUILD_DIR)/install_manifest.txt; \
 	fi
 
+fuzz:
+	@scripts/bootstrap --fuzz
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DQM_BUILD_TESTS=OFF -DQM_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	@scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR)

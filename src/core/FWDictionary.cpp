@@ -20,6 +20,10 @@ bool FWDictionary::keysEqual(const QVariant &a, const QVariant &b)
 
 int FWDictionary::indexOf(const QVariant &key) const
 {
+    if (isText(key))
+        return m_textPositions.value(key.toString().toCaseFolded(), -1);
+    if (m_otherKeys == 0)
+        return -1;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (keysEqual(m_entries.at(i).first, key))
             return int(i);
@@ -42,10 +46,15 @@ QVariant FWDictionary::Lookup(const QVariant &key, const QVariant &fallback) con
 void FWDictionary::setValue(const QVariant &key, const QVariant &value)
 {
     const int i = indexOf(key);
-    if (i >= 0)
+    if (i >= 0) {
         m_entries[i].second = value;
+        return;
+    }
+    if (isText(key))
+        m_textPositions.insert(key.toString().toCaseFolded(), int(m_entries.size()));
     else
-        m_entries.append({key, value});
+        ++m_otherKeys;
+    m_entries.append({key, value});
 }
 
 bool FWDictionary::Remove(const QVariant &key)
@@ -53,8 +62,29 @@ bool FWDictionary::Remove(const QVariant &key)
     const int i = indexOf(key);
     if (i < 0)
         return false;
+    if (isText(key))
+        m_textPositions.remove(key.toString().toCaseFolded());
+    else
+        --m_otherKeys;
     m_entries.removeAt(i);
+    reindexFrom(i);
     return true;
+}
+
+void FWDictionary::Clear()
+{
+    m_entries.clear();
+    m_textPositions.clear();
+    m_otherKeys = 0;
+}
+
+void FWDictionary::reindexFrom(qsizetype first)
+{
+    for (qsizetype i = first; i < m_entries.size(); ++i) {
+        const QVariant &key = m_entries.at(i).first;
+        if (isText(key))
+            m_textPositions[key.toString().toCaseFolded()] = int(i);
+    }
 }
 
 QList<QVariant> FWDictionary::Keys() const

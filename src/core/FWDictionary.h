@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QVariant>
@@ -11,6 +12,10 @@
 // order in which their keys were first stored, and text keys compare without
 // regard to letter case (the program's ordinary text equality). Keys of other
 // kinds compare by value. A value type: copies are independent.
+//
+// Text keys are found through an index of their case-folded text beside the
+// ordered entries, so reading a stored dictionary of many keys stays linear;
+// keys of other kinds (rare: the readers make text keys only) are searched.
 class FWDictionary
 {
 public:
@@ -27,7 +32,7 @@ public:
     // the key is kept), else appends a new entry.
     void setValue(const QVariant &key, const QVariant &value);
     bool Remove(const QVariant &key);
-    void Clear() { m_entries.clear(); }
+    void Clear();
 
     QVariant Key(int index) const { return m_entries.at(index).first; }
     QVariant ValueAt(int index) const { return m_entries.at(index).second; }
@@ -40,7 +45,12 @@ public:
     bool operator==(const FWDictionary &other) const;
 
 private:
+    static bool isText(const QVariant &key) { return key.typeId() == QMetaType::QString; }
+    void reindexFrom(qsizetype first);
+
     QList<std::pair<QVariant, QVariant>> m_entries;
+    QHash<QString, int> m_textPositions; // case-folded text key -> index
+    int m_otherKeys = 0;                 // entries whose key is not text
 };
 
 Q_DECLARE_METATYPE(FWDictionary)

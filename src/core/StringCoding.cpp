@@ -88,6 +88,9 @@ const QHash<QString, char32_t> &entityTable()
     return table;
 }
 
+// The longest reference body between "&" and ";" that is looked at.
+constexpr qsizetype kLongestReference = 10;
+
 bool isCharacter(char32_t code)
 {
     return code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
@@ -174,10 +177,12 @@ QString DecodingFromHTML(const QString &text)
             break;
         }
         out.append(QStringView(text).mid(i, amp - i));
-        const qsizetype semi = text.indexOf(u';', amp + 1);
         // The longest entity name has 8 letters; a far ";" belongs to
-        // something else.
-        if (semi < 0 || semi - amp - 1 > 10 || semi == amp + 1) {
+        // something else, so it is looked for only that far (looking to the
+        // end would make a text of many "&" quadratic).
+        const qsizetype near = QStringView(text).mid(amp + 1, kLongestReference + 1).indexOf(u';');
+        const qsizetype semi = near < 0 ? -1 : amp + 1 + near;
+        if (semi < 0 || semi == amp + 1) {
             out.append(u'&');
             i = amp + 1;
             continue;

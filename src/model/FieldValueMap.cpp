@@ -1,28 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/FieldValueMap.h"
 
-qsizetype FieldValueMap::indexOf(const QString &name) const
+namespace {
+const QString kEmpty;
+}
+
+FieldValueMap::FieldValueMap(const FieldNameIndex &names, QList<QString> values)
+    : m_names(names)
 {
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).first == name)
-            return i;
+    qsizetype held = qMin(values.size(), names.size());
+    while (held > 0 && values.at(held - 1).isEmpty())
+        --held;
+    if (held < values.size()) {
+        values.resize(held);
+        values.squeeze();
     }
-    return -1;
+    m_values = std::move(values);
 }
 
 QString FieldValueMap::value(const QString &name, const QString &fallback) const
 {
     const qsizetype i = indexOf(name);
-    return i >= 0 ? m_entries.at(i).second : fallback;
+    return i >= 0 ? valueAt(i) : fallback;
+}
+
+const QString &FieldValueMap::valueAt(qsizetype index) const
+{
+    Q_ASSERT(index >= 0 && index < size());
+    return index < m_values.size() ? m_values.at(index) : kEmpty;
+}
+
+void FieldValueMap::setValueAt(qsizetype index, const QString &value)
+{
+    if (index >= m_values.size()) {
+        if (value.isEmpty())
+            return;
+        m_values.resize(index + 1);
+    }
+    m_values[index] = value;
 }
 
 void FieldValueMap::insert(const QString &name, const QString &value)
 {
-    const qsizetype i = indexOf(name);
-    if (i >= 0)
-        m_entries[i].second = value;
-    else
-        m_entries.append({name, value});
+    setValueAt(m_names.append(name), value);
 }
 
 bool FieldValueMap::remove(const QString &name)
@@ -30,15 +50,26 @@ bool FieldValueMap::remove(const QString &name)
     const qsizetype i = indexOf(name);
     if (i < 0)
         return false;
-    m_entries.removeAt(i);
+    m_names.removeAt(i);
+    if (i < m_values.size())
+        m_values.removeAt(i);
     return true;
 }
 
-QStringList FieldValueMap::names() const
+void FieldValueMap::clear()
 {
-    QStringList result;
-    result.reserve(m_entries.size());
-    for (const Entry &entry : m_entries)
-        result.append(entry.first);
-    return result;
+    m_names = FieldNameIndex();
+    m_values.clear();
+}
+
+bool FieldValueMap::operator==(const FieldValueMap &other) const
+{
+    if (size() != other.size())
+        return false;
+    const bool sameNames = m_names.isSharedWith(other.m_names);
+    for (qsizetype i = 0; i < size(); ++i) {
+        if ((!sameNames && nameAt(i) != other.nameAt(i)) || valueAt(i) != other.valueAt(i))
+            return false;
+    }
+    return true;
 }

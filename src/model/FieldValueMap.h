@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/FieldNameIndex.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
 #include <utility>
 
 // The custom field values of one record: text values by field name, kept in
@@ -17,34 +20,78 @@
 // only in letter case must keep separate values, or loading such a list
 // would let the second overwrite the first.
 //
-// A value type: copies are independent. Lookups are linear, as a list has a
-// handful of custom fields.
+// The names live in a FieldNameIndex that the records of a list share, so a
+// lookup takes constant time and a record spends nothing on the names. Only
+// values up to the last non-empty one are held: a name without a held value
+// is present with the empty text. A value type: copies are independent.
 class FieldValueMap
 {
 public:
     using Entry = std::pair<QString, QString>;
 
-    qsizetype size() const { return m_entries.size(); }
-    bool isEmpty() const { return m_entries.isEmpty(); }
+    FieldValueMap() = default;
+    // Every name of the index, each with the empty text.
+    explicit FieldValueMap(const FieldNameIndex &names) : m_names(names) {}
+    // The names of the index with the values by position; names past the
+    // last value have the empty text, values past the last name are dropped.
+    FieldValueMap(const FieldNameIndex &names, QList<QString> values);
+
+    qsizetype size() const { return m_names.size(); }
+    bool isEmpty() const { return m_names.size() == 0; }
     bool contains(const QString &name) const { return indexOf(name) >= 0; }
     // The position of the name, -1 when it is absent.
-    qsizetype indexOf(const QString &name) const;
+    qsizetype indexOf(const QString &name) const { return m_names.indexOf(name); }
     // The value under the name, or the fallback when it is absent.
     QString value(const QString &name, const QString &fallback = QString()) const;
     // Replaces the value of a present name in place, else appends the name.
     void insert(const QString &name, const QString &value);
     bool remove(const QString &name);
-    void clear() { m_entries.clear(); }
+    void clear();
 
-    const QString &nameAt(qsizetype index) const { return m_entries.at(index).first; }
-    const QString &valueAt(qsizetype index) const { return m_entries.at(index).second; }
-    QStringList names() const;
+    const QString &nameAt(qsizetype index) const { return m_names.nameAt(index); }
+    const QString &valueAt(qsizetype index) const;
+    QStringList names() const { return m_names.names(); }
 
-    QList<Entry>::const_iterator begin() const { return m_entries.cbegin(); }
-    QList<Entry>::const_iterator end() const { return m_entries.cend(); }
+    // Walks the entries in order; each step gives a (name, value) pair.
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entry;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = Entry;
 
-    bool operator==(const FieldValueMap &other) const = default;
+        const_iterator() = default;
+        Entry operator*() const { return {m_map->nameAt(m_index), m_map->valueAt(m_index)}; }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const = default;
+
+    private:
+        friend class FieldValueMap;
+        const_iterator(const FieldValueMap *map, qsizetype index) : m_map(map), m_index(index) {}
+        const FieldValueMap *m_map = nullptr;
+        qsizetype m_index = 0;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+    // Same names in the same order with equal values.
+    bool operator==(const FieldValueMap &other) const;
 
 private:
-    QList<Entry> m_entries;
+    void setValueAt(qsizetype index, const QString &value);
+
+    FieldNameIndex m_names;
+    QList<QString> m_values; // by position; may stop before the last name
 };

@@ -7,6 +7,9 @@
 #include "model/RecordIds.h"
 #include "model/StoredText.h"
 
+#include <QHash>
+#include <QMutexLocker>
+
 // The stored element:
 //
 //   List
@@ -53,6 +56,69 @@ void QMAddressList::appendNewRecords(const QList<QMContactEntryRef> &records)
     RecordIds::appendWithNewIds(Records, records);
 }
 
+FieldNameIndex QMAddressList::fieldNameIndex() const
+{
+    QMutexLocker lock(&m_fieldIndex.mutex);
+    // Any change to the names detaches them from the copy kept here, so an
+    // unchanged list is recognised without comparing its names.
+    if (!m_fieldIndex.made || !m_fieldIndex.names.isSharedWith(ExtraFieldNames)) {
+        m_fieldIndex.index = FieldNameIndex(ExtraFieldNames);
+        m_fieldIndex.names = ExtraFieldNames;
+        m_fieldIndex.made = true;
+    }
+    return m_fieldIndex.index;
+}
+
+namespace {
+
+// Where each stored value of a record goes: value j belongs to the j-th field
+// name. When a name is given twice, its later place decides its value, as
+// storing the values one after the other would.
+class StoredValuePlaces
+{
+public:
+    StoredValuePlaces(const QStringList &names, const FieldNameIndex &index)
+        : m_nameCount(names.size()), m_plain(index.size() == names.size())
+    {
+        if (m_plain)
+            return;
+        m_place.reserve(names.size());
+        m_decides.fill(false, names.size());
+        QHash<qsizetype, qsizetype> last;
+        for (qsizetype j = 0; j < names.size(); ++j) {
+            m_place.append(index.indexOf(names.at(j)));
+            last.insert(m_place.last(), j);
+        }
+        for (const qsizetype j : std::as_const(last))
+            m_decides[j] = true;
+    }
+
+    FieldValueMap values(const FieldNameIndex &index, QStringList stored) const
+    {
+        if (m_plain)
+            return FieldValueMap(index, std::move(stored));
+        QList<QString> byPlace;
+        const qsizetype count = qMin(stored.size(), m_nameCount);
+        for (qsizetype j = 0; j < count; ++j) {
+            if (!m_decides.at(j))
+                continue;
+            const qsizetype place = m_place.at(j);
+            if (place >= byPlace.size())
+                byPlace.resize(place + 1);
+            byPlace[place] = stored.at(j);
+        }
+        return FieldValueMap(index, std::move(byPlace));
+    }
+
+private:
+    qsizetype m_nameCount;
+    bool m_plain; // no name given twice: value j belongs to place j
+    QList<qsizetype> m_place;
+    QList<bool> m_decides;
+};
+
+} // namespace
+
 void QMAddressList::Load(const XMLData &list)
 {
     const XMLData configuration = list.GetXMLData(QStringLiteral("Configuration"));
@@ -64,6 +130,8 @@ void QMAddressList::Load(const XMLData &list)
         return;
     const QByteArray recordName = QByteArrayLiteral("Record");
     const QByteArray valueName = QByteArrayLiteral("FieldValue");
+    const FieldNameIndex index = fieldNameIndex();
+    const StoredValuePlaces places(ExtraFieldNames, index);
     QList<QMContactEntryRef> loaded;
     for (const pugi::xml_node element : records.children()) {
         if (element.type() != pugi::node_element || !XmlValueText::namesEqual(element.name(), recordName))
@@ -77,9 +145,7 @@ void QMAddressList::Load(const XMLData &list)
         record->Status = StoredText::child(element, "Status");
         // Values belong to the names by position; missing ones stay empty,
         // surplus ones are dropped.
-        const QStringList values = StoredText::items(element, "ExtraFieldValues", valueName);
-        for (qsizetype j = 0; j < ExtraFieldNames.size(); ++j)
-            record->ExtraFieldValues.insert(ExtraFieldNames.at(j), j < values.size() ? values.at(j) : QString());
+        record->ExtraFieldValues = places.values(index, StoredText::items(element, "ExtraFieldValues", valueName));
         loaded.append(std::move(record));
     }
     appendNewRecords(loaded);

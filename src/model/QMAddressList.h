@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/FieldNameIndex.h"
 #include "model/QMContactEntry.h"
 
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,11 @@ public:
     // The custom field names, in column order.
     QStringList ExtraFieldNames;
 
+    // The index of ExtraFieldNames that the list's new records share. Made
+    // again only when the names have changed since it was last asked for;
+    // safe to ask from import workers while the main thread asks too.
+    FieldNameIndex fieldNameIndex() const;
+
     // The index of the first record with the id, -1 when none has it.
     qint32 ReturnRecordPosFromUID(qint32 uid) const;
     // The id for the next record to be added: the largest id plus 1, at
@@ -51,4 +58,19 @@ public:
     // belong to a document. The list's and records' ids and the delivery
     // flags are not written.
     void Save(pugi::xml_node parent) const;
+
+private:
+    // A copy of a list makes its own index when first asked.
+    struct FieldIndexCache
+    {
+        FieldIndexCache() = default;
+        FieldIndexCache(const FieldIndexCache &) {}
+        FieldIndexCache &operator=(const FieldIndexCache &) { return *this; }
+
+        QMutex mutex;
+        bool made = false;
+        QStringList names; // the ExtraFieldNames the index was made of
+        FieldNameIndex index;
+    };
+    mutable FieldIndexCache m_fieldIndex;
 };

@@ -16,8 +16,7 @@ QMContactEntry::QMContactEntry()
 QMContactEntry::QMContactEntry(const QMAddressList &list)
     : QMContactEntry()
 {
-    for (const QString &name : list.ExtraFieldNames)
-        ExtraFieldValues.insert(name, QString());
+    ExtraFieldValues = FieldValueMap(list.fieldNameIndex());
 }
 
 QString QMContactEntry::GetFullName() const

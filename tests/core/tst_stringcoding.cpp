@@ -74,6 +74,12 @@ private Q_SLOTS:
         QTest::newRow("no semicolon") << "fish & chips &amp" << "fish & chips &amp";
         QTest::newRow("not a character") << "&#0;&#xD800;&#x110000;&#-5;&#x;" << "&#0;&#xD800;&#x110000;&#-5;&#x;";
         QTest::newRow("ampersand before reference") << "&&amp;;" << "&&;";
+        QTest::newRow("semicolon too far") << "&abcdefghijk; &abcdefghij;" << "&abcdefghijk; &abcdefghij;";
+        // The ";" is looked for only as far as a reference can reach.
+        const QString ampersands(2 << 20, u'&');
+        QTest::newRow("2 MB of ampersands") << ampersands << ampersands;
+        QTest::newRow("2 MB of ampersands, then a reference")
+            << ampersands + QStringLiteral("&lt;") << ampersands + QStringLiteral("<");
     }
     void htmlReferences()
     {

@@ -239,6 +239,34 @@ private Q_SLOTS:
         QCOMPARE(back->Value(text("v")), expected);
     }
 
+    void readsAHugeDictionaryAtOnce()
+    {
+        // Keys are found through an index of their case-folded text:
+        // hundreds of thousands read at once, and a key given again in other
+        // letters keeps its first spelling and place and takes the last value.
+        constexpr int count = 200000;
+        QString xml = text("<root datatype=\"Dictionary\">");
+        for (int i = 0; i < count; ++i)
+            xml += QStringLiteral("<k%1 datatype=\"Integer\">%1</k%1>").arg(i);
+        xml += text("<K7 datatype=\"Integer\">-7</K7></root>");
+        std::optional<FWDictionary> back = AsDictionaryFromXMLStringTVX(xml);
+        QVERIFY(back.has_value());
+        QCOMPARE(back->Count(), count);
+        QCOMPARE(back->Key(7), QVariant(text("k7")));
+        QCOMPARE(back->Value(text("k7")), QVariant(-7));
+        QCOMPARE(back->Value(text("K199999")), QVariant(199999));
+
+        // Removing a key moves the later ones up, and they are still found.
+        QVERIFY(back->Remove(text("K5")));
+        QVERIFY(!back->HasKey(text("k5")));
+        QCOMPARE(back->indexOf(text("k6")), 5);
+        QCOMPARE(back->Value(text("k6")), QVariant(6));
+        back->setValue(text("k5"), 5);
+        QCOMPARE(back->indexOf(text("K5")), count - 1);
+        back->Clear();
+        QVERIFY(!back->HasKey(text("k6")));
+    }
+
     void readingOddDocuments()
     {
         LogRecorder recorder;

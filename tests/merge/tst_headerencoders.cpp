@@ -72,6 +72,8 @@ private Q_SLOTS:
                               << QStringLiteral("Ünïcödé ").repeated(30).trimmed();
         QTest::newRow("looks like an encoded word")
             << QStringLiteral("=?UTF-8?Q?x?=") << QStringLiteral("=?UTF-8?Q?x?=");
+        QTest::newRow("glued to what looks like an encoded word")
+            << QStringLiteral("Price=?utf-8?q?x?=") << QStringLiteral("Price=?utf-8?q?x?=");
         QTest::newRow("line breaks unfolded")
             << QStringLiteral("Grüße\r\nBcc: x@example.com") << QStringLiteral("Grüße Bcc: x@example.com");
     }

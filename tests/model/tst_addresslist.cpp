@@ -155,6 +155,37 @@ private Q_SLOTS:
         QVERIFY(list.Records.isEmpty());
     }
 
+    void recordsOfAListShareItsFieldNames()
+    {
+        QMAddressList list;
+        list.ExtraFieldNames = {QStringLiteral("Town"), QStringLiteral("Phone")};
+        QMContactEntry first(list);
+        QMContactEntry second(list);
+        // A name added to one record, or taken from it, is its own affair.
+        first.ExtraFieldValues.insert(QStringLiteral("Fax"), QStringLiteral("1"));
+        second.ExtraFieldValues.remove(QStringLiteral("Town"));
+        second.ExtraFieldValues.insert(QStringLiteral("Town"), QStringLiteral("Oslo"));
+        QCOMPARE(first.ExtraFieldValues.names(),
+                 QStringList({QStringLiteral("Town"), QStringLiteral("Phone"), QStringLiteral("Fax")}));
+        QCOMPARE(second.ExtraFieldValues.names(), QStringList({QStringLiteral("Phone"), QStringLiteral("Town")}));
+        QCOMPARE(second.ExtraFieldValues.value(QStringLiteral("Town")), QStringLiteral("Oslo"));
+        QCOMPARE(second.ExtraFieldValues.indexOf(QStringLiteral("Town")), 1);
+        QCOMPARE(QMContactEntry(list).ExtraFieldValues.names(), list.ExtraFieldNames);
+
+        // A record made after the list's names changed has the new names.
+        list.ExtraFieldNames.append(QStringLiteral("Notes"));
+        QCOMPARE(QMContactEntry(list).ExtraFieldValues.names(), list.ExtraFieldNames);
+        list.ExtraFieldNames[0] = QStringLiteral("City");
+        QCOMPARE(QMContactEntry(list).ExtraFieldValues.names(), list.ExtraFieldNames);
+        // A held empty value and a value never held read and compare alike.
+        QMContactEntry third(list);
+        third.ExtraFieldValues.insert(QStringLiteral("Notes"), QString());
+        QCOMPARE(third.ExtraFieldValues, QMContactEntry(list).ExtraFieldValues);
+        QCOMPARE(third.ExtraFieldValues.value(QStringLiteral("Notes"), QStringLiteral("absent")), QString());
+        QCOMPARE(third.ExtraFieldValues.value(QStringLiteral("Town"), QStringLiteral("absent")),
+                 QStringLiteral("absent"));
+    }
+
     void duplicates()
     {
         QMAddressList list;
@@ -321,6 +352,84 @@ private Q_SLOTS:
         QCOMPARE(idsOf(list).size(), records.size());
         for (qsizetype i = 0; i < records.size(); ++i)
             QCOMPARE(list.Records.at(i)->UniqueID, qint32(i + 1));
+    }
+
+    void repeatedFieldNameTakesItsLastValue()
+    {
+        // Values are stored by position; a name given twice is one key, and
+        // its later place decides, also when that place has no value.
+        const QMAddressList list = loadedFromText(QStringLiteral(
+            "<List><Configuration><ExtraFieldNames><FieldName>A</FieldName><FieldName>B</FieldName>"
+            "<FieldName>A</FieldName><FieldName>C</FieldName></ExtraFieldNames></Configuration><Records>"
+            "<Record><ExtraFieldValues><FieldValue>1</FieldValue><FieldValue>2</FieldValue>"
+            "<FieldValue>3</FieldValue><FieldValue>4</FieldValue></ExtraFieldValues></Record>"
+            "<Record><ExtraFieldValues><FieldValue>1</FieldValue><FieldValue>2</FieldValue>"
+            "</ExtraFieldValues></Record></Records></List>"));
+        QCOMPARE(list.Records.size(), 2);
+        const FieldValueMap &full = list.Records.at(0)->ExtraFieldValues;
+        QCOMPARE(full.names(), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        QCOMPARE(full.value(QStringLiteral("A")), QStringLiteral("3"));
+        QCOMPARE(full.value(QStringLiteral("B")), QStringLiteral("2"));
+        QCOMPARE(full.value(QStringLiteral("C")), QStringLiteral("4"));
+        const FieldValueMap &cut = list.Records.at(1)->ExtraFieldValues;
+        QCOMPARE(cut.value(QStringLiteral("A")), QString());
+        QCOMPARE(cut.value(QStringLiteral("B")), QStringLiteral("2"));
+    }
+
+    // Wide and long lists load at once: the field names are found through
+    // one index per list, and a record holds nothing for absent values.
+    void loadsWideAndLongLists_data()
+    {
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<int>("records");
+        QTest::newRow("5,000 fields, 2,000 records") << 5000 << 2000;
+        QTest::newRow("one record of 100,000 fields") << 100000 << 1;
+    }
+
+    void loadsWideAndLongLists()
+    {
+        QFETCH(int, fields);
+        QFETCH(int, records);
+        QString element = QStringLiteral("<List><Configuration><Name>Wide</Name><ExtraFieldNames>");
+        QStringList names;
+        for (int f = 0; f < fields; ++f) {
+            names.append(QStringLiteral("F%1").arg(f));
+            element += QStringLiteral("<FieldName>F%1</FieldName>").arg(f);
+        }
+        element += QStringLiteral("</ExtraFieldNames></Configuration><Records>");
+        // The last record holds every value, the one before a few, the others none.
+        for (int r = 0; r < records; ++r) {
+            element += QStringLiteral("<Record><FirstName>R%1</FirstName>").arg(r);
+            const int held = r == records - 1 ? fields : r == records - 2 ? 3 : 0;
+            if (held > 0) {
+                element += QStringLiteral("<ExtraFieldValues>");
+                for (int f = 0; f < held; ++f)
+                    element += QStringLiteral("<FieldValue>v%1</FieldValue>").arg(f);
+                element += QStringLiteral("</ExtraFieldValues>");
+            }
+            element += QStringLiteral("</Record>");
+        }
+        element += QStringLiteral("</Records></List>");
+
+        const QMAddressList list = loadedFromText(element);
+        QCOMPARE(list.ExtraFieldNames, names);
+        QCOMPARE(list.Records.size(), qsizetype(records));
+        const FieldValueMap &full = list.Records.last()->ExtraFieldValues;
+        QCOMPARE(full.names(), names);
+        QCOMPARE(full.value(names.last()), QStringLiteral("v%1").arg(fields - 1));
+        QCOMPARE(full.value(QStringLiteral("F%1").arg(fields / 2)), QStringLiteral("v%1").arg(fields / 2));
+        QCOMPARE(full.indexOf(names.last()), qsizetype(fields - 1));
+        if (records > 2) {
+            const FieldValueMap &empty = list.Records.first()->ExtraFieldValues;
+            QCOMPARE(empty.size(), qsizetype(fields));
+            QVERIFY(empty.contains(names.last()));
+            QCOMPARE(empty.value(names.last(), QStringLiteral("absent")), QString());
+            const FieldValueMap &few = list.Records.at(records - 2)->ExtraFieldValues;
+            QCOMPARE(few.value(QStringLiteral("F2")), QStringLiteral("v2"));
+            QCOMPARE(few.value(QStringLiteral("F3")), QString());
+            QCOMPARE(list.Records.at(records - 2)->FirstName, QStringLiteral("R%1").arg(records - 2));
+        }
+        QCOMPARE(list.Records.last()->UniqueID, qint32(records));
     }
 
     // The list readers take a shortcut past the XML view's decoder; it must

@@ -87,9 +87,18 @@ QString encodeWordText(QByteArrayView bytes, Form form)
     return QString::fromLatin1(qEncode(bytes));
 }
 
+// A decoder finds encoded words anywhere in a token, so a token that merely
+// holds "=?" and a later "?=" is encoded too (RFC 2047 section 5 asks the
+// same), or it could read back as something else.
+bool couldReadAsEncodedWord(QStringView token)
+{
+    const qsizetype open = token.indexOf(u"=?");
+    return open >= 0 && token.indexOf(u"?=", open + 2) >= 0;
+}
+
 bool needsEncoding(QStringView token)
 {
-    if (token.size() > kLongestPlainToken || isEncodedWord(token))
+    if (token.size() > kLongestPlainToken || couldReadAsEncodedWord(token))
         return true;
     for (const QChar c : token) {
         if (!isPrintableAscii(c))
@@ -255,6 +264,9 @@ QString decode(QStringView text)
 {
     QString out;
     out.reserve(text.size());
+    // Each word is whole in itself (RFC 2047) and is decoded on its own. Only
+    // a word that ends inside a character, as careless writers split them,
+    // waits for the next word of its charset to complete it.
     QByteArray pendingBytes;
     QString pendingCharset;
     bool havePending = false;
@@ -280,7 +292,8 @@ QString decode(QStringView text)
         bool onlyBlanks = true;
         for (const QChar c : between)
             onlyBlanks = onlyBlanks && (isBlank(c) || c == QLatin1Char('\r') || c == QLatin1Char('\n'));
-        if (!(lastWasWord && onlyBlanks)) {
+        const bool adjacent = lastWasWord && onlyBlanks;
+        if (!adjacent) {
             flush();
             out += between;
         }
@@ -291,6 +304,8 @@ QString decode(QStringView text)
             havePending = true;
         }
         pendingBytes += parts.bytes;
+        if (!MailCharset::endsInsideCharacter(pendingBytes, pendingCharset))
+            flush();
         lastWasWord = true;
         i = plainStart = at + length;
     }

@@ -37,8 +37,9 @@ QString encode(const QString &text, const QString &charset = QStringLiteral("UTF
 
 // Text for a header field that leaves plain ASCII words as they are and puts
 // every run of words that needs it into UTF-8 encoded words: words with
-// characters outside printable ASCII, words that would read as encoded words,
-// and words too long to fold. firstLineRoom: the characters left on the
+// characters outside printable ASCII, words holding "=?" and a later "?="
+// (which a reader could take for an encoded word), and words too long to
+// fold. firstLineRoom: the characters left on the
 // first line after the field name, which an encoded word there keeps to.
 QString encodeText(const QString &text, int firstLineRoom = kMaxWordLength);
 
@@ -48,10 +49,11 @@ QByteArray qEncode(QByteArrayView bytes);
 
 // The header text with its encoded words decoded. Words of either form and
 // any letter case are decoded wherever they stand; white space between two
-// encoded words is dropped; the bytes of adjacent words in the same charset
-// are joined before decoding, so a character split over two words survives;
-// unknown charsets are read as UTF-8 or Latin-1; malformed words stay as
-// they are.
+// encoded words is dropped; each word is decoded on its own, except that a
+// word ending inside a multi-byte character of a stateless charset is joined
+// with the next word of that charset, so a character split over two words
+// survives; unknown charsets are read as UTF-8 or Latin-1; malformed words
+// stay as they are.
 QString decode(QStringView text);
 
 // Length of the well-formed encoded word starting at pos, or 0.

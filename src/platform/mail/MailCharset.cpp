@@ -16,6 +16,24 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
+// The encoding a label names; null when the bytes are to be read as
+// unlabelled.
+TextEncoding labelledEncoding(const QString &charset)
+{
+    QString name = charset.trimmed();
+    const qsizetype star = name.indexOf(QLatin1Char('*'));
+    if (star >= 0)
+        name.truncate(star);
+    if (name.isEmpty())
+        return {};
+    const TextEncoding encoding = TextEncoding::fromName(name);
+    // Text labelled US-ASCII that is not is usually UTF-8 or Latin-1 from a
+    // sender that never set its label.
+    if (!encoding.canConvert() || encoding == TextEncoding::ascii())
+        return {};
+    return encoding;
+}
+
 } // namespace
 
 QString decodeUnlabelled(QByteArrayView bytes)
@@ -30,21 +48,21 @@ QString decodeUnlabelled(QByteArrayView bytes)
 
 QString decode(QByteArrayView bytes, const QString &charset)
 {
-    QString name = charset.trimmed();
-    const qsizetype star = name.indexOf(QLatin1Char('*'));
-    if (star >= 0)
-        name.truncate(star);
-    if (name.isEmpty())
-        return decodeUnlabelled(bytes);
-    const TextEncoding encoding = TextEncoding::fromName(name);
-    // Text labelled US-ASCII that is not is usually UTF-8 or Latin-1 from a
-    // sender that never set its label.
-    if (!encoding.canConvert() || encoding == TextEncoding::ascii())
+    const TextEncoding encoding = labelledEncoding(charset);
+    if (encoding.isNull())
         return decodeUnlabelled(bytes);
     const QByteArray copy = bytes.toByteArray();
     if (auto text = encoding.decode(copy))
         return *text;
     return encoding.decodeLenient(copy);
+}
+
+bool endsInsideCharacter(QByteArrayView bytes, const QString &charset)
+{
+    TextEncoding encoding = labelledEncoding(charset);
+    if (encoding.isNull())
+        encoding = TextEncoding::utf8(); // what unlabelled bytes are read as first
+    return !encoding.isStateful() && encoding.endsInsideCharacter(bytes.toByteArray());
 }
 
 } // namespace MailCharset

@@ -16,4 +16,10 @@ QString decode(QByteArrayView bytes, const QString &charset);
 // Raw bytes of a header field, which carry no label (RFC 6532 allows UTF-8).
 QString decodeUnlabelled(QByteArrayView bytes);
 
+// True when the bytes, read in the charset as decode() reads them, stop
+// inside a multi-byte character that further bytes could complete. Never
+// for a stateful charset (ISO-2022-JP...), whose pieces carry their own
+// shift sequences and must be read each on its own.
+bool endsInsideCharacter(QByteArrayView bytes, const QString &charset);
+
 } // namespace MailCharset

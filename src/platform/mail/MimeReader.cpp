@@ -60,7 +60,7 @@ bool isFieldName(QByteArrayView name)
 
 // Splits header and body. A line that is neither a field nor a continuation
 // ends the header without the blank line, as a sloppy writer may have meant.
-Entity parseEntity(QByteArrayView bytes, bool topLevel)
+Entity splitEntity(QByteArrayView bytes, bool topLevel)
 {
     Entity entity;
     qsizetype pos = 0;
@@ -88,6 +88,22 @@ Entity parseEntity(QByteArrayView bytes, bool topLevel)
         pos = line.next;
     }
     entity.body = bytes.sliced(bytes.size());
+    return entity;
+}
+
+// A value folded right after its colon starts with the blank of its
+// continuation line, which is no more part of it than a blank after the
+// colon.
+void trimValues(Entity &entity)
+{
+    for (RawField &field : entity.fields)
+        field.value = std::move(field.value).trimmed();
+}
+
+Entity parseEntity(QByteArrayView bytes, bool topLevel)
+{
+    Entity entity = splitEntity(bytes, topLevel);
+    trimValues(entity);
     return entity;
 }
 
@@ -131,6 +147,13 @@ QList<QByteArrayView> splitMultipart(QByteArrayView body, const QByteArray &boun
     return parts;
 }
 
+// Any other transfer encoding (7bit, 8bit, binary, none, or one unknown)
+// carries the bytes as they are.
+bool changesBytes(const QString &encoding)
+{
+    return encoding == QLatin1String("base64") || encoding == QLatin1String("quoted-printable");
+}
+
 QByteArray decodeTransfer(QByteArrayView body, const QString &encoding)
 {
     if (encoding == QLatin1String("base64"))
@@ -145,7 +168,9 @@ class Walker
 public:
     explicit Walker(EmailMessage &message) : m_message(message) {}
 
-    void walk(QByteArrayView bytes, int depth, const QString &defaultType)
+    // owner, when given, is the buffer that holds bytes and that nothing
+    // else needs once this entity has been read: a decoded message body.
+    void walk(QByteArrayView bytes, int depth, const QString &defaultType, QByteArray *owner = nullptr)
     {
         if (depth > kMaxDepth || m_parts >= kMaxParts)
             return;
@@ -179,8 +204,18 @@ public:
             return;
         }
         if (type.value() == QLatin1String("message/rfc822") || type.value() == QLatin1String("message/global")) {
-            const QByteArray inner = decodeTransfer(entity.body, encoding);
-            walk(inner, depth + 1, QStringLiteral("text/plain"));
+            // A message carried as it is is read where it stands, so levels
+            // of nesting share the bytes instead of copying them each. An
+            // encoded one needs its decoded copy, which replaces the copy
+            // this level was read from: at most two are held at a time.
+            if (!changesBytes(encoding)) {
+                walk(entity.body, depth + 1, QStringLiteral("text/plain"), owner);
+                return;
+            }
+            QByteArray inner = decodeTransfer(entity.body, encoding);
+            if (owner)
+                owner->clear();
+            walk(inner, depth + 1, QStringLiteral("text/plain"), &inner);
             return;
         }
         leaf(type, encoding, disposition, entity.body);

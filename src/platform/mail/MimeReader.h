@@ -21,7 +21,8 @@
 // read as plain text, a missing closing boundary ends the part at the end
 // of the message, undecodable text is read leniently, nesting deeper than
 // kMaxDepth and parts beyond kMaxParts are skipped. Work is linear in the
-// size of the message for each nesting level.
+// size of the message for each nesting level; nested messages share the
+// bytes of the message rather than copying them at every level.
 namespace MimeReader {
 
 constexpr int kMaxDepth = 32;

@@ -211,11 +211,7 @@ PlistDictionary::PlistDictionary(std::initializer_list<std::pair<QString, PlistV
 
 int PlistDictionary::indexOf(const QString &key) const
 {
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).first == key)
-            return int(i);
-    }
-    return -1;
+    return m_positions.value(key, -1);
 }
 
 PlistValue PlistDictionary::value(const QString &key) const
@@ -226,11 +222,13 @@ PlistValue PlistDictionary::value(const QString &key) const
 
 void PlistDictionary::insert(const QString &key, const PlistValue &value)
 {
-    const int i = indexOf(key);
-    if (i >= 0)
-        m_entries[i].second = value;
-    else
-        m_entries.append({key, value});
+    const auto found = m_positions.constFind(key);
+    if (found != m_positions.constEnd()) {
+        m_entries[*found].second = value;
+        return;
+    }
+    m_positions.insert(key, int(m_entries.size()));
+    m_entries.append({key, value});
 }
 
 bool PlistDictionary::remove(const QString &key)
@@ -239,6 +237,10 @@ bool PlistDictionary::remove(const QString &key)
     if (i < 0)
         return false;
     m_entries.removeAt(i);
+    m_positions.remove(key);
+    // The entries after it moved up by one.
+    for (qsizetype j = i; j < m_entries.size(); ++j)
+        m_positions[m_entries.at(j).first] = int(j);
     return true;
 }
 

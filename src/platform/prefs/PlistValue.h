@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -94,7 +95,8 @@ private:
 };
 
 // A property-list dictionary: text keys, compared exactly, kept in the order
-// in which they were first inserted.
+// in which they were first inserted. Keys are found through a hash beside
+// the ordered entries, so reading a file of many keys stays linear.
 class PlistDictionary
 {
 public:
@@ -121,6 +123,7 @@ public:
 
 private:
     QList<std::pair<QString, PlistValue>> m_entries;
+    QHash<QString, int> m_positions; // key -> index in m_entries
 };
 
 Q_DECLARE_METATYPE(PlistValue)

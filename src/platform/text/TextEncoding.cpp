@@ -88,6 +88,43 @@ qsizetype incompleteUnitBytes(QStringConverter::Encoding encoding, qsizetype siz
     }
 }
 
+// ICU's own stop callback lets "default ignorable" characters (the soft
+// hyphen, joiners, U+FEFF) vanish without an error; a strict conversion must
+// stop at every character the target cannot hold.
+void stopAtEveryCharacter(const void *, UConverterFromUnicodeArgs *, const UChar *, int32_t, UChar32,
+                          UConverterCallbackReason, UErrorCode *)
+{
+    // The error passed in stands, which ends the conversion.
+}
+
+// True when the UTF-8 bytes end in a lead byte whose sequence is cut short.
+bool utf8EndsInsideCharacter(const QByteArray &bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= size; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes.at(size - back));
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back
+        const int length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
+        return length > back;
+    }
+    return false;
+}
+
+// Qt's UTF-16 decoder passes a surrogate without its partner through as it
+// stands: no character, and text that no other encoding can take.
+qsizetype unpairedSurrogateAt(const QString &text, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
 std::optional<QString> icuDecode(const QString &name, const QByteArray &bytes, bool strict)
 {
     Converter converter = openConverter(name);
@@ -119,7 +156,7 @@ std::optional<QByteArray> icuEncode(const QString &name, const QString &text, bo
         return std::nullopt;
     UErrorCode error = U_ZERO_ERROR;
     if (strict)
-        ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+        ucnv_setFromUCallBack(converter.get(), stopAtEveryCharacter, nullptr, nullptr, nullptr, &error);
     QByteArray out;
     out.resize(qsizetype(UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(converter.get()))) + 1);
     error = U_ZERO_ERROR;
@@ -181,6 +218,68 @@ bool TextEncoding::isUtf8() const { return m_name.compare(QLatin1String("UTF-8")
 
 bool TextEncoding::isUnicode() const { return m_name.startsWith(QLatin1String("UTF-"), Qt::CaseInsensitive); }
 
+bool TextEncoding::isStateful() const
+{
+    if (isNull() || qtEncoding(m_name))
+        return false;
+    const Converter converter = openConverter(m_name);
+    if (!converter)
+        return false;
+    switch (ucnv_getType(converter.get())) {
+    case UCNV_ISO_2022:
+    case UCNV_HZ:
+    case UCNV_UTF7:
+    case UCNV_IMAP_MAILBOX:
+    case UCNV_SCSU:
+    case UCNV_BOCU1:
+    case UCNV_EBCDIC_STATEFUL:
+    case UCNV_ISCII:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TextEncoding::endsInsideCharacter(const QByteArray &bytes) const
+{
+    if (isNull() || bytes.isEmpty())
+        return false;
+    if (const auto qt = qtEncoding(m_name)) {
+        switch (*qt) {
+        case QStringConverter::Utf8:
+            return utf8EndsInsideCharacter(bytes);
+        case QStringConverter::Utf16LE:
+        case QStringConverter::Utf16BE: {
+            if (bytes.size() % 2 != 0)
+                return true;
+            const qsizetype highByte = bytes.size() - (*qt == QStringConverter::Utf16LE ? 1 : 2);
+            const auto high = static_cast<unsigned char>(bytes.at(highByte));
+            return high >= 0xD8 && high <= 0xDB; // a lead surrogate waits for its partner
+        }
+        case QStringConverter::Utf32LE:
+        case QStringConverter::Utf32BE:
+            return bytes.size() % 4 != 0;
+        default:
+            return false;
+        }
+    }
+    // ICU keeps the bytes of an unfinished sequence pending when it is not
+    // told that the input ends.
+    Converter converter = openConverter(m_name);
+    if (!converter)
+        return false;
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    QString out(bytes.size() * 2 + 2, Qt::Uninitialized);
+    UChar *target = reinterpret_cast<UChar *>(out.data());
+    const char *source = bytes.constData();
+    ucnv_toUnicode(converter.get(), &target, target + out.size(), &source, source + bytes.size(), nullptr, false,
+                   &error);
+    if (U_FAILURE(error))
+        return false;
+    return ucnv_toUCountPending(converter.get(), &error) > 0 && U_SUCCESS(error);
+}
+
 std::optional<QString> TextEncoding::decode(const QByteArray &bytes) const
 {
     if (isNull())
@@ -190,7 +289,7 @@ std::optional<QString> TextEncoding::decode(const QByteArray &bytes) const
         // kept for a next call that never comes (its bytes would be lost).
         QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
         QString out = decoder.decode(bytes);
-        if (decoder.hasError() || incompleteUnitBytes(*qt, bytes.size()) != 0)
+        if (decoder.hasError() || incompleteUnitBytes(*qt, bytes.size()) != 0 || unpairedSurrogateAt(out) >= 0)
             return std::nullopt;
         return out;
     }
@@ -203,7 +302,14 @@ QString TextEncoding::decodeLenient(const QByteArray &bytes) const
         return {};
     if (const auto qt = qtEncoding(m_name)) {
         QStringDecoder decoder(*qt, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-        return decoder.decode(bytes);
+        QString out = decoder.decode(bytes);
+        // Qt marks a cut-off code unit only after a whole one; alone, the
+        // bytes would vanish.
+        if (out.isEmpty() && incompleteUnitBytes(*qt, bytes.size()) != 0)
+            out = QString(QChar::ReplacementCharacter);
+        for (qsizetype i = unpairedSurrogateAt(out); i >= 0; i = unpairedSurrogateAt(out, i + 1))
+            out[i] = QChar::ReplacementCharacter;
+        return out;
     }
     return icuDecode(m_name, bytes, false).value_or(QString());
 }
@@ -224,9 +330,18 @@ std::optional<QByteArray> TextEncoding::encode(const QString &text) const
         QByteArray out = encoder.encode(text);
         if (encoder.hasError())
             return std::nullopt;
+        // An unpaired surrogate has no form in any of these; written as
+        // something else, or as it stands, it does not come back. (A leading
+        // U+FEFF does: the decoder keeps it as text.)
+        if (decode(out) != text)
+            return std::nullopt;
         return out;
     }
-    return icuEncode(m_name, text, true);
+    std::optional<QByteArray> out = icuEncode(m_name, text, true);
+    // A character mapped only one way (a fallback) comes back as another.
+    if (out && decode(*out) != text)
+        return std::nullopt;
+    return out;
 }
 
 QByteArray TextEncoding::encodeLenient(const QString &text) const

@@ -40,15 +40,26 @@ public:
 
     bool isUtf8() const;
     bool isUnicode() const; // any UTF form
+    // Bytes of such an encoding mean different characters after an escape
+    // or shift sequence (ISO-2022-JP, UTF-7, HZ...), so a piece of its text
+    // is whole only with the sequences that set its state.
+    bool isStateful() const;
+
+    // True when the bytes stop inside a multi-byte sequence that more bytes
+    // could complete (a character cut in two), rather than being whole or
+    // broken before their end.
+    bool endsInsideCharacter(const QByteArray &bytes) const;
 
     // Strict: nullopt when the bytes are not valid in this encoding (or no
-    // converter exists).
+    // converter exists); a surrogate without its partner is not valid.
     std::optional<QString> decode(const QByteArray &bytes) const;
-    // Lenient: undecodable bytes become U+FFFD; empty for an encoding that
-    // cannot convert.
+    // Lenient: undecodable bytes (and unpaired surrogates) become U+FFFD;
+    // empty for an encoding that cannot convert.
     QString decodeLenient(const QByteArray &bytes) const;
     bool isValidData(const QByteArray &bytes) const { return decode(bytes).has_value(); }
-    // Strict: nullopt when a character has no form in this encoding.
+    // Strict: nullopt when a character has no form in this encoding, or the
+    // bytes would not decode to the whole text again (a converter that
+    // skips invisible characters, or maps one only one way, loses it).
     std::optional<QByteArray> encode(const QString &text) const;
     // Lenient: unmappable characters become the encoding's substitute ("?").
     QByteArray encodeLenient(const QString &text) const;

@@ -48,7 +48,18 @@ void ComboBoxUndo::ForceCheckTextChanged()
 
 void ComboBoxUndo::AddRowWithTagTVX(const QString &text, const QVariant &tag)
 {
+    if (count() > 0) {
+        addItem(text, tag);
+        return;
+    }
+    // The toolkit chooses the first row put into an empty box and shows its
+    // text in place of the one typed or set. A row added here is offered,
+    // not chosen: the text stays, and nothing changed that a holder hears.
+    const QString shown = Text();
+    const QSignalBlocker quiet(this);
     addItem(text, tag);
+    setCurrentIndex(-1);
+    setText(shown);
 }
 
 void ComboBoxUndo::UndoAction()

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLocale>
+#include <QMouseEvent>
 
 namespace {
 
@@ -458,6 +459,32 @@ void DateFieldTVX::step(int delta)
     }
     DateChanged();
     UpdateDateDisplay(stepped);
+}
+
+// ---- text that would bypass the segments
+
+bool DateFieldTVX::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        // The line edit pastes the selection when the middle button comes
+        // up; no press of it is a click on a segment either.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        event->ignore();
+        return true;
+    default:
+        break;
+    }
+    return TextFieldUndo::event(event);
 }
 
 // ---- events passed on

@@ -19,7 +19,8 @@
 // DoubleClick as any text field raises them); the text field's other events
 // are the date field's own. The Edit menu's and the context menu's Undo,
 // Cut, Paste and Delete, and the Edit menu's Select All, change nothing here,
-// so the text never disagrees with the date; Copy and Speech work.
+// so the text never disagrees with the date; Copy and Speech work. Nothing
+// can be dropped on it, and the middle button pastes nothing.
 class DateFieldTVX : public TextFieldUndo
 {
     Q_OBJECT
@@ -81,6 +82,11 @@ protected:
     bool commandsChangeText() const override { return false; }
 
     virtual void DateChanged();
+
+    // Text arrives only by digits typed into a segment: a drop or the
+    // middle button's paste of the selection would show a text that is no
+    // date, while CurrentDate stayed as it was.
+    bool event(QEvent *event) override;
 
 private:
     struct Segment

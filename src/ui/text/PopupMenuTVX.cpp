@@ -84,7 +84,16 @@ void PopupMenuTVX::AddRowWithTagTVX(const QString &text, const QVariant &tag, co
     QString row = text;
     if (escapeAmpersands)
         row.replace(QLatin1Char('&'), QLatin1String("&&"));
-    addItem(row, tag);
+    if (count() > 0) {
+        addItem(row, tag);
+    } else {
+        // The toolkit chooses the first row put into an empty menu and
+        // reports a change; a row added here is offered, not chosen, so the
+        // menu shows no choice until its holder makes one.
+        const QSignalBlocker quiet(this);
+        addItem(row, tag);
+        setCurrentIndex(-1);
+    }
     if (!icon)
         return;
     const float scale = ExtensionRectControl::BackingScaleFactorTVX(window());

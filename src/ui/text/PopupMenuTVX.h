@@ -26,7 +26,7 @@ public:
 
     // A row with the text ("&" doubled when escapeAmpersands), the tag and
     // the icon (none when nullptr), drawn from the 2x picture on screens of
-    // scale 1.5 and more.
+    // scale 1.5 and more. It is not chosen: ListIndex stays as it was.
     virtual void AddRowWithTagTVX(const QString &text, const QVariant &tag, const PictureTVXPtr &icon,
                                   bool escapeAmpersands);
     // Selects the first row whose tag (byTag) or text matches the value.

@@ -331,20 +331,24 @@ void TextAreaUndo::Event_TextChange()
     }
     if (!m_multiLine) {
         const QString current = Text();
-        int cut = 0;
-        if (current.endsWith(QLatin1String("\r\n")))
-            cut = 2;
-        else if (current.endsWith(QLatin1Char('\r')) || current.endsWith(QLatin1Char('\n')))
-            cut = 1;
-        if (cut > 0) {
-            // Removed in place, so the styles before it stay; the removal
-            // runs this handling again for the shorter text.
+        const TextEntryRules::TrailingLineEnds ends = TextEntryRules::trailingLineEnds(current);
+        if (ends.count > 0) {
+            // Removed in place, so the styles before them stay, and all at
+            // once: the removal runs this handling again for the shorter
+            // text, and each line end then raises its Action and TextChange
+            // as if cut one after the other. A removal per line end would
+            // nest as deep as there are line ends and could overflow the
+            // stack.
             QTextCursor end(document());
             end.movePosition(QTextCursor::End);
-            end.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, cut);
+            end.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, int(current.size() - ends.kept));
             end.removeSelectedText();
             setSelStart(qint32(Text().size()));
             setScrollPosition(0);
+            for (int i = 1; i < ends.count; ++i) {
+                Action();
+                TextChange();
+            }
             Action();
         }
     }

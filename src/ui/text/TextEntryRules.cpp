@@ -67,6 +67,23 @@ QString normalised(const NumberMode &mode, const QString &text)
     return UniversalExtension::ToStringTVX(value, false, -1);
 }
 
+TrailingLineEnds trailingLineEnds(const QString &text)
+{
+    TrailingLineEnds ends;
+    ends.kept = text.size();
+    while (ends.kept > 0) {
+        const QChar last = text.at(ends.kept - 1);
+        if (last == u'\n' && ends.kept >= 2 && text.at(ends.kept - 2) == u'\r')
+            ends.kept -= 2;
+        else if (last == u'\r' || last == u'\n')
+            ends.kept -= 1;
+        else
+            break;
+        ++ends.count;
+    }
+    return ends;
+}
+
 bool isRealFocusMove(Qt::FocusReason reason)
 {
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;

@@ -48,6 +48,16 @@ bool refusesKey(const NumberMode &mode, const QString &key, const QString &text,
 // modes the text itself.
 QString normalised(const NumberMode &mode, const QString &text);
 
+// The line ends (each a CR LF, a CR or an LF) a single-line control cuts
+// from the end of its text, one after the other: how many there are, and
+// the length of the text without them.
+struct TrailingLineEnds
+{
+    int count = 0;
+    qsizetype kept = 0;
+};
+TrailingLineEnds trailingLineEnds(const QString &text);
+
 // Whether a focus event is a real move of the focus. A context menu that
 // opens, or the window going to the background, takes the focus from the
 // toolkit's point of view but not from the user's: opening a context menu

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
+#include <limits>
+
 namespace {
 
 constexpr int kMostTexts = 21;
@@ -42,6 +44,7 @@ bool opensAsLink(const QUrl &url)
 TextFieldUndo::TextFieldUndo(QWidget *parent)
     : QLineEdit(parent)
 {
+    setLimitText(0);
     connect(this, &QLineEdit::textChanged, this, [this] { Event_TextChange(); });
 }
 
@@ -76,8 +79,9 @@ void TextFieldUndo::setMaskText(const QString &mask)
 
 void TextFieldUndo::setLimitText(int characters)
 {
-    // 32767 is the line edit's own "no limit".
-    setMaxLength(characters > 0 ? characters : 32767);
+    // The line edit's own default, 32767, is a limit: it would cut a longer
+    // text assigned from a document without a word.
+    setMaxLength(characters > 0 ? characters : std::numeric_limits<int>::max());
 }
 
 qint32 TextFieldUndo::AlignmentCode() const
@@ -285,22 +289,29 @@ void TextFieldUndo::Event_Open()
 void TextFieldUndo::Event_TextChange()
 {
     const QString current = text();
+    const TextEntryRules::TrailingLineEnds ends = TextEntryRules::trailingLineEnds(current);
     // Compared with letter case: a change of case alone is an edit the user
-    // expects Undo to take back.
-    if (!Undoing && current != sLastText) {
+    // expects Undo to take back. A text about to lose its line end is never
+    // shown, so only the shortened text is recorded: otherwise an Undo would
+    // bring back a text that is cut again at once, changing nothing.
+    if (!Undoing && ends.count == 0 && current != sLastText) {
         undoString.append(current);
         while (undoString.size() > kMostTexts)
             undoString.removeFirst();
     }
-    qsizetype cut = 0;
-    if (current.endsWith(QLatin1String("\r\n")))
-        cut = 2;
-    else if (current.endsWith(QLatin1Char('\r')) || current.endsWith(QLatin1Char('\n')))
-        cut = 1;
-    if (cut > 0) {
-        // The assignment runs this handling again for the shorter text.
-        setText(current.left(current.size() - cut));
+    if (ends.count > 0) {
+        // Every trailing line end goes in one assignment, which runs this
+        // handling for the shortened text; each line end then raises its
+        // Action and TextChange as if cut one after the other. An assignment
+        // per line end would nest as deep as there are line ends, and a text
+        // ending in thousands of them would overflow the stack.
+        setText(current.left(ends.kept));
         setCursorPosition(int(text().size()));
+        for (int i = 1; i < ends.count; ++i) {
+            Action();
+            sLastText = text();
+            TextChange();
+        }
         Action();
     }
     sLastText = text();

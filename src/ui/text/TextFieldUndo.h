@@ -63,7 +63,7 @@ public:
     void setCueText(const QString &text) { setPlaceholderText(text); }
     // A mask of n "#" lets the field hold at most n digits; "" lifts it.
     void setMaskText(const QString &mask);
-    // The longest text the field takes; 0 for no limit.
+    // The longest text the field takes; 0 (as made) for no limit.
     void setLimitText(int characters);
     // 0 default, 1 left, 2 centre, 3 right.
     qint32 AlignmentCode() const;

@@ -57,6 +57,20 @@ private Q_SLOTS:
         QTest::newRow("bad Base64") << "=?UTF-8?B?a-b?=" << "=?UTF-8?B?a-b?=";
         QTest::newRow("no charset") << "=??Q?a?=" << "=??Q?a?=";
         QTest::newRow("text between words stays") << "=?UTF-8?Q?a?= x =?UTF-8?Q?b?=" << "a x b";
+        // Each ISO-2022-JP word shifts in and out on its own, as Japanese
+        // subjects are written; joined, the shifts would meet and break.
+        QTest::newRow("ISO-2022-JP words one after another")
+            << "=?ISO-2022-JP?B?GyRCRnxLXBsoQg==?= =?ISO-2022-JP?B?GyRCOGwkThsoQg==?=\r\n "
+               "=?ISO-2022-JP?B?GyRCJUYlLSU5JUgbKEI=?="
+            << QStringLiteral("\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8");
+        QTest::newRow("character split over three words") << "=?UTF-8?Q?=E2?= =?UTF-8?Q?=82?= =?UTF-8?Q?=ACx?="
+                                                          << QStringLiteral("\u20acx");
+        QTest::newRow("split character, then a whole word")
+            << "=?UTF-8?Q?caf=C3?= =?UTF-8?Q?=A9?= =?UTF-8?Q?=C3=A9?=" << QStringLiteral("caf\u00e9\u00e9");
+        QTest::newRow("Shift_JIS character split over two words") << "=?Shift_JIS?Q?=93?= =?Shift_JIS?Q?=FA?="
+                                                                  << QStringLiteral("\u65e5");
+        QTest::newRow("cut character before another charset") << "=?UTF-8?Q?a=C3?= =?ISO-8859-1?Q?b?="
+                                                              << QStringLiteral("a\ufffdb");
     }
     void decodesEncodedWords()
     {
@@ -83,6 +97,11 @@ private Q_SLOTS:
         QTest::newRow("Latin-1 cannot hold the euro") << QStringLiteral("5 \u20ac") << "ISO-8859-1" << Form::Q
                                                      << "=?UTF-8?Q?5_=E2=82=AC?=";
         QTest::newRow("empty") << QString() << "UTF-8" << Form::Q << "";
+        // Invisible characters a charset cannot hold are not dropped.
+        QTest::newRow("US-ASCII cannot hold a soft hyphen") << QStringLiteral("a\u00adb") << "US-ASCII" << Form::B
+                                                           << "=?UTF-8?B?YcKtYg==?=";
+        QTest::newRow("KOI8-R cannot hold a zero-width joiner") << QStringLiteral("\u0434\u0430\u200d") << "KOI8-R"
+                                                               << Form::Q << "=?UTF-8?Q?=D0=B4=D0=B0=E2=80=8D?=";
     }
     void encodesWordsExactly()
     {
@@ -109,6 +128,7 @@ private Q_SLOTS:
             QTest::addRow("accents Latin-1 %s", name) << accents << "ISO-8859-1" << form;
             QTest::addRow("CJK %s", name) << cjk << "UTF-8" << form;
             QTest::addRow("surrogate pairs %s", name) << emoji << "UTF-8" << form;
+            QTest::addRow("CJK ISO-2022-JP %s", name) << cjk << "ISO-2022-JP" << form;
         }
     }
     void splitsWithoutCuttingCharacters()
@@ -147,6 +167,11 @@ private Q_SLOTS:
                                                 << "=?UTF-8?B?bmHDr3ZlIGNhZsOp?= bar";
         QTest::newRow("text that reads as a word") << "see =?x?q?y?= here" << "see =?UTF-8?B?PT94P3E/eT89?= here";
         QTest::newRow("control character") << QStringLiteral("a\u0001b") << "=?UTF-8?B?YQFi?=";
+        // A reader finds words inside a token too.
+        QTest::newRow("text glued to what reads as a word") << "Price=?utf-8?q?x?="
+                                                            << "=?UTF-8?B?UHJpY2U9P3V0Zi04P3E/eD89?=";
+        QTest::newRow("opening and closing in one token") << "x=?y?=z" << "=?UTF-8?B?eD0/eT89eg==?=";
+        QTest::newRow("opening and closing in two tokens stay") << "a=?b c?=d" << "a=?b c?=d";
     }
     void encodesOnlyWhatNeedsIt()
     {

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mail/MessageWriter.h"
 #include "platform/mail/MimeReader.h"
+#include "platform/mail/TransferEncoding.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,6 +19,19 @@ QByteArray fixture(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
+}
+
+// The data segment of this process as the kernel counts it for RLIMIT_DATA.
+qint64 dataSegmentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmData:"))
+            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
 }
 
 QStringList headerNames(const EmailMessage &message)
@@ -145,6 +163,14 @@ private Q_SLOTS:
             << "" << "<b>in</b>";
         QTest::newRow("UTF-16 text") << QByteArray("Content-Type: text/plain; charset=UTF-16BE\n\n\0h\0i", 48)
                                      << "hi" << "";
+        const QByteArray innermost = "Content-Type: multipart/mixed; boundary=b\n\n--b\n\ndeep=body\n--b\n"
+                                     "Content-Type: text/html\n\n<i>deep</i>\n--b--\n";
+        const QByteArray plainLevel = "Content-Type: message/rfc822\n\nSubject: 7bit\n" + innermost;
+        const QByteArray qpLevel = "Content-Type: message/rfc822\nContent-Transfer-Encoding: quoted-printable\n\n"
+            + TransferEncoding::encodeQuotedPrintable(plainLevel, "\n");
+        QTest::newRow("messages nested in every encoding")
+            << QByteArray("Content-Type: message/rfc822\nContent-Transfer-Encoding: base64\n\n") + qpLevel.toBase64()
+            << "deep=body" << "<i>deep</i>";
     }
     void readsBodiesInEveryForm()
     {
@@ -169,6 +195,8 @@ private Q_SLOTS:
         QTest::newRow("words and text") << QByteArray("Re: =?utf-8?b?w6k=?= =?utf-8?b?w6k=?= ok")
                                         << QStringLiteral("Re: \u00e9\u00e9 ok");
         QTest::newRow("folded") << QByteArray("Hello\r\n world") << QStringLiteral("Hello world");
+        QTest::newRow("folded right after the colon") << QByteArray("\r\n Hello\r\n\tworld ")
+                                                      << QStringLiteral("Hello\tworld");
         QTest::newRow("raw UTF-8") << QByteArray("Caf\xc3\xa9") << QStringLiteral("Caf\u00e9");
         QTest::newRow("raw Latin-1") << QByteArray("Caf\xe9") << QStringLiteral("Caf\u00e9");
         QTest::newRow("unknown charset") << QByteArray("=?x-foo?Q?caf=E9?=") << QStringLiteral("caf\u00e9");
@@ -245,6 +273,36 @@ private Q_SLOTS:
             }
         }
         QVERIFY(inputs > 1000);
+    }
+
+    void nestedMessagesShareTheirBytes()
+    {
+        // Thirty levels of messages around an 8 MB body: read in a child
+        // process whose data may not grow by much more than a few copies of
+        // the body, which a copy at every level would far exceed.
+        constexpr qsizetype bodySize = 8 << 20;
+        QByteArray raw = "Content-Type: text/plain\n\n" + QByteArray(bodySize, 'x');
+        for (int level = 0; level < 30; ++level)
+            raw = "Subject: level " + QByteArray::number(level) + "\nContent-Type: message/rfc822\n\n" + raw;
+        const qint64 budget = dataSegmentBytes() + 12 * bodySize;
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const rlimit limit{rlim_t(budget), rlim_t(budget)};
+            if (::setrlimit(RLIMIT_DATA, &limit) != 0)
+                ::_exit(3);
+            try {
+                const EmailMessage message = MimeReader::read(raw);
+                ::_exit(message.BodyPlainText().size() == bodySize && message.Subject() == u"level 29" ? 0 : 4);
+            } catch (const std::bad_alloc &) {
+                ::_exit(2);
+            }
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "the reader was killed, most likely out of memory");
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void survivesHostileInput_data()

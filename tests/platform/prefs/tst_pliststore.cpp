@@ -100,6 +100,24 @@ private Q_SLOTS:
         QVERIFY(PlistStore().value(QStringLiteral("Text")).isNull());
     }
 
+    void readsAndChangesAHugeFile()
+    {
+        constexpr int count = 200000;
+        QByteArray xml = "<plist version=\"1.0\"><dict>";
+        for (int i = 0; i < count; ++i)
+            xml += "<key>k" + QByteArray::number(i) + "</key><true/>";
+        xml += "</dict></plist>";
+        PlistStore store;
+        writeBytes(store.filePath(), xml);
+
+        QCOMPARE(store.values().count(), count);
+        QVERIFY(store.setValue(QStringLiteral("k100"), PlistValue::fromInteger(7)));
+        const PlistDictionary onDisk = PlistXml::read(fileBytes(store.filePath())).toDictionary();
+        QCOMPARE(onDisk.count(), count);
+        QCOMPARE(onDisk.keyAt(100), QStringLiteral("k100"));
+        QCOMPARE(onDisk.value(QStringLiteral("k100")), PlistValue::fromInteger(7));
+    }
+
     void takesUpWhatAnotherInstanceWrote()
     {
         PlistStore store;

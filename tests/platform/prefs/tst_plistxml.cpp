@@ -108,6 +108,37 @@ private Q_SLOTS:
                  PlistValue::fromArray({PlistValue::fromBool(true), PlistValue::fromBool(false)}));
     }
 
+    void readsAHugeDictionaryAtOnce()
+    {
+        // Keys are found through a hash: hundreds of thousands of them read
+        // at once, in their order, a key given again keeping its first place
+        // and taking its last value.
+        constexpr int count = 200000;
+        QByteArray xml = "<plist version=\"1.0\"><dict>";
+        for (int i = 0; i < count; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            xml += "<key>k" + n + "</key><integer>" + n + "</integer>";
+        }
+        xml += "<key>k7</key><string>again</string></dict></plist>";
+        QString error;
+        PlistDictionary dict = PlistXml::read(xml, &error).toDictionary();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(dict.count(), count);
+        QCOMPARE(dict.keyAt(7), QStringLiteral("k7"));
+        QCOMPARE(dict.value(QStringLiteral("k7")), PlistValue::fromString(QStringLiteral("again")));
+        QCOMPARE(dict.keyAt(count - 1), QStringLiteral("k199999"));
+        QCOMPARE(dict.value(QStringLiteral("k123456")), PlistValue::fromInteger(123456));
+
+        // Removing a key moves the later ones up, and they are still found.
+        QVERIFY(dict.remove(QStringLiteral("k5")));
+        QVERIFY(!dict.contains(QStringLiteral("k5")));
+        QCOMPARE(dict.indexOf(QStringLiteral("k6")), 5);
+        QCOMPARE(dict.value(QStringLiteral("k199999")), PlistValue::fromInteger(199999));
+        dict.insert(QStringLiteral("k5"), PlistValue::fromBool(true));
+        QCOMPARE(dict.indexOf(QStringLiteral("k5")), count - 1);
+        QCOMPARE(dict.keys().size(), count);
+    }
+
     void rejectsMalformedText_data()
     {
         QTest::addColumn<QByteArray>("xml");

@@ -63,6 +63,67 @@ private Q_SLOTS:
         QVERIFY(!TextEncoding::latin1().encode(QStringLiteral("\u20ac")).has_value());
     }
 
+    // A strict encoding holds every character or fails: none is skipped,
+    // however invisible, and none comes back as another.
+    void strictEncodingKeepsEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes"); // null: no strict form
+        QTest::newRow("US-ASCII, invisible characters")
+            << "US-ASCII" << QStringLiteral("a\u00adb\u200dc\ufeff") << QByteArray();
+        QTest::newRow("KOI8-R, zero-width joiner") << "KOI8-R" << QStringLiteral("\u0434\u200d\u0430") << QByteArray();
+        QTest::newRow("Shift_JIS, soft hyphen") << "Shift_JIS" << QStringLiteral("\u65e5\u00ad") << QByteArray();
+        QTest::newRow("UTF-8, unpaired surrogate") << "UTF-8" << QString(QChar(0xd800)) << QByteArray();
+        QTest::newRow("UTF-16LE, unpaired surrogate") << "UTF-16LE" << QString(QChar(0xdc00)) << QByteArray();
+        QTest::newRow("windows-1252 holds the soft hyphen")
+            << "windows-1252" << QStringLiteral("a\u00adb") << QByteArray("a\xad" "b");
+        QTest::newRow("Shift_JIS") << "Shift_JIS" << QStringLiteral("\u65e5") << QByteArray("\x93\xfa");
+        QTest::newRow("UTF-16LE keeps a leading U+FEFF")
+            << "UTF-16LE" << QStringLiteral("\ufeffa") << QByteArray("\xff\xfe" "a\0", 4);
+    }
+    void strictEncodingKeepsEveryCharacter()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        const std::optional<QByteArray> encoded = TextEncoding::fromName(encoding).encode(text);
+        QCOMPARE(encoded.has_value(), !bytes.isNull());
+        if (encoded)
+            QCOMPARE(*encoded, bytes);
+    }
+
+    // Bytes too few for one code unit still show that something was there,
+    // and a surrogate without its partner is no character.
+    void lenientDecodingMarksCutUnits_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTF-16LE, one byte") << "UTF-16LE" << QByteArray("a") << QStringLiteral("\ufffd");
+        QTest::newRow("UTF-16BE, one byte") << "UTF-16BE" << QByteArray("a") << QStringLiteral("\ufffd");
+        QTest::newRow("UTF-16, one byte") << "UTF-16" << QByteArray("a") << QStringLiteral("\ufffd");
+        QTest::newRow("UTF-32LE, three bytes") << "UTF-32LE" << QByteArray("abc") << QStringLiteral("\ufffd");
+        QTest::newRow("UTF-32BE, one byte") << "UTF-32BE" << QByteArray("a") << QStringLiteral("\ufffd");
+        QTest::newRow("UTF-16LE, a unit and a byte") << "UTF-16LE" << QByteArray("a\0b", 3) << QStringLiteral("a\ufffd");
+        QTest::newRow("UTF-32LE, a unit and a byte")
+            << "UTF-32LE" << QByteArray("a\0\0\0b", 5) << QStringLiteral("a\ufffd");
+        QTest::newRow("nothing") << "UTF-32LE" << QByteArray() << QString();
+        QTest::newRow("UTF-16LE, lead surrogate at the end")
+            << "UTF-16LE" << QByteArray("a\0\x3d\xd8", 4) << QStringLiteral("a\ufffd");
+        QTest::newRow("UTF-16BE, trail surrogate alone")
+            << "UTF-16BE" << QByteArray("\xdc\x00\0b", 4) << QStringLiteral("\ufffdb");
+    }
+    void lenientDecodingMarksCutUnits()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const TextEncoding enc = TextEncoding::fromName(encoding);
+        QCOMPARE(enc.decodeLenient(bytes), text);
+        QVERIFY(!enc.decode(bytes).has_value() || bytes.isEmpty());
+    }
+
     void unknownEncodingKeepsItsNameButCannotConvert()
     {
         const TextEncoding unknown = TextEncoding::fromName(QStringLiteral("x-no-such-encoding"));

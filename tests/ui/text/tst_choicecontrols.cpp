@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestChoiceControls : public QObject
@@ -180,8 +181,15 @@ private Q_SLOTS:
     void comboRowsCarryTags()
     {
         auto *combo = m_window->add(new ComboBoxUndo);
+        combo->setText(QStringLiteral("typed.example.net"));
+        int changes = 0;
+        combo->on.TextChanged = [&changes] { ++changes; };
         combo->AddRowWithTagTVX(QStringLiteral("smtp.example.com"), 7);
         combo->AddRowWithTagTVX(QStringLiteral("A && B"), QStringLiteral("x"));
+        // Rows are offered, not chosen: the text stays as it was.
+        QCOMPARE(combo->Text(), QStringLiteral("typed.example.net"));
+        QCOMPARE(combo->ListIndex(), -1);
+        QCOMPARE(changes, 0);
         QCOMPARE(combo->ListCount(), 2);
         QCOMPARE(combo->RowTag(0), QVariant(7));
         QCOMPARE(combo->itemText(1), QStringLiteral("A && B"));
@@ -246,8 +254,12 @@ private Q_SLOTS:
     void popupRowsAndIcons()
     {
         auto *popup = m_window->add(new PopupMenuTVX);
+        QSignalSpy changes(popup, &QComboBox::currentIndexChanged);
         popup->AddRowWithTagTVX(QStringLiteral("Tom & Jerry"), 1, nullptr, true);
         popup->AddRowWithTagTVX(QStringLiteral("Tom & Jerry"), 2, nullptr, false);
+        // Filling the menu chooses nothing and changes nothing.
+        QCOMPARE(popup->ListIndex(), -1);
+        QCOMPARE(changes.count(), 0);
         QCOMPARE(popup->List(0), QStringLiteral("Tom && Jerry"));
         QCOMPARE(popup->List(1), QStringLiteral("Tom & Jerry"));
         QVERIFY(popup->itemIcon(0).isNull());

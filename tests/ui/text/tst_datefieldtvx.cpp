@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 
 namespace {
@@ -342,6 +343,29 @@ private Q_SLOTS:
         QCOMPARE(m_date->text(), QStringLiteral("3/9/2015"));
         openContextMenu(m_date, QStringLiteral("Start Speaking"));
         QCOMPARE(m_window->speech->calls.last(), QStringLiteral("say:9"));
+    }
+
+    void droppedOrMiddleClickedTextNeverArrives()
+    {
+        QVERIFY(focusOn(m_date));
+        const QString selected = m_date->selectedText();
+        QMimeData dropped;
+        dropped.setText(QStringLiteral("soon"));
+        const QPoint at(m_date->width() - 5, m_date->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_date, &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_date, &drop);
+        QCOMPARE(m_date->text(), QStringLiteral("3/7/2015"));
+        // The middle button, which pastes the desktop's selection where
+        // there is one, is no click on a segment either.
+        if (QGuiApplication::clipboard()->supportsSelection())
+            QGuiApplication::clipboard()->setText(QStringLiteral("pasted"), QClipboard::Selection);
+        QTest::mouseClick(m_date, Qt::MiddleButton, Qt::NoModifier, at, 1000);
+        QCOMPARE(m_date->text(), QStringLiteral("3/7/2015"));
+        QCOMPARE(m_date->selectedText(), selected);
+        QVERIFY(m_events.isEmpty());
     }
 
     void daysInMonth_data()

@@ -172,6 +172,12 @@ private Q_SLOTS:
         m_area->setText(QStringLiteral("de\n\n"));
         QCOMPARE(m_area->Text(), QStringLiteral("de"));
         QCOMPARE(m_actions, 4);
+        int textChanges = 0;
+        m_area->on.TextChange = [&textChanges] { ++textChanges; };
+        m_area->setText(QStringLiteral("fg") + QString(50000, QLatin1Char('\n')));
+        QCOMPARE(m_area->Text(), QStringLiteral("fg"));
+        QCOMPARE(m_actions, 50004);
+        QCOMPARE(textChanges, 50001);
     }
 
     void returnInAMultiLineAreaIsText()

@@ -125,12 +125,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("actions");
         QTest::addColumn<int>("textChanges");
-        QTest::newRow("CR LF") << "abc\r\n" << "abc" << 1 << 2;
-        QTest::newRow("CR") << "abc\r" << "abc" << 1 << 2;
-        QTest::newRow("LF") << "abc\n" << "abc" << 1 << 2;
-        QTest::newRow("two line ends") << "abc\n\n" << "abc" << 2 << 3;
-        QTest::newRow("CR LF after LF") << "abc\n\r\n" << "abc" << 2 << 3;
-        QTest::newRow("inside the text") << "ab\ncd" << "ab\ncd" << 0 << 1;
+        // The history holds only texts the field showed, so one Undo goes
+        // back to the text before the assignment.
+        QTest::addColumn<QStringList>("history");
+        const QStringList cutToAbc{"", "abc"};
+        QTest::newRow("CR LF") << "abc\r\n" << "abc" << 1 << 2 << cutToAbc;
+        QTest::newRow("CR") << "abc\r" << "abc" << 1 << 2 << cutToAbc;
+        QTest::newRow("LF") << "abc\n" << "abc" << 1 << 2 << cutToAbc;
+        QTest::newRow("two line ends") << "abc\n\n" << "abc" << 2 << 3 << cutToAbc;
+        QTest::newRow("CR LF after LF") << "abc\n\r\n" << "abc" << 2 << 3 << cutToAbc;
+        QTest::newRow("inside the text") << "ab\ncd" << "ab\ncd" << 0 << 1 << QStringList{"", "ab\ncd"};
+        QTest::newRow("a line end alone") << "\n" << "" << 1 << 2 << QStringList{""};
+        QTest::newRow("twenty thousand line ends")
+            << QStringLiteral("abc") + QString(20000, QLatin1Char('\n')) << "abc" << 20000 << 20001 << cutToAbc;
+        QTest::newRow("mixed line ends") << "abc\r\r\n\n\r" << "abc" << 4 << 5 << cutToAbc;
     }
     void trailingLineEndsAreCut()
     {
@@ -138,11 +146,16 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(int, actions);
         QFETCH(int, textChanges);
+        QFETCH(QStringList, history);
         m_field->setText(assigned);
         QCOMPARE(m_field->text(), shown);
         QCOMPARE(m_field->cursorPosition(), shown.size());
         QCOMPARE(m_holder.actions, actions);
         QCOMPARE(m_holder.textChanges, textChanges);
+        QCOMPARE(m_field->UndoHistory(), history);
+        QVERIFY(chooseMenuItem(QStringLiteral("EditUndo")));
+        QCOMPARE(m_field->text(), QString());
+        QCOMPARE(m_holder.actions, actions);
     }
 
     void keyFilters_data()
@@ -487,7 +500,14 @@ private Q_SLOTS:
         QTest::keyClicks(m_field, QStringLiteral("456"));
         QCOMPARE(m_field->text(), QStringLiteral("1234"));
         m_field->setLimitText(0);
-        QCOMPARE(m_field->maxLength(), 32767);
+        // No limit is no limit: a long text assigned from code stays whole,
+        // in a field as made and in one whose limit was lifted.
+        const QString longText(40000, QLatin1Char('x'));
+        m_field->setText(longText);
+        QCOMPARE(m_field->text().size(), longText.size());
+        TextFieldUndo fresh;
+        fresh.setText(longText);
+        QCOMPARE(fresh.text().size(), longText.size());
         m_field->setAlignmentCode(3);
         QCOMPARE(m_field->AlignmentCode(), 3);
         m_field->setCueText(QStringLiteral("Search"));
