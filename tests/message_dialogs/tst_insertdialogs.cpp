@@ -164,6 +164,8 @@ private Q_SLOTS:
         // A file no longer there keeps its name and gets the generic icon.
         QCOMPARE(list->Cell(1, 0), QStringLiteral("banner.jpg"));
         const PictureTVXPtr generic = PictureAssets::Pair(QStringLiteral("picIconSmallFile"));
+        QVERIFY(PictureAssets::Exists(QStringLiteral("picIconSmallFile@2x")));
+        QCOMPARE(generic->Pic->width(), 16);
         QCOMPARE(list->RowPictureRetina(1, false)->Pic->composedImage(), generic->Pic->composedImage());
         QCOMPARE(list->ListIndex(), 0);
         QVERIFY(!list->isEnabled());

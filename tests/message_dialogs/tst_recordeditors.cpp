@@ -8,6 +8,8 @@
 #include "message_dialogs/wndVariableListRecordEdit.h"
 #include "model/QMAddressList.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/Picture.h"
+#include "ui/services/PictureTVX.h"
 #include "ui/bars/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/ComboBoxUndo.h"
@@ -116,6 +118,7 @@ private Q_SLOTS:
         QVERIFY(fields->CellType(1, 0) != 3);
         QCOMPARE(fields->SelCount(), 0);
         QVERIFY(!sheet.btnFieldEdit()->isEnabled());
+        QCOMPARE(sheet.btnFieldEdit()->ProvideIcons()->Pic2x->width(), 32);
     }
 
     void modifyWritesEverythingAsTyped()

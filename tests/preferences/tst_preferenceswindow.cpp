@@ -10,7 +10,9 @@
 #include "preferences/wndPreferences.h"
 #include "preferences/wndServerEditInfo.h"
 #include "ui/bars/UtilityButtonBar.h"
+#include "platform/gui/Picture.h"
 #include "ui/layout/PagePanel.h"
+#include "ui/services/PictureTVX.h"
 #include "ui/services/WindowMenu.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/CheckboxTVX.h"
@@ -191,6 +193,14 @@ private Q_SLOTS:
         window = openPreferences();
         QCOMPARE(toolbarButtons(window),
                  (QStringList{"btnGeneral", "btnServers", "btnSoftwareUpdate", "btnDebug"}));
+        for (const CrossToolbarItemPtr &item : window->xToolbar()->xItems()) {
+            if (item->Identifier.isEmpty())
+                continue;
+            for (const PictureTVXPtr &pair : {item->Icon, item->SelectedIcon}) {
+                QCOMPARE(pair->Pic->width(), 32);
+                QCOMPARE(pair->Pic2x->width(), 64);
+            }
+        }
     }
 
     void asecondRequestBringsTheSameWindowForward()
