@@ -268,11 +268,13 @@ private Q_SLOTS:
         QVERIFY(sheet.WasSet);
         QCOMPARE(sheet.FinalSize, 0);
 
-        wndSetTextSize cancelled;
-        QTest::keyClicks(cancelled.txtNewSize(), QStringLiteral("30"));
-        cancelled.btnCancel()->click();
-        QVERIFY(!cancelled.WasSet);
-        QCOMPARE(cancelled.FinalSize, 0);
+        for (const QString &how : {QStringLiteral("Escape"), QStringLiteral("closed")}) {
+            wndSetTextSize cancelled;
+            QTest::keyClicks(cancelled.txtNewSize(), QStringLiteral("30"));
+            endWith(&cancelled, window, how);
+            QVERIFY(!cancelled.WasSet);
+            QCOMPARE(cancelled.FinalSize, 0);
+        }
     }
 
     void theMarkupEscapesWhatWasTyped()
