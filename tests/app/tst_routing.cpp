@@ -109,6 +109,9 @@ private Q_SLOTS:
         app->installServices();
         CorePreferences::Load();
         QVERIFY(m_folder.isValid());
+        // The routing is told by the files the windows show: each file here
+        // reads as a document of its own.
+        wndMessage::setDocumentReader([](const FolderItem &) { return std::optional<MessageDocument>(MessageDocument()); });
     }
 
     void init()

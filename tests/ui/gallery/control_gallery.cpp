@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTextCursor>
 #include <QTimer>
@@ -300,6 +301,12 @@ void addButtonsAndBars(ControlGallery &gallery)
     auto *search = new BlueSearchBar;
     search->setFixedSize(450, 31);
     search->HasSearchMenu = true;
+    search->CurrentSearchProvider = QStringLiteral("email");
+    search->PopulateDropDown = [](QMenu *&menu) {
+        for (const auto &[text, scope] : {std::pair{"All Fields", "all"}, {"E-Mail", "email"}, {"Name", "name"}})
+            menu->addAction(QString::fromLatin1(text))->setData(QString::fromLatin1(scope));
+        return false;
+    };
     gallery.addRow(QStringLiteral("Search bar"), search);
     auto *active = new BlueSearchBar;
     active->setFixedSize(450, 31);
