@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/FWDate.h"
+#include "message_dialogs/MessageDialogHost.h"
 #include "message_window/MessageChildWindows.h"
 #include "message_window/MessageListTables.h"
 #include "message_window/MessageWindowControls.h"
@@ -36,7 +37,10 @@ class QMessageBox;
 // the window itself holds the document's address and variable lists, the
 // choice of recipient and sender list, the lists the list pages show and
 // their record filters, and the date of the last delivery.
-class wndMessage : public WindowTVX, public MessageWindowControls, public Engine::ServerListsWindow
+class wndMessage : public WindowTVX,
+                   public MessageWindowControls,
+                   public Engine::ServerListsWindow,
+                   public MessageDialogHost
 {
     Q_OBJECT
 
@@ -90,6 +94,17 @@ public:
 
     // The menu commands the window answers, by the items' names.
     bool handleMenuItem(const QString &name) override;
+
+    // ---- what its dialogs and the font palette read and change
+    WindowTVX *hostWindow() override { return this; }
+    QList<QMVariableListRef> variableLists() const override { return VariableLists; }
+    QMAddressListRef currentAddressList() const override { return xCurrentAddressListRef; }
+    QMVariableListRef currentVariableList() const override { return xCurrentVariableListRef; }
+    SidebarListbox *attachmentList() const override { return lstMessageAttachments(); }
+    TextAreaUndo *visualEditor() const override { return txtMessageVisualHTML(); }
+    TextAreaUndo *codedHtmlEditor() const override { return txtMessageCodedHTML(); }
+    qint32 messageViewMode() const override { return CurrentMessageViewMode; }
+    void markContentsChanged() override { ContentsChanged = true; }
 
     // How a document file is read: the document, or nothing when the file
     // cannot be read. Until documents are read, no reader is set and every

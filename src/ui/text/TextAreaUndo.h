@@ -121,6 +121,11 @@ public:
     void setSelUnderline(bool underline);
     qint32 SelAlignment() const;
     void setSelAlignment(qint32 code);
+    // The font family of the selection's first character (of the typing
+    // style when nothing is selected); setting gives the selection that
+    // family, or the typing style when nothing is selected.
+    QString SelTextFont() const;
+    void setSelTextFont(const QString &family);
     // Turn the style of the selection on or off (of the typing style when
     // nothing is selected).
     void ToggleSelectionBold();
