@@ -5,10 +5,15 @@
 // menu, and the windows of other libraries opened through their factories.
 #include "messagewindow_helper.h"
 
+#include "message_dialogs/wndAddressListEdit.h"
+#include "message_dialogs/wndAddressListRecordEdit.h"
+#include "message_dialogs/wndVariableListEdit.h"
+#include "message_dialogs/wndVariableListRecordEdit.h"
 #include "message_window/records/RecordTools.h"
 #include "ui/bars/BluebarTVX.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 using namespace MessageWindowTest;
@@ -80,6 +85,35 @@ void search(BlueSearchBar *bar, const QString &text, const QString &scope)
     bar->txtSearch()->setText(text);
     Q_EMIT bar->SearchBegin(text);
 }
+
+// Answers the next editor of the kind, from its modal loop: `fill` sets its
+// fields and answers whether to confirm; the editor seen is counted.
+template<typename Editor>
+class EditorAnswer
+{
+public:
+    explicit EditorAnswer(std::function<bool(Editor *)> fill)
+        : m_previous(WindowTVX::setModalHook([this, fill](WindowTVX *window) {
+            auto *editor = qobject_cast<Editor *>(window);
+            if (!editor)
+                return;
+            ++shown;
+            if (fill(editor))
+                editor->btnModify()->click();
+            else
+                editor->btnCancel()->click();
+        }))
+    {
+    }
+    ~EditorAnswer() { WindowTVX::setModalHook(m_previous); }
+    EditorAnswer(const EditorAnswer &) = delete;
+    EditorAnswer &operator=(const EditorAnswer &) = delete;
+
+    int shown = 0;
+
+private:
+    WindowTVX::ModalHook m_previous;
+};
 
 // A window another library would install, standing in for it.
 class FakeChildWindow : public WindowTVX
@@ -216,6 +250,200 @@ private Q_SLOTS:
         // shows as typed.
         QCOMPARE(lastMenu(), (QStringList{"None", "-", "Alpha", "alpha", "beta", "*My Recipients", "My Senders",
                                           "R&&D"}));
+    }
+
+    // ---- the list and record editors
+
+    void creatingAListWithTheEditorCancelled()
+    {
+        QStringList names;
+        EditorAnswer<wndAddressListEdit> answer([&names](wndAddressListEdit *editor) {
+            names.append(editor->txtAddressListName()->text());
+            return false;
+        });
+        m_window->btnAddressListsCreate()->Push();
+        m_window->btnAddressListsCreate()->Push();
+        QCOMPARE(answer.shown, 2);
+        // The editor shows the new list.
+        QCOMPARE(names, QStringList({"untitled list", "untitled list"}));
+        SidebarListbox *sidebar = m_window->lstAddressLists();
+        QCOMPARE(sidebar->ListCount(), 4);
+        QCOMPARE(sidebar->Cell(3, 0), QStringLiteral("untitled list"));
+        QCOMPARE(sidebar->ListIndex(), 3);
+        QCOMPARE(m_window->xCurrentAddressListRef, m_window->AddressLists.last());
+        QCOMPARE(m_window->AddressLists.last()->UniqueID, 4);
+        QCOMPARE(m_window->AddressLists.at(2)->Name, QStringLiteral("untitled list"));
+        QVERIFY(m_window->ContentsChanged);
+    }
+
+    void editingAListRenamesItsFieldsWithTheirValues()
+    {
+        QMAddressListRef list = bigList(300);
+        list->ExtraFieldNames.append(QStringLiteral("Zip"));
+        addList(m_window, list);
+        // Recipients and senders both.
+        answerNextMenu(QStringLiteral("Big"));
+        m_window->popRecipientList()->HandlePopupMenu(0, 0);
+        show(m_window, list);
+        QVERIFY(loaded(m_window));
+        m_window->ContentsChanged = false;
+
+        int fieldRows = 0;
+        EditorAnswer<wndAddressListEdit> answer([&fieldRows](wndAddressListEdit *editor) {
+            SidebarListbox *fields = editor->lstAdditionalFields();
+            fieldRows = fields->ListCount();
+            editor->txtAddressListName()->setText(QStringLiteral("Customers & Friends"));
+            // Town becomes City; Zip goes.
+            fields->Cell(0, 0, QStringLiteral("City"));
+            fields->RemoveRow(1);
+            return true;
+        });
+        QTest::keyClick(m_window->lstAddressLists(), Qt::Key_Return);
+        QCOMPARE(answer.shown, 1);
+        QCOMPARE(fieldRows, 2);
+        QCOMPARE(list->Name, QStringLiteral("Customers & Friends"));
+        QCOMPARE(list->ExtraFieldNames, QStringList{"City"});
+        QCOMPARE(list->Records.at(1)->ExtraFieldValues.value(QStringLiteral("City")), QStringLiteral("Oslo"));
+        QVERIFY(!list->Records.at(1)->ExtraFieldValues.contains(QStringLiteral("Zip")));
+        QCOMPARE(m_window->lstAddressLists()->Cell(m_window->lstAddressLists()->ListIndex(), 0), list->Name);
+        QCOMPARE(m_window->popRecipientList()->CurrentText(), list->Name);
+        QVERIFY(m_window->ContentsChanged);
+        QVERIFY(loaded(m_window));
+        SidebarListbox *table = m_window->lstAddressList_Records();
+        QCOMPARE(table->ColumnCount(), 7);
+        QCOMPARE(table->Heading(6), QStringLiteral("City"));
+        QCOMPARE(table->Cell(1, 6), QStringLiteral("Oslo"));
+    }
+
+    void recordsCreatedEditedAndCancelled()
+    {
+        QMAddressListRef list = bigList(5);
+        list->Records[4]->UniqueID = 7;
+        addList(m_window, list);
+        show(m_window, list);
+        QVERIFY(loaded(m_window));
+        {
+            int fieldRows = 0;
+            EditorAnswer<wndAddressListRecordEdit> cancel([&fieldRows](wndAddressListRecordEdit *editor) {
+                fieldRows = editor->lstCustomFields()->ListCount();
+                editor->txtFirstName()->setText(QStringLiteral("Never"));
+                return false;
+            });
+            m_window->btnAddressListRecord_Create()->Push();
+            QCOMPARE(cancel.shown, 1);
+            // A new record: one empty row per field.
+            QCOMPARE(fieldRows, 1);
+        }
+        QCOMPARE(list->Records.size(), 5);
+        QVERIFY(!m_window->ContentsChanged);
+        {
+            EditorAnswer<wndAddressListRecordEdit> create([](wndAddressListRecordEdit *editor) {
+                editor->txtFirstName()->setText(QStringLiteral("Zoë"));
+                editor->txtEMailAddress()->setText(QStringLiteral("zoe@x.org"));
+                return true;
+            });
+            m_window->btnAddressListRecord_Create()->Push();
+        }
+        QCOMPARE(list->Records.size(), 6);
+        const QMContactEntryRef created = list->Records.last();
+        QCOMPARE(created->UniqueID, 8);
+        QCOMPARE(created->FirstName, QStringLiteral("Zoë"));
+        QCOMPARE(created->Status, QStringLiteral("Ready"));
+        QCOMPARE(created->ExtraFieldValues.names(), QStringList{"Town"});
+        QVERIFY(m_window->ContentsChanged);
+        QVERIFY(loaded(m_window));
+        SidebarListbox *table = m_window->lstAddressList_Records();
+        QCOMPARE(table->ListCount(), 6);
+
+        // Editing the record at index 2: its place and its identifier stay.
+        m_window->ContentsChanged = false;
+        const qint32 id = list->Records.at(2)->UniqueID;
+        const QMContactEntryRef before = list->Records.at(2);
+        table->ListIndex(2);
+        QString shownName;
+        EditorAnswer<wndAddressListRecordEdit> edit([&shownName](wndAddressListRecordEdit *editor) {
+            shownName = editor->txtLastName()->text();
+            editor->txtLastName()->setText(QStringLiteral("Lind"));
+            return true;
+        });
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->cellRect(2, 1).center());
+        QCOMPARE(edit.shown, 1);
+        QCOMPARE(shownName, QStringLiteral("Lee2"));
+        QCOMPARE(list->Records.at(2)->LastName, QStringLiteral("Lind"));
+        QCOMPARE(list->Records.at(2)->UniqueID, id);
+        // The record was replaced by a copy, not edited in place.
+        QCOMPARE(before->LastName, QStringLiteral("Lee2"));
+        QVERIFY(m_window->ContentsChanged);
+
+        // Return with two rows selected edits nothing.
+        QVERIFY(loaded(m_window));
+        table->Selected(0, true);
+        table->Selected(1, true);
+        QTest::keyClick(table, Qt::Key_Return);
+        QCOMPARE(edit.shown, 1);
+    }
+
+    void variableListsAndValuesThroughTheirEditors()
+    {
+        SidebarListbox *sidebar = m_window->lstVariableLists();
+        {
+            EditorAnswer<wndVariableListEdit> cancel([](wndVariableListEdit *) { return false; });
+            m_window->btnVariableListsCreate()->Push();
+            QCOMPARE(cancel.shown, 1);
+        }
+        QCOMPARE(m_window->VariableLists.size(), 2);
+        QCOMPARE(sidebar->Cell(1, 0), QStringLiteral("untitled list"));
+        QCOMPARE(m_window->VariableLists.last()->UniqueID, 2);
+        QVERIFY(m_window->ContentsChanged);
+        {
+            EditorAnswer<wndVariableListEdit> rename([](wndVariableListEdit *editor) {
+                editor->txtVariableListName()->setText(QString());
+                return true;
+            });
+            QTest::mouseDClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->cellRect(1, 0).center());
+            QCOMPARE(rename.shown, 1);
+        }
+        QCOMPARE(m_window->VariableLists.last()->Name, QString());
+        QCOMPARE(sidebar->Cell(1, 0), QString());
+
+        const QMVariableListRef list = m_window->xCurrentVariableListRef;
+        QVERIFY(list);
+        {
+            EditorAnswer<wndVariableListRecordEdit> create([](wndVariableListRecordEdit *editor) {
+                editor->txtValue()->setText(QStringLiteral("two\nlines"));
+                return true;
+            });
+            m_window->btnVariableListRecord_Create()->Push();
+            m_window->btnVariableListRecord_Create()->Push();
+        }
+        QCOMPARE(list->Records.size(), 2);
+        QCOMPARE(list->Records.last()->UniqueID, 2);
+        QCOMPARE(list->Records.last()->Value, QStringLiteral("two\nlines"));
+        QVERIFY(QTest::qWaitFor([this] { return !m_window->tmrLoadVariableListRecords()->isRunning(); }));
+        SidebarListbox *table = m_window->lstVariableList_Records();
+        QCOMPARE(table->ListCount(), 2);
+        table->ListIndex(0);
+        m_window->ContentsChanged = false;
+        {
+            EditorAnswer<wndVariableListRecordEdit> cancel([](wndVariableListRecordEdit *editor) {
+                editor->txtValue()->setText(QStringLiteral("changed"));
+                return false;
+            });
+            QTest::keyClick(table, Qt::Key_Return);
+            QCOMPARE(cancel.shown, 1);
+        }
+        QVERIFY(!m_window->ContentsChanged);
+        QCOMPARE(list->Records.first()->Value, QStringLiteral("two\nlines"));
+        {
+            EditorAnswer<wndVariableListRecordEdit> edit([](wndVariableListRecordEdit *editor) {
+                editor->txtValue()->setText(QStringLiteral("changed"));
+                return true;
+            });
+            m_window->btnVariableListRecord_Edit()->Push();
+        }
+        QCOMPARE(list->Records.first()->Value, QStringLiteral("changed"));
+        QCOMPARE(list->Records.first()->UniqueID, 1);
+        QVERIFY(m_window->ContentsChanged);
     }
 
     // ---- the record table

@@ -348,6 +348,14 @@ bool SidebarListbox::CellInBounds(qint32 row, qint32 column) const
 
 QVariant SidebarListbox::RowTag(int row)
 {
+    // A row source's row read for its tag gets no record: reading the tags
+    // of 50,000 selected rows must not make 50,000 records.
+    if (hasRowSource() && RowInBounds(row)) {
+        const QVariant tag = fw::Listbox::RowTag(row);
+        if (const SidebarListboxDataPtr record = recordIn(tag))
+            return record->RowTag;
+        return tag;
+    }
     return PrivateRowData(row)->RowTag;
 }
 
