@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <random>
 
 namespace {
@@ -156,14 +157,15 @@ int generate(const QString &dir, int count)
     return 0;
 }
 
-double peakResidentMegabytes()
+// A memory figure of /proc/self/status ("VmHWM:", "VmRSS:"), in megabytes.
+double residentMegabytes(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
 }
@@ -368,6 +370,17 @@ int main(int argc, char **argv)
         list->Load(root.GetXMLData(QStringLiteral("//List")));
     }
     const double readMs = milliseconds(reading);
+    const double peakAfterReading = residentMegabytes("VmHWM:");
+    const double residentAfterReading = residentMegabytes("VmRSS:");
+    // A second peak, of the pane alone: the reader's document is gone, its
+    // memory is given back, and the kernel's peak starts again from here.
+    malloc_trim(0);
+    const double residentAfterTrim = residentMegabytes("VmRSS:");
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
 
     auto *window = new wndMessage;
     window->SetupToolbar();
@@ -392,6 +405,9 @@ int main(int argc, char **argv)
     std::printf("\n1. load and show\n");
     std::printf("  reading the list file          %9.2f ms (%lld records)\n", readMs,
                 static_cast<long long>(list->Records.size()));
+    std::printf("  memory after reading: %.1f MB resident, %.1f MB at the peak; %.1f MB once the reader's "
+                "memory is given back\n",
+                residentAfterReading, peakAfterReading, residentAfterTrim);
     std::printf("  selecting it (search texts)    %9.2f ms\n", selectMs);
     std::printf("  first screen of rows           %9.2f ms\n", load.firstRows);
     std::printf("  complete table                 %9.2f ms (%d rows, %d ticks, longest tick %.2f ms incl. "
@@ -410,19 +426,29 @@ int main(int argc, char **argv)
     sorting.start();
     table->PressHeader(2);
     const double sortMs = milliseconds(sorting);
+    QElapsedTimer fitting;
+    fitting.start();
+    table->AdjustColumnWidths();
+    const double fitMs = milliseconds(fitting);
     QList<KeystrokeFigure> sorted;
     for (const Keystroke &search : keystrokes())
         sorted.append(keystroke(window, search, runs));
 
     // ---- 3. memory
-    const double peak = peakResidentMegabytes();
+    const double panePeak = residentMegabytes("VmHWM:");
+    const double resident = residentMegabytes("VmRSS:");
+    const double peak = std::max(peakAfterReading, panePeak);
 
     const QList<PeerFigure> peer = runPeer(csvFile, runs);
     printKeystrokes("2. one keystroke of live search (median of the runs; python: the same filter, median)", unsorted,
                     peer);
-    std::printf("\n  sorting the complete table by Last Name: %.2f ms\n", sortMs);
+    std::printf("\n  sorting the complete table by Last Name: %.2f ms; fitting its columns: %.2f ms\n", sortMs, fitMs);
     printKeystrokes("2b. the same keystrokes with the table sorted by Last Name", sorted, peer);
     std::printf("\n3. peak resident memory (VmHWM) after load, show and the keystrokes: %.1f MB\n", peak);
+    std::printf("  of which reading the list file (the document tree and the list at once): %.1f MB\n",
+                peakAfterReading);
+    std::printf("  peak from showing the list through the keystrokes: %.1f MB (resident now %.1f MB)\n", panePeak,
+                resident);
 
     // ---- beside them: the snapshot and the one-pass operations
     std::printf("\n4. one-pass work at %lld records\n", static_cast<long long>(list->Records.size()));

@@ -19,6 +19,11 @@ struct AddressTableRows
     QList<qint32> positions;
     // The headings of the custom field columns, whose values they name.
     QStringList customHeadings;
+    // Where each heading stands in the field names the list's records
+    // share, so a cell needs no lookup by name; -1 for a heading that names
+    // no field.
+    FieldNameIndex sharedNames;
+    QList<qsizetype> sharedPlaces;
     // The search texts of the list, made again by every reload that
     // follows a change; a search reuses them.
     RecordSearchSnapshotRef snapshot;

@@ -419,6 +419,7 @@ private:
     void reloadAddressRecords(bool listChanged);
     void reloadVariableRecords(bool listChanged);
     QString addressCell(int row, int column) const;
+    int addressCellLength(int row, int column) const;
     QVariant addressRowTag(int row) const;
     // The tags of the selected rows, from the last row to the first.
     static QList<qint32> selectedTags(SidebarListbox *table);

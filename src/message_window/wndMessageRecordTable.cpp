@@ -58,10 +58,15 @@ void wndMessage::reloadAddressRecords(bool listChanged)
         table->Heading(kFixedColumns + int(i), heading);
         m_addressRows.customHeadings.append(heading);
     }
+    m_addressRows.sharedNames = list.fieldNameIndex();
+    m_addressRows.sharedPlaces.clear();
+    for (const QString &heading : std::as_const(m_addressRows.customHeadings))
+        m_addressRows.sharedPlaces.append(m_addressRows.sharedNames.indexOf(heading));
     fw::ListboxRowSource source;
     source.RowCount = [this] { return int(m_addressRows.positions.size()); };
     source.CellText = [this](int row, int column) { return addressCell(row, column); };
     source.RowTag = [this](int row) { return addressRowTag(row); };
+    source.CellLength = [this](int row, int column) { return addressCellLength(row, column); };
     table->setRowSource(std::move(source));
     table->setSourceRowPicture(PictureAssets::Pair(QStringLiteral("picIconSmallRecipient")));
     arwAddressListLoading()->setVisible(true);
@@ -101,8 +106,47 @@ QString wndMessage::addressCell(int row, int column) const
     case 5:
         return record.Status;
     default:
-        return record.ExtraFieldValues.value(rows.customHeadings.value(column - kFixedColumns));
+        break;
     }
+    const qsizetype custom = column - kFixedColumns;
+    if (custom >= rows.customHeadings.size())
+        return QString();
+    const FieldValueMap &values = record.ExtraFieldValues;
+    if (values.nameIndex().isSharedWith(rows.sharedNames)) {
+        const qsizetype place = rows.sharedPlaces.at(custom);
+        return place < 0 ? QString() : values.valueAt(place);
+    }
+    return values.value(rows.customHeadings.at(custom));
+}
+
+int wndMessage::addressCellLength(int row, int column) const
+{
+    // Read from the search texts, laid out one after the other, when they
+    // are of this list: fitting the columns of 100,000 rows then reads no
+    // record.
+    const AddressTableRows &rows = m_addressRows;
+    const RecordSearchSnapshot *snapshot = rows.snapshot.get();
+    if (!snapshot || rows.snapshotOf != rows.list.get() || row < 0 || row >= rows.positions.size())
+        return int(addressCell(row, column).size());
+    const qint32 position = rows.positions.at(row);
+    if (position >= snapshot->recordCount())
+        return int(addressCell(row, column).size());
+    static constexpr int kFieldOfColumn[] = {-1, RecordSearchSnapshot::FirstNameField,
+                                             RecordSearchSnapshot::LastNameField, RecordSearchSnapshot::CompanyField,
+                                             RecordSearchSnapshot::AddressField, RecordSearchSnapshot::StatusField};
+    if (column == 0) {
+        int digits = 1;
+        for (qint32 rest = position; rest >= 10; rest /= 10)
+            ++digits;
+        return digits;
+    }
+    if (column < kFixedColumns)
+        return int(snapshot->fieldLength(position, kFieldOfColumn[column]));
+    const qsizetype custom = column - kFixedColumns;
+    if (custom >= rows.sharedPlaces.size() || !snapshot->fieldNames(position).isSharedWith(rows.sharedNames))
+        return int(addressCell(row, column).size());
+    const qsizetype place = rows.sharedPlaces.at(custom);
+    return place < 0 ? 0 : int(snapshot->fieldLength(position, RecordSearchSnapshot::AddressFieldCount + place));
 }
 
 QVariant wndMessage::addressRowTag(int row) const

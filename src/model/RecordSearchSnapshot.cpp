@@ -125,6 +125,14 @@ RecordSearchSnapshotRef RecordSearchSnapshot::ofVariableList(const QMVariableLis
     return snapshot;
 }
 
+qsizetype RecordSearchSnapshot::fieldLength(qsizetype record, qsizetype field) const
+{
+    const qsizetype slot = m_recordSlot[size_t(record)] + field;
+    if (field < 0 || slot >= m_recordSlot[size_t(record) + 1])
+        return 0;
+    return m_slotStart[size_t(slot) + 1] - m_slotStart[size_t(slot)];
+}
+
 // ---- searching
 
 RecordSearchSnapshot::Search::Search(const RecordSearchSnapshot &snapshot, const QString &text, const QString &scope)
@@ -193,8 +201,13 @@ qsizetype RecordSearchSnapshot::Search::nextInAnyField(qsizetype from, qsizetype
         if (hit < 0)
             return end;
         // The record holding the hit: the last that starts at or before it.
+        // Hits are often in the record the scan is at or the next one.
         qsizetype low = record;
         qsizetype high = end; // records in [low, high) may hold it
+        if (low + 1 < high && recordStart(low + 1) > hit)
+            high = low + 1;
+        else if (low + 2 < high && recordStart(low + 2) > hit)
+            high = ++low + 1;
         while (high - low > 1) {
             const qsizetype middle = low + (high - low) / 2;
             if (recordStart(middle) <= hit)

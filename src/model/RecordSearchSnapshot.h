@@ -54,6 +54,12 @@ public:
     static RecordSearchSnapshotRef ofVariableList(const QMVariableList &list);
 
     qsizetype recordCount() const { return qsizetype(m_recordSlot.size()) - 1; }
+    // The number of characters of one field of a record (its slot number
+    // within the record, custom values after the fixed fields), 0 past its
+    // last. Folding keeps lengths, so this is the field's own length.
+    qsizetype fieldLength(qsizetype record, qsizetype field) const;
+    // The custom field names of an address record.
+    const FieldNameIndex &fieldNames(qsizetype record) const { return m_names.at(size_t(record)); }
 
     // The text a search looks for, folded as the snapshot's texts are.
     static QString folded(QStringView text);

@@ -422,6 +422,15 @@ QString Listbox::Cell(int row, int column) const
     return m_rows.at(size_t(row)).texts.value(column);
 }
 
+int Listbox::cellLength(int row, int column) const
+{
+    if (m_sourceMode && m_source.CellLength) {
+        checkRow(row);
+        return m_source.CellLength(sourceRow(row), column);
+    }
+    return int(Cell(row, column).size());
+}
+
 void Listbox::Cell(int row, int column, const QString &text)
 {
     checkRow(row);

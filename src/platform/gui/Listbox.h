@@ -82,6 +82,8 @@ public:
     // The holder's number of the row shown at the position (the position
     // itself when the list keeps its own rows).
     int sourceRow(int row) const;
+    // The number of characters of the cell's text.
+    int cellLength(int row, int column) const;
 
     // Rows split at CR (or LF), cells at TAB; with a heading the first line
     // gives the headings. The rows are added to those already there.

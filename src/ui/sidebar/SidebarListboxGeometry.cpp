@@ -148,7 +148,7 @@ QList<qint32> SidebarListbox::rowsToMeasure(qint32 column) const
     // The rows of the longest texts by character count.
     std::vector<std::pair<qsizetype, qint32>> lengths(static_cast<size_t>(count));
     for (qint32 row = 0; row < count; ++row)
-        lengths[size_t(row)] = {Cell(row, column).size(), row};
+        lengths[size_t(row)] = {cellLength(row, column), row};
     const auto longest = lengths.begin() + kLongestTextsMeasured;
     std::nth_element(lengths.begin(), longest, lengths.end(), std::greater<>());
     rows.reserve(kLongestTextsMeasured);
