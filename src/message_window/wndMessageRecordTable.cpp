@@ -10,7 +10,9 @@
 
 #include "message_window/records/RecordRowTint.h"
 #include "message_window/records/RecordTableTexts.h"
+#include "ui/services/ExtensionGraphics.h"
 #include "ui/services/ExtensionMenu.h"
+#include "ui/services/ExtensionRectControl.h"
 #include "ui/services/PictureAssets.h"
 
 #include <QMenu>
@@ -226,13 +228,21 @@ void wndMessage::lstAddressList_Records_Change(SidebarListbox *control)
 bool wndMessage::lstAddressList_Records_CellBackgroundPaint(SidebarListbox *control, Graphics &g, qint32 row,
                                                              qint32 column)
 {
-    Q_UNUSED(column);
     if (!control->RowInBounds(row) || control->Selected(row))
         return false;
+    // Every cell of a row takes the row's colour, whatever its column.
     const unsigned int tint = RecordRowTints::rgb(RecordRowTints::tintFor(control->Cell(row, 5)));
     if (tint == 0)
         return false;
     g.setForeColor(QColor::fromRgb(QRgb(tint)));
     g.fillRect(0, 0, g.width(), g.height());
+    // The list drew the row's picture before asking; it stays on the colour.
+    if (column == 0) {
+        if (const PictureTVXPtr picture = control->RowPictureRetina(row, true)) {
+            ExtensionGraphics::DrawPictureTVX(g, picture, control->AbsoluteCellIndentTVX(row, column),
+                                              qint32((control->RowHeight() - picture->HeightTVX()) / 2.0),
+                                              qint32(ExtensionRectControl::BackingScaleFactorTVX(control->window())));
+        }
+    }
     return false;
 }
