@@ -2,19 +2,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The same live searches as list_pane_bench, done the plain Python way.
 
-    list_filter_peer.py CSV [--runs N] SCOPE=TEXT ...
+    list_filter_peer.py CSV [--runs N] TEXT ...
 
 Reads CSV with the csv module into a list of rows (the heading row apart),
-then times, for each SCOPE=TEXT, the filter
+then times, for each TEXT, the filter
 
     [i for i, r in enumerate(rows) if any(q in f.casefold() for f in r)]
 
-with q the case-folded TEXT. An empty SCOPE searches every field, as
-above; a SCOPE naming a column of the heading searches that column alone
-(the same expression over the one field). Each search runs N times (5 by
+with q the case-folded TEXT, over every field of every row (the program's
+search scopes have no counterpart here). Each search runs N times (5 by
 default); one line per search is printed:
 
-    scope=SCOPE text=TEXT matches=M best_ms=B median_ms=D
+    text=TEXT matches=M best_ms=B median_ms=D
 """
 import csv
 import statistics
@@ -35,29 +34,23 @@ def main(argv):
         if arg == "--runs":
             runs = int(args.pop(0))
         else:
-            scope, _, text = arg.partition("=")
-            searches.append((scope, text))
+            searches.append(arg)
 
     with open(path, newline="", encoding="utf-8") as handle:
         reader = csv.reader(handle)
-        heading = next(reader)
+        next(reader)  # the heading row
         rows = list(reader)
 
-    for scope, text in searches:
+    for text in searches:
         q = text.casefold()
-        if scope:
-            column = heading.index(scope)
-            scoped = [[r[column]] for r in rows]
-        else:
-            scoped = rows
         times = []
         found = []
         for _ in range(runs):
             start = time.perf_counter()
-            found = [i for i, r in enumerate(scoped) if any(q in f.casefold() for f in r)]
+            found = [i for i, r in enumerate(rows) if any(q in f.casefold() for f in r)]
             times.append((time.perf_counter() - start) * 1000.0)
         print(
-            f"scope={scope} text={text} matches={len(found)} "
+            f"text={text} matches={len(found)} "
             f"best_ms={min(times):.2f} median_ms={statistics.median(times):.2f}",
             flush=True,
         )

@@ -71,17 +71,16 @@ struct Keystroke
     const char *label;
     QString text;
     QString scope; // the search bar's scope code
-    QString peerScope; // the CSV column the peer searches, empty for all
 };
 
 QList<Keystroke> keystrokes()
 {
     return {
-        {"one letter, most match", QStringLiteral("e"), QString(), QString()},
-        {"a single match", QStringLiteral("u54321@"), QString(), QString()},
-        {"no match", QStringLiteral("qqzz"), QString(), QString()},
-        {"Status scope, Bounced", QStringLiteral("Bounced"), QStringLiteral("-105"), QStringLiteral("Status")},
-        {"custom field scope, City", QStringLiteral("zür"), QStringLiteral("City"), QStringLiteral("City")},
+        {"one letter, most match", QStringLiteral("e"), QString()},
+        {"a single match", QStringLiteral("u54321@"), QString()},
+        {"no match", QStringLiteral("qqzz"), QString()},
+        {"Status scope, Bounced", QStringLiteral("Bounced"), QStringLiteral("-105")},
+        {"custom field scope, City", QStringLiteral("zür"), QStringLiteral("City")},
     };
 }
 
@@ -249,7 +248,7 @@ QList<PeerFigure> runPeer(const QString &csv, int runs)
     QStringList arguments = {QStringLiteral(QM_BENCH_DIR "/list_filter_peer.py"), csv, QStringLiteral("--runs"),
                              QString::number(runs)};
     for (const Keystroke &search : keystrokes())
-        arguments.append(search.peerScope + QLatin1Char('=') + search.text);
+        arguments.append(search.text);
     QProcess peer;
     peer.start(QStringLiteral("/usr/bin/python3"), arguments);
     QList<PeerFigure> figures;
@@ -484,20 +483,6 @@ int main(int argc, char **argv)
     // Through the window: the selection read from the table, the change,
     // and the reload that follows it, loaded to the end.
     BlueSearchBar *bar = window->barAddressListRecordSearch();
-    bar->CurrentSearchProvider = QStringLiteral("Note");
-    bar->txtSearch()->setText(QStringLiteral("even"));
-    window->AddressList_ReloadRecords();
-    tickUntilLoaded(window, sorting);
-    selectAll(table);
-    const int selected = table->SelCount();
-    QElapsedTimer deleting;
-    deleting.start();
-    window->AddressList_RecordDelete();
-    const double deleteMs = milliseconds(deleting);
-    tickUntilLoaded(window, deleting);
-    std::printf("  window: deleting %d selected records %9.2f ms (+ reload to the end %.2f ms; %lld left)\n",
-                selected, deleteMs, milliseconds(deleting) - deleteMs, static_cast<long long>(list->Records.size()));
-
     bar->CurrentSearchProvider.clear();
     bar->txtSearch()->setText(QString());
     window->AddressList_ReloadRecords();
@@ -516,8 +501,22 @@ int main(int argc, char **argv)
     window->btnAddressListRecord_Menu()->Push();
     const double flagMs = milliseconds(flagging);
     tickUntilLoaded(window, flagging);
-    std::printf("  window: Flag Selection As on %d      %9.2f ms (+ reload to the end %.2f ms)\n", flagged, flagMs,
+    std::printf("  window: Flag Selection As on %d     %9.2f ms (+ reload to the end %.2f ms)\n", flagged, flagMs,
                 milliseconds(flagging) - flagMs);
+
+    bar->CurrentSearchProvider = QStringLiteral("Note");
+    bar->txtSearch()->setText(QStringLiteral("even"));
+    window->AddressList_ReloadRecords();
+    tickUntilLoaded(window, sorting);
+    selectAll(table);
+    const int selected = table->SelCount();
+    QElapsedTimer deleting;
+    deleting.start();
+    window->AddressList_RecordDelete();
+    const double deleteMs = milliseconds(deleting);
+    tickUntilLoaded(window, deleting);
+    std::printf("  window: deleting %d selected records %9.2f ms (+ reload to the end %.2f ms; %lld left)\n",
+                selected, deleteMs, milliseconds(deleting) - deleteMs, static_cast<long long>(list->Records.size()));
 
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->close();

@@ -64,6 +64,11 @@ void RecordSearchSnapshot::finish()
     // The closing entries: the end of the last field, and of the last record.
     m_recordSlot.push_back(qsizetype(m_slotStart.size()));
     m_slotStart.push_back(m_text.size());
+    // Every seventh character tells which are rare well enough.
+    m_frequency.assign(kFrequencyBuckets, 0);
+    const QChar *text = m_text.constData();
+    for (qsizetype i = 0; i < m_text.size(); i += 7)
+        ++m_frequency[size_t(bucketOf(text[i]))];
 }
 
 RecordSearchSnapshotRef RecordSearchSnapshot::ofAddressList(const QMAddressList &list)
@@ -139,6 +144,13 @@ RecordSearchSnapshot::Search::Search(const RecordSearchSnapshot &snapshot, const
     : m_snapshot(snapshot)
     , m_query(folded(text))
 {
+    for (qsizetype i = 0; i < m_query.size(); ++i) {
+        if (i == 0 || snapshot.m_frequency[size_t(bucketOf(m_query.at(i)))]
+                          < snapshot.m_frequency[size_t(bucketOf(m_anchor))]) {
+            m_anchor = m_query.at(i);
+            m_anchorAt = i;
+        }
+    }
     if (text.isEmpty())
         m_kind = Kind::Everything;
     else if (snapshot.m_names.empty())
@@ -161,13 +173,30 @@ RecordSearchSnapshot::Search::Search(const RecordSearchSnapshot &snapshot, const
     }
 }
 
+qsizetype RecordSearchSnapshot::Search::find(QStringView text, qsizetype from) const
+{
+    const qsizetype length = m_query.size();
+    qsizetype probe = from + m_anchorAt;
+    while (true) {
+        const qsizetype at = text.indexOf(m_anchor, probe);
+        if (at < 0)
+            return -1;
+        const qsizetype start = at - m_anchorAt;
+        if (start + length > text.size())
+            return -1;
+        if (QStringView(text.data() + start, length) == QStringView(m_query))
+            return start;
+        probe = at + 1;
+    }
+}
+
 bool RecordSearchSnapshot::Search::slotContains(qsizetype slot) const
 {
     const qsizetype start = m_snapshot.m_slotStart[size_t(slot)];
     const qsizetype length = m_snapshot.m_slotStart[size_t(slot) + 1] - start;
     if (length < m_query.size())
         return false;
-    return QStringView(m_snapshot.m_text.constData() + start, length).indexOf(m_query) >= 0;
+    return find(QStringView(m_snapshot.m_text.constData() + start, length), 0) >= 0;
 }
 
 bool RecordSearchSnapshot::Search::customFieldPasses(qsizetype record) const
@@ -184,46 +213,74 @@ bool RecordSearchSnapshot::Search::customFieldPasses(qsizetype record) const
     return slotContains(m_snapshot.m_recordSlot[size_t(record)] + AddressFieldCount + m_lastPlace);
 }
 
-qsizetype RecordSearchSnapshot::Search::nextInAnyField(qsizetype from, qsizetype end) const
+qsizetype RecordSearchSnapshot::Search::recordHolding(qsizetype hit, qsizetype from, qsizetype end) const
 {
+    // The last record from `from` on that starts at or before the hit.
+    // Hits are often in the record the scan is at or the next one.
+    const auto recordStart = [this](qsizetype record) {
+        return m_snapshot.m_slotStart[size_t(m_snapshot.m_recordSlot[size_t(record)])];
+    };
+    qsizetype low = from;
+    qsizetype high = end; // records in [low, high) may hold it
+    if (low + 1 < high && recordStart(low + 1) > hit)
+        return low;
+    if (low + 2 < high && recordStart(low + 2) > hit)
+        return low + 1;
+    while (high - low > 1) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (recordStart(middle) <= hit)
+            low = middle;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+qsizetype RecordSearchSnapshot::Search::nextByScan(qsizetype from, qsizetype end) const
+{
+    // One scan over the records' texts laid end to end, looking at the
+    // records only where the query occurs. A hit that runs from one field
+    // into the next is no match, and the scan goes on past its first
+    // character; with one field searched, a hit outside it sends the scan
+    // on to that field.
     const std::vector<qsizetype> &slotStart = m_snapshot.m_slotStart;
     const std::vector<qsizetype> &recordSlot = m_snapshot.m_recordSlot;
-    const auto recordStart = [&](qsizetype record) { return slotStart[size_t(recordSlot[size_t(record)])]; };
-    // One scan over the records' texts laid end to end; a hit that runs
-    // from one field into the next is no match, and the scan goes on past
-    // its first character.
-    const QStringView text(m_snapshot.m_text.constData(), recordStart(end));
+    const bool anyField = m_kind == Kind::AnyField;
+    const auto fieldStart = [&](qsizetype record) {
+        return slotStart[size_t(recordSlot[size_t(record)] + (anyField ? 0 : m_field))];
+    };
+    const QStringView text(m_snapshot.m_text.constData(), slotStart[size_t(recordSlot[size_t(end)])]);
     const qsizetype queryLength = m_query.size();
     qsizetype record = from;
-    qsizetype position = recordStart(from);
+    qsizetype position = fieldStart(from);
     while (true) {
-        const qsizetype hit = text.indexOf(m_query, position);
+        const qsizetype hit = find(text, position);
         if (hit < 0)
             return end;
-        // The record holding the hit: the last that starts at or before it.
-        // Hits are often in the record the scan is at or the next one.
-        qsizetype low = record;
-        qsizetype high = end; // records in [low, high) may hold it
-        if (low + 1 < high && recordStart(low + 1) > hit)
-            high = low + 1;
-        else if (low + 2 < high && recordStart(low + 2) > hit)
-            high = ++low + 1;
-        while (high - low > 1) {
-            const qsizetype middle = low + (high - low) / 2;
-            if (recordStart(middle) <= hit)
-                low = middle;
-            else
-                high = middle;
+        record = recordHolding(hit, record, end);
+        if (anyField) {
+            const auto first = slotStart.begin() + recordSlot[size_t(record)];
+            const auto last = slotStart.begin() + recordSlot[size_t(record) + 1];
+            // The start of the slot after the one holding the hit ends
+            // that field (a record's last field ends where the next record
+            // starts).
+            if (hit + queryLength <= *std::upper_bound(first, last, hit))
+                return record;
+            position = hit + 1;
+            continue;
         }
-        record = low;
-        const auto first = slotStart.begin() + recordSlot[size_t(record)];
-        const auto last = slotStart.begin() + recordSlot[size_t(record) + 1];
-        // The start of the slot after the one holding the hit ends that
-        // field (the record's last field ends where the next record starts).
-        const qsizetype fieldEnd = *std::upper_bound(first, last, hit);
-        if (hit + queryLength <= fieldEnd)
+        const size_t slot = size_t(recordSlot[size_t(record)] + m_field);
+        if (hit < slotStart[slot]) {
+            position = slotStart[slot];
+        } else if (hit + queryLength <= slotStart[slot + 1]) {
             return record;
-        position = hit + 1;
+        } else if (hit < slotStart[slot + 1]) {
+            position = hit + 1;
+        } else {
+            if (++record >= end)
+                return end;
+            position = fieldStart(record);
+        }
     }
 }
 
@@ -236,13 +293,8 @@ qsizetype RecordSearchSnapshot::Search::next(qsizetype from, qsizetype end) cons
     case Kind::Everything:
         return from;
     case Kind::AnyField:
-        return nextInAnyField(from, end);
     case Kind::OneField:
-        for (qsizetype record = from; record < end; ++record) {
-            if (slotContains(m_snapshot.m_recordSlot[size_t(record)] + m_field))
-                return record;
-        }
-        return end;
+        return nextByScan(from, end);
     case Kind::CustomField:
         for (qsizetype record = from; record < end; ++record) {
             if (customFieldPasses(record))

@@ -79,12 +79,18 @@ public:
 
     private:
         enum class Kind { Everything, AnyField, OneField, CustomField };
-        qsizetype nextInAnyField(qsizetype from, qsizetype end) const;
+        // The first place of the query in the text from `from` on, -1 when
+        // none: its rarest character is looked for first.
+        qsizetype find(QStringView text, qsizetype from) const;
+        qsizetype recordHolding(qsizetype hit, qsizetype from, qsizetype end) const;
+        qsizetype nextByScan(qsizetype from, qsizetype end) const;
         bool customFieldPasses(qsizetype record) const;
         bool slotContains(qsizetype slot) const;
 
         const RecordSearchSnapshot &m_snapshot;
         QString m_query;
+        QChar m_anchor;
+        qsizetype m_anchorAt = 0;
         Kind m_kind = Kind::Everything;
         int m_field = 0;
         QString m_customName;
@@ -110,4 +116,10 @@ private:
     // The custom field names of each record (address lists only); copies
     // of one shared index cost a pointer each.
     std::vector<FieldNameIndex> m_names;
+    // How often the characters of m_text occur, counted in a sample and
+    // gathered into buckets: a search looks for the rarest character of its
+    // query first.
+    static constexpr int kFrequencyBuckets = 1024;
+    static int bucketOf(QChar c) { return int((c.unicode() * 2654435761u) >> 22) & (kFrequencyBuckets - 1); }
+    std::vector<quint32> m_frequency;
 };

@@ -146,6 +146,12 @@ private Q_SLOTS:
         QCOMPARE(searched(*snapshot, QStringLiteral("fg"), QString()), Positions{});
         QCOMPARE(searched(*snapshot, QStringLiteral("hx"), QString()), Positions{});
         QCOMPARE(searched(*snapshot, QStringLiteral("gh"), QString()), Positions{0});
+        // One field: hits before it, after it and across its end are no
+        // match.
+        QCOMPARE(searched(*snapshot, QStringLiteral("b"), QStringLiteral("-103")), Positions{});
+        QCOMPARE(searched(*snapshot, QStringLiteral("c"), QStringLiteral("-103")), Positions{0});
+        QCOMPARE(searched(*snapshot, QStringLiteral("c"), QStringLiteral("-102")), Positions{2});
+        QCOMPARE(searched(*snapshot, QStringLiteral("bc"), QStringLiteral("-102")), Positions{2});
         // An empty search passes all, records without text included.
         QCOMPARE(searched(*snapshot, QString(), QStringLiteral("B")), Positions({0, 1, 2}));
     }
