@@ -4,8 +4,7 @@
 // shown list). Editing a list is in wndMessageListDialogs.cpp.
 #include "message_window/wndMessage.h"
 
-#include "message_window/ListKeys.h"
-#include "ui/services/PictureAssets.h"
+#include "message_window/ListPaneSteps.h"
 
 void wndMessage::lstAddressLists_Change(SidebarListbox *control)
 {
@@ -16,27 +15,14 @@ void wndMessage::lstAddressLists_Change(SidebarListbox *control)
         button->setEnabled(one);
     // The loader of the list shown so far never delivers into the next.
     stopAddressLoader();
-    xCurrentAddressListRef.reset();
-    if (one) {
-        const qint32 position = ReturnAddressListPosFromUID(control->RowTag(control->ListIndex()).toInt());
-        if (position >= 0)
-            xCurrentAddressListRef = AddressLists.at(position);
-    }
+    xCurrentAddressListRef = ListPaneSteps::shownList(control, AddressLists);
     AddressListFirstLoad = true;
     AddressList_ReloadRecords();
 }
 
 bool wndMessage::lstAddressLists_KeyDown(SidebarListbox *, const QString &key)
 {
-    if (ListKeys::isEditKey(key)) {
-        AddressLists_Edit();
-        return true;
-    }
-    if (ListKeys::isDeleteKey(key)) {
-        AddressLists_DeleteSelected();
-        return true;
-    }
-    return false;
+    return ListPaneSteps::sidebarKey(key, [this] { AddressLists_Edit(); }, [this] { AddressLists_DeleteSelected(); });
 }
 
 void wndMessage::lstAddressLists_DoubleClick(SidebarListbox *)
@@ -61,15 +47,8 @@ void wndMessage::btnAddressListsDelete_Action(UtilityButtonBar *, qint32, qint32
 
 void wndMessage::AddressLists_Create()
 {
-    auto list = std::make_shared<QMAddressList>();
-    list->Name = QStringLiteral("untitled list");
-    list->UniqueID = ReturnNewAddressListUID();
-    AddressLists.append(list);
-    SidebarListbox *sidebar = lstAddressLists();
-    sidebar->AddRowSmartTVX(list->Name, false, list->UniqueID,
-                            PictureAssets::Pair(QStringLiteral("picIconSmallAddressList")), 0);
-    // Selecting the new row shows the new list.
-    sidebar->ListIndex(sidebar->LastIndex());
+    // Its row selected, the new list is the one shown, and edited.
+    ListPaneSteps::appendUntitledList(AddressLists, lstAddressLists(), QStringLiteral("picIconSmallAddressList"));
     AddressLists_Edit();
     ContentsChanged = true;
 }
@@ -80,25 +59,17 @@ void wndMessage::AddressLists_DeleteSelected()
         return;
     if (!askToDelete(QStringLiteral("Are you sure you want to delete the selected address list(s)?")))
         return;
-    SidebarListbox *sidebar = lstAddressLists();
-    bool removed = false;
-    for (int row = sidebar->ListCount() - 1; row >= 0; --row) {
-        if (!sidebar->Selected(row))
-            continue;
-        const qint32 uid = sidebar->RowTag(row).toInt();
-        // The sidebar reports the loss of its selected row as a change,
-        // which drops the shown list and empties the table.
-        sidebar->RemoveRow(row);
+    const bool removed = ListPaneSteps::removeSelectedRows(lstAddressLists(), [this](qint32 uid) {
         const qint32 position = ReturnAddressListPosFromUID(uid);
         if (position < 0)
-            continue;
+            return false;
         if (uid == CurrentRecipientListID)
             SetCurrentRecipientList(-1);
         if (uid == CurrentSenderListID)
             SetCurrentSenderList(-1);
         AddressLists.removeAt(position);
-        removed = true;
-    }
+        return true;
+    });
     if (removed)
         ContentsChanged = true;
 }

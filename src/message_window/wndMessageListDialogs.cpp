@@ -11,6 +11,7 @@
 #include "message_dialogs/wndVariableListRecordEdit.h"
 #include "message_window/records/ListFieldEdit.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -23,6 +24,49 @@ void runEditor(Editor &editor, wndMessage *window)
     editor.wParent = window;
     editor.ConfigureControls();
     editor.ShowModalWithin(window);
+}
+
+// A new record (or value) made in its editor, then given the list's next
+// identifier and appended as a copy; stop runs first. False when the editor
+// was cancelled.
+template<typename Editor, typename List, typename Record>
+bool createInEditor(wndMessage *window, List &list, std::shared_ptr<Record> record, const std::function<void()> &stop)
+{
+    auto editor = std::make_unique<Editor>();
+    editor->TempRecord = std::move(record);
+    runEditor(*editor, window);
+    if (!editor->WasSet)
+        return false;
+    stop();
+    editor->TempRecord->UniqueID = list.ReturnNewRecordUID();
+    list.Records.append(editor->TempRecord->DuplicateMe());
+    return true;
+}
+
+// The record (or value) of the table's one selected row edited on a copy,
+// which then takes its place in the list, identifier and all; stop runs
+// first. False when nothing changed.
+template<typename Editor, typename List>
+bool editInEditor(wndMessage *window, List &list, SidebarListbox *table, const std::function<void()> &stop)
+{
+    if (table->SelCount() != 1)
+        return false;
+    const qint32 uid = table->RowTag(table->ListIndex()).toInt();
+    const qint32 position = list.ReturnRecordPosFromUID(uid);
+    if (uid == -1 || position < 0)
+        return false;
+    auto editor = std::make_unique<Editor>();
+    // The list's own record stays as it is until the editor is confirmed.
+    editor->TempRecord = list.Records.at(position)->DuplicateMe();
+    runEditor(*editor, window);
+    if (!editor->WasSet)
+        return false;
+    const qint32 now = list.ReturnRecordPosFromUID(editor->TempRecord->UniqueID);
+    if (now < 0)
+        return false;
+    stop();
+    list.Records[now] = editor->TempRecord->DuplicateMe();
+    return true;
 }
 
 } // namespace
@@ -56,45 +100,22 @@ void wndMessage::AddressLists_Edit()
 void wndMessage::AddressList_RecordCreate()
 {
     const QMAddressListRef list = xCurrentAddressListRef;
-    if (!list)
-        return;
-    auto editor = std::make_unique<wndAddressListRecordEdit>();
     // A new record for the list, which sees it only once it is confirmed.
-    editor->TempRecord = std::make_shared<QMContactEntry>(*list);
-    runEditor(*editor, this);
-    if (!editor->WasSet)
-        return;
-    stopAddressLoader();
-    editor->TempRecord->UniqueID = list->ReturnNewRecordUID();
-    list->Records.append(editor->TempRecord->DuplicateMe());
-    ContentsChanged = true;
-    AddressList_ReloadRecords();
+    if (list && createInEditor<wndAddressListRecordEdit>(this, *list, std::make_shared<QMContactEntry>(*list),
+                                                         [this] { stopAddressLoader(); })) {
+        ContentsChanged = true;
+        AddressList_ReloadRecords();
+    }
 }
 
 void wndMessage::AddressList_RecordEdit()
 {
     const QMAddressListRef list = xCurrentAddressListRef;
-    SidebarListbox *table = lstAddressList_Records();
-    if (!list || table->SelCount() != 1)
-        return;
-    const qint32 uid = table->RowTag(table->ListIndex()).toInt();
-    const qint32 position = list->ReturnRecordPosFromUID(uid);
-    if (uid == -1 || position < 0)
-        return;
-    auto editor = std::make_unique<wndAddressListRecordEdit>();
-    // The editor works on a copy: the list's record stays as it is until
-    // the editor is confirmed.
-    editor->TempRecord = list->Records.at(position)->DuplicateMe();
-    runEditor(*editor, this);
-    if (!editor->WasSet)
-        return;
-    const qint32 now = list->ReturnRecordPosFromUID(editor->TempRecord->UniqueID);
-    if (now < 0)
-        return;
-    stopAddressLoader();
-    list->Records[now] = editor->TempRecord->DuplicateMe();
-    ContentsChanged = true;
-    AddressList_ReloadRecords();
+    if (list && editInEditor<wndAddressListRecordEdit>(this, *list, lstAddressList_Records(),
+                                                       [this] { stopAddressLoader(); })) {
+        ContentsChanged = true;
+        AddressList_ReloadRecords();
+    }
 }
 
 // ---- variable lists and their values
@@ -119,39 +140,19 @@ void wndMessage::VariableLists_Edit()
 void wndMessage::VariableList_RecordCreate()
 {
     const QMVariableListRef list = xCurrentVariableListRef;
-    if (!list)
-        return;
-    auto editor = std::make_unique<wndVariableListRecordEdit>();
-    editor->TempRecord = std::make_shared<QMVariable>();
-    runEditor(*editor, this);
-    if (!editor->WasSet)
-        return;
-    stopVariableLoader();
-    editor->TempRecord->UniqueID = list->ReturnNewRecordUID();
-    list->Records.append(editor->TempRecord->DuplicateMe());
-    ContentsChanged = true;
-    VariableList_ReloadRecords();
+    if (list && createInEditor<wndVariableListRecordEdit>(this, *list, std::make_shared<QMVariable>(),
+                                                          [this] { stopVariableLoader(); })) {
+        ContentsChanged = true;
+        VariableList_ReloadRecords();
+    }
 }
 
 void wndMessage::VariableList_RecordEdit()
 {
     const QMVariableListRef list = xCurrentVariableListRef;
-    SidebarListbox *table = lstVariableList_Records();
-    if (!list || table->SelCount() != 1)
-        return;
-    const qint32 position = list->ReturnRecordPosFromUID(table->RowTag(table->ListIndex()).toInt());
-    if (position < 0)
-        return;
-    auto editor = std::make_unique<wndVariableListRecordEdit>();
-    editor->TempRecord = list->Records.at(position)->DuplicateMe();
-    runEditor(*editor, this);
-    if (!editor->WasSet)
-        return;
-    const qint32 now = list->ReturnRecordPosFromUID(editor->TempRecord->UniqueID);
-    if (now < 0)
-        return;
-    stopVariableLoader();
-    list->Records[now] = editor->TempRecord->DuplicateMe();
-    ContentsChanged = true;
-    VariableList_ReloadRecords();
+    if (list && editInEditor<wndVariableListRecordEdit>(this, *list, lstVariableList_Records(),
+                                                        [this] { stopVariableLoader(); })) {
+        ContentsChanged = true;
+        VariableList_ReloadRecords();
+    }
 }

@@ -4,22 +4,13 @@
 // a record through its editor are in wndMessageListDialogs.cpp.
 #include "message_window/wndMessage.h"
 
-#include "message_window/ListKeys.h"
+#include "message_window/ListPaneSteps.h"
 #include "message_window/records/RecordTools.h"
 
 bool wndMessage::lstAddressList_Records_KeyDown(SidebarListbox *control, const QString &key)
 {
-    if (ListKeys::isEditKey(key)) {
-        if (control->SelCount() == 1)
-            AddressList_RecordEdit();
-        return true;
-    }
-    if (ListKeys::isDeleteKey(key)) {
-        if (control->SelCount() >= 1)
-            AddressList_RecordDelete();
-        return true;
-    }
-    return false;
+    return ListPaneSteps::tableKey(key, control, [this] { AddressList_RecordEdit(); },
+                                   [this] { AddressList_RecordDelete(); });
 }
 
 void wndMessage::lstAddressList_Records_DoubleClick(SidebarListbox *control)

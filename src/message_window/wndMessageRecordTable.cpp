@@ -8,6 +8,7 @@
 // filter is merged into the table's sort order as it comes.
 #include "message_window/wndMessage.h"
 
+#include "message_window/ListPaneSteps.h"
 #include "message_window/records/RecordRowTint.h"
 #include "message_window/records/RecordTableTexts.h"
 #include "ui/services/ExtensionGraphics.h"
@@ -164,27 +165,15 @@ QVariant wndMessage::addressRowTag(int row) const
 
 void wndMessage::tmrLoadAddressListRecords_Action(Timer *)
 {
-    if (!xThreadLoadAddressListRecords.hasFilter()) {
-        tmrLoadAddressListRecords()->setMode(Timer::ModeOff);
-        arwAddressListLoading()->setVisible(false);
-        return;
-    }
-    if (!xCurrentAddressListRef) {
-        stopAddressLoader();
-        arwAddressListLoading()->setVisible(false);
-        return;
-    }
     SidebarListbox *table = lstAddressList_Records();
-    const RecordFilterPane::Tick tick = xThreadLoadAddressListRecords.tick([this, table](const QList<qint32> &batch) {
-        m_addressRows.positions.append(batch);
-        table->rowSourceAppended();
-        UpdateAddressRecordCount();
-    });
-    if (tick != RecordFilterPane::Tick::Finished)
-        return;
-    tmrLoadAddressListRecords()->setMode(Timer::ModeOff);
-    arwAddressListLoading()->setVisible(false);
-    if (AddressListFirstLoad) {
+    const bool ended = ListPaneSteps::tickLoader(
+        xThreadLoadAddressListRecords, tmrLoadAddressListRecords(), arwAddressListLoading(),
+        bool(xCurrentAddressListRef), [this, table](const QList<qint32> &batch) {
+            m_addressRows.positions.append(batch);
+            table->rowSourceAppended();
+            UpdateAddressRecordCount();
+        });
+    if (ended && AddressListFirstLoad) {
         AddressListFirstLoad = false;
         table->AdjustColumnWidths();
     }
@@ -192,12 +181,7 @@ void wndMessage::tmrLoadAddressListRecords_Action(Timer *)
 
 void wndMessage::UpdateAddressRecordCount()
 {
-    SidebarListbox *table = lstAddressList_Records();
-    const int selected = table->SelCount();
-    qint32 index = -1;
-    if (selected == 1 && xCurrentAddressListRef)
-        index = xCurrentAddressListRef->ReturnRecordPosFromUID(table->RowTag(table->ListIndex()).toInt());
-    cvsBookStatusBar()->setCaption(RecordTableTexts::statusText(table->ListCount(), selected, index));
+    cvsBookStatusBar()->setCaption(ListPaneSteps::statusText(lstAddressList_Records(), xCurrentAddressListRef.get()));
 }
 
 bool wndMessage::barAddressListRecordSearch_PopulateDropDown(BlueSearchBar *, QMenu *&menu)
@@ -219,9 +203,7 @@ void wndMessage::barAddressListRecordSearch_SearchBegin(BlueSearchBar *, const Q
 
 void wndMessage::lstAddressList_Records_Change(SidebarListbox *control)
 {
-    const int selected = control->SelCount();
-    btnAddressListRecord_Delete()->setEnabled(selected >= 1);
-    btnAddressListRecord_Edit()->setEnabled(selected == 1);
+    ListPaneSteps::followSelection(control, btnAddressListRecord_Edit(), btnAddressListRecord_Delete());
     UpdateAddressRecordCount();
 }
 

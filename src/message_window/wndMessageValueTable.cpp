@@ -4,7 +4,7 @@
 // strip. As the record table, it keeps no row of its own.
 #include "message_window/wndMessage.h"
 
-#include "message_window/records/RecordTableTexts.h"
+#include "message_window/ListPaneSteps.h"
 #include "ui/services/PictureAssets.h"
 
 void wndMessage::VariableList_ReloadRecords()
@@ -66,27 +66,15 @@ void wndMessage::reloadVariableRecords(bool listChanged)
 
 void wndMessage::tmrLoadVariableListRecords_Action(Timer *)
 {
-    if (!xThreadLoadVariableListRecords.hasFilter()) {
-        tmrLoadVariableListRecords()->setMode(Timer::ModeOff);
-        arwVariableListLoading()->setVisible(false);
-        return;
-    }
-    if (!xCurrentVariableListRef) {
-        stopVariableLoader();
-        arwVariableListLoading()->setVisible(false);
-        return;
-    }
     SidebarListbox *table = lstVariableList_Records();
-    const RecordFilterPane::Tick tick = xThreadLoadVariableListRecords.tick([this, table](const QList<qint32> &batch) {
-        m_valueRows.positions.append(batch);
-        table->rowSourceAppended();
-        UpdateVariableCount();
-    });
-    if (tick != RecordFilterPane::Tick::Finished)
-        return;
-    tmrLoadVariableListRecords()->setMode(Timer::ModeOff);
-    arwVariableListLoading()->setVisible(false);
-    if (VariableListFirstLoad) {
+    const bool ended = ListPaneSteps::tickLoader(
+        xThreadLoadVariableListRecords, tmrLoadVariableListRecords(), arwVariableListLoading(),
+        bool(xCurrentVariableListRef), [this, table](const QList<qint32> &batch) {
+            m_valueRows.positions.append(batch);
+            table->rowSourceAppended();
+            UpdateVariableCount();
+        });
+    if (ended && VariableListFirstLoad) {
         VariableListFirstLoad = false;
         table->AdjustColumnWidths();
     }
@@ -94,12 +82,7 @@ void wndMessage::tmrLoadVariableListRecords_Action(Timer *)
 
 void wndMessage::UpdateVariableCount()
 {
-    SidebarListbox *table = lstVariableList_Records();
-    const int selected = table->SelCount();
-    qint32 index = -1;
-    if (selected == 1 && xCurrentVariableListRef)
-        index = xCurrentVariableListRef->ReturnRecordPosFromUID(table->RowTag(table->ListIndex()).toInt());
-    cvsVariableStatusBar()->setCaption(RecordTableTexts::statusText(table->ListCount(), selected, index));
+    cvsVariableStatusBar()->setCaption(ListPaneSteps::statusText(lstVariableList_Records(), xCurrentVariableListRef.get()));
 }
 
 void wndMessage::barVariableListRecordSearch_SearchBegin(BlueSearchBar *, const QString &)
@@ -109,8 +92,6 @@ void wndMessage::barVariableListRecordSearch_SearchBegin(BlueSearchBar *, const 
 
 void wndMessage::lstVariableList_Records_Change(SidebarListbox *control)
 {
-    const int selected = control->SelCount();
-    btnVariableListRecord_Delete()->setEnabled(selected >= 1);
-    btnVariableListRecord_Edit()->setEnabled(selected == 1);
+    ListPaneSteps::followSelection(control, btnVariableListRecord_Edit(), btnVariableListRecord_Delete());
     UpdateVariableCount();
 }

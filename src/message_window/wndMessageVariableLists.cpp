@@ -4,9 +4,8 @@
 // value through their editors are in wndMessageListDialogs.cpp.
 #include "message_window/wndMessage.h"
 
-#include "message_window/ListKeys.h"
+#include "message_window/ListPaneSteps.h"
 #include "message_window/records/RecordTools.h"
-#include "ui/services/PictureAssets.h"
 
 void wndMessage::lstVariableLists_Change(SidebarListbox *control)
 {
@@ -15,27 +14,14 @@ void wndMessage::lstVariableLists_Change(SidebarListbox *control)
                                      btnVariableListRecord_Import(), btnVariableListRecord_Export()})
         button->setEnabled(one);
     stopVariableLoader();
-    xCurrentVariableListRef.reset();
-    if (one) {
-        const qint32 position = ReturnVariableListPosFromUID(control->RowTag(control->ListIndex()).toInt());
-        if (position >= 0)
-            xCurrentVariableListRef = VariableLists.at(position);
-    }
+    xCurrentVariableListRef = ListPaneSteps::shownList(control, VariableLists);
     VariableListFirstLoad = true;
     VariableList_ReloadRecords();
 }
 
 bool wndMessage::lstVariableLists_KeyDown(SidebarListbox *, const QString &key)
 {
-    if (ListKeys::isEditKey(key)) {
-        VariableLists_Edit();
-        return true;
-    }
-    if (ListKeys::isDeleteKey(key)) {
-        VariableLists_DeleteSelected();
-        return true;
-    }
-    return false;
+    return ListPaneSteps::sidebarKey(key, [this] { VariableLists_Edit(); }, [this] { VariableLists_DeleteSelected(); });
 }
 
 void wndMessage::lstVariableLists_DoubleClick(SidebarListbox *)
@@ -45,17 +31,8 @@ void wndMessage::lstVariableLists_DoubleClick(SidebarListbox *)
 
 bool wndMessage::lstVariableList_Records_KeyDown(SidebarListbox *control, const QString &key)
 {
-    if (ListKeys::isEditKey(key)) {
-        if (control->SelCount() == 1)
-            VariableList_RecordEdit();
-        return true;
-    }
-    if (ListKeys::isDeleteKey(key)) {
-        if (control->SelCount() >= 1)
-            VariableList_RecordDelete();
-        return true;
-    }
-    return false;
+    return ListPaneSteps::tableKey(key, control, [this] { VariableList_RecordEdit(); },
+                                   [this] { VariableList_RecordDelete(); });
 }
 
 void wndMessage::lstVariableList_Records_DoubleClick(SidebarListbox *control)
@@ -108,14 +85,7 @@ void wndMessage::btnVariableListRecord_Export_Action(UtilityButtonBar *, qint32,
 
 void wndMessage::VariableLists_Create()
 {
-    auto list = std::make_shared<QMVariableList>();
-    list->Name = QStringLiteral("untitled list");
-    list->UniqueID = ReturnNewVariableListUID();
-    VariableLists.append(list);
-    SidebarListbox *sidebar = lstVariableLists();
-    sidebar->AddRowSmartTVX(list->Name, false, list->UniqueID,
-                            PictureAssets::Pair(QStringLiteral("picIconSmallVariableList")), 0);
-    sidebar->ListIndex(sidebar->LastIndex());
+    ListPaneSteps::appendUntitledList(VariableLists, lstVariableLists(), QStringLiteral("picIconSmallVariableList"));
     VariableLists_Edit();
     ContentsChanged = true;
 }
@@ -126,19 +96,12 @@ void wndMessage::VariableLists_DeleteSelected()
         return;
     if (!askToDelete(QStringLiteral("Are you sure you want to delete the selected variable list(s)?")))
         return;
-    SidebarListbox *sidebar = lstVariableLists();
-    bool removed = false;
-    for (int row = sidebar->ListCount() - 1; row >= 0; --row) {
-        if (!sidebar->Selected(row))
-            continue;
-        const qint32 uid = sidebar->RowTag(row).toInt();
-        sidebar->RemoveRow(row);
+    const bool removed = ListPaneSteps::removeSelectedRows(lstVariableLists(), [this](qint32 uid) {
         const qint32 position = ReturnVariableListPosFromUID(uid);
-        if (position < 0)
-            continue;
-        VariableLists.removeAt(position);
-        removed = true;
-    }
+        if (position >= 0)
+            VariableLists.removeAt(position);
+        return position >= 0;
+    });
     if (removed)
         ContentsChanged = true;
 }
