@@ -16,20 +16,20 @@ using Texts = QStringList;
 using Ids = QList<qint32>;
 
 // A list of records given as "first|last|company|address|status"; missing
-// pieces are empty, a missing status is "Ready".
+// fields are empty, a missing status is "Ready".
 QMAddressListRef listOf(const Texts &rows)
 {
     auto list = std::make_shared<QMAddressList>();
     QList<QMContactEntryRef> records;
     for (const QString &row : rows) {
-        const QStringList piece = row.split(QLatin1Char('|'));
+        const QStringList field = row.split(QLatin1Char('|'));
         auto record = std::make_shared<QMContactEntry>(*list);
-        record->FirstName = piece.value(0);
-        record->LastName = piece.value(1);
-        record->CompanyName = piece.value(2);
-        record->EMailAddress = piece.value(3);
-        if (piece.size() > 4)
-            record->Status = piece.at(4);
+        record->FirstName = field.value(0);
+        record->LastName = field.value(1);
+        record->CompanyName = field.value(2);
+        record->EMailAddress = field.value(3);
+        if (field.size() > 4)
+            record->Status = field.at(4);
         records.append(record);
     }
     list->appendNewRecords(records);
