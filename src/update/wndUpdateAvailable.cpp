@@ -81,8 +81,8 @@ wndUpdateAvailable::wndUpdateAvailable(QWidget *parent)
                         QStringLiteral("Installed Version: ^0"), system);
     m_installed->setTextAlign(2);
     m_installed->setMultiLine(true);
-    QFont offered = bold;
-    offered.setPointSizeF(12);
+    QFont offered = SystemLook::font(QStringLiteral("System"), 12);
+    offered.setBold(true);
     m_offered = label(content, QStringLiteral("lblCurrentVersion"), {104, 88, 266, 17}, u"LT",
                       QStringLiteral("What's new in version ^0:"), offered);
 

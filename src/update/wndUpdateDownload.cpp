@@ -34,10 +34,10 @@ wndUpdateDownload::wndUpdateDownload(const QString &version, std::function<void(
     m_bar->setGeometry(104, 44, 316, 20);
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), content);
     m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
-    m_cancelButton->setGeometry(340, 76, 80, 24);
+    m_cancelButton->setGeometry(340, 76, 80, 20);
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
 
-    resize(440, 114);
+    resize(440, 110);
     setResizeableTVX(false);
     setHasMinimizeBoxTVX(false);
     setHasMaximizeBoxTVX(false);

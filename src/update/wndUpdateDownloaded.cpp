@@ -45,23 +45,23 @@ wndUpdateDownloaded::wndUpdateDownloaded(const QString &version, const FolderIte
     m_header->setGeometry(104, 15, 376, 17);
     m_explanation = new fw::Label(content);
     m_explanation->setObjectName(QStringLiteral("lblExplanation"));
-    m_explanation->setFont(SystemLook::font(QStringLiteral("SmallSystem"), 0));
+    m_explanation->setFont(SystemLook::font(QStringLiteral("System"), 0));
     m_explanation->setMultiLine(true);
     m_explanation->setText(GlobalLocalization::LocalizeTVX(
         QStringLiteral("It was saved as \u201C^0\u201D. Open it to install it with your system's package installer, "
                        "then quit and reopen Quillmarsh."),
         {package.name()}));
-    m_explanation->setGeometry(104, 40, 376, 56);
+    m_explanation->setGeometry(104, 40, 376, 48);
 
-    m_show = button(content, QStringLiteral("btnShowInFolder"), QStringLiteral("Show in Folder"), {104, 110, 120, 24});
-    m_open = button(content, QStringLiteral("btnOpenPackage"), QStringLiteral("Open Package"), {268, 110, 112, 24});
-    m_done = button(content, QStringLiteral("btnDone"), QStringLiteral("Done"), {392, 110, 88, 24});
+    m_show = button(content, QStringLiteral("btnShowInFolder"), QStringLiteral("Show in Folder"), {104, 100, 120, 20});
+    m_open = button(content, QStringLiteral("btnOpenPackage"), QStringLiteral("Open Package"), {268, 100, 112, 20});
+    m_done = button(content, QStringLiteral("btnDone"), QStringLiteral("Done"), {392, 100, 88, 20});
     m_done->setDefault(true);
     connect(m_show, &QPushButton::clicked, this, &wndUpdateDownloaded::btnShowInFolder_Action);
     connect(m_open, &QPushButton::clicked, this, &wndUpdateDownloaded::btnOpenPackage_Action);
     connect(m_done, &QPushButton::clicked, this, &QWidget::close);
 
-    resize(500, 150);
+    resize(500, 136);
     setResizeableTVX(false);
     setHasMinimizeBoxTVX(false);
     setHasMaximizeBoxTVX(false);
