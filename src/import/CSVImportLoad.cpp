@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/CSVImportLoad.h"
 
-#include "files/TextFiles.h"
 #include "import/CSVRecordSetTVX.h"
+#include "import/ImportFileText.h"
 
 namespace CSVImportLoad {
 
@@ -39,19 +39,16 @@ Outcome parse(const QByteArray &utf8)
 
 Outcome load(const FolderItem &file, const TextEncoding &encoding, const QString &label)
 {
-    if (file.isNull())
+    ImportFileText::Outcome read = ImportFileText::read(file, encoding, label);
+    switch (read.kind) {
+    case ImportFileText::Outcome::NotRead:
         return {};
-    if (!encoding.isNull() && !encoding.canConvert()) {
-        return refused(QStringLiteral("The chosen file cannot be read.\n\nThis system has no converter for the "
-                                      "encoding \"%1\". Please choose another encoding.")
-                           .arg(label));
+    case ImportFileText::Outcome::Refused:
+        return refused(read.message);
+    case ImportFileText::Outcome::Read:
+        break;
     }
-    TaggedText text;
-    if (!FolderItemExtension::ReadContentsSmartTVX(file, text, encoding, true, true, true))
-        return {};
-    if (text.bytes.isEmpty())
-        return refused(QStringLiteral("The chosen file was empty!\n\nPlease choose an alternative file to import."));
-    return parse(std::exchange(text.bytes, {}));
+    return parse(std::exchange(read.text, {}));
 }
 
 } // namespace CSVImportLoad

@@ -44,9 +44,14 @@ DelimitedTokenizer::DelimitedTokenizer(const QByteArray &text, const DelimitedFo
     : m_text(text)
     , m_format(format)
 {
+    m_quoting = m_format.quoting
+        && !(m_format.malformedQuotesAsText
+             && (m_format.fieldDelimiter.contains('"') || m_format.recordDelimiter.contains('"')));
     if (!m_format.fieldDelimiter.isEmpty())
         m_mayEnd[quint8(m_format.fieldDelimiter.front())] = true;
-    if (m_format.recordDelimiter.isEmpty()) {
+    if (!m_format.splitRecords) {
+        // Only the field delimiter ends anything.
+    } else if (m_format.recordDelimiter.isEmpty()) {
         m_mayEnd[quint8('\r')] = true;
         m_mayEnd[quint8('\n')] = true;
     } else {
@@ -71,6 +76,8 @@ qsizetype DelimitedTokenizer::recordEndAt(qsizetype pos) const
 {
     const char *d = m_text.constData();
     const qsizetype n = m_text.size();
+    if (!m_format.splitRecords)
+        return 0;
     if (m_format.recordDelimiter.isEmpty()) {
         if (d[pos] == '\n')
             return 1;
@@ -91,6 +98,34 @@ bool DelimitedTokenizer::fieldDelimiterAt(qsizetype pos) const
         && std::memcmp(m_text.constData() + pos, m_format.fieldDelimiter.constData(), size_t(length)) == 0;
 }
 
+qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat)
+{
+    const char *d = m_text.constData();
+    const qsizetype n = m_text.size();
+    m_unescaped.truncate(0);
+    qsizetype p = start + 1;
+    for (;;) {
+        const void *quote = std::memchr(d + p, '"', size_t(n - p));
+        if (!quote) {
+            errorWhat = "a quoted field is never closed.";
+            return -1;
+        }
+        const qsizetype at = static_cast<const char *>(quote) - d;
+        m_unescaped.append(d + p, at - p);
+        if (at + 1 < n && d[at + 1] == '"') {
+            m_unescaped.append('"');
+            p = at + 2;
+            continue;
+        }
+        const qsizetype end = at + 1;
+        if (end < n && !fieldDelimiterAt(end) && recordEndAt(end) == 0) {
+            errorWhat = "a closing quote is followed by other characters.";
+            return -2;
+        }
+        return end;
+    }
+}
+
 bool DelimitedTokenizer::next(QStringList &fields)
 {
     fields.clear();
@@ -103,31 +138,20 @@ bool DelimitedTokenizer::next(QStringList &fields)
     for (;;) {
         const qsizetype start = m_pos;
         qsizetype end = start;
-        if (m_format.quoting && start < n && d[start] == '"') {
-            m_unescaped.truncate(0);
-            qsizetype p = start + 1;
-            for (;;) {
-                const void *quote = std::memchr(d + p, '"', size_t(n - p));
-                if (!quote)
-                    return fail(start, "a quoted field is never closed.");
-                const qsizetype at = static_cast<const char *>(quote) - d;
-                m_unescaped.append(d + p, at - p);
-                if (at + 1 < n && d[at + 1] == '"') {
-                    m_unescaped.append('"');
-                    p = at + 2;
-                    continue;
-                }
-                end = at + 1;
-                break;
-            }
+        const char *errorWhat = nullptr;
+        if (m_quoting && start < n && d[start] == '"') {
+            end = readQuoted(start, errorWhat);
+            if (end < 0 && !m_format.malformedQuotesAsText)
+                return fail(start, errorWhat);
+        }
+        if (end > start) {
             fields.append(fieldText(m_unescaped.constData(), m_unescaped.size()));
-            if (end < n && !fieldDelimiterAt(end) && recordEndAt(end) == 0)
-                return fail(start, "a closing quote is followed by other characters.");
         } else {
+            end = start;
             for (;;) {
                 while (end < n && !m_mayEnd[quint8(d[end])])
                     ++end;
-                if (end >= n || fieldDelimiterAt(end) || recordEndAt(end) > 0)
+                if (end >= n || recordEndAt(end) > 0 || fieldDelimiterAt(end))
                     break;
                 ++end;
             }
@@ -137,16 +161,18 @@ bool DelimitedTokenizer::next(QStringList &fields)
             m_pos = n;
             return true;
         }
-        if (fieldDelimiterAt(end)) {
-            m_pos = end + fieldDelimiterLength;
-            if (m_pos >= n) {
-                // A delimiter at the very end still ends a field: an empty one.
-                fields.append(QString());
-                return true;
-            }
-            continue;
+        // Where both delimiters could begin, the record delimiter wins, as
+        // though the text were cut into records first and each record into
+        // fields.
+        if (const qsizetype recordEnd = recordEndAt(end)) {
+            m_pos = end + recordEnd;
+            return true;
         }
-        m_pos = end + recordEndAt(end);
-        return true;
+        m_pos = end + fieldDelimiterLength;
+        if (m_pos >= n) {
+            // A delimiter at the very end still ends a field: an empty one.
+            fields.append(QString());
+            return true;
+        }
     }
 }

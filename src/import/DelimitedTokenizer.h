@@ -30,6 +30,16 @@ struct DelimitedFormat
     // Empty: any line end.
     QByteArray recordDelimiter;
     bool quoting = true;
+    // Malformed quoting read as plain text instead of refused: such a field
+    // is read as though quoting were off, its quotes kept. For a text that is
+    // split again at every keystroke, where a message would only be in the
+    // way. Quoting is then off altogether while a delimiter holds a quote,
+    // which keeps every field start in front of a quote run and the reading
+    // linear.
+    bool malformedQuotesAsText = false;
+    // False: the record delimiter is not looked for and the whole text is
+    // one record.
+    bool splitRecords = true;
 };
 
 class DelimitedTokenizer
@@ -53,12 +63,17 @@ public:
 
 private:
     bool fail(qsizetype fieldStart, const char *what);
+    // Reads the quoted field at start into m_unescaped; the position after
+    // its closing quote, or -1 (never closed) or -2 (closing quote followed
+    // by other characters), with errorWhat naming the fault.
+    qsizetype readQuoted(qsizetype start, const char *&errorWhat);
     // The length of the record delimiter at pos, 0 when none starts there.
     qsizetype recordEndAt(qsizetype pos) const;
     bool fieldDelimiterAt(qsizetype pos) const;
 
     QByteArray m_text;
     DelimitedFormat m_format;
+    bool m_quoting = true;
     // The bytes a delimiter can begin with; every other byte of an unquoted
     // field is passed over without a further look.
     std::array<bool, 256> m_mayEnd{};

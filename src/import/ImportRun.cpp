@@ -20,6 +20,11 @@ QString describe(const std::exception_ptr &error)
 
 } // namespace
 
+QString ImportRun::failureMessageFor(const std::exception_ptr &error)
+{
+    return QStringLiteral("The import could not be completed.\n\n") + describe(error);
+}
+
 void ImportRun::start(Job job, WorkerPtr<ThreadImportGeneral> worker)
 {
     m_job = std::move(job);
@@ -56,7 +61,7 @@ ImportRun::Tick ImportRun::finish()
 {
     WorkerPtr<ThreadImportGeneral> worker = std::move(m_worker);
     if (const std::exception_ptr error = worker->takeException()) {
-        m_failure = QStringLiteral("The import could not be completed.\n\n") + describe(error);
+        m_failure = failureMessageFor(error);
         return Tick::Failed;
     }
     if (m_job.addressList) {

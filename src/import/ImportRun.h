@@ -62,6 +62,8 @@ public:
 
     // "The import could not be completed." and the exception's text.
     QString failureMessage() const { return m_failure; }
+    // That message for a worker's exception.
+    static QString failureMessageFor(const std::exception_ptr &error);
 
 private:
     Tick finish();

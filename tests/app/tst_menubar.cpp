@@ -13,6 +13,8 @@
 #include "update/CoreWhiteLabel.h"
 #include "ui/windows/WindowTVX.h"
 
+#include <QDate>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -244,6 +246,26 @@ private Q_SLOTS:
         const QPointer<wndAbout> guard(about);
         QTest::keyClick(about, Qt::Key_W, Qt::ControlModifier);
         QTRY_VERIFY(!guard || !guard->isVisible());
+    }
+
+    void theAboutWindowNamesTheProduct()
+    {
+        closeAllWindows();
+        App::instance()->installServices();
+        App::instance()->handleMenuItem(QStringLiteral("HelpAbout"));
+        auto *about = qobject_cast<wndAbout *>(fw::WindowRegistry::instance().window(0));
+        QVERIFY(about);
+        QVERIFY(about->windowTitle().isEmpty());
+        const auto text = [about](const char *name) {
+            return about->findChild<QLabel *>(QLatin1String(name))->text();
+        };
+        QCOMPARE(text("lblAppName"), QStringLiteral("Quillmarsh"));
+        QCOMPARE(text("lblAppVersion"), QStringLiteral("Version ") + QCoreApplication::applicationVersion());
+        QCOMPARE(text("lblAppInfo"), QStringLiteral("Send out fully customized newsletters, invitations, and other "
+                                                    "announcements with great ease."));
+        QCOMPARE(text("lblCopyright"), QStringLiteral("Copyright \u00A9 %1 Tavrel Software, Inc. All rights reserved.")
+                                           .arg(QDate::currentDate().toString(QStringLiteral("yyyy"))));
+        about->close();
     }
 
     void everyNamedItemHasItsAccessor()

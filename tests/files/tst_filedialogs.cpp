@@ -125,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(g_seen.fileMode, QFileDialog::ExistingFiles);
         QCOMPARE(g_seen.title, QString()); // an empty title is shown empty
         QCOMPARE(g_seen.acceptLabel, QStringLiteral("Choose"));
-        QCOMPARE(g_seen.nameFilters, QStringList{"Types (*.qmal *.qmvl)"});
+        QCOMPARE(g_seen.nameFilters, QStringList{"Lists (*.qmal *.qmvl)"});
         QCOMPARE(g_seen.directory, m_dir.path());
         QVERIFY(!g_seen.resolvesLinks);
         QVERIFY(g_seen.showsHidden);
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(chosen, FolderItem(m_dir.filePath("one.csv")));
         QCOMPARE(g_seen.fileMode, QFileDialog::ExistingFile);
         QCOMPARE(g_seen.title, QStringLiteral("Import"));
-        QCOMPARE(g_seen.nameFilters, QStringList{"Types (*.csv *.txt)"});
+        QCOMPARE(g_seen.nameFilters, QStringList{"CSV, Text (*.csv *.txt)"});
 
         setNextChoiceForTesting(QStringList());
         QVERIFY(GetOpenFileSW(QString(), QString(), FolderItem()).isNull());
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(g_seen.acceptMode, QFileDialog::AcceptSave);
         QCOMPARE(g_seen.title, QStringLiteral("Save Log"));
         QCOMPARE(g_seen.acceptLabel, QStringLiteral("Save"));
-        QCOMPARE(g_seen.nameFilters, (QStringList{"Types (*.txt)", "All files (*)"}));
+        QCOMPARE(g_seen.nameFilters, (QStringList{"Text (*.txt)", "All Files (*)"}));
         QCOMPARE(g_seen.selected, QStringList{target});
     }
 
@@ -177,7 +177,7 @@ private Q_SLOTS:
     {
         setNextChoiceForTesting(recordAndAnswer({}));
         QVERIFY(GetSaveFileTVX(QString(), QString(), QString(), FolderItem()).isNull());
-        QCOMPARE(g_seen.nameFilters, QStringList{"All files (*)"});
+        QCOMPARE(g_seen.nameFilters, QStringList{"All Files (*)"});
         // The dialog keeps a title of its own instead of the empty one.
         QVERIFY(g_seen.title != QStringLiteral("Open"));
     }

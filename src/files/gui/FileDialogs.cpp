@@ -29,21 +29,34 @@ void applyCommonOptions(QFileDialog &dialog, const FolderDialogOptionsTVX &optio
         dialog.setFilter(dialog.filter() | QDir::Hidden);
 }
 
-QString typeFilter(const QStringList &typeList)
+// One filter holding every extension of the types, named after the types as
+// the user knows them ("Quillmarsh Message (*.qmmsg)"); types without a name
+// leave the extensions to speak for themselves.
+QString typeFilter(const QList<FileType> &fileTypes)
 {
     QStringList patterns;
-    for (const QString &extension : typeList) {
-        // An empty entry names no extension; the dialog would read "*." as
-        // files ending in a dot.
-        if (!extension.isEmpty())
-            patterns.append(QStringLiteral("*.") + extension);
+    QStringList names;
+    for (const FileType &type : fileTypes) {
+        bool added = false;
+        for (const QString &extension : FolderItemExtension::dialogTypeList({type})) {
+            // An empty entry names no extension; the dialog would read "*." as
+            // files ending in a dot.
+            if (!extension.isEmpty()) {
+                patterns.append(QStringLiteral("*.") + extension);
+                added = true;
+            }
+        }
+        if (added && !type.Name.isEmpty() && !names.contains(type.Name))
+            names.append(type.Name);
     }
     if (patterns.isEmpty())
         return {};
-    return QStringLiteral("Types (%1)").arg(patterns.join(QLatin1Char(' ')));
+    patterns.removeDuplicates();
+    const QString label = names.isEmpty() ? QStringLiteral("Files") : names.join(QStringLiteral(", "));
+    return label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-const QString kAllFilesFilter = QStringLiteral("All files (*)");
+const QString kAllFilesFilter = QStringLiteral("All Files (*)");
 
 } // namespace
 
@@ -79,8 +92,6 @@ QString preparedSaveName(const QString &saveFileName)
 
 QList<FolderItem> GetOpenMasterDialogTVX(const FolderDialogOptionsTVX &options)
 {
-    const QStringList typeList = dialogTypeList(options.FilterExtensions);
-
     QFileDialog dialog;
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The desktop's dialog chooses either files or folders. Files win when
@@ -95,7 +106,7 @@ QList<FolderItem> GetOpenMasterDialogTVX(const FolderDialogOptionsTVX &options)
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
     if (options.StartDirectory.exists())
         dialog.setDirectory(options.StartDirectory.path());
-    if (const QString filter = typeFilter(typeList); !filter.isEmpty())
+    if (const QString filter = typeFilter(options.FilterExtensions); !filter.isEmpty())
         dialog.setNameFilter(filter);
 
     QList<FolderItem> chosen;
@@ -106,7 +117,6 @@ QList<FolderItem> GetOpenMasterDialogTVX(const FolderDialogOptionsTVX &options)
 
 FolderItem GetSaveMasterDialogTVX(const FolderDialogOptionsTVX &options)
 {
-    const QStringList typeList = dialogTypeList(options.FilterExtensions);
     const QString name = preparedSaveName(options.SaveFileName);
 
     QFileDialog dialog;
@@ -118,7 +128,7 @@ FolderItem GetSaveMasterDialogTVX(const FolderDialogOptionsTVX &options)
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
     // Other file types are always allowed when saving.
     QStringList filters;
-    if (const QString filter = typeFilter(typeList); !filter.isEmpty())
+    if (const QString filter = typeFilter(options.FilterExtensions); !filter.isEmpty())
         filters.append(filter);
     filters.append(kAllFilesFilter);
     dialog.setNameFilters(filters);

@@ -308,6 +308,9 @@ void Listbox::moveRows(const QList<int> &rows, int newPosition)
 {
     if (rows.isEmpty())
         return;
+    // The place was found before the holder answered the drop; rows it
+    // took away meanwhile must not leave the moved rows with no place.
+    newPosition = qBound(0, newPosition, ListCount());
     std::vector<char> moving(size_t(ListCount()), 0);
     for (int row : rows)
         moving[size_t(row)] = 1;
@@ -550,6 +553,25 @@ int Listbox::ListIndex() const
     }
     const QList<int> rows = selectedRows();
     return rows.isEmpty() ? -1 : rows.first();
+}
+
+void Listbox::selectRows(const QList<int> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    for (int row : rows)
+        checkRow(row);
+    bool changed = false;
+    if (m_selectionType == 0) {
+        changed = clearSelection(rows.last());
+        changed = setSelectedImpl(rows.last(), true) || changed;
+    } else {
+        for (int row : rows)
+            changed = setSelectedImpl(row, true) || changed;
+    }
+    m_anchorRow = rows.last();
+    if (changed)
+        selectionChanged();
 }
 
 bool Listbox::clearSelection(int except)

@@ -338,6 +338,10 @@ protected:
     // ListIndex without the Change report, for subclasses that report the
     // change themselves.
     void setListIndexQuietly(int row);
+    // Selected(row, true) for each row in turn (a list of one row keeps
+    // the last alone), with one Change for all of them: a range of many
+    // thousand rows costs no Change, and no look at every row, per row.
+    void selectRows(const QList<int> &rows);
     // The button of the press being handled (or last handled).
     Qt::MouseButton pressedButton() const { return m_pressButton; }
 

@@ -107,6 +107,10 @@ void Listbox::mousePressEvent(QMouseEvent *event)
         return;
     const int row = m_pressRow;
     const int column = ColumnFromXY(point.x(), point.y());
+    // The holder's MouseDown and CellClick may take rows away and still
+    // leave the press to the list: a row that went is no longer selected.
+    if (row >= ListCount())
+        return;
     if (row < 0) {
         if (!m_requiresSelection && event->button() == Qt::LeftButton && clearSelection())
             selectionChanged();
@@ -131,6 +135,8 @@ void Listbox::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (column >= 0 && CellClick(row, column, inCell.x(), inCell.y()))
+        return;
+    if (row >= ListCount())
         return;
     pressRow(row, event->modifiers());
 }

@@ -50,7 +50,9 @@ public:
     Timer *tmSearch() const { return m_timer; }
 
     // The holder fills the scope menu, each item with its scope as data; it
-    // may replace the menu. True keeps the bar from showing it.
+    // may replace the menu. True keeps the bar from showing it. Whatever
+    // menu the holder leaves is the bar's, deleted once it has been shown
+    // or refused: a replacement is a new menu, never one the holder keeps.
     std::function<bool(QMenu *&menu)> PopulateDropDown;
 
     // Runs the bar's opening the first time (it runs by itself when the bar

@@ -24,7 +24,9 @@ void PopupCanvasTVX::Open()
 
 qint32 PopupCanvasTVX::faceState() const
 {
-    // Unlike the textured button, only the control itself is asked.
+    // Unlike the textured button, no container is looked at by name; but a
+    // disabled container disables the control itself (it takes no click
+    // then), and a control that cannot be used does not look usable.
     if (!isActiveWindow() || !isEnabled())
         return 2;
     return MouseIn && MousePressed ? 1 : 0;

@@ -190,17 +190,26 @@ void TexturedButtonTVX::paintDarkFace(Graphics &g, qint32 scale, qint32 faceHeig
     fg.drawLine(-2 * scale, scale, pw + 2 * scale, scale);
     fg.setForeColor(colors.shade);
     fg.drawLine(-2 * scale, ph - 2 * scale, pw + 2 * scale, ph - 2 * scale);
-    fg.setPenWidth(1);
-    fg.setPenHeight(1);
+    // The outline keeps the pen of the lines: one point thick at any scale.
     fg.setForeColor(Qt::black);
     fg.drawRoundRect(0, 0, pw, ph, corner * scale, corner * scale);
     clipToRoundRect(face, corner * scale);
     g.drawPicture(face, 0, 0, pw / scale, ph / scale, 0, 0, pw, ph);
-    // The faint line under the face; the drawing surface always takes a
-    // translucent colour here, so OnDarkBackground's opaque fallback is
-    // never needed.
-    g.setForeColor(QColor(255, 255, 255, 17));
-    g.drawLine(corner / 2, faceHeight - 1, g.width() - corner / 2, faceHeight - 1);
+    // The faint line under the face: white at an opacity of 17 in 255. The
+    // drawing context's colours are opaque, so the line is a white picture
+    // whose mask lets 17 parts in 255 through; the background shows through
+    // as it does behind a translucent colour, and OnDarkBackground's opaque
+    // fallback is never needed.
+    const qint32 left = corner / 2;
+    const qint32 right = g.width() - corner / 2;
+    if (right < left)
+        return;
+    Picture line(1, 1);
+    Graphics &transparency = line.mask().graphics();
+    transparency.setForeColor(QColor(255 - 17, 255 - 17, 255 - 17));
+    transparency.fillRect(0, 0, 1, 1);
+    // A line includes both of its end points.
+    g.drawPicture(line, left, faceHeight - 1, right - left + 1, 1, 0, 0, 1, 1);
 }
 
 void TexturedButtonTVX::paintLightFace(Graphics &g, qint32 scale, qint32 faceHeight, qint32 corner, bool pressed)

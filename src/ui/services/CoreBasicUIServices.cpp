@@ -34,15 +34,20 @@ void ShowAboutWindow()
 
 void ActivateApplication()
 {
+    // Every window on screen comes in front of other programs' windows: they
+    // are raised from the backmost to the frontmost, so they keep their
+    // order among themselves, and the frontmost takes the focus.
     fw::WindowRegistry &registry = fw::WindowRegistry::instance();
-    for (int i = 0; i < registry.windowCount(); ++i) {
+    QWidget *front = nullptr;
+    for (int i = registry.windowCount() - 1; i >= 0; --i) {
         QWidget *window = registry.window(i);
-        if (window && window->isVisible()) {
-            window->raise();
-            window->activateWindow();
-            return;
-        }
+        if (!window || !window->isVisible() || window->isMinimized())
+            continue;
+        window->raise();
+        front = window;
     }
+    if (front)
+        front->activateWindow();
 }
 
 void AskToRate() {}

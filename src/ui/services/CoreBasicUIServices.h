@@ -18,8 +18,9 @@ namespace CoreBasicUI {
 // Shows the About window, creating it the first time; asking again brings
 // the open one forward.
 void ShowAboutWindow();
-// Brings the application to the front: its frontmost window is raised and
-// activated (a Wayland compositor may decline the focus).
+// Brings the application to the front: every window on screen is raised,
+// keeping their order, and the frontmost is activated (a Wayland compositor
+// may decline the focus).
 void ActivateApplication();
 // The hook of a rating prompt; does nothing.
 void AskToRate();

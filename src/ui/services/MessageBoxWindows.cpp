@@ -81,6 +81,9 @@ MessageBoxWindow::MessageBoxWindow(QWidget *parent, fw::FrameType frame, bool cl
     setHasMaximizeBoxTVX(false);
     setHasCloseBoxTVX(closeBox);
     setResizeableTVX(false);
+    // Every box opens in the middle of the main screen, whatever window is
+    // in front; the filling later grows it downwards from there.
+    SetWindowCenterTVX();
 }
 
 wndMsgBox::wndMsgBox(QWidget *parent)

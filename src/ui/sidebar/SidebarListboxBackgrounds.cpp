@@ -104,8 +104,11 @@ void SidebarListbox::PaintGradient(Graphics &g, const QColor &lineColour, const 
 {
     const int height = g.height();
     for (int i = 0; i <= height; ++i) {
-        const double share = height > 0 ? double(i) / height : 0;
-        const auto mix = [share](int top, int bottom) { return int(share * bottom + (1 - share) * top); };
+        // Both weights are divided out on their own: 1 - i / H in their
+        // place rounds some lines one lower in a channel.
+        const double bottomShare = height > 0 ? double(i) / height : 0;
+        const double topShare = height > 0 ? double(height - i) / height : 1;
+        const auto mix = [=](int top, int bottom) { return int(bottomShare * bottom + topShare * top); };
         g.setForeColor(QColor(mix(topColour.red(), bottomColour.red()), mix(topColour.green(), bottomColour.green()),
                               mix(topColour.blue(), bottomColour.blue())));
         g.drawLine(-1, i, g.width() + 1, i);

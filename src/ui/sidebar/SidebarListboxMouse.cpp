@@ -205,10 +205,14 @@ void SidebarListbox::SetSelectionFromXY(qint32 x, qint32 y)
     if (fw::Keyboard::AsyncShiftKey()) {
         const qint32 first = row < current ? row : current + 1;
         const qint32 last = row < current ? current - 1 : row;
+        QList<int> rows;
         for (qint32 r = first; r <= last; ++r) {
             if (!isHeaderRow(r))
-                Selected(r, true);
+                rows << r;
         }
+        // The list was scrolled with the button held: the range can hold
+        // most of a long list, so it is selected as one change.
+        selectRows(rows);
     } else if (fw::Keyboard::AsyncCommandKey()) {
         Selected(row, !Selected(row));
     } else {

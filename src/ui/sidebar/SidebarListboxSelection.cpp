@@ -125,6 +125,11 @@ bool SidebarListbox::HandleKeyDownSearch(const QString &key)
 {
     if (fw::Keyboard::AsyncCommandKey() || fw::Keyboard::AsyncOptionKey() || fw::Keyboard::AsyncOSKey())
         return false;
+    // A key that types nothing (Shift alone, Page Down, Home) is no search:
+    // as an empty beginning it would match the first row and take the
+    // selection there.
+    if (key.isEmpty())
+        return false;
     const int code = codeOf(key);
     if (code == kEnter || code == kReturn || code == kBackspace || code == kLeft || code == kRight || code == kDown
         || code == kUp || code == kDelete)

@@ -21,6 +21,9 @@ public:
     bool refuseReorder = false;
     QString dragText;
     int backgrounds = 0;
+    std::function<bool(int, int)> mouseDown;
+    std::function<bool(int, int)> cellClick;
+    std::function<void()> beforeReorder;
 
 protected:
     bool CellBackgroundPaint(Graphics &, int, int) override
@@ -29,6 +32,8 @@ protected:
         return false;
     }
     void Change() override { events << QStringLiteral("change"); }
+    bool MouseDown(int x, int y) override { return mouseDown ? mouseDown(x, y) : false; }
+    bool CellClick(int row, int column, int, int) override { return cellClick ? cellClick(row, column) : false; }
     void CellAction(int row, int column) override { events << QStringLiteral("action %1,%2").arg(row).arg(column); }
     bool CompareRows(int row1, int row2, int column, int &result) override
     {
@@ -38,6 +43,8 @@ protected:
     bool DragReorderRows(int newPosition, int parentRow) override
     {
         events << QStringLiteral("reorder %1,%2").arg(newPosition).arg(parentRow);
+        if (beforeReorder)
+            beforeReorder();
         return refuseReorder;
     }
     bool DragRow(fw::DragItem &drag, int row) override
@@ -98,6 +105,22 @@ void dropOn(fw::Listbox &list, QMimeData *mime, QPoint point)
     QCoreApplication::sendEvent(list.viewport(), &move);
     QDropEvent drop(QPointF(point), actions, mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list.viewport(), &drop);
+}
+
+// What a drag of the row carries, caught instead of run; nullptr when no
+// drag starts.
+std::unique_ptr<QMimeData> caughtDrag(fw::Listbox &list, int row)
+{
+    std::unique_ptr<QMimeData> carried;
+    const auto previous = fw::Listbox::setDragRunner([&carried](QMimeData *mime) {
+        carried = std::make_unique<QMimeData>();
+        for (const QString &format : mime->formats())
+            carried->setData(format, mime->data(format));
+        return Qt::MoveAction;
+    });
+    list.startRowDrag(row);
+    fw::Listbox::setDragRunner(previous);
+    return carried;
 }
 
 } // namespace
@@ -349,16 +372,8 @@ private Q_SLOTS:
         list.EnableDrag(true);
         list.EnableDragReorder(true);
         list.dragText = QStringLiteral("row ");
-        std::unique_ptr<QMimeData> carried;
-        const auto previous = fw::Listbox::setDragRunner([&](QMimeData *mime) {
-            carried = std::make_unique<QMimeData>();
-            for (const QString &format : mime->formats())
-                carried->setData(format, mime->data(format));
-            return Qt::MoveAction;
-        });
         list.ListIndex(3);
-        list.startRowDrag(3);
-        fw::Listbox::setDragRunner(previous);
+        const std::unique_ptr<QMimeData> carried = caughtDrag(list, 3);
         QVERIFY(carried);
         QCOMPARE(carried->text(), QStringLiteral("row 3"));
 
@@ -379,6 +394,26 @@ private Q_SLOTS:
         QVERIFY(stranger.events.isEmpty());
     }
 
+    void reorderAfterTheHolderTookRows()
+    {
+        // The holder takes a row away while answering the drop and leaves
+        // the move to the list: the dragged row lands at the new end, and
+        // no row is lost.
+        RecordingList list;
+        list.DefaultRowHeight(20);
+        list.resize(200, 200);
+        for (const char *text : {"r0", "r1", "r2", "r3"})
+            list.AddRow({QString::fromLatin1(text)});
+        list.EnableDragReorder(true);
+        list.beforeReorder = [&list] { list.RemoveRow(3); };
+        list.ListIndex(0);
+        const std::unique_ptr<QMimeData> carried = caughtDrag(list, 0);
+        QVERIFY(carried);
+        dropOn(list, carried.get(), QPoint(5, 4 * 20 + 5));
+        QCOMPARE(list.events.filter("reorder"), QStringList{"reorder 4,-1"});
+        QCOMPARE(column(list, 0), QStringList({"r1", "r2", "r0"}));
+    }
+
     void checkboxCellsToggleOnce()
     {
         RecordingList list;
@@ -394,6 +429,43 @@ private Q_SLOTS:
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(100, 10));
         QVERIFY(list.CellCheck(0, 0));
         QCOMPARE(list.events, QStringList({"action 0,0", "change"}));
+    }
+
+    void rowsRemovedWhileAPressIsHandled_data()
+    {
+        QTest::addColumn<bool>("inMouseDown");
+        QTest::addColumn<int>("button");
+        QTest::newRow("MouseDown empties the list") << true << int(Qt::LeftButton);
+        QTest::newRow("MouseDown empties the list, right button") << true << int(Qt::RightButton);
+        QTest::newRow("CellClick removes the clicked row") << false << int(Qt::LeftButton);
+    }
+    void rowsRemovedWhileAPressIsHandled()
+    {
+        // The holder answers false after taking rows away: the list has
+        // nothing left to select there, and must not reach for the row.
+        QFETCH(bool, inMouseDown);
+        QFETCH(int, button);
+        RecordingList list;
+        list.DefaultRowHeight(20);
+        list.resize(200, 100);
+        for (int row = 0; row < 3; ++row)
+            list.AddRow({QString::number(row)});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        if (inMouseDown) {
+            list.mouseDown = [&list](int, int) {
+                list.DeleteAllRows();
+                return false;
+            };
+        } else {
+            list.cellClick = [&list](int row, int) {
+                list.RemoveRow(row);
+                return false;
+            };
+        }
+        QTest::mouseClick(list.viewport(), Qt::MouseButton(button), {}, QPoint(10, 2 * 20 + 10));
+        QCOMPARE(list.ListCount(), inMouseDown ? 0 : 2);
+        QCOMPARE(list.SelCount(), 0);
     }
 
     void repaintsWhenItsWindowChangesActivation()

@@ -28,6 +28,9 @@ private Q_SLOTS:
         QTest::newRow("dark highlight") << true << false << 1 << QColor(0x62, 0x62, 0x62);
         QTest::newRow("dark pressed highlight") << true << true << 1 << QColor(0x13, 0x13, 0x13);
         QTest::newRow("dark outline") << true << false << 0 << QColor(0, 0, 0);
+        // Under the face a faint white line lets the background show through.
+        QTest::newRow("dark line under the face") << true << false << 22 << QColor(255, 255, 255, 17);
+        QTest::newRow("dark pressed line under the face") << true << true << 22 << QColor(255, 255, 255, 17);
     }
 
     void theFaceTakesItsVariantAndState()
@@ -41,7 +44,7 @@ private Q_SLOTS:
         button.setDarkButton(dark);
         button.setDrawPressed(pressed);
         const QImage image = paintedImage(button);
-        QCOMPARE(pixel(image, 40, row).rgb(), color.rgb());
+        QCOMPARE(pixel(image, 40, row).rgba(), color.rgba());
     }
 
     void theSizeClassIsFixedAtTheFirstPaint_data()

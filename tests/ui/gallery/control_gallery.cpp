@@ -8,7 +8,9 @@
 #include "ui/bars/ProgressBarTVX.h"
 #include "ui/bars/TexturedButtonTVX.h"
 #include "ui/bars/UtilityButtonBar.h"
+#include "ui/services/CoreBasicUIServices.h"
 #include "ui/services/PictureAssets.h"
+#include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/CheckboxTVX.h"
 #include "ui/text/ComboBoxUndo.h"
 #include "ui/text/DateFieldTVX.h"
@@ -17,24 +19,30 @@
 #include "ui/text/TextFieldUndo.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTextCursor>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
-// A window of labelled rows in two columns of sections.
+// A window of labelled rows in two columns of sections, and below them
+// sections as wide as the window.
 class ControlGallery : public QWidget
 {
 public:
     ControlGallery()
     {
         setWindowTitle(QStringLiteral("Control Gallery"));
-        auto *columns = new QHBoxLayout(this);
+        m_page = new QVBoxLayout(this);
+        auto *columns = new QHBoxLayout;
+        m_page->addLayout(columns);
         for (QGridLayout *&column : m_columns) {
             column = new QGridLayout;
             column->setColumnStretch(1, 1);
@@ -49,12 +57,8 @@ public:
     void addSection(const QString &title)
     {
         QGridLayout *grid = m_columns[m_current];
-        auto *heading = new QLabel(title);
-        QFont bold = heading->font();
-        bold.setBold(true);
-        heading->setFont(bold);
         const int row = grid->rowCount();
-        grid->addWidget(heading, row, 0, 1, 2);
+        grid->addWidget(sectionHeading(title), row, 0, 1, 2);
     }
 
     void addRow(const QString &label, QWidget *control)
@@ -68,13 +72,43 @@ public:
         grid->addWidget(control, row, 1);
     }
 
+    // A section across both columns, below them.
+    void addWideSection(const QString &title, QWidget *content)
+    {
+        m_page->addWidget(sectionHeading(title));
+        m_page->addWidget(content, 1);
+    }
+
     void finish()
     {
         for (QGridLayout *column : m_columns)
             column->setRowStretch(column->rowCount(), 1);
     }
 
+protected:
+    // The program's windows tell their custom-drawn controls when they
+    // become active or inactive; this plain window does the same, or the
+    // buttons and bars keep the inactive look they were first drawn in.
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::ActivationChange) {
+            for (QWidget *child : findChildren<QWidget *>())
+                child->update();
+        }
+        QWidget::changeEvent(event);
+    }
+
 private:
+    static QLabel *sectionHeading(const QString &title)
+    {
+        auto *heading = new QLabel(title);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        return heading;
+    }
+
+    QVBoxLayout *m_page = nullptr;
     QGridLayout *m_columns[2] = {nullptr, nullptr};
     int m_current = 0;
 };
@@ -267,6 +301,12 @@ void addButtonsAndBars(ControlGallery &gallery)
     auto *search = new BlueSearchBar;
     search->setFixedSize(450, 31);
     search->HasSearchMenu = true;
+    search->CurrentSearchProvider = QStringLiteral("email");
+    search->PopulateDropDown = [](QMenu *&menu) {
+        for (const auto &[text, scope] : {std::pair{"All Fields", "all"}, {"E-Mail", "email"}, {"Name", "name"}})
+            menu->addAction(QString::fromLatin1(text))->setData(QString::fromLatin1(scope));
+        return false;
+    };
     gallery.addRow(QStringLiteral("Search bar"), search);
     auto *active = new BlueSearchBar;
     active->setFixedSize(450, 31);
@@ -277,12 +317,108 @@ void addButtonsAndBars(ControlGallery &gallery)
     gallery.addRow(QStringLiteral("Graphite, active"), active);
 }
 
+// The list sidebar of a message window: section headers, pictures and
+// count badges in the source-list style.
+SidebarListbox *listSidebar()
+{
+    auto *sidebar = new SidebarListbox;
+    sidebar->BackgroundStyle(2);
+    sidebar->HasRightBorder(true);
+    sidebar->SkipDefaultIndent = true;
+    sidebar->SearchOnKeydown = true;
+    sidebar->CustomRowPictureColumn = -1;
+    sidebar->setFixedWidth(200);
+    const PictureTVXPtr lists = PictureAssets::Pair(QStringLiteral("picToolbarAddressLists"));
+    const PictureTVXPtr variables = PictureAssets::Pair(QStringLiteral("picToolbarVariableLists"));
+    const auto small = [](const PictureTVXPtr &picture) { return picture->ScaleTVX(16, 16, true, true, true, true); };
+    sidebar->AddRowSmartTVX(QStringLiteral("ADDRESS LISTS"), true, QVariant(), nullptr, 0);
+    const QList<QPair<QString, int>> addressLists{
+        {QStringLiteral("Customers"), 1284}, {QStringLiteral("Newsletter"), 56}, {QStringLiteral("Staff"), 12}};
+    for (const auto &[name, count] : addressLists) {
+        sidebar->AddRowSmartTVX(name, false, name, small(lists), 0);
+        sidebar->RowShowCount(sidebar->LastIndex(), true);
+        sidebar->RowCountBoxValue(sidebar->LastIndex(), count);
+    }
+    sidebar->AddRowSmartTVX(QStringLiteral("VARIABLE LISTS"), true, QVariant(), nullptr, 0);
+    sidebar->AddRowSmartTVX(QStringLiteral("Greetings"), false, 1, small(variables), 0);
+    sidebar->AddRowSmartTVX(QStringLiteral("Signatures"), false, 2, small(variables), 0);
+    sidebar->RowShowCount(sidebar->LastIndex(), true);
+    sidebar->RowCountBoxValue(sidebar->LastIndex(), QStringLiteral("new"));
+    sidebar->ListIndex(1);
+    return sidebar;
+}
+
+// A record table: striped rows under a heading, header rows with badges,
+// a checkbox in each record and a bounced record in its own colour.
+SidebarListbox *recordTable()
+{
+    auto *records = new SidebarListbox;
+    records->BackgroundStyle(1);
+    records->HasHeading(true);
+    records->ColumnCount(5);
+    records->Heading(-1, QStringLiteral("Send\tFirst name\tLast name\tE-mail address\tStatus"));
+    records->ColumnWidths(QStringLiteral("50,100,110,*,90"));
+    records->SelectionType(1);
+    records->EnableDrag(true);
+    records->SearchOnKeydown = true;
+    records->DefaultSearchColumn = 1;
+    const QList<QStringList> people{
+        {"Ada", "Lovelace", "ada@example.org", "Sent"},
+        {"Grace", "Hopper", "grace.hopper@example.org", "Ready"},
+        {"Alan", "Turing", "alan@example.net", "Bounced"},
+        {"Barbara", "Liskov", "liskov@example.com", "Ready"},
+        {"Edsger", "Dijkstra", "ewd@example.org", "Unsubscribe"},
+        {"Katherine", "Johnson", "kj@example.org", "Ready"},
+        {"Donald", "Knuth", "knuth@example.edu", "Sent"},
+        {"Margaret", "Hamilton", "margaret@example.com", "Ready"},
+    };
+    int index = 0;
+    for (const QString &section : {QStringLiteral("Europe"), QStringLiteral("Elsewhere")}) {
+        records->AddRow({QString(), section});
+        records->RowIsHeader(records->LastIndex(), true);
+        records->RowShowCount(records->LastIndex(), true);
+        records->RowCountBoxValue(records->LastIndex(), 4);
+        for (int i = 0; i < 4; ++i, ++index) {
+            const QStringList &person = people.at(index);
+            records->AddRow({QString(), person.at(0), person.at(1), person.at(2), person.at(3)});
+            const int row = records->LastIndex();
+            records->CellHasCheckBoxTVX(row, 0, true);
+            records->CellCheck(row, 0, index % 3 != 1);
+            if (person.at(3) == QLatin1String("Bounced")) {
+                records->UseAltRowTextColor(row, true);
+                records->RowTextColor(row, QColor(0xB0, 0x20, 0x20));
+            }
+        }
+    }
+    // Two ordinary records selected, the bounced one left in its colour.
+    records->Selected(1, true);
+    records->Selected(2, true);
+    return records;
+}
+
+// Answers the record table, which takes the focus once the window shows,
+// so its selection is seen as that of the list in use.
+SidebarListbox *addSidebarLists(ControlGallery &gallery)
+{
+    auto *pair = new QWidget;
+    auto *layout = new QHBoxLayout(pair);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(listSidebar());
+    SidebarListbox *records = recordTable();
+    layout->addWidget(records, 1);
+    pair->setMinimumHeight(300);
+    gallery.addWideSection(QStringLiteral("Sidebar lists"), pair);
+    return records;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    CoreBasicUI::loadHighlightColors();
 
     ControlGallery gallery;
     gallery.useColumn(0);
@@ -294,10 +430,12 @@ int main(int argc, char *argv[])
     gallery.useColumn(0);
     addButtonsAndBars(gallery);
     gallery.finish();
-    gallery.resize(1100, 760);
+    SidebarListbox *records = addSidebarLists(gallery);
+    gallery.resize(1100, 960);
     gallery.show();
     // Controls show their active look only in the active window.
     gallery.activateWindow();
+    records->setFocus();
     // With a file name the gallery saves a picture of itself, as it looks
     // once shown and active, and ends (for displays without a window
     // manager to make it active).

@@ -97,6 +97,39 @@ private Q_SLOTS:
         QTRY_COMPARE(qobject_cast<wndAbout *>(registry.window(0)), nullptr);
     }
 
+    void activatingBringsEveryWindowForward()
+    {
+        // Raising a window tells it that its place in the stack changed.
+        struct Raises : QObject
+        {
+            QStringList order;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::ZOrderChange)
+                    order.append(watched->objectName());
+                return false;
+            }
+        } raises;
+        wndSample back;
+        back.setObjectName(QStringLiteral("back"));
+        wndSample hidden;
+        hidden.setObjectName(QStringLiteral("hidden"));
+        wndSample front;
+        front.setObjectName(QStringLiteral("front"));
+        back.show();
+        hidden.show();
+        front.show();
+        hidden.hide();
+        for (QWidget *window : {&back, &hidden, &front}) {
+            QVERIFY(fw::WindowRegistry::instance().windows().contains(window));
+            window->installEventFilter(&raises);
+        }
+        ActivateApplication();
+        // Every window on screen comes forward, the back one first, so they
+        // keep their order among themselves.
+        QCOMPARE(raises.order, (QStringList{"back", "front"}));
+    }
+
     void classNamesMatchUpTheChain_data()
     {
         QTest::addColumn<QString>("name");

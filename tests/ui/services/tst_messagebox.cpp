@@ -7,7 +7,10 @@
 #include "ui/services/WindowMenu.h"
 
 #include <QLabel>
+#include <QDebug>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 
@@ -24,6 +27,7 @@ struct Seen
     Qt::WindowModality modality = Qt::NonModal;
     QWidget *parent = nullptr;
     int animation = -1;
+    QRect frame;
 };
 Seen g_seen;
 bool g_callReturned = false;
@@ -38,6 +42,7 @@ void observe(WindowTVX *box, ccMsgBox *pane)
     g_seen.modality = box->windowModality();
     g_seen.parent = box->parentWidget();
     g_seen.animation = box->AnimationStyle();
+    g_seen.frame = box->geometry();
     // Answers the box the way a user would.
     QMetaObject::invokeMethod(pane->btnDismiss, &QPushButton::click, Qt::QueuedConnection);
 }
@@ -45,6 +50,14 @@ void observe(WindowTVX *box, ccMsgBox *pane)
 int bottomOf(const QWidget *widget)
 {
     return widget->y() + widget->height();
+}
+
+// Whether the box stands in the middle of the main screen, side to side,
+// and below its top edge.
+bool centredOnTheScreen(const QRect &frame)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return qAbs(frame.center().x() - screen.center().x()) <= 1 && frame.top() > screen.top();
 }
 } // namespace
 
@@ -137,6 +150,7 @@ private Q_SLOTS:
         QVERIFY(g_seen.visible);
         QCOMPARE(g_seen.modality, Qt::ApplicationModal);
         QCOMPARE(g_seen.animation, 5);
+        QVERIFY2(centredOnTheScreen(g_seen.frame), qPrintable(QDebug::toString(g_seen.frame)));
         QTRY_VERIFY(!g_seen.box); // closed and gone
     }
 
@@ -151,6 +165,7 @@ private Q_SLOTS:
         QCOMPARE(g_seen.className, QStringLiteral("wndMsgBox"));
         QVERIFY(g_seen.visible);
         QCOMPARE(g_seen.animation, 5);
+        QVERIFY2(centredOnTheScreen(g_seen.frame), qPrintable(QDebug::toString(g_seen.frame)));
         QVERIFY(g_seen.box);
         QCOMPARE(fw::WindowRegistry::instance().window(0), g_seen.box.data());
         // Never in the Window menu, though a document window.

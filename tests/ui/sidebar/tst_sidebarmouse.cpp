@@ -318,6 +318,59 @@ private Q_SLOTS:
         QCOMPARE(list.ScrollPositionX(), 0);
     }
 
+    void dragSelection_data()
+    {
+        QTest::addColumn<bool>("fromSource");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("selectionType");
+        QTest::addColumn<QList<int>>("selected"); // first, last and count of the selected rows
+        QTest::addColumn<int>("changes");
+        for (bool fromSource : {false, true}) {
+            const char *form = fromSource ? "source" : "rows";
+            // Row 0 is pressed, the list scrolled to 900 with the button
+            // held, and the mouse dragged to row 905; rows 3 and 903 are
+            // headers.
+            QTest::addRow("%s: plain drag moves the selection", form)
+                << fromSource << 0 << 1 << QList<int>{905, 905, 1} << 1;
+            QTest::addRow("%s: Shift selects the rows between, once", form)
+                << fromSource << int(Qt::ShiftModifier) << 1 << QList<int>{0, 905, 904} << 1;
+            QTest::addRow("%s: Shift in a list of one row keeps the last", form)
+                << fromSource << int(Qt::ShiftModifier) << 0 << QList<int>{905, 905, 1} << 1;
+            QTest::addRow("%s: Command adds the row", form)
+                << fromSource << int(Qt::ControlModifier) << 1 << QList<int>{0, 905, 2} << 1;
+        }
+    }
+    void dragSelection()
+    {
+        QFETCH(bool, fromSource);
+        QFETCH(int, modifiers);
+        QFETCH(int, selectionType);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, changes);
+        SidebarListbox list;
+        QList<QStringList> rows;
+        for (int i = 0; i < 1000; ++i)
+            rows << QStringList{QString::number(i)};
+        fillSidebar(list, rows, fromSource);
+        list.RowIsHeader(3, true);
+        list.RowIsHeader(903, true);
+        list.SelectionType(selectionType);
+        showActive(list, 200, 200);
+        int changed = 0;
+        list.on.Change = [&] { ++changed; };
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(list.ListIndex(), 0);
+        changed = 0;
+        list.ScrollPosition(900);
+        const HeldKeys keys{Qt::KeyboardModifiers(modifiers)};
+        QTest::mouseMove(list.viewport(), QPoint(10, 5 * 20 + 10));
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(10, 5 * 20 + 10));
+        const QList<int> now = list.selectedRows();
+        QCOMPARE(QList<int>({now.first(), now.last(), int(now.size())}), selected);
+        // However many rows the drag covers, the holder hears of it once.
+        QCOMPARE(changed, changes);
+    }
+
     void doubleClicksOpenFoldersAndEditCells()
     {
         SidebarListbox list;

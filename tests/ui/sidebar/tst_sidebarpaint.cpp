@@ -315,6 +315,42 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(100, 60), rgb(0xA8A8A8));
     }
 
+    // The row gradients line by line, at heights where mixing the two
+    // colours another way than channel = i / H x bottom + (H - i) / H x top
+    // lands one below in a channel.
+    void rowGradientLines_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<int>("rowHeight");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("selection, 20 high, under the top line") << 2 << false << 20 << 1 << rgb(0xADBCD5);
+        QTest::newRow("selection, 20 high, last line") << 2 << false << 20 << 19 << rgb(0x8298B7);
+        QTest::newRow("selection, 18 high, line 6") << 2 << false << 18 << 6 << QColor(160, 177, 203);
+        QTest::newRow("selection, 21 high, line 7") << 2 << false << 21 << 7 << QColor(160, 177, 203);
+        QTest::newRow("header row, 25 high, line 24") << 1 << true << 25 << 24 << QColor(69, 92, 116);
+    }
+    void rowGradientLines()
+    {
+        QFETCH(int, style);
+        QFETCH(bool, header);
+        QFETCH(int, rowHeight);
+        QFETCH(int, line);
+        QFETCH(QColor, colour);
+        SidebarListbox list;
+        list.BackgroundStyle(style);
+        fillSidebar(list, {{"a"}, {"b"}}, false);
+        showActive(list, 100, 60);
+        list.DefaultRowHeight(rowHeight);
+        if (header)
+            list.RowIsHeader(0, true);
+        else
+            list.ListIndex(0);
+        // Left of the text, which starts at 4.
+        QCOMPARE(rendered(list).pixelColor(1, line), colour);
+    }
+
     void holderDrawingAndText()
     {
         SidebarListbox list;

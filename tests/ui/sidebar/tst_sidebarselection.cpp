@@ -160,7 +160,8 @@ private Q_SLOTS:
     void typeAhead_data()
     {
         QTest::addColumn<bool>("fromSource");
-        // Keys typed, each after the given ticks: "key@ticks".
+        // Keys typed, each after the given ticks: "key@ticks", the key a
+        // character or the name of a key that types none.
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("selected");
@@ -182,6 +183,11 @@ private Q_SLOTS:
                 << fromSource << QStringList{"b@100"} << int(Qt::ControlModifier) << 4;
             QTest::addRow("%s: with Option held nothing happens", form)
                 << fromSource << QStringList{"b@100"} << int(Qt::AltModifier) << 4;
+            // Keys that type nothing are no search, however long the pause.
+            QTest::addRow("%s: Shift alone keeps the selection", form)
+                << fromSource << QStringList{"Shift@100"} << 0 << 4;
+            QTest::addRow("%s: Page Down moves as the list does", form)
+                << fromSource << QStringList{"PageDown@100"} << 0 << 5;
         }
     }
     void typeAhead()
@@ -198,7 +204,13 @@ private Q_SLOTS:
         for (const QString &entry : std::as_const(typed)) {
             const QStringList parts = entry.split('@');
             clock.advanceTicks(parts.at(1).toDouble());
-            QTest::keyClick(&f.list, parts.at(0).at(0).toLatin1());
+            const QString key = parts.at(0);
+            if (key == QLatin1String("Shift"))
+                QTest::keyClick(&f.list, Qt::Key_Shift);
+            else if (key == QLatin1String("PageDown"))
+                QTest::keyClick(&f.list, Qt::Key_PageDown);
+            else
+                QTest::keyClick(&f.list, key.at(0).toLatin1());
         }
         QCOMPARE(f.list.ListIndex(), selected);
     }

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "export/ListFileExport.h"
+
+#include "core/XMLExtension.h"
+#include "export/ExportFileName.h"
+
+namespace ListFileExport {
+
+namespace {
+
+template<typename List>
+std::unique_ptr<pugi::xml_document> documentWithRoot(const List &list, const char *rootName)
+{
+    auto xml = std::make_unique<pugi::xml_document>();
+    list.Save(xml->append_child(rootName));
+    return xml;
+}
+
+} // namespace
+
+std::unique_ptr<pugi::xml_document> document(const QMAddressList &list)
+{
+    return documentWithRoot(list, "QMAddressListDocument");
+}
+
+std::unique_ptr<pugi::xml_document> document(const QMVariableList &list)
+{
+    return documentWithRoot(list, "QMVariableListDocument");
+}
+
+QString proposedName(const QMAddressList &list)
+{
+    return ExportFileName::proposed(list.Name, kAddressListExtension);
+}
+
+QString proposedName(const QMVariableList &list)
+{
+    return ExportFileName::proposed(list.Name, kVariableListExtension);
+}
+
+bool write(const QMAddressList &list, FolderItem &target)
+{
+    return XMLExtension::ApplyXMLFile(document(list).get(), target, false);
+}
+
+bool write(const QMVariableList &list, FolderItem &target)
+{
+    return XMLExtension::ApplyXMLFile(document(list).get(), target, false);
+}
+
+} // namespace ListFileExport

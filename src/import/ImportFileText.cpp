@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/ImportFileText.h"
+
+#include "files/TextFiles.h"
+
+namespace ImportFileText {
+
+Outcome read(const FolderItem &file, const TextEncoding &encoding, const QString &label)
+{
+    Outcome outcome;
+    if (file.isNull())
+        return outcome;
+    if (!encoding.isNull() && !encoding.canConvert()) {
+        outcome.kind = Outcome::Refused;
+        outcome.message = QStringLiteral("The chosen file cannot be read.\n\nThis system has no converter for the "
+                                         "encoding \"%1\". Please choose another encoding.")
+                              .arg(label);
+        return outcome;
+    }
+    TaggedText text;
+    if (!FolderItemExtension::ReadContentsSmartTVX(file, text, encoding, true, true, true))
+        return outcome;
+    if (text.bytes.isEmpty()) {
+        outcome.kind = Outcome::Refused;
+        outcome.message = QStringLiteral("The chosen file was empty!\n\nPlease choose an alternative file to import.");
+        return outcome;
+    }
+    outcome.kind = Outcome::Read;
+    outcome.text = std::exchange(text.bytes, {});
+    return outcome;
+}
+
+} // namespace ImportFileText

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/FolderItem.h"
+#include "platform/text/TextEncoding.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reading the file an import pane was given: whole, in the chosen encoding
+// (or by its byte-order mark and looks, for "Automatic"), with every line end
+// made LF and the text made UTF-8. A read that is refused leaves the pane as
+// it was; the caller keeps its file, text and rows.
+namespace ImportFileText {
+
+struct Outcome
+{
+    enum Kind {
+        // No file, or the read service could not read it (it has shown its
+        // own message); message is empty.
+        NotRead,
+        // Refused with message, for the pane to show.
+        Refused,
+        // text holds the file's text as UTF-8.
+        Read,
+    };
+    Kind kind = NotRead;
+    QString message;
+    QByteArray text;
+};
+
+// encoding is null for "Automatic"; label is its row's text, for the message
+// that refuses an encoding this system cannot convert, which it does before
+// reading: a file is never read silently in another encoding. An empty file
+// is refused.
+Outcome read(const FolderItem &file, const TextEncoding &encoding, const QString &label);
+
+} // namespace ImportFileText
