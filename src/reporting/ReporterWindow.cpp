@@ -14,13 +14,7 @@ ReporterWindow::ReporterWindow(const Settings &settings, QWidget *parent)
     : WindowTVX(parent, settings.frame, true)
 {
     setWindowTitle(QString());
-    WindowContentSize *size = WindowContentSize::of(this);
-    size->setContentMinimumWidth(settings.minimum.width());
-    size->setContentMinimumHeight(settings.minimum.height());
-    size->setContentMaximumWidth(kLargest);
-    size->setContentMaximumHeight(kLargest);
-    size->setContentWidth(kSize.width());
-    size->setContentHeight(kSize.height());
+    WindowContentSize::of(this)->setContent(kSize, settings.minimum, QSize(kLargest, kLargest));
 
     m_pane = new ccBugReporter(contentArea());
     m_pane->setObjectName(QStringLiteral("myBugReporter"));

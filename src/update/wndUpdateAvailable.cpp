@@ -50,13 +50,7 @@ wndUpdateAvailable::wndUpdateAvailable(QWidget *parent)
 {
     setObjectName(QStringLiteral("wndUpdateAvailable"));
     setWindowTitle(QStringLiteral("Update Available"));
-    WindowContentSize *size = WindowContentSize::of(this);
-    size->setContentMinimumWidth(500);
-    size->setContentMinimumHeight(368);
-    size->setContentMaximumWidth(32000);
-    size->setContentMaximumHeight(32000);
-    size->setContentWidth(kDesignSize.width());
-    size->setContentHeight(kDesignSize.height());
+    WindowContentSize::of(this)->setContent(kDesignSize, QSize(500, 368), QSize(32000, 32000));
 
     QWidget *content = contentArea();
     ControlAnchors::of(content)->setDesignSize(kDesignSize);

@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/windows/WindowTVX.h"
+#include "update/SoftwareUpdateWindow.h"
 
 #include <functional>
 
 class QProgressBar;
-class QPushButton;
-
-namespace fw {
-class Label;
-}
 
 // The progress of an update package's download: "Downloading Quillmarsh
 // <version>...", a bar and Cancel. Closing it in any way, quitting
 // included, cancels the download.
-class wndUpdateDownload : public WindowTVX
+class wndUpdateDownload : public SoftwareUpdateWindow
 {
     Q_OBJECT
 
@@ -26,7 +21,7 @@ public:
     // totalBytes 0: the length is not known, the bar only shows activity.
     void setProgress(qint64 bytesReceived, qint64 totalBytes);
 
-    fw::Label *lblDownloading() const { return m_text; }
+    fw::Label *lblDownloading() const { return lblHeader(); }
     QProgressBar *progDownload() const { return m_bar; }
     QPushButton *btnCancel() const { return m_cancelButton; }
 
@@ -34,7 +29,6 @@ protected:
     void onClose() override;
 
 private:
-    fw::Label *m_text = nullptr;
     QProgressBar *m_bar = nullptr;
     QPushButton *m_cancelButton = nullptr;
     std::function<void()> m_cancel;

@@ -2,18 +2,12 @@
 #pragma once
 
 #include "core/FolderItem.h"
-#include "ui/windows/WindowTVX.h"
-
-class QPushButton;
-
-namespace fw {
-class Label;
-}
+#include "update/SoftwareUpdateWindow.h"
 
 // Hands a verified update package over to the user: where it was saved,
 // and how to install it with the system's package installer. The program
 // never replaces its own files.
-class wndUpdateDownloaded : public WindowTVX
+class wndUpdateDownloaded : public SoftwareUpdateWindow
 {
     Q_OBJECT
 
@@ -21,7 +15,6 @@ public:
     wndUpdateDownloaded(const QString &version, const FolderItem &package, QWidget *parent = nullptr);
 
     FolderItem package() const { return m_package; }
-    fw::Label *lblHeader() const { return m_header; }
     fw::Label *lblExplanation() const { return m_explanation; }
     QPushButton *btnShowInFolder() const { return m_show; }
     QPushButton *btnOpenPackage() const { return m_open; }
@@ -32,7 +25,6 @@ private:
     void btnOpenPackage_Action();
 
     FolderItem m_package;
-    fw::Label *m_header = nullptr;
     fw::Label *m_explanation = nullptr;
     QPushButton *m_show = nullptr;
     QPushButton *m_open = nullptr;

@@ -14,13 +14,7 @@ wndVersionHistory::wndVersionHistory(QWidget *parent)
 {
     setObjectName(QStringLiteral("wndVersionHistory"));
     setWindowTitle(QStringLiteral("Version History"));
-    WindowContentSize *size = WindowContentSize::of(this);
-    size->setContentMinimumWidth(64);
-    size->setContentMinimumHeight(64);
-    size->setContentMaximumWidth(32000);
-    size->setContentMaximumHeight(32000);
-    size->setContentWidth(kDesignSize.width());
-    size->setContentHeight(kDesignSize.height());
+    WindowContentSize::of(this)->setContent(kDesignSize, QSize(64, 64), QSize(32000, 32000));
     // Its links open in the desktop's browser.
     m_viewer = new HTMLViewerTVX(contentArea());
     m_viewer->setObjectName(QStringLiteral("htmlMessage"));

@@ -32,13 +32,7 @@ wndWebNotice::wndWebNotice(QWidget *parent)
 {
     setObjectName(QStringLiteral("wndWebNotice"));
     setWindowTitle(QString());
-    WindowContentSize *size = WindowContentSize::of(this);
-    size->setContentMinimumWidth(640);
-    size->setContentMinimumHeight(550);
-    size->setContentMaximumWidth(32000);
-    size->setContentMaximumHeight(32000);
-    size->setContentWidth(kDesignSize.width());
-    size->setContentHeight(kDesignSize.height());
+    WindowContentSize::of(this)->setContent(kDesignSize, QSize(640, 550), QSize(32000, 32000));
 
     QWidget *content = contentArea();
     ControlAnchors::of(content)->setDesignSize(kDesignSize);

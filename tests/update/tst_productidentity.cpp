@@ -3,12 +3,15 @@
 // answers, a notice check against a scripted server ending in its window,
 // the version history, the Help menu's texts and the maker's menu from
 // fixture desktop entries.
+#include "updatetest_helper.h"
+
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/WindowRegistry.h"
 #include "support/HttpPeer.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/WebEngineTestMain.h"
 #include "ui/layout/Label.h"
 #include "ui/services/BusinessAppMenuItemTVX.h"
 #include "ui/text/html/HTMLViewerTVX.h"
@@ -31,17 +34,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-template<typename Window>
-QList<Window *> openWindows()
-{
-    QList<Window *> found;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<Window *>(widget); window && window->isVisible())
-            found.append(window);
-    }
-    return found;
-}
 
 QString stored(const char *key)
 {
@@ -284,15 +276,6 @@ void TestProductIdentity::makersMenu()
     QCOMPARE(started.readAll().trimmed(), QByteArray("--from-menu"));
 }
 
-int main(int argc, char **argv)
-{
-    // The web engine needs both before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication app(argc, argv);
-    TestProductIdentity test;
-    return QTest::qExec(&test, argc, argv);
-}
+QM_WEBENGINE_TEST_MAIN(TestProductIdentity)
 
 #include "tst_productidentity.moc"

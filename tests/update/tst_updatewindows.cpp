@@ -5,11 +5,14 @@
 // package handed over, the refusals and Cancel leaving nothing behind, and
 // the version check of the menu ending in the window.
 #include "core/AppInfo.h"
+#include "updatetest_helper.h"
+
 #include "core/CorePreferences.h"
 #include "platform/net/HTTPSocket.h"
 #include "support/HttpPeer.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/WebEngineTestMain.h"
 #include "support/ReleaseSigning.h"
 #include "ui/layout/Label.h"
 #include "ui/text/CheckboxTVX.h"
@@ -37,17 +40,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kPackage = QStringLiteral("/files/quillmarsh_3.2_amd64.deb");
-
-template<typename Window>
-QList<Window *> openWindows()
-{
-    QList<Window *> found;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<Window *>(widget); window && window->isVisible())
-            found.append(window);
-    }
-    return found;
-}
 
 QStringList downloads()
 {
@@ -320,15 +312,6 @@ void TestUpdateWindows::userCheckEndsInTheWindow()
     UpdateCheckFrontEnd::setNetworkConnectedForTesting(std::nullopt);
 }
 
-int main(int argc, char **argv)
-{
-    // The web engine needs both before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication app(argc, argv);
-    TestUpdateWindows test;
-    return QTest::qExec(&test, argc, argv);
-}
+QM_WEBENGINE_TEST_MAIN(TestUpdateWindows)
 
 #include "tst_updatewindows.moc"

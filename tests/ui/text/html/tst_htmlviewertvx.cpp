@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/LogRecorder.h"
+#include "support/WebEngineTestMain.h"
 #include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/MessageBoxWindows.h"
 #include "ui/text/html/HTMLViewerTVX.h"
@@ -162,15 +163,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The web engine needs both before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication app(argc, argv);
-    TestHTMLViewerTVX test;
-    return QTest::qExec(&test, argc, argv);
-}
+QM_WEBENGINE_TEST_MAIN(TestHTMLViewerTVX)
 
 #include "tst_htmlviewertvx.moc"
