@@ -154,7 +154,7 @@ void TestReporterWindows::freshPane()
     pane.txtName()->setFocus();
     QWidget *expected[] = {pane.txtName(), pane.txtEMail(), pane.txtNameOfFeature(), pane.txtReproducing(),
                            pane.chkIncludeProfile()};
-    for (qsizetype i = 1; i < std::size(expected); ++i) {
+    for (std::size_t i = 1; i < std::size(expected); ++i) {
         QTest::keyClick(expected[i - 1], Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected[i]);
     }
