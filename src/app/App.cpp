@@ -8,6 +8,7 @@
 #include "core/CorePreferences.h"
 #include "core/FWErrors.h"
 #include "core/GlobalMethods.h"
+#include "message_dialogs/wndFontList.h"
 #include "message_window/wndMessage.h"
 #include "model/LocalPreferences.h"
 #include "model/SharedMailState.h"
@@ -125,7 +126,7 @@ void App::installServices()
                 windows.append(window);
             return windows;
         },
-        {},
+        [] { return static_cast<Engine::FontPaletteWindow *>(new wndFontList); },
     });
     wndAbout::setProductTexts(CoreWhiteLabel::ProductDescription(), CoreWhiteLabel::CopyrightNotice());
     UpdateInterfaceHost::instance().install([this] { PerformAlmostQuit(); });

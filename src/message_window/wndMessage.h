@@ -1,40 +1,411 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FWDate.h"
+#include "message_dialogs/MessageDialogHost.h"
+#include "message_window/MessageWindowControls.h"
+#include "message_window/document/MessageDocument.h"
+#include "model/QMAddressList.h"
+#include "model/QMVariableList.h"
+#include "model/RecordFilterPane.h"
+#include "model/SharedMailState.h"
+#include "ui/layout/LayoutEvents.h"
 #include "ui/windows/WindowTVX.h"
 
-// The message document window. Created hidden; ConfigureControls gives it
-// its document (or none for a new one) and places it at its remembered
-// frame, and it shows itself once it has been placed.
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AKMoveTask;
+class Graphics;
+class QMenu;
+
+// The document window of one mailing. The application makes one, still
+// hidden, for every document it opens or starts, calls SetupToolbar, then
+// ConfigureControls with the document's file (none for a new one); the
+// window places itself and shows itself on the Design pane once it is in
+// place. It lives until the user closes it.
 //
-// For now the window is an empty document window with the shared menu bar:
-// it shows which file it stands for in its title and nothing more. It reads
-// and writes no document and asks nothing when it closes.
-class wndMessage : public WindowTVX
+// Everything of the document the user sees lives in the window's controls,
+// made from the window's layout descriptions as the window is constructed;
+// the window itself holds the document's address and variable lists, the
+// choice of recipient and sender list, the lists the list pages show and
+// their record filters, and the date of the last delivery.
+class wndMessage : public WindowTVX,
+                   public MessageWindowControls,
+                   public Engine::ServerListsWindow,
+                   public MessageDialogHost
 {
     Q_OBJECT
 
 public:
     explicit wndMessage(QWidget *parent = nullptr);
+    ~wndMessage() override;
 
+    // ---- the document
+    // Which body editor the Design page shows: 0 Visual HTML, 1 Coded HTML,
+    // 2 Plain Text.
+    qint32 CurrentMessageViewMode = 0;
+    QList<QMAddressListRef> AddressLists;
+    QList<QMVariableListRef> VariableLists;
+    // The lists the two list pages show, elements of the arrays above.
+    QMAddressListRef xCurrentAddressListRef;
+    QMVariableListRef xCurrentVariableListRef;
+    std::optional<FWDate> DateLastDelivered;
     // The document has changes that are not saved.
     bool ContentsChanged = false;
 
-    // Builds the window's toolbar; called right after construction.
-    void SetupToolbar();
-    // With a file the window stands for it (title and window file); then the
-    // window is placed from the window value "WindowMessage" and shows
-    // itself when placed.
-    void ConfigureControls(const FolderItem &file);
+    // The UniqueID of the recipient and the sender list, -1 for none.
+    qint32 currentRecipientListID() const { return CurrentRecipientListID; }
+    qint32 currentSenderListID() const { return CurrentSenderListID; }
+    // True while code fills the controls: their change handlers then leave
+    // the changed flag alone.
+    bool assigningValues() const { return assigning_values; }
 
+    // ---- what the application calls
+    // Builds the toolbar; called right after construction.
+    void SetupToolbar();
+    // Fills the window from the document file, or with a new document's
+    // values when there is no file or it cannot be read, and places the
+    // window from the window value "WindowMessage".
+    void ConfigureControls(const FolderItem &file);
     // True from ConfigureControls until the window has shown itself: the
     // window is on its way to the screen.
     bool isBeingPlaced() const { return m_beingPlaced; }
 
+    // ---- services
+    // The index in AddressLists of the first list with the UniqueID, -1
+    // when none has it; the largest UniqueID there (0 for none) plus 1.
+    qint32 ReturnAddressListPosFromUID(qint32 uid) const;
+    qint32 ReturnNewAddressListUID() const;
+    void AddressList_ReloadRecords();
+    void VariableList_ReloadRecords();
+    qint32 ReturnVariableListPosFromUID(qint32 uid) const;
+    qint32 ReturnNewVariableListUID() const;
+    // Refills the SMTP and POP3 server choices from the accounts, keeping
+    // what the two boxes show.
+    void ReloadServersLists() override;
+
+    // The menu commands the window answers, by the items' names.
+    bool handleMenuItem(const QString &name) override;
+
+    // ---- what its dialogs and the font palette read and change
+    WindowTVX *hostWindow() override { return this; }
+    QList<QMVariableListRef> variableLists() const override { return VariableLists; }
+    QMAddressListRef currentAddressList() const override { return xCurrentAddressListRef; }
+    QMVariableListRef currentVariableList() const override { return xCurrentVariableListRef; }
+    SidebarListbox *attachmentList() const override { return lstMessageAttachments(); }
+    TextAreaUndo *visualEditor() const override { return txtMessageVisualHTML(); }
+    TextAreaUndo *codedHtmlEditor() const override { return txtMessageCodedHTML(); }
+    qint32 messageViewMode() const override { return CurrentMessageViewMode; }
+    void markContentsChanged() override { ContentsChanged = true; }
+
+    // How a document file is read: the document, or nothing when the file
+    // cannot be read. Until documents are read, no reader is set and every
+    // window opens as a new document; tests set one. Returns the previous.
+    using DocumentReader = std::function<std::optional<MessageDocument>(const FolderItem &file)>;
+    static DocumentReader setDocumentReader(DocumentReader reader);
+
+    // How the window's pop-up menus are shown: the menu at a screen point,
+    // answering the chosen item or nullptr. Tests choose instead. Returns
+    // the previous chooser; an empty one shows the menu.
+    using MenuChooser = std::function<QAction *(QMenu *menu, const QPoint &at)>;
+    static MenuChooser setMenuChooser(MenuChooser chooser);
+
+    // The pane switch animates the window to the new size over this many
+    // seconds.
+    static constexpr double kPaneResizeSeconds = 0.2;
+
 protected:
-    void onPositioningComplete() override;
+    // ---- events of the window base
+    void onOpen() override;
+    void onEnableMenuItems() override;
+    bool onCancelClose(bool appQuitting) override;
     void onClose() override;
+    void onPositioningComplete() override;
+
+    // ---- menu commands; each answers whether it handled the command
+    virtual bool _FileSave_Action();
+    virtual bool _FileSaveAs_Action();
+    virtual bool _FileDeliverMessage_Action();
+    virtual bool _FormatBold_Action();
+    virtual bool _FormatItalic_Action();
+    virtual bool _FormatUnderline_Action();
+    virtual bool _FormatBigger_Action();
+    virtual bool _FormatSmaller_Action();
+    virtual bool _FormatAlignLeft_Action();
+    virtual bool _FormatAlignCenter_Action();
+    virtual bool _FormatAlignRight_Action();
+    virtual bool _FormatTextColor_Action();
+    virtual bool _FormatTextSize_Action();
+    virtual bool _FormatBackgroundColor_Action();
+    virtual bool _FormatShowFonts_Action();
+    virtual bool _DebugLineBreakAnalysis_Action();
+
+public:
+    // ---- the handlers the layout binds, named after the control and the
+    // event; each receives the control first
+    void tmrChangePaneCheck_Action(TimerChangePaneCheck *control);
+    void chkIncludePlainText_Action(fw::CheckBox *control);
+    void radStyledMode_Action(fw::RadioButton *control);
+    void chkIncludeStyledText_Action(fw::CheckBox *control);
+    void popRecipientList_HandlePopupMenu(PopupCanvasTVX *control, qint32 x, qint32 y);
+    void popSenderList_HandlePopupMenu(PopupCanvasTVX *control, qint32 x, qint32 y);
+    void chkRandomSender_Action(fw::CheckBox *control);
+    void txtSubject_TextChange(TextFieldUndo *control);
+    void popViewMode_HandlePopupMenu(PopupCanvasTVX *control, qint32 x, qint32 y);
+    void cvsIconMessageFormat_Open(CanvasTVX *control);
+    void cvsIconAddressing_Open(CanvasTVX *control);
+    void cvsIconSubject_Open(CanvasTVX *control);
+    void cvsIconMessage_Open(CanvasTVX *control);
+    void btnStyleBold_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void btnStyleItalic_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void btnStyleUnderline_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertLink_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertLink_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertImage_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertImage_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleSetBackgroundColor_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleSetBackgroundColor_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleAlignLeft_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleAlignLeft_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleAlignCenter_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleAlignCenter_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleAlignRight_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleAlignRight_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertDateObject_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertDateObject_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertVariableData_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertVariableData_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertAddressDataTo_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertAddressDataTo_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void txtMessageVisualHTML_TextChange(TextAreaUndo *control);
+    void txtMessageVisualHTML_SelChange(TextAreaUndo *control);
+    void txtMessageVisualHTML_LostFocus(TextAreaUndo *control);
+    void txtMessageVisualHTML_GotFocus(TextAreaUndo *control);
+    PictureTVXPtr btnStyleTextSize_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleTextSize_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleTextColor_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleTextColor_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void btnStyleBoldHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void btnStyleItalicHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void btnStyleUnderlineHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleTextSizeHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleTextSizeHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleTextColorHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleTextColorHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleAlignLeftHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleAlignLeftHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleAlignCenterHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleAlignCenterHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleAlignRightHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleAlignRightHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertAddressDataFromHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertAddressDataFromHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertVariableDataHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertVariableDataHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertDateObjectHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertDateObjectHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertImageHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertImageHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertLinkHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertLinkHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void txtMessageCodedHTML_TextChange(TextAreaUndo *control);
+    PictureTVXPtr btnStyleSetBackgroundColorHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleSetBackgroundColorHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertAddressDataToPlain_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertAddressDataToPlain_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertVariableDataPlain_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertVariableDataPlain_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertDateObjectPlain_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertDateObjectPlain_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void txtMessagePlainText_TextChange(TextAreaUndo *control);
+    PictureTVXPtr btnStyleInsertAddressDataFrom_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertAddressDataFrom_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertAddressDataToHTML_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertAddressDataToHTML_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnStyleInsertAddressDataFromPlain_ProvideIcons(UtilityButtonBar *control);
+    void btnStyleInsertAddressDataFromPlain_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void cvsAttachmentsAdd_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr cvsAttachmentsAdd_ProvideIcons(UtilityButtonBar *control);
+    PictureTVXPtr cvsAttachmentsRemove_ProvideIcons(UtilityButtonBar *control);
+    void cvsAttachmentsRemove_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void btnAttachmentsRemoveBroken_Action(TexturedButtonTVX *control, qint32 x, qint32 y);
+    void lstMessageAttachments_Open(SidebarListbox *control);
+    void lstMessageAttachments_DropObject(SidebarListbox *control, const QStringList &files);
+    void lstMessageAttachments_Change(SidebarListbox *control);
+    bool lstMessageAttachments_KeyDown(SidebarListbox *control, const QString &key);
+    bool lstMessageAttachments_DragReorderRows(SidebarListbox *control, qint32 newPosition, qint32 parentRow);
+    void radAttachmentMode_Action(fw::RadioButton *control);
+    void txtCC_TextChange(TextFieldUndo *control);
+    void txtReplyTo_TextChange(TextFieldUndo *control);
+    void cvsIconPriority_Open(CanvasTVX *control);
+    void popPriority_Change(PopupMenuTVX *control);
+    void popType_Change(PopupMenuTVX *control);
+    void cvsIconType_Open(CanvasTVX *control);
+    void txtBCC_TextChange(TextFieldUndo *control);
+    void txtReturnReceipt_TextChange(TextFieldUndo *control);
+    void txtReturnPath_TextChange(TextFieldUndo *control);
+    void lstAdditionalHeaders_Change(SidebarListbox *control);
+    bool lstAdditionalHeaders_KeyDown(SidebarListbox *control, const QString &key);
+    void lstAdditionalHeaders_CellAction(SidebarListbox *control, qint32 row, qint32 column);
+    bool lstAdditionalHeaders_CellTextPaint(SidebarListbox *control, Graphics &g, qint32 row, qint32 column, qint32 x,
+                                            qint32 y);
+    bool lstAdditionalHeaders_DragReorderRows(SidebarListbox *control, qint32 newPosition, qint32 parentRow);
+    PictureTVXPtr btnHeaderRemove_ProvideIcons(UtilityButtonBar *control);
+    void btnHeaderRemove_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void btnHeaderEdit_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnHeaderEdit_ProvideIcons(UtilityButtonBar *control);
+    void btnHeaderAdd_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnHeaderAdd_ProvideIcons(UtilityButtonBar *control);
+    void lstAddressLists_Change(SidebarListbox *control);
+    bool lstAddressLists_KeyDown(SidebarListbox *control, const QString &key);
+    void lstAddressLists_DoubleClick(SidebarListbox *control);
+    bool lstAddressLists_DragReorderRows(SidebarListbox *control, qint32 newPosition, qint32 parentRow);
+    void btnAddressListsCreate_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnAddressListsCreate_ProvideIcons(UtilityButtonBar *control);
+    PictureTVXPtr btnAddressListsEdit_ProvideIcons(UtilityButtonBar *control);
+    void btnAddressListsEdit_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnAddressListsDelete_ProvideIcons(UtilityButtonBar *control);
+    void btnAddressListsDelete_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    bool barAddressListRecordSearch_PopulateDropDown(BlueSearchBar *control, QMenu *&menu);
+    void barAddressListRecordSearch_SearchBegin(BlueSearchBar *control, const QString &text);
+    void lstAddressList_Records_Change(SidebarListbox *control);
+    bool lstAddressList_Records_KeyDown(SidebarListbox *control, const QString &key);
+    bool lstAddressList_Records_CellBackgroundPaint(SidebarListbox *control, Graphics &g, qint32 row, qint32 column);
+    void lstAddressList_Records_DoubleClick(SidebarListbox *control);
+    void btnAddressListRecord_Create_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnAddressListRecord_Create_ProvideIcons(UtilityButtonBar *control);
+    void btnAddressListRecord_Edit_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnAddressListRecord_Edit_ProvideIcons(UtilityButtonBar *control);
+    void btnAddressListRecord_Delete_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnAddressListRecord_Delete_ProvideIcons(UtilityButtonBar *control);
+    PictureTVXPtr btnAddressListRecord_Menu_ProvideIcons(UtilityButtonBar *control);
+    void btnAddressListRecord_Menu_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnAddressListRecord_Import_ProvideIcons(UtilityButtonBar *control);
+    void btnAddressListRecord_Import_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnAddressListRecord_Export_ProvideIcons(UtilityButtonBar *control);
+    void btnAddressListRecord_Export_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void btnVariableListsCreate_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnVariableListsCreate_ProvideIcons(UtilityButtonBar *control);
+    void btnVariableListsEdit_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnVariableListsEdit_ProvideIcons(UtilityButtonBar *control);
+    void btnVariableListsDelete_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnVariableListsDelete_ProvideIcons(UtilityButtonBar *control);
+    void btnVariableListRecord_Create_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnVariableListRecord_Create_ProvideIcons(UtilityButtonBar *control);
+    void btnVariableListRecord_Edit_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnVariableListRecord_Edit_ProvideIcons(UtilityButtonBar *control);
+    void btnVariableListRecord_Delete_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnVariableListRecord_Delete_ProvideIcons(UtilityButtonBar *control);
+    PictureTVXPtr btnVariableListRecord_Import_ProvideIcons(UtilityButtonBar *control);
+    void btnVariableListRecord_Import_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr btnVariableListRecord_Export_ProvideIcons(UtilityButtonBar *control);
+    void btnVariableListRecord_Export_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    void lstVariableLists_Change(SidebarListbox *control);
+    bool lstVariableLists_KeyDown(SidebarListbox *control, const QString &key);
+    void lstVariableLists_DoubleClick(SidebarListbox *control);
+    bool lstVariableLists_DragReorderRows(SidebarListbox *control, qint32 newPosition, qint32 parentRow);
+    void lstVariableList_Records_Change(SidebarListbox *control);
+    bool lstVariableList_Records_KeyDown(SidebarListbox *control, const QString &key);
+    void lstVariableList_Records_DoubleClick(SidebarListbox *control);
+    void barVariableListRecordSearch_SearchBegin(BlueSearchBar *control, const QString &text);
+    PictureTVXPtr cvsAttachmentsReveal_ProvideIcons(UtilityButtonBar *control);
+    void cvsAttachmentsReveal_Action(UtilityButtonBar *control, qint32 x, qint32 y);
+    PictureTVXPtr lstDeliver_GetCustomRowIcon(SidebarListbox *control, qint32 row);
+    void lstDeliver_Change(SidebarListbox *control);
+    void cmbSMTPServer_Change(ComboBoxUndo *control);
+    void cmbSMTPServer_TextChanged(ComboBoxUndo *control);
+    void txtSMTPUsername_TextChange(TextFieldUndo *control);
+    void txtSMTPPort_TextChange(TextFieldUndo *control);
+    void txtSMTPPassword_TextChange(TextFieldUndo *control);
+    void popSMTPEncryption_Change(PopupMenuTVX *control);
+    void txtPOP3Port_TextChange(TextFieldUndo *control);
+    void cmbPOP3Server_TextChanged(ComboBoxUndo *control);
+    void cmbPOP3Server_Change(ComboBoxUndo *control);
+    void txtPOP3Password_TextChange(TextFieldUndo *control);
+    void popPOP3Encryption_Change(PopupMenuTVX *control);
+    void txtPOP3Username_TextChange(TextFieldUndo *control);
+    void txtMailScopeRangeStart_TextChange(TextFieldUndo *control);
+    void chkMailScopeRangeLimit_Action(fw::CheckBox *control);
+    void cvsIconMailingScope_Open(CanvasTVX *control);
+    void chkMailScopeStatusFilter_Action(fw::CheckBox *control);
+    void txtMailScopeRangeEnd_TextChange(TextFieldUndo *control);
+    void chkMailScopeRangeUnlimitedEnd_Action(fw::CheckBox *control);
+    void cmbMailScopeStatusFilter_TextChanged(ComboBoxUndo *control);
+    void cvsIconMailingPOP3_Open(CanvasTVX *control);
+    void cvsIconMailingSMTP_Open(CanvasTVX *control);
+    void cvsIconImportantNotice_Open(CanvasTVX *control);
+    void btnDeliverMail_Action(TexturedButtonTVX *control, qint32 x, qint32 y);
+    void chkMailingScopeLimitMsgsPerSMTPConnection_Action(fw::CheckBox *control);
+    void txtMailingScopeMsgsPerSMTPConnection_TextChange(TextFieldUndo *control);
+    void txtMailingPauseBeforeNextConnection_TextChange(TextFieldUndo *control);
+    void chkMailingPauseBeforeNextConnection_Action(fw::CheckBox *control);
+    void cvsIconAdditional_Open(CanvasTVX *control);
+    void chkSupportUTF8_Action(fw::CheckBox *control);
+    void xToolbar_Action(CrossToolbarTVX *control, const CrossToolbarItemPtr &item);
+    void tmrLoadAddressListRecords_Action(Timer *control);
+    void tmrLoadVariableListRecords_Action(Timer *control);
 
 private:
+    // ---- construction (wndMessageLayout.cpp)
+    void Layout();
+    void CreateControls();
+    void createStep(int step);
+    QHash<QString, LayoutEvents::Handler> eventHandlers();
+    void AddMenuHandlers();
+    void openControls();
+
+    // ---- view, lists and frame
+    void SetCurrentMessageViewMode(qint32 mode);
+    void SetCurrentSenderList(qint32 uid);
+    void SetCurrentRecipientList(qint32 uid);
+    void ToolbarMenuBarEnabler();
+    void ChangeTitle(qint32 pane, bool animate, bool unused = false);
+    void InitialPrepareWindow();
+    void BeginDelivery();
+    void UpdateVisualStlyeButtons();
+    void listChooserMenu(qint32 current, qint32 x, qint32 y, void (wndMessage::*choose)(qint32));
+    static QAction *popUp(QMenu &menu, const QPoint &at);
+    void fillControls(const MessageDocument &document);
+    void placeWindow();
+    void markChanged();
+    void refreshContentSize();
+    // The content's size limits while a pane shows (wndMessagePanes.cpp).
+    struct PaneLimits
+    {
+        QSize minimum;
+        QSize maximum;
+    };
+    PaneLimits paneLimits(qint32 pane) const;
+    void applyLimits(const PaneLimits &limits);
+
+    // ---- the server choices (wndMessageDeliver.cpp)
+    void chooseServer(ComboBoxUndo *box, TextFieldUndo *port, TextFieldUndo *username, TextFieldUndo *password,
+                      PopupMenuTVX *encryption, const QString &defaultPort);
+
+    qint32 CurrentRecipientListID = 0;
+    qint32 CurrentSenderListID = 0;
+    bool assigning_values = false;
+    // The question the window has open: while it is, the window stays open.
+    QPointer<QWidget> wMsg;
+    bool initial_setup = false;
+    // The record filters of the two list pages.
+    RecordFilterPane xThreadLoadAddressListRecords;
+    RecordFilterPane xThreadLoadVariableListRecords;
+    bool VariableListFirstLoad = false;
+    bool AddressListFirstLoad = false;
+
+    QHash<QString, std::function<bool()>> m_menuHandlers;
     bool m_beingPlaced = false;
+    // Counts pane switches, so that a resize that finishes late shows its
+    // pane only when no other switch came after it.
+    quint64 m_paneSwitch = 0;
+    // The pane last chosen, whose page shows once a resize has finished.
+    qint32 m_pane = 0;
+    // The resize between two panes while it runs.
+    std::weak_ptr<AKMoveTask> m_resize;
 };

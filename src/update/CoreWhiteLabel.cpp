@@ -4,7 +4,6 @@
 #include "files/FilePaths.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/WindowRegistry.h"
-#include "preferences/wndPreferences.h"
 #include "ui/services/BusinessAppMenuItemTVX.h"
 #include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/MenuItems.h"
@@ -134,17 +133,6 @@ void EnableHelpMenuItems()
     enableNamed(MenuItems::HelpHelp());
     enable(MenuItems::HelpReleaseNotes());
     enable(MenuItems::HelpReportaBug());
-}
-
-void ShowPreferencesWindow()
-{
-    if (wndPreferences *open = openWindow<wndPreferences>()) {
-        open->Show(QString(), false);
-        return;
-    }
-    auto *window = new wndPreferences;
-    window->LoadSettings();
-    window->Show(QString(), false);
 }
 
 void ShowReleaseNotes()

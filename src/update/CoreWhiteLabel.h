@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "preferences/CoreWhiteLabelPreferences.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -45,8 +47,6 @@ void CreateBusinessMenu();
 // Version History (while it exists) and Contact Support.
 void EnableHelpMenuItems();
 
-// Brings the open preferences window forward, or opens one.
-void ShowPreferencesWindow();
 // Shows the version history in its one window, or says that it is missing.
 void ShowReleaseNotes();
 

@@ -3,6 +3,7 @@
 
 #include "core/GlobalLocalization.h"
 #include "platform/gui/WindowRegistry.h"
+#include "preferences/CoreWhiteLabelPreferences.h"
 #include "ui/layout/Label.h"
 #include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/CoreBasicUIServices.h"
@@ -34,15 +35,7 @@ void UpdateInterfaceHost::install(std::function<void()> performAlmostQuit)
 
 void UpdateInterfaceHost::SoftwareUpdateProgress(qint32 value, qint32 maximum, bool busy, const QString &message)
 {
-    Q_UNUSED(value);
-    Q_UNUSED(maximum);
-    Q_UNUSED(busy);
-    Q_UNUSED(message);
-}
-
-void UpdateInterfaceHost::SoftwareUpdateRefreshAutoCheckGUI(bool checkAtLaunch)
-{
-    Q_UNUSED(checkAtLaunch);
+    CoreWhiteLabel::SoftwareUpdateProgress(value, maximum, busy, message);
 }
 
 void UpdateInterfaceHost::OpenUpdateWindow(const UpdateOffer &offer)

@@ -30,10 +30,6 @@ public:
     void ActivateApplication() override;
     void PerformAlmostQuit() override;
 
-    // The update window changed CheckUpdatesAtStartup: an open Software
-    // Update pane shows the same.
-    void SoftwareUpdateRefreshAutoCheckGUI(bool checkAtLaunch);
-
     // WebNoticeHost
     bool IsNoticeOpen(qint32 id) override;
     void ShowNotice(qint32 id, const QString &html) override;

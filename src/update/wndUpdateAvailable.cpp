@@ -6,6 +6,7 @@
 #include "core/GlobalLocalization.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/SystemLook.h"
+#include "preferences/CoreWhiteLabelPreferences.h"
 #include "ui/layout/ControlAnchors.h"
 #include "ui/layout/Label.h"
 #include "ui/layout/WindowContentSize.h"
@@ -123,7 +124,7 @@ void wndUpdateAvailable::chkUpdates_Action()
 {
     if (assigning_values)
         return;
-    UpdateInterfaceHost::instance().SoftwareUpdateRefreshAutoCheckGUI(m_updates->Value());
+    CoreWhiteLabel::SoftwareUpdateRefreshAutoCheckGUI(m_updates->Value());
     CorePreferences::SetPrefsValue(kCheckUpdatesAtStartup, m_updates->Value());
 }
 

@@ -9,6 +9,7 @@
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/services/MenuItems.h"
 #include "preferences/wndPreferences.h"
+#include "ui/services/WindowMenu.h"
 #include "ui/dialogs/ccDebugSettings.h"
 #include "update/CoreWhiteLabel.h"
 #include "ui/windows/WindowTVX.h"
@@ -307,8 +308,13 @@ private Q_SLOTS:
         App::instance()->handleMenuItem(QStringLiteral("EditPreferences"));
         auto *preferences = qobject_cast<wndPreferences *>(fw::WindowRegistry::instance().window(0));
         QVERIFY(preferences);
-        QCOMPARE(preferences->windowTitle(), QStringLiteral("Preferences"));
+        QCOMPARE(preferences->windowTitle(), QStringLiteral("General"));
         QVERIFY(preferences->ccDebugSettings1());
+        // Never listed in the Window menu.
+        CoreBasicUI::WindowMenuCreate();
+        QVERIFY(MenuItems::WindowMenu()->menu());
+        for (const QAction *item : MenuItems::WindowMenu()->menu()->actions())
+            QVERIFY(item->text() != QStringLiteral("General"));
         App::instance()->handleMenuItem(QStringLiteral("EditPreferences"));
         int open = 0;
         for (QWidget *window : fw::WindowRegistry::instance().windows())

@@ -13,6 +13,7 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/WindowRegistry.h"
 #include "platform/prefs/PlistStore.h"
+#include "preferences/wndPreferences.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -109,6 +110,9 @@ private Q_SLOTS:
         app->installServices();
         CorePreferences::Load();
         QVERIFY(m_folder.isValid());
+        // The routing is told by the files the windows show: each file here
+        // reads as a document of its own.
+        wndMessage::setDocumentReader([](const FolderItem &) { return std::optional<MessageDocument>(MessageDocument()); });
     }
 
     void init()
@@ -410,6 +414,17 @@ private Q_SLOTS:
         QTRY_COMPARE(quits, QList<int>{0});
         App::setQuitWhenLastWindowCloses(false);
         App::setQuitFunction(previous);
+    }
+
+    void thePreferencesItemOfAMessageWindowOpensThePreferences()
+    {
+        App::instance()->CreateNewMessage();
+        settle();
+        messageWindows().first()->xToolbar()->ButtonPressed(QStringLiteral("btnPreferences"));
+        int preferences = 0;
+        for (QWidget *window : fw::WindowRegistry::instance().windows())
+            preferences += qobject_cast<wndPreferences *>(window) && window->isVisible() ? 1 : 0;
+        QCOMPARE(preferences, 1);
     }
 
     void cleanupTestCase() { closeAllWindows(); }

@@ -244,6 +244,10 @@ public:
     void EditCell(int row, int column);
     // The line edit of the cell being edited, nullptr when none.
     QLineEdit *activeCellEditor() const { return m_editor; }
+    // Ends an open cell edit with the text typed so far, as Return does.
+    // Taking the focus away commits as well, but only from a widget that
+    // really has it, which a window in the background does not.
+    void commitCellEdit() { commitEdit(); }
 
     // Raises Open the first time; the list calls it when it is first shown.
     void raiseOpen();

@@ -24,14 +24,9 @@
 using LayoutSetters::as;
 using LayoutSetters::call;
 using LayoutSetters::keep;
+using LayoutSetters::widgetFactory;
 
 namespace {
-
-template<typename Control>
-ControlFactory widgetFactory()
-{
-    return [](const LayoutContext &context) -> QObject * { return new Control(context.contentArea); };
-}
 
 QObject *requireOwner(const LayoutContext &context, const char *what)
 {

@@ -123,6 +123,20 @@ QList<QWidget *> LayoutBuilder::tabOrder() const
 void LayoutBuilder::applyTabOrder() const
 {
     const QList<QWidget *> order = tabOrder();
+    // Qt links only widgets that can take the focus, and a label between two
+    // fields would break the chain. Every control is lent a focus policy
+    // while the chain is made, so the chain runs through all of them and a
+    // control that takes the focus later on (a strip piece under full
+    // keyboard access) already has its place; the Tab key passes the
+    // controls that take no focus.
+    QList<Qt::FocusPolicy> policies;
+    for (QWidget *widget : order) {
+        policies.append(widget->focusPolicy());
+        if (widget->focusPolicy() == Qt::NoFocus)
+            widget->setFocusPolicy(Qt::ClickFocus);
+    }
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    for (qsizetype i = 0; i < order.size(); ++i)
+        order.at(i)->setFocusPolicy(policies.at(i));
 }

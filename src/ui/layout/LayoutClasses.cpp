@@ -14,7 +14,9 @@ LayoutClasses::LayoutClasses()
     declareFrameworkClasses();
     declareKitClasses();
     bindFrameworkClasses();
-    bindPendingClasses();
+    bindTextClasses();
+    bindListClasses();
+    bindBarClasses();
 }
 
 void LayoutClasses::declare(PropertyTable table, MemberKind kind)

@@ -31,9 +31,7 @@ using PlacedHook = std::function<void(QObject *control, const LayoutContext &con
 // The control classes that layout descriptions can make, by their design
 // names: the property table of each, how to make an instance and what each
 // needs once it is placed. Built on first use, with the setters and
-// factories of every class that exists; the classes still to come have
-// complete tables whose own setters their bind...() functions add
-// (PendingClassBindings.cpp).
+// factories of every class.
 class LayoutClasses
 {
 public:
@@ -74,8 +72,10 @@ private:
     void declareKitClasses();
     // FrameworkClassBindings.cpp
     void bindFrameworkClasses();
-    // PendingClassBindings.cpp
-    void bindPendingClasses();
+    // KitTextBindings.cpp, KitListBindings.cpp, KitBarBindings.cpp
+    void bindTextClasses();
+    void bindListClasses();
+    void bindBarClasses();
 
     QMap<QString, ClassInfo> m_classes;
 };

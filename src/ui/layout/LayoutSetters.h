@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/layout/LayoutClasses.h"
 #include "ui/layout/LayoutDescription.h"
 #include "ui/layout/PropertyTable.h"
 
@@ -34,6 +35,23 @@ PropertySetter call(void (Control::*set)(Value), const char *className)
     return [set, className](QObject *object, const QVariant &value) {
         (as<Control>(object, className)->*set)(value.value<std::decay_t<Value>>());
     };
+}
+
+// A setter writing the decoded value into a public member of the control.
+template<typename Control, typename Value>
+PropertySetter field(Value Control::*member, const char *className)
+{
+    return [member, className](QObject *object, const QVariant &value) {
+        as<Control>(object, className)->*member = value.value<Value>();
+    };
+}
+
+// How most classes are made: a widget of the class in the content area,
+// which the builder moves to its parent once its description is applied.
+template<typename Control>
+ControlFactory widgetFactory()
+{
+    return [](const LayoutContext &context) -> QObject * { return new Control(context.contentArea); };
 }
 
 // Properties with no meaning on this platform keep their value and change

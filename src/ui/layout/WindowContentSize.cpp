@@ -103,3 +103,8 @@ void WindowContentSize::refresh()
     if (content)
         m_window->resize(m_window->width(), plus(contentHeight, chrome));
 }
+
+void WindowContentSize::refreshLimits()
+{
+    applyLimits(chromeHeight());
+}

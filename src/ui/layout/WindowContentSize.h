@@ -40,6 +40,9 @@ public:
     // Sets the window's limits from the content limits and what stands
     // above the content now, and keeps the content's size.
     void refresh();
+    // Only the limits: the window keeps its size, and the content takes
+    // what is left of it.
+    void refreshLimits();
 
 private:
     explicit WindowContentSize(QMainWindow *window);

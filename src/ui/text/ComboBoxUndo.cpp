@@ -3,10 +3,12 @@
 
 #include "platform/gui/Keyboard.h"
 #include "platform/speech/Speech.h"
+#include "ui/text/ChoiceRows.h"
 #include "ui/text/EditSpeechMenu.h"
 #include "ui/text/TextEntryRules.h"
 
 #include <QClipboard>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -60,6 +62,32 @@ void ComboBoxUndo::AddRowWithTagTVX(const QString &text, const QVariant &tag)
     addItem(text, tag);
     setCurrentIndex(-1);
     setText(shown);
+}
+
+void ComboBoxUndo::setInitialValue(const QString &rows)
+{
+    m_initialValue = rows;
+    for (const QString &row : ChoiceRows::initialRows(rows))
+        AddRowWithTagTVX(row, QVariant());
+}
+
+bool ComboBoxUndo::AutoComplete() const
+{
+    return completer() != nullptr;
+}
+
+void ComboBoxUndo::setAutoComplete(bool complete)
+{
+    if (complete == AutoComplete())
+        return;
+    if (!complete) {
+        setCompleter(nullptr);
+        return;
+    }
+    auto *rows = new QCompleter(model(), this);
+    rows->setCompletionMode(QCompleter::InlineCompletion);
+    rows->setCaseSensitivity(Qt::CaseInsensitive);
+    setCompleter(rows);
 }
 
 void ComboBoxUndo::UndoAction()

@@ -34,6 +34,13 @@ public:
     void setListIndex(qint32 index) { setCurrentIndex(index); }
     qint32 ListCount() const { return count(); }
     QVariant RowTag(qint32 row) const { return itemData(row); }
+    // The rows a layout gives, one a line, each without a tag; they follow
+    // the rows there are, choose none and leave the text alone.
+    QString InitialValue() const { return m_initialValue; }
+    void setInitialValue(const QString &rows);
+    // Typing completes from the rows (off unless a layout asks for it).
+    bool AutoComplete() const;
+    void setAutoComplete(bool complete);
 
     // The history restarts at the current text.
     void ResetHistory() override;
@@ -43,7 +50,8 @@ public:
     bool ChecksTextAfterReset() const override { return true; }
     const QStringList &UndoHistory() const { return undoString; }
 
-    // A row with the text as it is and the tag.
+    // A row with the text as it is and the tag; a box with no row chosen
+    // keeps none chosen, and its text.
     virtual void AddRowWithTagTVX(const QString &text, const QVariant &tag);
 
     void raiseOpen();
@@ -96,4 +104,5 @@ private:
     QString LastChangedText;
     bool m_opened = false;
     bool m_menuShownByPress = false;
+    QString m_initialValue;
 };

@@ -5,6 +5,7 @@
 #include "core/FrameworkText.h"
 #include "platform/gui/Picture.h"
 #include "ui/services/ExtensionRectControl.h"
+#include "ui/text/ChoiceRows.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -76,6 +77,13 @@ PopupMenuTVX::PopupMenuTVX(QWidget *parent)
 {
     setEditable(false);
     setIconSize(QSize(kIconSize, kIconSize));
+}
+
+void PopupMenuTVX::setInitialValue(const QString &rows)
+{
+    m_initialValue = rows;
+    for (const QString &row : ChoiceRows::initialRows(rows))
+        AddRowWithTagTVX(row, QVariant(), nullptr, false);
 }
 
 void PopupMenuTVX::AddRowWithTagTVX(const QString &text, const QVariant &tag, const PictureTVXPtr &icon,

@@ -23,6 +23,10 @@ public:
     QString List(qint32 row) const { return itemText(row); }
     QVariant RowTag(qint32 row) const { return itemData(row); }
     void setRowTag(qint32 row, const QVariant &tag) { setItemData(row, tag); }
+    // The rows a layout gives, one a line, each without a tag; they follow
+    // the rows there are, and choose none.
+    QString InitialValue() const { return m_initialValue; }
+    void setInitialValue(const QString &rows);
 
     // A row with the text ("&" doubled when escapeAmpersands), the tag and
     // the icon (none when nullptr), drawn from the 2x picture on screens of
@@ -40,4 +44,7 @@ public:
     // Gives the row an icon shown at 16 by 16. A row outside the menu
     // throws OutOfBoundsException, a null image NilObjectException.
     virtual void PopMenuIconTVX(qint32 row, const QImage &image);
+
+private:
+    QString m_initialValue;
 };

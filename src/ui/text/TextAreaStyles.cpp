@@ -63,6 +63,23 @@ void TextAreaUndo::setSelBold(bool bold)
     mergeIntoSelection(*this, format);
 }
 
+QString TextAreaUndo::SelTextFont() const
+{
+    const QTextCharFormat format = SelLength() != 0 ? firstSelectedFormat(*this) : currentCharFormat();
+    return format.font().family();
+}
+
+void TextAreaUndo::setSelTextFont(const QString &family)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({family});
+    if (SelLength() == 0) {
+        mergeCurrentCharFormat(format);
+        return;
+    }
+    mergeIntoSelection(*this, format);
+}
+
 bool TextAreaUndo::SelItalic() const
 {
     return SelLength() != 0 && firstSelectedFormat(*this).fontItalic();

@@ -55,10 +55,55 @@ void TextAreaUndo::applyUndoSetting()
 void TextAreaUndo::setMultiLine(bool multiLine)
 {
     m_multiLine = multiLine;
-    setLineWrapMode(multiLine ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    setVerticalScrollBarPolicy(multiLine ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(multiLine ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    applyScrollBars();
     applyUndoSetting();
+}
+
+void TextAreaUndo::applyScrollBars()
+{
+    const bool horizontal = m_multiLine && m_scrollBarHorizontal;
+    // Lines wrap at the area's width unless a horizontal bar lets them run
+    // on; a single line never wraps.
+    setLineWrapMode(m_multiLine && !m_scrollBarHorizontal ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(m_multiLine && m_scrollBarVertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TextAreaUndo::setScrollBarHorizontal(bool on)
+{
+    m_scrollBarHorizontal = on;
+    applyScrollBars();
+}
+
+void TextAreaUndo::setScrollBarVertical(bool on)
+{
+    m_scrollBarVertical = on;
+    applyScrollBars();
+}
+
+void TextAreaUndo::setBorder(bool border)
+{
+    setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+QColor TextAreaUndo::DefaultTextColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+void TextAreaUndo::setDefaultTextColor(const QColor &color)
+{
+    TextEntryRules::setEnabledColor(*this, QPalette::Text, color);
+}
+
+QColor TextAreaUndo::BackColor() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void TextAreaUndo::setBackColor(const QColor &color)
+{
+    TextEntryRules::setEnabledColor(*this, QPalette::Base, color);
 }
 
 void TextAreaUndo::setDisableUndo(bool disable)

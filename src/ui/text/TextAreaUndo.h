@@ -50,6 +50,23 @@ public:
     void setDisableUndo(bool disable);
     bool KeepSelectionOnLosingFocus() const { return mKeepSelectionOnLosingFocus; }
     void setKeepSelectionOnLosingFocus(bool keep) { mKeepSelectionOnLosingFocus = keep; }
+    // A frame around the area.
+    bool Border() const { return frameShape() != QFrame::NoFrame; }
+    void setBorder(bool border);
+    // With a horizontal scroll bar long lines run on instead of wrapping.
+    // A single-line area shows neither bar.
+    bool ScrollBarHorizontal() const { return m_scrollBarHorizontal; }
+    void setScrollBarHorizontal(bool on);
+    bool ScrollBarVertical() const { return m_scrollBarVertical; }
+    void setScrollBarVertical(bool on);
+    // The colour of text that has no colour of its own, and the background.
+    QColor DefaultTextColor() const;
+    void setDefaultTextColor(const QColor &color);
+    QColor BackColor() const;
+    void setBackColor(const QColor &color);
+    // The Tab key types a tab instead of moving the focus.
+    bool AcceptTabs() const { return !tabChangesFocus(); }
+    void setAcceptTabs(bool accept) { setTabChangesFocus(!accept); }
 
     bool HasFocus = false;
     double LastMouseDownTicks = 0;
@@ -104,6 +121,11 @@ public:
     void setSelUnderline(bool underline);
     qint32 SelAlignment() const;
     void setSelAlignment(qint32 code);
+    // The font family of the selection's first character (of the typing
+    // style when nothing is selected); setting gives the selection that
+    // family, or the typing style when nothing is selected.
+    QString SelTextFont() const;
+    void setSelTextFont(const QString &family);
     // Turn the style of the selection on or off (of the typing style when
     // nothing is selected).
     void ToggleSelectionBold();
@@ -185,6 +207,7 @@ private:
     void cutOwn();
     void speakText();
     void applyUndoSetting();
+    void applyScrollBars();
     void recordState();
     bool press(QMouseEvent *event);
 
@@ -198,6 +221,8 @@ private:
     qint32 SavedSelStart = 0;
     bool m_disableUndo = false;
     bool m_multiLine = true;
+    bool m_scrollBarHorizontal = false;
+    bool m_scrollBarVertical = true;
     bool m_opened = false;
     QTextCursor m_batch;
     int m_batchDepth = 0;

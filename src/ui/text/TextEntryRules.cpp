@@ -133,4 +133,12 @@ void enableSelectAllAndSpeech(qint32 selectionLength, const QString &text, bool 
         stop->setEnabled(speech);
 }
 
+void setEnabledColor(QWidget &control, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette colours = control.palette();
+    colours.setColor(QPalette::Active, role, color);
+    colours.setColor(QPalette::Inactive, role, color);
+    control.setPalette(colours);
+}
+
 } // namespace TextEntryRules

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPalette>
 #include <QString>
 #include <Qt>
 
@@ -63,6 +64,10 @@ TrailingLineEnds trailingLineEnds(const QString &text);
 // toolkit's point of view but not from the user's: opening a context menu
 // must not collapse the selection the menu acts on.
 bool isRealFocusMove(Qt::FocusReason reason);
+
+// A colour of an enabled control: the disabled colour stays the style's, so
+// a disabled control dims whatever colours it was given.
+void setEnabledColor(QWidget &control, QPalette::ColorRole role, const QColor &color);
 
 // The standard editing keys (Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+A) are the
 // Edit menu's commands: the control's own handler, else the text widget's

@@ -111,16 +111,12 @@ QColor TextFieldUndo::TextColor() const
 
 void TextFieldUndo::setTextColor(const QColor &color)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, color);
-    setPalette(colours);
+    TextEntryRules::setEnabledColor(*this, QPalette::Text, color);
 }
 
 void TextFieldUndo::setBackColor(const QColor &color)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, color);
-    setPalette(colours);
+    TextEntryRules::setEnabledColor(*this, QPalette::Base, color);
 }
 
 qint32 TextFieldUndo::SelStart() const

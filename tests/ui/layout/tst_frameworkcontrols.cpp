@@ -158,58 +158,23 @@ private Q_SLOTS:
         QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
     }
 
-    // Every class that exists has a setter for every entry it declares, and
-    // its baseline description applies to a new control.
-    void existingClassesAreBoundInFull_data()
+    // Every class has a setter for every entry it declares, and a way to be
+    // made.
+    void everyClassIsBoundInFull_data()
     {
         QTest::addColumn<QString>("className");
-        for (const char *name : {"PagePanel", "CheckBox", "Label", "RadioButton", "Separator", "ScrollBar",
-                                 "ProgressWheel", "Timer", "TimerChangePaneCheck", "CrossToolbarTVX",
-                                 "FWToolbarTVX", "CanvasTVX", "AlertCanvas", "Window"}) {
-            QTest::newRow(name) << QString::fromLatin1(name);
-        }
+        // Every class the descriptions name, the window's own included.
+        for (const QString &name : LayoutClasses::instance().classNames())
+            QTest::newRow(qPrintable(name)) << name;
     }
 
-    void existingClassesAreBoundInFull()
+    void everyClassIsBoundInFull()
     {
         QFETCH(QString, className);
         const PropertyTable &table = LayoutClasses::instance().table(className);
         QCOMPARE(table.unboundProperties(), QStringList());
         if (className != QLatin1String("Window"))
             QVERIFY(LayoutClasses::instance().canCreate(className));
-    }
-
-    // The classes still to come leave exactly their own entries unbound.
-    void classesToComeLeaveTheirOwnEntries_data()
-    {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<QStringList>("unbound");
-
-        QTest::newRow("PopupMenuTVX") << "PopupMenuTVX" << QStringList({"InitialValue", "ListIndex"});
-        QTest::newRow("ComboBoxUndo") << "ComboBoxUndo" << QStringList({"InitialValue", "ListIndex", "AutoComplete"});
-        QTest::newRow("PopupCanvasTVX") << "PopupCanvasTVX" << QStringList({"CurrentText", "MaximizeWidth"});
-        QTest::newRow("TexturedButtonTVX")
-            << "TexturedButtonTVX"
-            << QStringList({"Caption", "DarkButton", "DrawPressed", "TextBold", "TextItalic", "TextUnderline",
-                            "OnDarkBackground", "DynamicHeight", "TextSize", "Bold"});
-        QTest::newRow("UtilityButtonBar")
-            << "UtilityButtonBar"
-            << QStringList({"Caption", "TextFont", "TextSize", "IsButton", "IsResizerHandle", "IsPopupButton",
-                            "HasLeftBorder", "HasBottomBorder", "HasRightBorder", "HasTopBorder", "BorderColor",
-                            "CaptionAlignment", "TextItalic", "TextUnderline", "TextBold", "DrawPressed"});
-        QTest::newRow("BlueSearchBar")
-            << "BlueSearchBar"
-            << QStringList({"CustomSearchCaption", "CurrentSearchProvider", "Transparent", "HasBackColor",
-                            "BackColor", "AcceptFocus", "AcceptTabs", "EraseBackground", "HasSearchMenu",
-                            "GraphicalStyle", "DisableLiveSearch"});
-    }
-
-    void classesToComeLeaveTheirOwnEntries()
-    {
-        QFETCH(QString, className);
-        QFETCH(QStringList, unbound);
-        QCOMPARE(LayoutClasses::instance().table(className).unboundProperties(), unbound);
-        QVERIFY(!LayoutClasses::instance().canCreate(className));
     }
 };
 

@@ -237,14 +237,26 @@ private Q_SLOTS:
                                                            {0, 0, 656, 663}, QStringLiteral("LTRB"), 0));
         // Made out of focus order, as the creation steps do.
         fw::CheckBox *c = box(QStringLiteral("c"), 1, 60, 12);
+        // A label between two boxes takes no focus, yet the chain runs on.
+        Values title = placed(QStringLiteral("title"), kNoIndex, QStringLiteral("panMain"), 1, {20, 50, 100, 17},
+                              QStringLiteral("LT"), 10);
+        title.append({QStringLiteral("Text"), QStringLiteral("Title")});
+        auto *label = window.make<fw::Label>("Label", QStringLiteral("title"), kNoIndex, title);
         fw::CheckBox *a = box(QStringLiteral("a"), 1, 20, 5);
         fw::CheckBox *other = box(QStringLiteral("other"), 2, 20, 0);
         fw::CheckBox *b = box(QStringLiteral("b"), 1, 40, 8);
-        QCOMPARE(window.builder.tabOrder(), QList<QWidget *>({window.panMain, a, b, c, other}));
+        QCOMPARE(window.builder.tabOrder(), QList<QWidget *>({window.panMain, a, b, label, c, other}));
         window.builder.applyTabOrder();
-        QCOMPARE(a->nextInFocusChain(), b);
-        QCOMPARE(b->nextInFocusChain(), c);
-        QCOMPARE(c->nextInFocusChain(), other);
+        // Along the focus chain from a (widgets that are no control, such as
+        // the pages, may lie between).
+        const QList<QWidget *> controls = {a, b, label, c, other};
+        QList<QWidget *> chain = {a};
+        for (QWidget *next = a->nextInFocusChain(); next != a; next = next->nextInFocusChain()) {
+            if (controls.contains(next))
+                chain.append(next);
+        }
+        QCOMPARE(chain, controls);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
 
     void aMemberThatCannotBeBuiltEndsTheBuild_data()
@@ -274,18 +286,21 @@ private Q_SLOTS:
 
     void aDescriptionNamingAnUnboundPropertyIsNotApplied()
     {
-        // A control of a class still to come, made by hand: its common
-        // entries apply, its own entries wait for their setters.
-        const PropertyTable &buttons = LayoutClasses::instance().table(u"UtilityButtonBar");
+        // A class whose own entry has no setter yet: its common entries
+        // apply, a description naming its own entry applies nothing.
+        PropertyTable probe(QStringLiteral("Probe"));
+        probe.add(QStringLiteral("HelpTag"), PropertyType::String, QString())
+            .add(QStringLiteral("Pending"), PropertyType::Boolean, false);
+        LayoutSetters::bindVisualCommon(probe);
         QWidget piece;
         const QByteArray common = LayoutDescription::encode({{QStringLiteral("HelpTag"), PropertyType::String,
                                                               QStringLiteral("Insert a variable")}});
-        buttons.apply(&piece, common);
+        probe.apply(&piece, common);
         QCOMPARE(piece.toolTip(), QStringLiteral("Insert a variable"));
         const QByteArray own = LayoutDescription::encode(
             {{QStringLiteral("HelpTag"), PropertyType::String, QStringLiteral("changed")},
-             {QStringLiteral("IsButton"), PropertyType::Boolean, false}});
-        QVERIFY_THROWS_EXCEPTION(LayoutDescriptionError, buttons.apply(&piece, own));
+             {QStringLiteral("Pending"), PropertyType::Boolean, false}});
+        QVERIFY_THROWS_EXCEPTION(LayoutDescriptionError, probe.apply(&piece, own));
         QCOMPARE(piece.toolTip(), QStringLiteral("Insert a variable")); // nothing applied
     }
 };

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -193,6 +194,40 @@ private Q_SLOTS:
         QCOMPARE(combo->ListCount(), 2);
         QCOMPARE(combo->RowTag(0), QVariant(7));
         QCOMPARE(combo->itemText(1), QStringLiteral("A && B"));
+        QVERIFY(combo->completer() == nullptr);
+    }
+
+    // The rows a layout gives, one a line, follow the rows there are and
+    // are offered, not chosen.
+    void initialValueRows()
+    {
+        auto *popup = m_window->add(new PopupMenuTVX);
+        auto *combo = m_window->add(new ComboBoxUndo);
+        combo->setText(QStringLiteral("typed.example.com"));
+        QSignalSpy popupChanges(popup, &QComboBox::currentIndexChanged);
+        popup->AddRowWithTagTVX(QStringLiteral("None"), -1, nullptr, false);
+        popup->setInitialValue(QStringLiteral("A\rB\r"));
+        combo->setInitialValue(QStringLiteral("Ready\r\nBounced\nSent"));
+        QCOMPARE(popup->ListCount(), 3);
+        QCOMPARE(popup->List(2), QStringLiteral("B"));
+        QCOMPARE(popup->RowTag(2), QVariant());
+        QCOMPARE(popup->ListIndex(), -1);
+        QCOMPARE(popupChanges.count(), 0);
+        QCOMPARE(combo->ListCount(), 3);
+        QCOMPARE(combo->itemText(2), QStringLiteral("Sent"));
+        QCOMPARE(combo->ListIndex(), -1);
+        QCOMPARE(combo->Text(), QStringLiteral("typed.example.com"));
+        QCOMPARE(combo->InitialValue(), QStringLiteral("Ready\r\nBounced\nSent"));
+    }
+
+    void comboAutoCompletion()
+    {
+        auto *combo = m_window->add(new ComboBoxUndo);
+        QVERIFY(!combo->AutoComplete());
+        combo->setAutoComplete(true);
+        QVERIFY(combo->AutoComplete());
+        QCOMPARE(combo->completer()->caseSensitivity(), Qt::CaseInsensitive);
+        combo->setAutoComplete(false);
         QVERIFY(combo->completer() == nullptr);
     }
 

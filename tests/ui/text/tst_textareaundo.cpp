@@ -227,6 +227,59 @@ private Q_SLOTS:
         QCOMPARE(m_area->SelStart(), 2);
     }
 
+    // A horizontal scroll bar lets long lines run on; without one they wrap
+    // at the area's width. A single-line area shows no bar at all.
+    void scrollBarsAndWrapping_data()
+    {
+        QTest::addColumn<bool>("multiLine");
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<int>("wrap");
+        QTest::addColumn<int>("horizontalPolicy");
+        QTest::addColumn<int>("verticalPolicy");
+        const int off = Qt::ScrollBarAlwaysOff, needed = Qt::ScrollBarAsNeeded;
+        QTest::newRow("editor") << true << false << true << int(QTextEdit::WidgetWidth) << off << needed;
+        QTest::newRow("coded editor") << true << true << true << int(QTextEdit::NoWrap) << needed << needed;
+        QTest::newRow("no bars") << true << false << false << int(QTextEdit::WidgetWidth) << off << off;
+        QTest::newRow("single line") << false << true << true << int(QTextEdit::NoWrap) << off << off;
+    }
+
+    void scrollBarsAndWrapping()
+    {
+        QFETCH(bool, multiLine);
+        QFETCH(bool, horizontal);
+        QFETCH(bool, vertical);
+        QFETCH(int, wrap);
+        QFETCH(int, horizontalPolicy);
+        QFETCH(int, verticalPolicy);
+        // In the order a layout sets them, and then the line setting again.
+        m_area->setMultiLine(multiLine);
+        m_area->setScrollBarHorizontal(horizontal);
+        m_area->setScrollBarVertical(vertical);
+        m_area->setMultiLine(multiLine);
+        QCOMPARE(int(m_area->lineWrapMode()), wrap);
+        QCOMPARE(int(m_area->horizontalScrollBarPolicy()), horizontalPolicy);
+        QCOMPARE(int(m_area->verticalScrollBarPolicy()), verticalPolicy);
+    }
+
+    void lookOfTheArea()
+    {
+        m_area->setBorder(false);
+        QCOMPARE(m_area->frameShape(), QFrame::NoFrame);
+        m_area->setBorder(true);
+        QVERIFY(m_area->Border());
+        m_area->setDefaultTextColor(QColor(0x10, 0x20, 0x30));
+        m_area->setBackColor(QColor(0xFF, 0xF0, 0xE0));
+        QCOMPARE(m_area->DefaultTextColor(), QColor(0x10, 0x20, 0x30));
+        QCOMPARE(m_area->BackColor(), QColor(0xFF, 0xF0, 0xE0));
+        // A disabled area dims whatever colours it was given.
+        QVERIFY(m_area->palette().color(QPalette::Disabled, QPalette::Text) != QColor(0x10, 0x20, 0x30));
+        m_area->setAcceptTabs(false);
+        QVERIFY(m_area->tabChangesFocus());
+        m_area->setAcceptTabs(true);
+        QVERIFY(m_area->AcceptTabs());
+    }
+
     void paragraphAlignments()
     {
         m_area->setStyledHtml(QStringLiteral("<p align=center>one</p><p align=right>two</p><p>three</p>"));

@@ -445,6 +445,16 @@ private Q_SLOTS:
         QVERIFY(!m_field->UseFocusRing);
     }
 
+    // The layouts give every field its colours; a disabled field still dims.
+    void aDisabledFieldDimsWhateverItsColours()
+    {
+        m_field->setTextColor(QColor(0, 0, 0));
+        m_field->setBackColor(QColor(0xFF, 0xFF, 0xFF));
+        QCOMPARE(m_field->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 0));
+        QVERIFY(m_field->palette().color(QPalette::Disabled, QPalette::Text) != QColor(0, 0, 0));
+        QVERIFY(m_field->palette().color(QPalette::Disabled, QPalette::Base) != QColor(0xFF, 0xFF, 0xFF));
+    }
+
     void selectAllIsOfferedUntilAllIsSelected()
     {
         QVERIFY(!enabledMenuItems().contains(QStringLiteral("EditSelectAll")));

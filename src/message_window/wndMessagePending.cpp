@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The handlers of composing, attachments, headers and the list pages, bound
+// by the layout and waiting for their work: each does nothing, and one that
+// answers answers as an unhandled event does.
+#include "message_window/wndMessage.h"
+
+void wndMessage::btnStyleBold_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleItalic_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleUnderline_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertLink_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertImage_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleSetBackgroundColor_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleAlignLeft_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleAlignCenter_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleAlignRight_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertDateObject_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertVariableData_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertAddressDataTo_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::txtMessageVisualHTML_SelChange(TextAreaUndo *) {}
+
+void wndMessage::txtMessageVisualHTML_LostFocus(TextAreaUndo *) {}
+
+void wndMessage::txtMessageVisualHTML_GotFocus(TextAreaUndo *) {}
+
+void wndMessage::btnStyleTextSize_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleTextColor_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleBoldHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleItalicHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleUnderlineHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleTextSizeHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleTextColorHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleAlignLeftHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleAlignCenterHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleAlignRightHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertAddressDataFromHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertVariableDataHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertDateObjectHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertImageHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertLinkHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleSetBackgroundColorHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertAddressDataToPlain_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertVariableDataPlain_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertDateObjectPlain_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertAddressDataFrom_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertAddressDataToHTML_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnStyleInsertAddressDataFromPlain_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::cvsAttachmentsAdd_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::cvsAttachmentsRemove_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnAttachmentsRemoveBroken_Action(TexturedButtonTVX *, qint32, qint32) {}
+
+void wndMessage::lstMessageAttachments_Open(SidebarListbox *) {}
+
+void wndMessage::lstMessageAttachments_DropObject(SidebarListbox *, const QStringList &) {}
+
+void wndMessage::lstMessageAttachments_Change(SidebarListbox *) {}
+
+bool wndMessage::lstMessageAttachments_KeyDown(SidebarListbox *, const QString &)
+{
+    return false;
+}
+
+void wndMessage::lstAdditionalHeaders_Change(SidebarListbox *) {}
+
+bool wndMessage::lstAdditionalHeaders_KeyDown(SidebarListbox *, const QString &)
+{
+    return false;
+}
+
+bool wndMessage::lstAdditionalHeaders_CellTextPaint(SidebarListbox *, Graphics &, qint32, qint32, qint32, qint32)
+{
+    return false;
+}
+
+void wndMessage::btnHeaderRemove_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnHeaderEdit_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnHeaderAdd_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::lstAddressLists_Change(SidebarListbox *) {}
+
+bool wndMessage::lstAddressLists_KeyDown(SidebarListbox *, const QString &)
+{
+    return false;
+}
+
+void wndMessage::lstAddressLists_DoubleClick(SidebarListbox *) {}
+
+void wndMessage::btnAddressListsCreate_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnAddressListsEdit_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnAddressListsDelete_Action(UtilityButtonBar *, qint32, qint32) {}
+
+bool wndMessage::barAddressListRecordSearch_PopulateDropDown(BlueSearchBar *, QMenu *&)
+{
+    return false;
+}
+
+void wndMessage::barAddressListRecordSearch_SearchBegin(BlueSearchBar *, const QString &) {}
+
+void wndMessage::lstAddressList_Records_Change(SidebarListbox *) {}
+
+bool wndMessage::lstAddressList_Records_KeyDown(SidebarListbox *, const QString &)
+{
+    return false;
+}
+
+bool wndMessage::lstAddressList_Records_CellBackgroundPaint(SidebarListbox *, Graphics &, qint32, qint32)
+{
+    return false;
+}
+
+void wndMessage::lstAddressList_Records_DoubleClick(SidebarListbox *) {}
+
+void wndMessage::btnAddressListRecord_Create_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnAddressListRecord_Edit_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnAddressListRecord_Delete_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnAddressListRecord_Menu_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnAddressListRecord_Import_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnAddressListRecord_Export_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnVariableListsCreate_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnVariableListsEdit_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnVariableListsDelete_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnVariableListRecord_Create_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnVariableListRecord_Edit_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnVariableListRecord_Delete_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnVariableListRecord_Import_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::btnVariableListRecord_Export_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::lstVariableLists_Change(SidebarListbox *) {}
+
+bool wndMessage::lstVariableLists_KeyDown(SidebarListbox *, const QString &)
+{
+    return false;
+}
+
+void wndMessage::lstVariableLists_DoubleClick(SidebarListbox *) {}
+
+void wndMessage::lstVariableList_Records_Change(SidebarListbox *) {}
+
+bool wndMessage::lstVariableList_Records_KeyDown(SidebarListbox *, const QString &)
+{
+    return false;
+}
+
+void wndMessage::lstVariableList_Records_DoubleClick(SidebarListbox *) {}
+
+void wndMessage::barVariableListRecordSearch_SearchBegin(BlueSearchBar *, const QString &) {}
+
+void wndMessage::cvsAttachmentsReveal_Action(UtilityButtonBar *, qint32, qint32) {}
+
+void wndMessage::tmrLoadAddressListRecords_Action(Timer *) {}
+
+void wndMessage::tmrLoadVariableListRecords_Action(Timer *) {}
+
+// ---- the style mirror and the record tables
+
+void wndMessage::UpdateVisualStlyeButtons() {}
+
+void wndMessage::AddressList_ReloadRecords() {}
+
+void wndMessage::VariableList_ReloadRecords() {}
+
+// ---- the Format menu: each answers that it handled the command
+
+bool wndMessage::_FormatBold_Action()
+{
+    return true;
+}
+
+bool wndMessage::_FormatItalic_Action()
+{
+    return true;
+}
+
+bool wndMessage::_FormatUnderline_Action()
+{
+    return true;
+}
+
+bool wndMessage::_FormatBigger_Action()
+{
+    return true;
+}
+
+bool wndMessage::_FormatSmaller_Action()
+{
+    return true;
+}
+
+bool wndMessage::_FormatAlignLeft_Action()
+{
+    return true;
+}
+
+bool wndMessage::_FormatAlignCenter_Action()
+{
+    return true;
+}
+
+bool wndMessage::_FormatAlignRight_Action()
+{
+    return true;
+}
+
+bool wndMessage::_FormatTextColor_Action()
+{
+    return true;
+}
+
+bool wndMessage::_FormatTextSize_Action()
+{
+    return true;
+}
+
+bool wndMessage::_FormatBackgroundColor_Action()
+{
+    return true;
+}
+
+bool wndMessage::_FormatShowFonts_Action()
+{
+    return true;
+}
+
+bool wndMessage::_DebugLineBreakAnalysis_Action()
+{
+    return true;
+}
