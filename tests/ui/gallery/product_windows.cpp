@@ -2,8 +2,11 @@
 // Opens one of the windows of crash and problem reporting, software update
 // and web notices, filled with sample content, for looking at it (and taking
 // screenshots) as a user would: product_windows crash | lastrun | support |
-// update | notice | history | download | handover. Nothing is sent.
+// update | notice | history | download | handover | updates. Nothing is
+// sent.
 #include "core/CorePreferences.h"
+#include "preferences/CoreWhiteLabelPreferences.h"
+#include "preferences/wndPreferences.h"
 #include "reporting/ccBugReporter.h"
 #include "reporting/wndBugReporter.h"
 #include "reporting/wndBugReporterFloating.h"
@@ -83,9 +86,18 @@ int main(int argc, char **argv)
         (new wndUpdateDownloaded(QStringLiteral("3.2"),
                                  FolderItem(QDir::home().filePath(QStringLiteral("Downloads/quillmarsh_3.2_amd64.deb")))))
             ->Show();
+    } else if (which == QLatin1String("updates")) {
+        // The Software Update page of the preferences; page 1 shows it busy.
+        CoreWhiteLabel::ShowPreferencesWindow();
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *preferences = qobject_cast<wndPreferences *>(window))
+                preferences->ChangeTitle(2, false);
+        }
+        if (page == 1)
+            CoreWhiteLabel::SoftwareUpdateProgress(40, 100, true, QStringLiteral("Checking..."));
     } else {
-        QTextStream(stderr) << "usage: product_windows crash|lastrun|support|update|notice|history|download|handover "
-                               "[page]\n";
+        QTextStream(stderr) << "usage: product_windows crash|lastrun|support|update|notice|history|download|handover"
+                               "|updates [page]\n";
         return 2;
     }
     return QApplication::exec();
