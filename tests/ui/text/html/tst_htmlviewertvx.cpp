@@ -6,6 +6,7 @@
 #include "ui/text/html/HTMLViewerTVX.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,20 @@ class TestHTMLViewerTVX : public QObject
     }
 
 private Q_SLOTS:
+    void editCommandsReachThePage()
+    {
+        HTMLViewerTVX viewer;
+        viewer.resize(300, 200);
+        viewer.show();
+        QVERIFY(loaded(viewer, QStringLiteral("<p>Release notes</p>")));
+        QVERIFY(!viewer.handleMenuItem(QStringLiteral("EditClear")));
+        QVERIFY(viewer.handleMenuItem(QStringLiteral("EditSelectAll")));
+        QTRY_VERIFY(viewer.hasSelection());
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(viewer.handleMenuItem(QStringLiteral("EditCopy")));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Release notes"));
+    }
+
     void pagesStayUntilTheViewerGoes()
     {
         auto viewer = std::make_unique<HTMLViewerTVX>();
