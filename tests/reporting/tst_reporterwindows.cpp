@@ -299,7 +299,8 @@ void TestReporterWindows::sendPostsTheForm()
     pane->btnSubmitReport()->click();
     QCOMPARE(pane->panMain()->Value(), 1);
     QVERIFY(pane->IsReporting());
-    QTRY_COMPARE(pane->panMain()->Value(), 2);
+    // The detailed system report runs the system's tools first.
+    QTRY_COMPARE_WITH_TIMEOUT(pane->panMain()->Value(), 2, 60000);
     QVERIFY(!pane->IsReporting());
     QCOMPARE(m_peer.requests().size(), before + 1);
 
@@ -356,6 +357,7 @@ void TestReporterWindows::replies()
         m_peer.answer(kPath, status, reply);
     }
     ccBugReporter *pane = filledForm(0);
+    pane->chkIncludeProfile()->setValue(false);
     MessageBoxRecorder boxes;
     UrlCatcher browser;
     pane->btnSubmitReport()->click();
@@ -379,6 +381,7 @@ void TestReporterWindows::closingDuringTheUpload()
     m_peer.script(kPath, QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
     const int before = m_peer.requests().size();
     ccBugReporter *pane = filledForm(1);
+    pane->chkIncludeProfile()->setValue(false);
     QPointer<ProblemReportSender> sender = pane->sktReport();
     MessageBoxRecorder boxes;
     pane->btnSubmitReport()->click();
