@@ -14,6 +14,7 @@
 #include "model/SharedMailState.h"
 #include "platform/gui/WindowRegistry.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/PlainAlert.h"
 #include "platform/system/ThunderbirdAccounts.h"
 #include "reporting/BugReporter.h"
 #include "ui/services/AboutWindow.h"
@@ -21,14 +22,14 @@
 #include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/windows/WindowTVX.h"
 #include "update/CoreWhiteLabel.h"
+#include "update/UpdateInterfaceHost.h"
 
 #include <QMenu>
 #include <QSessionManager>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdlib>
-#include <cxxabi.h>
-#include <typeinfo>
 
 namespace {
 
@@ -128,6 +129,17 @@ void App::installServices()
         [] { return static_cast<Engine::FontPaletteWindow *>(new wndFontList); },
     });
     wndAbout::setProductTexts(CoreWhiteLabel::ProductDescription(), CoreWhiteLabel::CopyrightNotice());
+    UpdateInterfaceHost::instance().install([this] { PerformAlmostQuit(); });
+    // The lower layers' alerts (the update checks' refusals and outcomes)
+    // become the program's own message boxes, with their bold header.
+    PlainAlert::setHandler([](const QString &text) {
+        QCoreApplication *application = QCoreApplication::instance();
+        const auto show = [text] { CoreBasicUI::MsgBoxTVX(text, false, true, false, nullptr); };
+        if (QThread::currentThread() == application->thread())
+            show();
+        else
+            QMetaObject::invokeMethod(application, show, Qt::BlockingQueuedConnection);
+    });
 }
 
 void App::Event_Open()
@@ -278,19 +290,9 @@ void App::checkWindows()
 
 // ---- exceptions
 
-QString App::exceptionClassName(const std::exception &exception)
+bool App::Event_UnhandledException(const std::exception *exception)
 {
-    const char *mangled = typeid(exception).name();
-    int status = 0;
-    char *demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
-    std::free(demangled);
-    return name;
-}
-
-bool App::Event_UnhandledException(const QString &exceptionClass, const QString &message)
-{
-    BugReporter::HandleCrash(QStringLiteral("RuntimeError"), exceptionClass, message, FolderItem(), QString());
+    BugReporter::HandleCrash(QStringLiteral("RuntimeError"), exception);
     endProcessAfterCrash();
     return true;
 }
@@ -299,12 +301,10 @@ void App::handleEscapedException()
 {
     try {
         throw;
-    } catch (const FWException &error) {
-        Event_UnhandledException(exceptionClassName(error), error.message());
     } catch (const std::exception &error) {
-        Event_UnhandledException(exceptionClassName(error), QString::fromLocal8Bit(error.what()));
+        Event_UnhandledException(&error);
     } catch (...) {
-        Event_UnhandledException(QStringLiteral("unknown exception"), QString());
+        Event_UnhandledException(nullptr);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
 class SingleInstance;
@@ -55,9 +56,9 @@ public:
 
     // ---- the application's events
     virtual void Event_Open();
-    // An exception nothing handled: the crash reporter, then the process
-    // ends with status 1.
-    virtual bool Event_UnhandledException(const QString &exceptionClass, const QString &message);
+    // An exception nothing handled (nullptr when it was none of the standard
+    // kind): the crash reporter, then the process ends with status 1.
+    virtual bool Event_UnhandledException(const std::exception *exception);
     virtual void Event_OpenDocument(const FolderItem &file);
     // True takes the event as handled. While a modal window is up the event
     // is held and handled again once the last modal window has closed.
@@ -136,9 +137,6 @@ public:
 
     // Requests held behind a modal window.
     qsizetype heldRequestCount() const { return m_heldEvents.size(); }
-
-    // The exception that escaped, as the crash reporter names it.
-    static QString exceptionClassName(const std::exception &exception);
 
 private:
     void AppInitFailed(const QString &message);

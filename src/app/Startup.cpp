@@ -14,9 +14,12 @@
 #include "ui/services/CoreBasicUIServices.h"
 #include "update/CoreBasicUIUpdates.h"
 #include "update/CoreWhiteLabel.h"
-#include "update/LegacyUpdateEngine.h"
 #include "update/TimerCheckWebGlobal.h"
-#include "update/WebNotices.h"
+#include "update/UpdateInterfaceHost.h"
+#include "update/core/LegacyUpdateEngine.h"
+#include "update/core/SparkleTVX.h"
+#include "update/core/UpdateCheckFrontEnd.h"
+#include "update/core/WebNotices.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -203,7 +206,9 @@ bool StandardInitialize()
         DebugLog::write(QStringLiteral("Debugging Enabled: ") + GlobalMethods::GetBundleName());
     if (!checkFreeSpace())
         return false;
-    CoreWhiteLabel::xWebNoticeChecker() = std::make_shared<WebNotices>();
+    auto notices = std::make_shared<WebNotices>();
+    notices->setHost(&UpdateInterfaceHost::instance());
+    CoreWhiteLabel::xWebNoticeChecker() = notices;
     if (!xStartupOptions.HasOnlineHelp) {
         hideMenuItem(QStringLiteral("HelpHelp"));
         hideMenuItem(QStringLiteral("OfficialHelpDivider"));
@@ -220,24 +225,31 @@ bool StandardInitialize()
 
 void StandardInitialize_ConfigureSU()
 {
+    CoreBasicUI::xSparkleChecker().reset();
+    UpdateCheckFrontEnd::setCheckers(nullptr, nullptr, false);
     if (!xStartupOptions.UpdateCheckingAllowed) {
+        CoreBasicUI::xUpdateChecker().reset();
         fw::MenuDispatcher &menus = fw::MenuDispatcher::instance();
         if (QAction *item = menus.item(QStringLiteral("HelpCheckforUpdates")))
             menus.closeItem(item);
         return;
     }
-    auto checker = std::make_shared<LegacyUpdateEngine>();
-    checker->Yield = true;
-    CoreBasicUI::xUpdateChecker() = checker;
+    auto engine = std::make_shared<LegacyUpdateEngine>();
+    engine->Yield = true;
+    CoreBasicUI::xUpdateChecker() = engine;
+    UpdateCheckFrontEnd::setCheckers(engine.get(), nullptr, false);
     if (!xStartupOptions.AllowSparkle)
         return;
-    const FolderItem framework = FolderItemExtension::GetFramework(QStringLiteral("Sparkle.framework"));
-    if (!framework || !framework.exists()) {
+    std::unique_ptr<AppcastUpdater> framework = AppcastUpdater::LoadFramework();
+    if (!framework) {
         DebugLog::write(QStringLiteral("Failed to load Sparkle updater framework as it could not be found!"));
         return;
     }
-    // No appcast updater framework can be loaded on this platform.
-    SparkleLoaded.store(false);
+    SparkleLoaded.store(true);
+    auto updater = std::make_shared<SparkleTVX>(std::move(framework));
+    updater->configure();
+    CoreBasicUI::xSparkleChecker() = updater;
+    UpdateCheckFrontEnd::setCheckers(engine.get(), updater.get(), true);
 }
 
 void Finalize()
@@ -246,6 +258,8 @@ void Finalize()
                               && xStartupOptions.UpdateCheckingAllowed;
     if (checkUpdates)
         CoreBasicUI::ShowCheckForUpdates(QString(), true);
+    if (const std::shared_ptr<SparkleTVX> &updater = CoreBasicUI::xSparkleChecker())
+        updater->updater().setAutomaticallyChecksForUpdates(checkUpdates);
     if (xStartupOptions.WebNoticeCheckingAllowed
         && !CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckDisabled")))
         CoreWhiteLabel::CheckForWebNotices();

@@ -38,9 +38,9 @@ QStringList documentArguments(const QStringList &arguments)
             try {
                 std::rethrow_exception(escaped);
             } catch (const std::exception &error) {
-                app->Event_UnhandledException(App::exceptionClassName(error), QString::fromLocal8Bit(error.what()));
+                app->Event_UnhandledException(&error);
             } catch (...) {
-                app->Event_UnhandledException(QStringLiteral("unknown exception"), QString());
+                app->Event_UnhandledException(nullptr);
             }
         }
     }

@@ -1,56 +1,96 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reporting/BugReporter.h"
 
-#include "platform/system/DebugLog.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
+#include "core/AppInfo.h"
+#include "platform/system/CrashCapture.h"
+#include "platform/system/NativeStack.h"
+#include "reporting/ccBugReporter.h"
+#include "reporting/core/CrashLogCheck.h"
+#include "reporting/core/CrashReportText.h"
+#include "reporting/wndBugReporter.h"
+#include "reporting/wndBugReporterFloating.h"
+#include "reporting/wndBugReporterInteractive.h"
 
-#include <QByteArray>
+#include <QDateTime>
+
+#include <memory>
 
 namespace BugReporter {
 
 namespace {
+
 constexpr qsizetype kReserveBytes = 1048576;
-QByteArray s_reserve;
-bool s_handled = false;
+const QString kApplicationName = QStringLiteral("Quillmarsh");
+
+std::unique_ptr<char[]> s_reserve;
+bool s_appCrashed = false;
+
+// Every opener: the text, the style, the pane's configuration.
+template<typename Window>
+Window *openReporter(const QString &crashLog, qint32 style)
+{
+    auto *window = new Window;
+    ccBugReporter *pane = window->myBugReporter();
+    pane->TheCrashLog = crashLog;
+    pane->ReporterStyle = style;
+    pane->ConfigureControls();
+    return window;
+}
+
 } // namespace
 
 void Initialize()
 {
-    if (!s_reserve.isEmpty())
-        return;
-    // Filled, so the pages are really taken now and not at the crash.
-    s_reserve = QByteArray(kReserveBytes, '\0');
+    // Never written: the pages are given back to the crash reporter, which
+    // needs memory of its own when the program may be short of it.
+    if (!s_reserve)
+        s_reserve.reset(new char[kReserveBytes]);
+    CrashCapture::install(CrashCapture::reportsFolder(),
+                          {kApplicationName, AppInfo::ShortVersion(), AppInfo::LongVersion()});
 }
 
 qsizetype ReservedBytes()
 {
-    return s_reserve.size();
+    return s_reserve ? kReserveBytes : 0;
 }
 
-void CrashLogCheck() {}
-
-void ShowInteractiveBugReporter() {}
-
-void HandleCrash(const QString &kind, const QString &exceptionClass, const QString &message,
-                 const FolderItem &file, const QString &extra)
+void CrashLogCheck()
 {
-    Q_UNUSED(file);
-    Q_UNUSED(extra);
-    if (s_handled)
+    const std::optional<QString> offer = ::CrashLogCheck::takeReportToOffer(
+        CrashCapture::reportsFolder(), kApplicationName, AppInfo::ShortVersion(), QDateTime::currentDateTimeUtc());
+    if (!offer)
         return;
-    s_handled = true;
-    // The reserve is given back first: the report needs memory of its own.
-    s_reserve = QByteArray();
-    const QString description = exceptionClass + QStringLiteral(": ") + message;
-    DebugLog::write(kind + QStringLiteral(": ") + description);
-    CoreBasicUI::MsgBoxTVX(QStringLiteral("Quillmarsh encountered an unexpected problem and must quit.\n\n")
-                               + description,
-                           false, true, false, nullptr);
+    openReporter<wndBugReporterFloating>(*offer, 1)->Show(QString(), false);
+}
+
+void ShowInteractiveBugReporter()
+{
+    openReporter<wndBugReporterInteractive>(QString(), 0)->Show(QString(), false);
+}
+
+void HandleCrash(const QString &kind, const std::exception *exception)
+{
+    if (s_appCrashed)
+        return;
+    s_appCrashed = true;
+    const QString text = CrashReportText::build(kind, exception, NativeStack::current(1)).text;
+    s_reserve.reset();
+    openReporter<wndBugReporter>(text, -1)->ShowModal();
 }
 
 bool HasHandledCrash()
 {
-    return s_handled;
+    return s_appCrashed;
+}
+
+QString Log(const QString &line)
+{
+    return CrashReportText::Log(line);
+}
+
+QString GetExceptionName(const std::exception &exception)
+{
+    return CrashReportText::GetExceptionName(exception);
 }
 
 } // namespace BugReporter

@@ -1,33 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FolderItem.h"
-
 #include <QString>
 
-// The crash reporter as the application shell calls it. It keeps a reserve
-// of memory for the moment a crash is reported, tells the user about a
-// crash once per run, and leaves crash logs and the problem-report window
-// to the crash-report windows.
+#include <exception>
+
+// The crash reporter as the application shell calls it: the crash capture
+// and a reserve of memory from start-up on, the modal crash reporter for an
+// exception nobody handled, the report of a hard crash of the last run,
+// and Contact Support.
 namespace BugReporter {
 
-// Reserves 1,048,576 bytes, unless a block is reserved already.
+// Reserves 1,048,576 bytes unless a block is held already, and installs the
+// crash capture into the crash-reports folder.
 void Initialize();
-// The size of the reserved block (0 before Initialize).
+// The size of the reserve held (0 before Initialize and after a crash).
 qsizetype ReservedBytes();
 
-// Looks for crash logs of earlier runs. There are none to offer yet.
+// Offers the newest report of a hard crash of this version, at most 14 days
+// old, in the floating reporter; every report of the program is deleted on
+// the way. Never shows an error.
 void CrashLogCheck();
-// Opens the problem-report window; there is none yet.
+// A new Contact Support window.
 void ShowInteractiveBugReporter();
 
-// Reports an exception that nothing handled: the first call of a run frees
-// the reserve, writes the exception's class and message to the system log
-// and shows them in a modal message box; later calls do nothing. Returns
-// when the box has been dismissed.
-void HandleCrash(const QString &kind, const QString &exceptionClass, const QString &message,
-                 const FolderItem &file, const QString &extra);
-// Whether HandleCrash has reported a crash in this run.
+// An exception nobody handled (exception may be nullptr): the first call of
+// a run writes the crash text's exception lines to the system log, gives
+// the reserve back and shows the crash text in the modal crash reporter;
+// it returns when the user has closed it. Later calls return at once.
+void HandleCrash(const QString &kind, const std::exception *exception);
+// Whether HandleCrash has run in this run.
 bool HasHandledCrash();
+
+// Writes the line to the system log and returns it.
+QString Log(const QString &line);
+QString GetExceptionName(const std::exception &exception);
 
 } // namespace BugReporter

@@ -3,15 +3,14 @@
 
 #include <QString>
 
-// The front end of the update check.
+// The front end of the update check, as the menu, the Check Now button and
+// start-up call it.
 namespace CoreBasicUI {
 
-// Starts an update check through the program's update checker. A
-// background check reports nothing; one the user asked for (background
-// false) tells the user what came of it. The text is not read.
+// Starts an update check with the appcast updater when one is loaded, else
+// with the version-check engine. A check the user asked for (background
+// false) is told in a message box why it cannot start; a background check
+// only when there is no checker at all. The text is not read.
 void ShowCheckForUpdates(const QString &unused, bool background);
-// How many checks were started in this run, in the background and by the
-// user.
-qint32 updateChecksStarted(bool background);
 
 } // namespace CoreBasicUI

@@ -2,13 +2,21 @@
 #include "update/CoreWhiteLabel.h"
 
 #include "files/FilePaths.h"
+#include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/WindowRegistry.h"
+#include "ui/services/BusinessAppMenuItemTVX.h"
 #include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/MenuItems.h"
-#include "update/WebNotices.h"
+#include "ui/text/html/HTMLViewerTVX.h"
+#include "update/core/BusinessApps.h"
+#include "update/core/ServiceAddresses.h"
+#include "update/core/WebNotices.h"
 #include "update/wndVersionHistory.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLocale>
 
 namespace CoreWhiteLabel {
 
@@ -66,8 +74,8 @@ QString CopyrightNotice()
 
 QUrl SupportPageURL()
 {
-    const FolderItem readMe = FolderItemExtension::GetLocalSupportFileTVX(false, QStringLiteral("README.md"));
-    return readMe ? QUrl::fromLocalFile(readMe.path()) : QUrl();
+    const QString address = ServiceAddresses::OnlineHelpURL();
+    return ServiceAddresses::isWebAddress(address) ? QUrl(address) : QUrl();
 }
 
 std::shared_ptr<WebNotices> &xWebNoticeChecker()
@@ -78,15 +86,18 @@ std::shared_ptr<WebNotices> &xWebNoticeChecker()
 
 void CheckForWebNotices()
 {
-    const std::shared_ptr<WebNotices> &checker = xWebNoticeChecker();
-    if (!checker || checker->isBusy())
-        return;
-    checker->requestCheck();
+    if (const std::shared_ptr<WebNotices> &checker = xWebNoticeChecker())
+        checker->CheckForWebNotices();
+}
+
+QString UpdateCheckURL()
+{
+    return ServiceAddresses::UpdateCheckURL();
 }
 
 QString UpdateCheckSparkleURL()
 {
-    return QString();
+    return ServiceAddresses::UpdateCheckSparkleURL();
 }
 
 void StartupExtras()
@@ -96,7 +107,23 @@ void StartupExtras()
 
 void CreateBusinessMenu()
 {
-    // The maker has no other applications on this platform: no menu.
+    const QList<BusinessApps::Item> items =
+        BusinessApps::find(QLocale().name(), QCoreApplication::applicationFilePath());
+    if (items.isEmpty())
+        return;
+    fw::MenuDispatcher &menus = fw::MenuDispatcher::instance();
+    QMenu *menu = menus.addMenu(QStringLiteral("TavrelMenu"), QStringLiteral("Tavrel"));
+    for (const BusinessApps::Item &app : items) {
+        auto *item = new BusinessAppMenuItemTVX(menu);
+        item->setObjectName(QStringLiteral("BusinessAppMenuItem"));
+        item->setText(fw::escapedMnemonicText(app.text));
+        item->Tag = QVariant::fromValue(FolderItem(app.entryFile));
+        item->BundleUID = app.bundleId;
+        item->setIcon(QIcon::fromTheme(app.iconName));
+        item->setCheckable(app.checked);
+        item->setChecked(app.checked);
+        menus.appendItem(menu, item);
+    }
 }
 
 void EnableHelpMenuItems()
@@ -111,17 +138,25 @@ void EnableHelpMenuItems()
 void ShowReleaseNotes()
 {
     const FolderItem history = FolderItemExtension::GetLocalSupportFileTVX(false, QStringLiteral("versionhistory.html"));
+    // Told even while a history window is open: the file has gone since.
     if (!history || !history.exists()) {
-        CoreBasicUI::MsgBoxTVX(QStringLiteral("The version history could not be found.\n\n"
-                                              "This copy of Quillmarsh is likely damaged. Please download and "
-                                              "install a fresh copy from the Tavrel Software, Inc. web site."),
+        CoreBasicUI::MsgBoxTVX(QStringLiteral("Failed to locate the version history for this product.\n\n"
+                                              "Please redownload and install this application. If the problem "
+                                              "persists, please contact ")
+                                   + CompanyName() + QStringLiteral("."),
                                false, true, false, nullptr);
         return;
     }
-    wndVersionHistory *window = openWindow<wndVersionHistory>();
-    if (!window)
-        window = new wndVersionHistory;
-    window->showFile(history);
+    if (wndVersionHistory *open = openWindow<wndVersionHistory>()) {
+        // Brought forward as it is, without loading the page again.
+        open->show();
+        open->raise();
+        open->activateWindow();
+        fw::WindowRegistry::instance().bringToFront(open);
+        return;
+    }
+    auto *window = new wndVersionHistory;
+    window->htmlMessage()->load(QUrl::fromLocalFile(history.path()));
     window->Show(QString(), false);
 }
 

@@ -11,8 +11,9 @@
 class WebNotices;
 
 // The product's identity and the services that carry it: names and texts,
-// the Help menu, the version history, the preferences window and the web
-// notices.
+// the service addresses, the Help menu, the version history, the
+// preferences window, the web notices and the menu of the maker's other
+// programs.
 namespace CoreWhiteLabel {
 
 QString ProductName();
@@ -21,19 +22,24 @@ QString CompanyName();
 QString ProductDescription();
 // The rights line of the About window; "[THIS_YEAR]" stands for the year.
 QString CopyrightNotice();
-// Where Help leads: the read-me installed with the program.
+// Where Help leads: the product's online help (the preference
+// OnlineHelpAddress); an invalid address when it is no web address.
 QUrl SupportPageURL();
 
 // The web-notice client, created by start-up.
 std::shared_ptr<WebNotices> &xWebNoticeChecker();
 // Asks for the web notices of this product, unless a check is running.
 void CheckForWebNotices();
-// The address of the appcast feed of this product.
+// The version check's request and the appcast feed, with this run's
+// version and system.
+QString UpdateCheckURL();
 QString UpdateCheckSparkleURL();
 
-// Start-up's additions to the menu bar: the menu of the maker's other
-// applications, when any is installed.
+// Start-up's addition to the menu bar: the menu of the maker's programs.
 void StartupExtras();
+// A menu "Tavrel" at the end of the menu bar, listing the maker's programs
+// installed here and used by this user, the running one checked; no menu
+// when there is none.
 void CreateBusinessMenu();
 
 // The application's enabling pass of the Help menu: Check for Updates
@@ -41,7 +47,7 @@ void CreateBusinessMenu();
 // Version History (while it exists) and Contact Support.
 void EnableHelpMenuItems();
 
-// Shows the version history, or says that it is missing.
+// Shows the version history in its one window, or says that it is missing.
 void ShowReleaseNotes();
 
 } // namespace CoreWhiteLabel

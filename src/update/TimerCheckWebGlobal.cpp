@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/TimerCheckWebGlobal.h"
 
-#include "core/CorePreferences.h"
 #include "core/Startup.h"
-#include "update/CoreBasicUIUpdates.h"
 #include "update/CoreWhiteLabel.h"
+#include "update/core/UpdateCheckFrontEnd.h"
+#include "update/core/WebNotices.h"
 
 TimerCheckWebGlobal::TimerCheckWebGlobal(QObject *parent)
     : Timer(parent)
@@ -13,10 +13,6 @@ TimerCheckWebGlobal::TimerCheckWebGlobal(QObject *parent)
 
 void TimerCheckWebGlobal::Action()
 {
-    if (!Startup::ApplicationStartupHandled.load())
-        return;
-    if (CorePreferences::GetPrefsBoolValue(QStringLiteral("CheckUpdatesAtStartup")))
-        CoreBasicUI::ShowCheckForUpdates(QString(), true);
-    if (!CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckDisabled")))
-        CoreWhiteLabel::CheckForWebNotices();
+    UpdateCheckFrontEnd::TimerCheckWebGlobal(Startup::ApplicationStartupHandled.load(),
+                                             CoreWhiteLabel::xWebNoticeChecker().get());
 }

@@ -1,26 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/wndVersionHistory.h"
 
+#include "ui/layout/ControlAnchors.h"
+#include "ui/layout/WindowContentSize.h"
 #include "ui/text/html/HTMLViewerTVX.h"
 
-#include <QUrl>
-#include <QVBoxLayout>
+namespace {
+constexpr QSize kDesignSize(600, 400);
+} // namespace
 
 wndVersionHistory::wndVersionHistory(QWidget *parent)
-    : WindowTVX(parent, fw::FrameType::Document, true)
+    : WindowTVX(parent, fw::FrameType::Floating, true)
 {
     setObjectName(QStringLiteral("wndVersionHistory"));
     setWindowTitle(QStringLiteral("Version History"));
-    resize(600, 500);
+    WindowContentSize::of(this)->setContent(kDesignSize, QSize(64, 64), QSize(32000, 32000));
     // Its links open in the desktop's browser.
     m_viewer = new HTMLViewerTVX(contentArea());
-    m_viewer->setObjectName(QStringLiteral("htmlViewer"));
-    auto *layout = new QVBoxLayout(contentArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_viewer);
-}
-
-void wndVersionHistory::showFile(const FolderItem &file)
-{
-    m_viewer->load(QUrl::fromLocalFile(file.path()));
+    m_viewer->setObjectName(QStringLiteral("htmlMessage"));
+    ControlAnchors::of(contentArea())->setDesignSize(kDesignSize);
+    ControlAnchors::anchor(m_viewer, QRect(QPoint(0, 0), kDesignSize), u"LTRB");
+    SetWindowCenterTVX();
 }

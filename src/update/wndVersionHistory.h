@@ -5,7 +5,7 @@
 
 class HTMLViewerTVX;
 
-// The single window that shows the version history.
+// The floating window of the version history; at most one is open.
 class wndVersionHistory : public WindowTVX
 {
     Q_OBJECT
@@ -13,8 +13,8 @@ class wndVersionHistory : public WindowTVX
 public:
     explicit wndVersionHistory(QWidget *parent = nullptr);
 
-    void showFile(const FolderItem &file);
-    HTMLViewerTVX *viewer() const { return m_viewer; }
+    // Fills the window at every size.
+    HTMLViewerTVX *htmlMessage() const { return m_viewer; }
 
 private:
     HTMLViewerTVX *m_viewer = nullptr;

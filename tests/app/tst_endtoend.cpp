@@ -20,6 +20,7 @@ QProcessEnvironment environmentIn(const QString &root, const QString &config)
     environment.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/home/.local/share"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/home/.local/state"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return environment;
@@ -67,13 +68,24 @@ private Q_SLOTS:
         const QString preferences = config + QLatin1Char('/') + kId + QLatin1Char('/') + kId + QStringLiteral(".plist");
         const QString socket = root.filePath(QStringLiteral("run/")) + kId + QLatin1Char('/') + kId;
 
+        // The maker's services are a port where nobody listens, so the
+        // launch checks stay on this machine.
+        QVERIFY(QDir().mkpath(QFileInfo(preferences).absolutePath()));
+        QFile settings(preferences);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                       "<key>UpdateCheckAddress</key><string>http://127.0.0.1:9/versioncheck</string>"
+                       "<key>WebNoticesAddress</key><string>http://127.0.0.1:9/notices</string>"
+                       "</dict></plist>");
+        settings.close();
+
         QProcess first;
         first.setProcessEnvironment(environmentIn(root.path(), config));
         first.setProcessChannelMode(QProcess::ForwardedChannels);
         first.start(QStringLiteral(QM_PROGRAM), {});
         QVERIFY(first.waitForStarted());
-        // Started when it listens and has loaded its preferences.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket) && QFileInfo::exists(preferences), 20000);
+        // Started when it listens; requests wait until its start-up is done.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 20000);
 
         const QString document = root.filePath(QStringLiteral("Spring Letter.qmmsg"));
         QFile created(document);

@@ -328,7 +328,7 @@ private Q_SLOTS:
         MessageBoxes boxes;
         QVERIFY(App::instance()->handleMenuItem(QStringLiteral("HelpReleaseNotes")));
         QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY(boxes.texts.first().startsWith(QLatin1String("The version history could not be found.")));
+        QVERIFY(boxes.texts.first().startsWith(QLatin1String("Failed to locate the version history for this product.")));
     }
 
     void aClosedItemIsGone()

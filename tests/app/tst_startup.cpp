@@ -9,23 +9,29 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/prefs/PlistStore.h"
 #include "reporting/BugReporter.h"
+#include "reporting/ccBugReporter.h"
+#include "reporting/wndBugReporter.h"
+#include "support/HttpPeer.h"
 #include "support/LogRecorder.h"
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/windows/WindowTVX.h"
-#include "update/CoreBasicUIUpdates.h"
 #include "update/CoreWhiteLabel.h"
-#include "update/LegacyUpdateEngine.h"
 #include "update/TimerCheckWebGlobal.h"
-#include "update/WebNotices.h"
+#include "update/core/LegacyUpdateEngine.h"
+#include "update/core/WebNotices.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
+
+const QString kVersionCheck = QStringLiteral("/postback/versioncheck.php");
+const QString kNotices = QStringLiteral("/postback/checkannouncements.php");
 
 const QString kDamagedAdvice = QStringLiteral(
     "\n\nThis copy of Quillmarsh is likely damaged. Please download and install a fresh copy from the Tavrel "
@@ -71,6 +77,8 @@ class TestStartup : public QObject
     Q_OBJECT
 
     QTemporaryDir m_support;
+    // The maker's services, so that no check of start-up leaves the machine.
+    HttpPeer m_services;
     Startup::VolumeSpace m_space{200000000, QStringLiteral("Root")};
     FolderItem m_executable;
     std::optional<FWDate> m_buildDate = FWDate::fromTotalSeconds(3517300751.0);
@@ -87,12 +95,29 @@ class TestStartup : public QObject
         });
     }
 
+    int requestsTo(const QString &path) const
+    {
+        int count = 0;
+        for (const HttpPeer::Request &request : m_services.requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    }
+
+    // Both checkers have their answers.
+    static bool checksDone()
+    {
+        const std::shared_ptr<LegacyUpdateEngine> &engine = CoreBasicUI::xUpdateChecker();
+        const std::shared_ptr<WebNotices> &notices = CoreWhiteLabel::xWebNoticeChecker();
+        return (!engine || !engine->IsConnected()) && (!notices || !notices->IsConnected());
+    }
+
     void inventory(const QByteArray &lines) { writeFile(m_support.filePath(QStringLiteral("ResourceInventory.txt")), lines); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_support.isValid());
+        QVERIFY2(m_services.start(), qPrintable(m_services.error()));
         m_executable = FolderItem(QCoreApplication::applicationFilePath());
         installProbes();
         MainMenuBar::instance();
@@ -189,7 +214,11 @@ private Q_SLOTS:
     {
         // Debugging was switched on in an earlier run.
         writeFile(PlistStore::ownDomainFilePath(),
-                  "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ShowDebugMenu</key><true/></dict></plist>");
+                  "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ShowDebugMenu</key><true/>"
+                  "<key>UpdateCheckAddress</key><string>"
+                      + m_services.url(kVersionCheck).toUtf8()
+                      + "</string><key>WebNoticesAddress</key><string>" + m_services.url(kNotices).toUtf8()
+                      + "</string></dict></plist>");
         QVERIFY(!GlobalMethods::DebuggingEnabledTVX());
         LogRecorder log;
         MessageBoxes boxes;
@@ -215,9 +244,13 @@ private Q_SLOTS:
         QVERIFY(CoreBasicUI::xUpdateChecker());
         QVERIFY(CoreBasicUI::xUpdateChecker()->Yield);
         QVERIFY(!CoreBasicUI::xSparkleChecker());
-        QCOMPARE(CoreBasicUI::updateChecksStarted(true), 1);
         QVERIFY(CoreWhiteLabel::xWebNoticeChecker());
-        QCOMPARE(CoreWhiteLabel::xWebNoticeChecker()->checksRequested(), 1);
+        // The launch checks: one update check and one notice check.
+        QTRY_VERIFY(checksDone());
+        QCOMPARE(requestsTo(kVersionCheck), 1);
+        QCOMPARE(requestsTo(kNotices), 1);
+        QCOMPARE(CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateLastMsg")),
+                 QStringLiteral("Software Update XML could not be parsed."));
         // No updater framework was looked for, so nothing was logged of it.
         for (const QString &line : log.logLines())
             QVERIFY(!line.contains(QLatin1String("Sparkle")));
@@ -229,22 +262,24 @@ private Q_SLOTS:
         QVERIFY(timer);
         QCOMPARE(timer->period(), 14400000);
         QCOMPARE(timer->mode(), qint32(Timer::ModeMultiple));
-        const qint32 updates = CoreBasicUI::updateChecksStarted(true);
-        const qint32 notices = CoreWhiteLabel::xWebNoticeChecker()->checksRequested();
+        QTRY_VERIFY(checksDone());
+        const int updates = requestsTo(kVersionCheck);
+        const int notices = requestsTo(kNotices);
         timer->Action();
-        QCOMPARE(CoreBasicUI::updateChecksStarted(true), updates + 1);
-        QCOMPARE(CoreWhiteLabel::xWebNoticeChecker()->checksRequested(), notices + 1);
+        QTRY_VERIFY(checksDone());
+        QCOMPARE(requestsTo(kVersionCheck), updates + 1);
+        QCOMPARE(requestsTo(kNotices), notices + 1);
         CorePreferences::SetPrefsValue(QStringLiteral("CheckUpdatesAtStartup"), false);
         CorePreferences::SetPrefsValue(QStringLiteral("WebNoticesCheckDisabled"), true);
         timer->Action();
-        QCOMPARE(CoreBasicUI::updateChecksStarted(true), updates + 1);
-        QCOMPARE(CoreWhiteLabel::xWebNoticeChecker()->checksRequested(), notices + 1);
         CorePreferences::SetPrefsValue(QStringLiteral("CheckUpdatesAtStartup"), true);
         CorePreferences::SetPrefsValue(QStringLiteral("WebNoticesCheckDisabled"), false);
         Startup::ApplicationStartupHandled = false;
         timer->Action();
-        QCOMPARE(CoreBasicUI::updateChecksStarted(true), updates + 1);
         Startup::ApplicationStartupHandled = true;
+        QVERIFY(checksDone());
+        QCOMPARE(requestsTo(kVersionCheck), updates + 1);
+        QCOMPARE(requestsTo(kNotices), notices + 1);
     }
 
     void aFailedInstallationCheckStopsTheSequence_data()
@@ -308,10 +343,12 @@ private Q_SLOTS:
         // The Help menu's enabling goes on without it.
         fw::MenuDispatcher::instance().runEnablingPass();
         QVERIFY(fw::MenuDispatcher::instance().item(QStringLiteral("HelpAbout"))->isEnabled());
-        const qint32 checks = CoreBasicUI::updateChecksStarted(true);
+        QTRY_VERIFY(checksDone());
+        const int checks = requestsTo(kVersionCheck);
         Startup::HaltedDocuments.clear();
         Startup::Finalize();
-        QCOMPARE(CoreBasicUI::updateChecksStarted(true), checks);
+        QTRY_VERIFY(checksDone());
+        QCOMPARE(requestsTo(kVersionCheck), checks);
     }
 
     void quittingStopsAtAWindowThatStaysOpen()
@@ -349,15 +386,23 @@ private Q_SLOTS:
     {
         QList<int> exits;
         const App::ExitFunction previous = App::setCrashExitFunction([&](int code) { exits.append(code); });
-        MessageBoxes boxes;
+        QStringList reports;
+        const WindowTVX::ModalHook previousHook = WindowTVX::setModalHook([&](WindowTVX *window) {
+            auto *reporter = qobject_cast<wndBugReporter *>(window);
+            QVERIFY(reporter);
+            reports.append(reporter->myBugReporter()->TheCrashLog);
+            reporter->myBugReporter()->btnCloseQuitFirstPage()->click();
+        });
         QTimer::singleShot(0, [] { throw NilObjectException(QStringLiteral("No list")); });
         QTRY_COMPARE(exits, QList<int>{1});
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Quillmarsh encountered an unexpected problem and must quit."
-                                                         "\n\nNilObjectException: No list")});
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first().startsWith(
+            QLatin1String("------> AF Stack: Begin <------\nException Type: NilObjectException\nMessage: No list\n")));
         QVERIFY(BugReporter::HasHandledCrash());
         QTimer::singleShot(0, [] { throw std::runtime_error("again"); });
         QTRY_COMPARE(exits, (QList<int>{1, 1}));
-        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(reports.size(), 1);
+        WindowTVX::setModalHook(previousHook);
         App::setCrashExitFunction(previous);
     }
 };

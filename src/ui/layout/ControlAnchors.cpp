@@ -59,6 +59,13 @@ void ControlAnchors::add(QWidget *child, const QRect &designRect, AnchorLocks lo
     place(m_children.last(), m_parent->size());
 }
 
+void ControlAnchors::anchor(QWidget *child, const QRect &designRect, QStringView locks)
+{
+    of(child->parentWidget())
+        ->add(child, designRect,
+              {locks.contains(u'L'), locks.contains(u'T'), locks.contains(u'R'), locks.contains(u'B')});
+}
+
 void ControlAnchors::addFilling(QWidget *child)
 {
     remove(child);

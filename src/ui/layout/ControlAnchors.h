@@ -44,6 +44,9 @@ public:
     // parent's design size) and puts it in place for the parent's present
     // size. Adding a child again replaces its anchors.
     void add(QWidget *child, const QRect &designRect, AnchorLocks locks);
+    // The same through the child's parent, the locks written as the edges'
+    // letters ("LTRB", "LB", "" ...), as the windows' control tables give them.
+    static void anchor(QWidget *child, const QRect &designRect, QStringView locks);
     // A child that always fills the whole parent (the pages of a page panel).
     void addFilling(QWidget *child);
     void remove(QWidget *child);

@@ -78,6 +78,15 @@ void WindowContentSize::setContentMaximumHeight(qint32 height)
     applyLimits(chromeHeight());
 }
 
+void WindowContentSize::setContent(const QSize &size, const QSize &minimum, const QSize &maximum)
+{
+    m_minimum = minimum;
+    m_maximum = maximum;
+    applyLimits(chromeHeight());
+    setContentWidth(size.width());
+    setContentHeight(size.height());
+}
+
 void WindowContentSize::applyLimits(qint32 chrome)
 {
     m_window->setMinimumSize(m_minimum.width(), plus(m_minimum.height(), chrome));

@@ -33,6 +33,10 @@ public:
     void setContentMaximumWidth(qint32 width);
     void setContentMaximumHeight(qint32 height);
 
+    // The content's size and its limits at once, as a window's layout
+    // gives them.
+    void setContent(const QSize &size, const QSize &minimum, const QSize &maximum);
+
     // Sets the window's limits from the content limits and what stands
     // above the content now, and keeps the content's size.
     void refresh();

@@ -6,28 +6,17 @@
 
 #include "core/CorePreferences.h"
 #include "support/HttpPeer.h"
+#include "support/ReleaseSigning.h"
 #include "update/core/PackageDownloader.h"
 #include "update/core/PackageSignature.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-bool openssl(const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(QStringLiteral("openssl"), arguments);
-    if (!process.waitForFinished(30'000) || process.exitCode() != 0)
-        return false;
-    if (output)
-        *output = process.readAllStandardOutput();
-    return true;
-}
 
 QStringList folderEntries()
 {
@@ -52,11 +41,12 @@ private Q_SLOTS:
     void signingKey();
 
 private:
-    QByteArray sign(const QByteArray &content);
+    QByteArray sign(const QByteArray &content) const { return m_key.sign(content); }
     void publish(const QString &path, const QByteArray &content, const QByteArray &signature);
 
     QTemporaryDir m_dir;
     HttpPeer m_peer;
+    ReleaseSigning m_key;
     QByteArray m_publicKey;
     QByteArray m_package;
 };
@@ -65,13 +55,8 @@ void TestPackageDownloader::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(m_peer.start(), qPrintable(m_peer.error()));
-    const QString key = m_dir.filePath(QStringLiteral("key.pem"));
-    QByteArray der;
-    QVERIFY(openssl({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"), QStringLiteral("-out"), key}));
-    QVERIFY(openssl({QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"), QStringLiteral("-outform"),
-                     QStringLiteral("DER")},
-                    &der));
-    m_publicKey = der.right(32);
+    QVERIFY(m_key.create(m_dir.path()));
+    m_publicKey = m_key.publicKey();
     for (int i = 0; i < 300'000; ++i)
         m_package.append(char((i * 7) % 256));
 }
@@ -83,21 +68,6 @@ void TestPackageDownloader::init()
     QDir folder(PackageDownloader::downloadFolder());
     for (const QString &entry : folderEntries())
         folder.remove(entry);
-}
-
-QByteArray TestPackageDownloader::sign(const QByteArray &content)
-{
-    const QString input = m_dir.filePath(QStringLiteral("to-sign"));
-    QFile file(input);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(content);
-    file.close();
-    QByteArray signature;
-    openssl({QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
-             m_dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-in"), input},
-            &signature);
-    return signature;
 }
 
 void TestPackageDownloader::publish(const QString &path, const QByteArray &content, const QByteArray &signature)

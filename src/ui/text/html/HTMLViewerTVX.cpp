@@ -6,6 +6,7 @@
 #include "files/TextFiles.h"
 #include "platform/system/DebugLog.h"
 #include "ui/services/CoreBasicUIMessageBox.h"
+#include "ui/services/MenuItems.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -95,6 +96,31 @@ void HTMLViewerTVX::LoadTemporaryPageTVX(const QString &html)
     }
     load(QUrl::fromLocalFile(file.path()));
     xLoadTempPages.append(file);
+}
+
+void HTMLViewerTVX::enableMenuItems()
+{
+    if (QAction *copy = MenuItems::ItemNamed(QStringLiteral("EditCopy")); copy && hasSelection())
+        copy->setEnabled(true);
+    if (QAction *selectAll = MenuItems::EditSelectAll())
+        selectAll->setEnabled(true);
+}
+
+bool HTMLViewerTVX::handleMenuItem(const QString &name)
+{
+    static const QList<std::pair<QString, QWebEnginePage::WebAction>> actions = {
+        {QStringLiteral("EditCopy"), QWebEnginePage::Copy},
+        {QStringLiteral("EditCut"), QWebEnginePage::Cut},
+        {QStringLiteral("EditPaste"), QWebEnginePage::Paste},
+        {QStringLiteral("EditSelectAll"), QWebEnginePage::SelectAll},
+    };
+    for (const auto &[item, action] : actions) {
+        if (name == item) {
+            triggerPageAction(action);
+            return true;
+        }
+    }
+    return false;
 }
 
 void HTMLViewerTVX::Destructor()

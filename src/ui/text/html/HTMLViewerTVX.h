@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/FolderItem.h"
+#include "platform/gui/MenuDispatcher.h"
 
 #include <QList>
 #include <QUrl>
@@ -32,7 +33,9 @@ public:
 // A web view that shows HTML text through temporary files: each page is
 // written to a file of its own, readable by the user alone, and every file
 // the viewer loaded is deleted when the viewer goes (the last one first).
-class HTMLViewerTVX : public QWebEngineView
+// While it has the focus the Edit menu's Copy, Cut, Paste and Select All go
+// to the page; Copy (with a selection) and Select All are enabled.
+class HTMLViewerTVX : public QWebEngineView, public fw::MenuTarget
 {
     Q_OBJECT
 
@@ -46,6 +49,9 @@ public:
 
     // The files loaded so far, first to last.
     const QList<FolderItem> &temporaryPages() const { return xLoadTempPages; }
+
+    void enableMenuItems() override;
+    bool handleMenuItem(const QString &name) override;
 
 private:
     void Destructor();

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/LogRecorder.h"
+#include "support/WebEngineTestMain.h"
 #include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/MessageBoxWindows.h"
 #include "ui/text/html/HTMLViewerTVX.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +42,20 @@ class TestHTMLViewerTVX : public QObject
     }
 
 private Q_SLOTS:
+    void editCommandsReachThePage()
+    {
+        HTMLViewerTVX viewer;
+        viewer.resize(300, 200);
+        viewer.show();
+        QVERIFY(loaded(viewer, QStringLiteral("<p>Release notes</p>")));
+        QVERIFY(!viewer.handleMenuItem(QStringLiteral("EditClear")));
+        QVERIFY(viewer.handleMenuItem(QStringLiteral("EditSelectAll")));
+        QTRY_VERIFY(viewer.hasSelection());
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(viewer.handleMenuItem(QStringLiteral("EditCopy")));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Release notes"));
+    }
+
     void pagesStayUntilTheViewerGoes()
     {
         auto viewer = std::make_unique<HTMLViewerTVX>();
@@ -162,15 +178,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The web engine needs both before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication app(argc, argv);
-    TestHTMLViewerTVX test;
-    return QTest::qExec(&test, argc, argv);
-}
+QM_WEBENGINE_TEST_MAIN(TestHTMLViewerTVX)
 
 #include "tst_htmlviewertvx.moc"

@@ -1,7 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-#include "update/LegacyUpdateEngine.h"
-
-LegacyUpdateEngine::LegacyUpdateEngine(QObject *parent)
-    : QObject(parent)
-{
-}
