@@ -3,6 +3,8 @@
 
 #include "core/FWDate.h"
 #include "message_dialogs/MessageDialogHost.h"
+#include "message_window/MessageChildWindows.h"
+#include "message_window/MessageListTables.h"
 #include "message_window/MessageWindowControls.h"
 #include "message_window/document/MessageDocument.h"
 #include "model/QMAddressList.h"
@@ -22,6 +24,7 @@
 class AKMoveTask;
 class Graphics;
 class QMenu;
+class QMessageBox;
 
 // The document window of one mailing. The application makes one, still
 // hidden, for every document it opens or starts, calls SetupToolbar, then
@@ -118,6 +121,34 @@ public:
     // The pane switch animates the window to the new size over this many
     // seconds.
     static constexpr double kPaneResizeSeconds = 0.2;
+
+    // ---- the list pages (wndMessageAddressLists.cpp and the files beside it)
+    // Installs the factory of one kind of window the list pages open;
+    // returns the previous one. An empty factory makes the command beep.
+    static MessageChildWindowFactory setChildWindowFactory(MessageChildWindowKind kind,
+                                                           MessageChildWindowFactory factory);
+    // How a delete question is answered: the box, shown window-modal over
+    // the window and held in wMsg, answers true for "&Delete". Tests answer
+    // instead, while the box is held; returns the previous hook.
+    using DeleteQuestionHook = std::function<bool(QMessageBox *box)>;
+    static DeleteQuestionHook setDeleteQuestionHook(DeleteQuestionHook hook);
+    // True while a delete question of the window is open.
+    bool isAsking() const { return bool(wMsg); }
+
+    void AddressLists_Create();
+    void AddressLists_Edit();
+    void AddressLists_DeleteSelected();
+    void UpdateAddressRecordCount();
+    void AddressList_RecordCreate();
+    void AddressList_RecordEdit();
+    void AddressList_RecordDelete();
+    void VariableLists_Create();
+    void VariableLists_Edit();
+    void VariableLists_DeleteSelected();
+    void UpdateVariableCount();
+    void VariableList_RecordCreate();
+    void VariableList_RecordEdit();
+    void VariableList_RecordDelete();
 
 protected:
     // ---- events of the window base
@@ -383,6 +414,24 @@ private:
     PaneLimits paneLimits(qint32 pane) const;
     void applyLimits(const PaneLimits &limits);
 
+    // ---- the list pages
+    // Reloads the record table; a search reuses the list's search texts.
+    void reloadAddressRecords(bool listChanged);
+    void reloadVariableRecords(bool listChanged);
+    QString addressCell(int row, int column) const;
+    int addressCellLength(int row, int column) const;
+    QVariant addressRowTag(int row) const;
+    // The tags of the selected rows, from the last row to the first.
+    static QList<qint32> selectedTags(SidebarListbox *table);
+    // Asks the question in wMsg; true for "&Delete".
+    bool askToDelete(const QString &question);
+    void openChildWindow(MessageChildWindowKind kind, bool addressListMode);
+    // The record tools: the menu, and the operation of the item chosen.
+    void showRecordTools();
+    bool runRecordTool(const QString &tag, const QString &status);
+    void stopAddressLoader();
+    void stopVariableLoader();
+
     // ---- the server choices (wndMessageDeliver.cpp)
     void chooseServer(ComboBoxUndo *box, TextFieldUndo *port, TextFieldUndo *username, TextFieldUndo *password,
                       PopupMenuTVX *encryption, const QString &defaultPort);
@@ -398,6 +447,9 @@ private:
     RecordFilterPane xThreadLoadVariableListRecords;
     bool VariableListFirstLoad = false;
     bool AddressListFirstLoad = false;
+    // The rows of the two record tables.
+    AddressTableRows m_addressRows;
+    ValueTableRows m_valueRows;
 
     QHash<QString, std::function<bool()>> m_menuHandlers;
     bool m_beingPlaced = false;

@@ -5,7 +5,9 @@
 #include "message_window/wndMessage.h"
 
 #include "model/RecordIds.h"
+#include "ui/services/ExtensionMenu.h"
 
+#include <QCollator>
 #include <QMenu>
 
 #include <algorithm>
@@ -187,15 +189,22 @@ void wndMessage::popViewMode_HandlePopupMenu(PopupCanvasTVX *, qint32 x, qint32 
 void wndMessage::listChooserMenu(qint32 current, qint32 x, qint32 y, void (wndMessage::*choose)(qint32))
 {
     QMenu menu;
-    addChoice(menu, QStringLiteral("None"), -1, current);
-    menu.addSeparator();
-    // By name, whatever their order on the Address Lists pane.
+    const auto append = [&menu, current](const QString &text, qint32 tag) {
+        ExtensionMenu::AppendTVX(&menu, text, tag, true, nullptr, tag == current, QString(), true, -1);
+        menu.actions().constLast()->setData(tag);
+    };
+    append(QStringLiteral("None"), -1);
+    ExtensionMenu::AddSeparatorTVX(&menu);
+    // By name in the user's language, letter case ignored; equal names keep
+    // the order of the lists, whatever their order on the Address Lists pane.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     QList<QMAddressListRef> byName = AddressLists;
-    std::stable_sort(byName.begin(), byName.end(), [](const QMAddressListRef &a, const QMAddressListRef &b) {
-        return a->Name.compare(b->Name, Qt::CaseInsensitive) < 0;
+    std::stable_sort(byName.begin(), byName.end(), [&collator](const QMAddressListRef &a, const QMAddressListRef &b) {
+        return collator.compare(a->Name, b->Name) < 0;
     });
     for (const QMAddressListRef &list : std::as_const(byName))
-        addChoice(menu, list->Name, list->UniqueID, current);
+        append(list->Name, list->UniqueID);
     if (QAction *chosen = popUp(menu, QPoint(x, y)))
         (this->*choose)(chosen->data().toInt());
 }

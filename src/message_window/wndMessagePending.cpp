@@ -113,103 +113,11 @@ void wndMessage::btnHeaderEdit_Action(UtilityButtonBar *, qint32, qint32) {}
 
 void wndMessage::btnHeaderAdd_Action(UtilityButtonBar *, qint32, qint32) {}
 
-void wndMessage::lstAddressLists_Change(SidebarListbox *) {}
-
-bool wndMessage::lstAddressLists_KeyDown(SidebarListbox *, const QString &)
-{
-    return false;
-}
-
-void wndMessage::lstAddressLists_DoubleClick(SidebarListbox *) {}
-
-void wndMessage::btnAddressListsCreate_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnAddressListsEdit_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnAddressListsDelete_Action(UtilityButtonBar *, qint32, qint32) {}
-
-bool wndMessage::barAddressListRecordSearch_PopulateDropDown(BlueSearchBar *, QMenu *&)
-{
-    return false;
-}
-
-void wndMessage::barAddressListRecordSearch_SearchBegin(BlueSearchBar *, const QString &) {}
-
-void wndMessage::lstAddressList_Records_Change(SidebarListbox *) {}
-
-bool wndMessage::lstAddressList_Records_KeyDown(SidebarListbox *, const QString &)
-{
-    return false;
-}
-
-bool wndMessage::lstAddressList_Records_CellBackgroundPaint(SidebarListbox *, Graphics &, qint32, qint32)
-{
-    return false;
-}
-
-void wndMessage::lstAddressList_Records_DoubleClick(SidebarListbox *) {}
-
-void wndMessage::btnAddressListRecord_Create_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnAddressListRecord_Edit_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnAddressListRecord_Delete_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnAddressListRecord_Menu_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnAddressListRecord_Import_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnAddressListRecord_Export_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnVariableListsCreate_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnVariableListsEdit_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnVariableListsDelete_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnVariableListRecord_Create_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnVariableListRecord_Edit_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnVariableListRecord_Delete_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnVariableListRecord_Import_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::btnVariableListRecord_Export_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::lstVariableLists_Change(SidebarListbox *) {}
-
-bool wndMessage::lstVariableLists_KeyDown(SidebarListbox *, const QString &)
-{
-    return false;
-}
-
-void wndMessage::lstVariableLists_DoubleClick(SidebarListbox *) {}
-
-void wndMessage::lstVariableList_Records_Change(SidebarListbox *) {}
-
-bool wndMessage::lstVariableList_Records_KeyDown(SidebarListbox *, const QString &)
-{
-    return false;
-}
-
-void wndMessage::lstVariableList_Records_DoubleClick(SidebarListbox *) {}
-
-void wndMessage::barVariableListRecordSearch_SearchBegin(BlueSearchBar *, const QString &) {}
-
 void wndMessage::cvsAttachmentsReveal_Action(UtilityButtonBar *, qint32, qint32) {}
-
-void wndMessage::tmrLoadAddressListRecords_Action(Timer *) {}
-
-void wndMessage::tmrLoadVariableListRecords_Action(Timer *) {}
 
 // ---- the style mirror and the record tables
 
 void wndMessage::UpdateVisualStlyeButtons() {}
-
-void wndMessage::AddressList_ReloadRecords() {}
-
-void wndMessage::VariableList_ReloadRecords() {}
 
 // ---- the Format menu: each answers that it handled the command
 

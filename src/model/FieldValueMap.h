@@ -51,6 +51,8 @@ public:
     const QString &nameAt(qsizetype index) const { return m_names.nameAt(index); }
     const QString &valueAt(qsizetype index) const;
     QStringList names() const { return m_names.names(); }
+    // The index the names live in, shared with the list's other records.
+    const FieldNameIndex &nameIndex() const { return m_names; }
 
     // Walks the entries in order; each step gives a (name, value) pair.
     class const_iterator

@@ -3,6 +3,8 @@
 
 #include "core/CorePreferences.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 
 namespace Engine {
@@ -22,16 +24,9 @@ bool usesCompanyName(const QString &firstName, const QString &lastName)
            && CorePreferences::GetPrefsBoolValue(QStringLiteral("LastResortCompanyName"));
 }
 
-} // namespace
-
-QString ParseMessageAddress(const QString &address, const QString &firstName, const QString &lastName,
-                            const QString &companyName, bool nameOnly)
+// The name when it is not the company's.
+QString personalForm(const QString &address, const QString &firstName, const QString &lastName, bool nameOnly)
 {
-    if (address.isEmpty())
-        return QString();
-    if (!companyName.isEmpty() && usesCompanyName(firstName, lastName))
-        return nameOnly ? companyName : quotedForm(companyName, address);
-
     QString name = firstName;
     if (!lastName.isEmpty()) {
         if (!name.isEmpty())
@@ -41,6 +36,62 @@ QString ParseMessageAddress(const QString &address, const QString &firstName, co
     if (name.isEmpty())
         return address;
     return nameOnly ? name : quotedForm(name, address);
+}
+
+// Patterns compiled so far, for every thread. A pattern's expression is
+// copied out under the lock; matching needs none.
+struct PatternCache
+{
+    QMutex mutex;
+    QHash<QString, QRegularExpression> expressions;
+};
+
+QRegularExpression compiledPattern(const QString &pattern)
+{
+    // Far more than the program uses; a caller feeding endless patterns
+    // only makes the cache start over.
+    constexpr qsizetype kMostPatterns = 256;
+    static PatternCache cache;
+    const QMutexLocker lock(&cache.mutex);
+    if (const auto found = cache.expressions.constFind(pattern); found != cache.expressions.cend())
+        return *found;
+    if (cache.expressions.size() >= kMostPatterns)
+        cache.expressions.clear();
+    QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+    expression.optimize();
+    cache.expressions.insert(pattern, expression);
+    return expression;
+}
+
+} // namespace
+
+NameChoice NameChoice::fromPreferences()
+{
+    return {CorePreferences::GetPrefsBoolValue(QStringLiteral("PreferCompanyName")),
+            CorePreferences::GetPrefsBoolValue(QStringLiteral("LastResortCompanyName"))};
+}
+
+QString ParseMessageAddress(const QString &address, const QString &firstName, const QString &lastName,
+                            const QString &companyName, bool nameOnly, const NameChoice &choice)
+{
+    if (address.isEmpty())
+        return QString();
+    const bool company = !companyName.isEmpty()
+                         && (choice.PreferCompanyName
+                             || (firstName.isEmpty() && lastName.isEmpty() && choice.LastResortCompanyName));
+    if (company)
+        return nameOnly ? companyName : quotedForm(companyName, address);
+    return personalForm(address, firstName, lastName, nameOnly);
+}
+
+QString ParseMessageAddress(const QString &address, const QString &firstName, const QString &lastName,
+                            const QString &companyName, bool nameOnly)
+{
+    if (address.isEmpty())
+        return QString();
+    if (!companyName.isEmpty() && usesCompanyName(firstName, lastName))
+        return nameOnly ? companyName : quotedForm(companyName, address);
+    return personalForm(address, firstName, lastName, nameOnly);
 }
 
 QString GetEMailOnly(const QString &text)
@@ -60,7 +111,7 @@ QString GetEMailOnly(const QString &text)
 
 bool HasRegExMatch(const QString &pattern, const QString &text)
 {
-    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression expression = compiledPattern(pattern);
     if (!expression.isValid())
         return false;
     return expression.match(text).hasMatch();

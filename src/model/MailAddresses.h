@@ -19,12 +19,26 @@ namespace Engine {
 QString ParseMessageAddress(const QString &address, const QString &firstName, const QString &lastName,
                             const QString &companyName, bool nameOnly);
 
+// The two preferences that choose the company name, read once: a pass over
+// many thousands of records reads them once, not once per record.
+struct NameChoice
+{
+    bool PreferCompanyName = true;
+    bool LastResortCompanyName = false;
+    static NameChoice fromPreferences();
+};
+// ParseMessageAddress with the preferences as they were read into choice.
+QString ParseMessageAddress(const QString &address, const QString &firstName, const QString &lastName,
+                            const QString &companyName, bool nameOnly, const NameChoice &choice);
+
 // The address inside the first angle brackets of "Name <address>"; a text
 // without both "<" and ">" is given back as it is. Nothing is trimmed.
 QString GetEMailOnly(const QString &text);
 
 // True when the Perl-compatible pattern matches somewhere in the text,
 // letter case ignored. A pattern that does not compile matches nothing.
+// Each pattern is compiled once and kept, for every thread: a check of
+// 100,000 records would otherwise compile it 100,000 times.
 bool HasRegExMatch(const QString &pattern, const QString &text);
 
 // The address test of the delivery checks and the record tools: matches

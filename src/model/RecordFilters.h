@@ -2,9 +2,9 @@
 #pragma once
 
 #include "files/ThreadTVX.h"
-#include "model/FieldValueMap.h"
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
+#include "model/RecordSearchSnapshot.h"
 
 #include <QList>
 #include <QString>
@@ -14,13 +14,13 @@
 // the positions of the passing records; the pane's timer turns them into
 // table rows in batches while the filter waits (see RecordFilterPane).
 //
-// A filter works on a copy of the list's records taken when it is made, on
-// the owner's thread: the window may append, replace or change records while
-// it runs without the worker ever reading a record as it changes, and
-// records appended later are not examined. Every change to a shown list ends
-// with a reload that stops the filter and starts a new one; a change that
-// removes records stops the filter first (RecordFilterPane::stop), so that no
-// position of the old search reaches the table.
+// A filter reads only a RecordSearchSnapshot of the list, never the list
+// itself: the window may append, replace or change records while it runs,
+// and records appended later are not examined. Every change to a shown list
+// ends with a reload that stops the filter and starts a new one on a new
+// snapshot; a change that removes records stops the filter first
+// (RecordFilterPane::stop), so that no position of the old search reaches
+// the table.
 //
 // Text containment ignores letter case, in every field and both filters.
 class RecordFilterThread : public ThreadTVX
@@ -28,7 +28,7 @@ class RecordFilterThread : public ThreadTVX
     Q_OBJECT
 
 public:
-    // Filters report every this many passing records.
+    // The first batch is handed over at this many passing records.
     static constexpr int BatchSize = 100;
 
     // Positions (indexes into the list's records) that passed and that the
@@ -39,22 +39,19 @@ public:
     const QString SearchText;
     // The search scope code of the search bar (see ThreadLoadAddressListRecords).
     const QString MatchProvider;
+    // What the filter searches.
+    const RecordSearchSnapshotRef Snapshot;
 
 protected:
-    RecordFilterThread(const QString &searchText, const QString &matchProvider);
-
-    // The number of records to examine.
-    virtual qsizetype recordCount() const = 0;
-    // Whether the record at the index passes SearchText; called with a
-    // non-empty search text only.
-    virtual bool passes(qsizetype index) const = 0;
-
-    bool occursIn(const QString &text) const { return text.contains(SearchText, Qt::CaseInsensitive); }
+    RecordFilterThread(RecordSearchSnapshotRef snapshot, const QString &searchText, const QString &matchProvider);
 
 private:
-    // Hands the owner a batch before the passing record that fills it is
-    // appended, so the first batch holds 99 positions and each later one
-    // 100; a search with fewer than 100 passing records never waits.
+    // The first batch is handed over before the passing record that fills
+    // it is appended, forced, so it holds 99 positions and fills the first
+    // screen at once. Later batches are offered at every further hundred
+    // passing records without force: they come whole, at most every 250 ms
+    // of searching, and whatever is left comes when the search ends. A
+    // search with fewer than 100 passing records never waits.
     void Run() final;
 };
 
@@ -72,30 +69,15 @@ class ThreadLoadAddressListRecords : public RecordFilterThread
     Q_OBJECT
 
 public:
-    // Owner side: copies the records of the list as they are now.
+    // Owner side: searches the snapshot, made of the list when it was last
+    // changed.
+    ThreadLoadAddressListRecords(const QMAddressListRef &list, RecordSearchSnapshotRef snapshot,
+                                 const QString &searchText, const QString &matchProvider);
+    // Owner side: makes the snapshot of the list as it is now.
     ThreadLoadAddressListRecords(const QMAddressListRef &list, const QString &searchText,
                                  const QString &matchProvider);
 
     const QMAddressListRef xAddressListRef;
-
-protected:
-    qsizetype recordCount() const override { return m_records.size(); }
-    bool passes(qsizetype index) const override;
-
-private:
-    struct Record
-    {
-        QString firstName;
-        QString lastName;
-        QString companyName;
-        QString address;
-        QString status;
-        FieldValueMap extraValues;
-        QString fullName() const;
-    };
-    bool passesAnyField(const Record &record) const;
-
-    QList<Record> m_records;
 };
 
 // The search of a variable list pane: a value passes when the search text
@@ -105,16 +87,11 @@ class ThreadLoadVariableListRecords : public RecordFilterThread
     Q_OBJECT
 
 public:
-    // Owner side: copies the values of the list as they are now.
+    ThreadLoadVariableListRecords(const QMVariableListRef &list, RecordSearchSnapshotRef snapshot,
+                                  const QString &searchText, const QString &matchProvider);
+    // Owner side: makes the snapshot of the list as it is now.
     ThreadLoadVariableListRecords(const QMVariableListRef &list, const QString &searchText,
                                   const QString &matchProvider);
 
     const QMVariableListRef xVariableListRef;
-
-protected:
-    qsizetype recordCount() const override { return m_values.size(); }
-    bool passes(qsizetype index) const override { return occursIn(m_values.at(index)); }
-
-private:
-    QStringList m_values;
 };

@@ -6,6 +6,10 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QString kAddress = QStringLiteral("ann@example.org");
@@ -124,6 +128,10 @@ private Q_SLOTS:
         QTest::newRow("non-ASCII text") << "^jürgen@" << "JÜRGEN@example.org" << true;
         QTest::newRow("broken pattern") << "([a-z" << "([a-z" << false;
         QTest::newRow("empty pattern") << "" << "anything" << true;
+        // Matching is done in Unicode: a case-ignoring [a-z] takes the
+        // Kelvin sign and the long s for k and s.
+        QTest::newRow("Kelvin sign") << "^[a-z]+@" << "\u212Aelvin@example.org" << true;
+        QTest::newRow("long s") << "^[a-z]+@" << "\u017Fam@example.org" << true;
     }
 
     void addressTest()
@@ -132,6 +140,27 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, matches);
         QCOMPARE(Engine::HasRegExMatch(pattern, text), matches);
+    }
+
+    void compiledPatternsServeEveryThread()
+    {
+        // Threads asking at once, for more patterns than the cache keeps,
+        // all get the right answers.
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([t, &wrong] {
+                for (int i = 0; i < 400; ++i) {
+                    const QString pattern = QStringLiteral("^a%1b$").arg((i * 7 + t) % 300);
+                    if (!Engine::HasRegExMatch(pattern, QStringLiteral("A%1B").arg((i * 7 + t) % 300))
+                        || Engine::HasRegExMatch(pattern, QStringLiteral("a%1").arg((i * 7 + t) % 300)))
+                        ++wrong;
+                }
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        QCOMPARE(wrong.load(), 0);
     }
 
     void sharedAddressPattern_data()

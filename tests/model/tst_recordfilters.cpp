@@ -85,6 +85,21 @@ Positions filterAddresses(const QMAddressListRef &list, const QString &search, c
     return drain(pane).all();
 }
 
+// A filter whose clock moves on by `step` microseconds at every look, so
+// the unforced hand-overs come when the test wants them.
+class ClockedFilter : public ThreadLoadAddressListRecords
+{
+public:
+    using ThreadLoadAddressListRecords::ThreadLoadAddressListRecords;
+    double step = 0;
+
+protected:
+    double microsecondClock() const override { return m_now += step; }
+
+private:
+    mutable double m_now = 1e9;
+};
+
 bool waitUntilSuspended(const RecordFilterPane &pane)
 {
     const QDeadlineTimer deadline(30000);
@@ -160,23 +175,29 @@ private Q_SLOTS:
     void batches_data()
     {
         QTest::addColumn<int>("matches");
+        QTest::addColumn<double>("secondsPerLook"); // how far the filter's clock moves at each look
         QTest::addColumn<QList<int>>("batchSizes"); // taken while the filter waited
         QTest::addColumn<int>("lastSize");
-        QTest::newRow("none") << 0 << QList<int>{} << 0;
-        QTest::newRow("99 never wait") << 99 << QList<int>{} << 99;
-        QTest::newRow("100") << 100 << QList<int>{99} << 1;
-        QTest::newRow("250") << 250 << QList<int>{99, 100} << 51;
+        QTest::newRow("none") << 0 << 0.0 << QList<int>{} << 0;
+        QTest::newRow("99 never wait") << 99 << 0.0 << QList<int>{} << 99;
+        QTest::newRow("100: the first screen at once") << 100 << 0.0 << QList<int>{99} << 1;
+        QTest::newRow("the rest at the end") << 1000 << 0.0 << QList<int>{99} << 901;
+        QTest::newRow("a slow search hands over every hundred") << 250 << 0.3 << QList<int>{99, 100} << 51;
+        QTest::newRow("at most every 250 ms") << 450 << 0.1 << QList<int>{99, 300} << 51;
     }
 
     void batches()
     {
         QFETCH(int, matches);
+        QFETCH(double, secondsPerLook);
         QFETCH(QList<int>, batchSizes);
         QFETCH(int, lastSize);
 
         RecordFilterPane pane;
-        pane.start(makeWorker<ThreadLoadAddressListRecords>(listWithMatches(matches), QStringLiteral("match"),
-                                                             QStringLiteral("-103")));
+        auto filter = makeWorker<ClockedFilter>(listWithMatches(matches), QStringLiteral("match"),
+                                                QStringLiteral("-103"));
+        filter->step = secondsPerLook * 1e6;
+        pane.start(std::move(filter));
         const Drained drained = drain(pane);
         QList<int> sizes;
         for (const Positions &batch : drained.batches)

@@ -263,6 +263,88 @@ void Listbox::rowSourceChanged()
         selectionChanged();
 }
 
+void Listbox::rowSourceAppended()
+{
+    if (!m_sourceMode)
+        return;
+    const int before = m_sourceCount;
+    const int now = m_source.RowCount ? qMax(0, m_source.RowCount()) : 0;
+    if (now < before) {
+        rowSourceChanged();
+        return;
+    }
+    if (now == before)
+        return;
+    // Rows already sorted stay as they are; unsorted rows (a sort column set
+    // but never applied) get their first sort now.
+    const bool merge = m_sortedColumn >= 0 && m_sortedColumn < ColumnCount() && (!m_order.empty() || before < 2);
+    const int anchorSource = m_anchorRow >= 0 ? sourceRow(m_anchorRow) : -1;
+    if (m_editor)
+        cancelEdit();
+    m_sourceCount = now;
+    m_lastIndex = now - 1;
+    if (merge)
+        mergeAppendedRows(before);
+    else if (m_sortedColumn >= 0)
+        Sort();
+    if (anchorSource >= 0)
+        m_anchorRow = m_inverse.empty() ? anchorSource : m_inverse.at(size_t(anchorSource));
+    scheduleLayout();
+    viewport()->update();
+}
+
+void Listbox::mergeAppendedRows(int before)
+{
+    const int count = ListCount();
+    // The order as positions: the rows there in their order, then the new
+    // rows as the source adds them.
+    std::vector<int> sources = m_order;
+    if (sources.empty()) {
+        sources.resize(size_t(before));
+        for (int row = 0; row < before; ++row)
+            sources[size_t(row)] = row;
+    }
+    for (int row = before; row < count; ++row)
+        sources.push_back(row);
+    m_order = std::move(sources);
+    rebuildInverse();
+
+    const int column = m_sortedColumn;
+    const int direction = m_columns.at(column).sortDirection == -1 ? -1 : 1;
+    std::vector<QString> keys(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row)
+        keys[size_t(row)] = Cell(row, column).toCaseFolded();
+    sortStarting(column);
+    std::vector<int> merged;
+    try {
+        std::vector<int> added(size_t(count - before));
+        for (int row = before; row < count; ++row)
+            added[size_t(row - before)] = row;
+        sortRange(added, column, direction, keys);
+        merged.reserve(size_t(count));
+        // Equal rows keep the ones already there first, as a stable sort of
+        // the whole list would.
+        int old = 0;
+        size_t next = 0;
+        while (old < before && next < added.size()) {
+            const int result = compare(added[next], old, column, keys);
+            if (direction == -1 ? result > 0 : result < 0)
+                merged.push_back(added[next++]);
+            else
+                merged.push_back(old++);
+        }
+        while (old < before)
+            merged.push_back(old++);
+        while (next < added.size())
+            merged.push_back(added[next++]);
+    } catch (...) {
+        sortFinished();
+        throw;
+    }
+    sortFinished();
+    applyOrder(merged);
+}
+
 void Listbox::InitialValue(const QString &text)
 {
     m_initialValue = text;
@@ -338,6 +420,15 @@ QString Listbox::Cell(int row, int column) const
     if (m_sourceMode)
         return m_source.CellText ? m_source.CellText(sourceRow(row), column) : QString();
     return m_rows.at(size_t(row)).texts.value(column);
+}
+
+int Listbox::cellLength(int row, int column) const
+{
+    if (m_sourceMode && m_source.CellLength) {
+        checkRow(row);
+        return m_source.CellLength(sourceRow(row), column);
+    }
+    return int(Cell(row, column).size());
 }
 
 void Listbox::Cell(int row, int column, const QString &text)

@@ -72,9 +72,18 @@ public:
     // its per-row state (selection, tags, cell settings), then sorts again
     // when it has a sort column.
     void rowSourceChanged();
+    // The holder appended rows at the end of its source and changed nothing
+    // else: the list reads the count again and keeps its per-row state
+    // (selection, tags, cell settings). With a sort column the new rows are
+    // sorted among themselves and merged into the order, exactly where a
+    // stable sort of the whole list would put them, without sorting the
+    // rows already there again.
+    void rowSourceAppended();
     // The holder's number of the row shown at the position (the position
     // itself when the list keeps its own rows).
     int sourceRow(int row) const;
+    // The number of characters of the cell's text.
+    int cellLength(int row, int column) const;
 
     // Rows split at CR (or LF), cells at TAB; with a heading the first line
     // gives the headings. The rows are added to those already there.
@@ -402,6 +411,7 @@ private:
     int childEnd(int row) const;
     void moveRows(const QList<int> &rows, int newPosition);
     void applyOrder(const std::vector<int> &order);
+    void mergeAppendedRows(int before);
     void rebuildInverse();
 
     // selection

@@ -18,6 +18,9 @@ struct ListboxRowSource
     std::function<QString(int sourceRow, int column)> CellText;
     // The holder's tag of a row; may be empty (every tag is then nil).
     std::function<QVariant(int sourceRow)> RowTag;
+    // The number of characters of a cell's text, for holders that know it
+    // without making the text; may be empty (the text is made and counted).
+    std::function<int(int sourceRow, int column)> CellLength;
 };
 
 // What a row drag carries out of the list: Text goes out as text/plain.

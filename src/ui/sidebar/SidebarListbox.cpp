@@ -348,6 +348,14 @@ bool SidebarListbox::CellInBounds(qint32 row, qint32 column) const
 
 QVariant SidebarListbox::RowTag(int row)
 {
+    // A row source's row read for its tag gets no record: reading the tags
+    // of 50,000 selected rows must not make 50,000 records.
+    if (hasRowSource() && RowInBounds(row)) {
+        const QVariant tag = fw::Listbox::RowTag(row);
+        if (const SidebarListboxDataPtr record = recordIn(tag))
+            return record->RowTag;
+        return tag;
+    }
     return PrivateRowData(row)->RowTag;
 }
 
@@ -460,6 +468,8 @@ PictureTVXPtr SidebarListbox::RowPictureRetina(qint32 row, bool askHolder)
     SidebarListboxDataPtr record = peekRowData(row);
     if (record && record->RowPicture)
         return record->RowPicture;
+    if (mSourceRowPicture && hasRowSource())
+        return mSourceRowPicture;
     if (askHolder && on.GetCustomRowIcon) {
         if (PictureTVXPtr picture = on.GetCustomRowIcon(row)) {
             PrivateRowData(row)->RowPicture = picture;
@@ -467,6 +477,12 @@ PictureTVXPtr SidebarListbox::RowPictureRetina(qint32 row, bool askHolder)
         }
     }
     return nullptr;
+}
+
+void SidebarListbox::setSourceRowPicture(const PictureTVXPtr &picture)
+{
+    mSourceRowPicture = picture;
+    repaintAll();
 }
 
 void SidebarListbox::RowPictureRetina(qint32 row, const PictureTVXPtr &picture)

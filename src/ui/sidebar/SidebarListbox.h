@@ -165,6 +165,8 @@ public:
     qint32 LastListIndex() const { return mLastListIndex; }
     void SetHighlightRow(qint32 row);
     qint32 GetHighlightRow() const { return mDragHighlightRow; }
+    // Above 2,000 rows only the 200 longest texts of each column (by
+    // character count) are measured, and the heading.
     void AdjustColumnWidths();
     void AddRowWithCellTagsTVX(const QString &text, const QVariantList &cellTags = {});
     // At most 65 texts are used (columns 0 to 64).
@@ -179,6 +181,9 @@ public:
     void AddRowWithRowTagAndCellTagsTVX(const QString &text, const QVariant &rowTag, const QVariantList &cellTags = {});
     QString GetActualColumnWidths(qint32 minimumWidth) const;
     void RowPictureRetina(qint32 row, const PictureTVXPtr &picture);
+    // The picture of every row of a row source that has none of its own:
+    // one shared pair instead of one per row.
+    void setSourceRowPicture(const PictureTVXPtr &picture);
     // askHolder: a row without picture asks GetCustomRowIcon, and keeps what
     // it answers.
     PictureTVXPtr RowPictureRetina(qint32 row, bool askHolder);
@@ -259,6 +264,7 @@ private:
                    bool isEntireListHeader);
     void repaintAll();
     void raiseChange();
+    QList<qint32> rowsToMeasure(qint32 column) const;
 
     // selection and keys
     bool HandleKeyDownSearch(const QString &key);
@@ -299,6 +305,7 @@ private:
     bool mShowGridLines = false;
     QString mCellTextFont;
     qint32 mCellTextSize = 0;
+    PictureTVXPtr mSourceRowPicture;
 
     qint32 MouseDownX = 0;
     qint32 MouseDownY = 0;

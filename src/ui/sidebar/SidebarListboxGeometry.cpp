@@ -5,7 +5,10 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,11 @@ constexpr qint32 kGap = 4;
 constexpr qint32 kAfterText = 4;
 constexpr qint32 kAfterHeading = 12;
 constexpr qint32 kDisclosureRoom = 13;
+// Past this many rows a column is fitted to its longest texts only: the
+// widest text is nearly always among the longest, and measuring every cell
+// of 100,000 rows would hold the window for seconds.
+constexpr qint32 kMeasureAllRowsUpTo = 2000;
+constexpr qint32 kLongestTextsMeasured = 200;
 
 } // namespace
 
@@ -99,7 +107,7 @@ void SidebarListbox::AdjustColumnWidths()
     QStringList widths;
     for (qint32 column = 0; column < ColumnCount(); ++column) {
         qint32 width = 0;
-        for (qint32 row = 0; row < ListCount(); ++row) {
+        for (qint32 row : rowsToMeasure(column)) {
             qint32 custom = 0;
             if (on.GetCustomCellWidth && on.GetCustomCellWidth(row, column, custom)) {
                 width = qMax(width, custom);
@@ -125,6 +133,29 @@ void SidebarListbox::AdjustColumnWidths()
         widths << QString::number(width);
     }
     ColumnWidths(widths.join(QLatin1Char(',')));
+}
+
+QList<qint32> SidebarListbox::rowsToMeasure(qint32 column) const
+{
+    QList<qint32> rows;
+    const qint32 count = ListCount();
+    if (count <= kMeasureAllRowsUpTo) {
+        rows.reserve(count);
+        for (qint32 row = 0; row < count; ++row)
+            rows.append(row);
+        return rows;
+    }
+    // The rows of the longest texts by character count.
+    std::vector<std::pair<qsizetype, qint32>> lengths(static_cast<size_t>(count));
+    for (qint32 row = 0; row < count; ++row)
+        lengths[size_t(row)] = {cellLength(row, column), row};
+    const auto longest = lengths.begin() + kLongestTextsMeasured;
+    std::nth_element(lengths.begin(), longest, lengths.end(), std::greater<>());
+    rows.reserve(kLongestTextsMeasured);
+    for (auto entry = lengths.begin(); entry != longest; ++entry)
+        rows.append(entry->second);
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 QString SidebarListbox::GetActualColumnWidths(qint32 minimumWidth) const

@@ -271,6 +271,75 @@ private Q_SLOTS:
         QVERIFY(!seen.isEmpty());
     }
 
+    void appendedRowsMergeIntoTheSortOrder_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("ascending") << 1;
+        QTest::newRow("descending") << -1;
+    }
+    void appendedRowsMergeIntoTheSortOrder()
+    {
+        QFETCH(int, direction);
+        RecordingList list;
+        Rows data;
+        data.texts = {{"b", "1"}, {"A", "2"}, {"d", "3"}};
+        fill(list, data, true);
+        list.ColumnSortDirection(0, direction);
+        list.SortedColumn(0);
+        list.Sort();
+        list.Selected(list.ListCount() - 1, true);
+        const QVariant selectedTag = list.RowTag(list.ListIndex());
+        list.events.clear();
+        int compared = 0;
+        list.compare = [&compared](int, int, int, int &) {
+            ++compared;
+            return false;
+        };
+        // Batches arrive, each with ties against rows already shown.
+        for (const QList<QStringList> &batch : QList<QList<QStringList>>{
+                 {{"a", "4"}, {"c", "5"}, {"B", "6"}}, {{"e", "7"}}, {{"a", "8"}, {"0", "9"}, {"d", "10"}}}) {
+            data.texts += batch;
+            compared = 0;
+            list.rowSourceAppended();
+            // The new rows are sorted and merged: far fewer comparisons
+            // than sorting every row again would make.
+            QVERIFY(compared > 0);
+        }
+        // Where a stable sort of every row would put them.
+        RecordingList reference;
+        Rows all = data;
+        fill(reference, all, true);
+        reference.ColumnSortDirection(0, direction);
+        reference.SortedColumn(0);
+        reference.Sort();
+        QCOMPARE(column(list, 1), column(reference, 1));
+        // The selection stays with its row, and nothing reported a change.
+        QCOMPARE(list.SelCount(), 1);
+        QCOMPARE(list.RowTag(list.ListIndex()), selectedTag);
+        QVERIFY(!list.events.contains(QStringLiteral("change")));
+    }
+
+    void appendedRowsWithoutASortColumnKeepTheirPlaces()
+    {
+        RecordingList list;
+        Rows data;
+        data.texts = {{"b"}, {"a"}};
+        fill(list, data, true);
+        list.Selected(1, true);
+        data.texts += QList<QStringList>{{"c"}, {"0"}};
+        list.rowSourceAppended();
+        QCOMPARE(column(list, 0), QStringList({"b", "a", "c", "0"}));
+        QCOMPARE(list.ListIndex(), 1);
+        QCOMPARE(list.LastIndex(), 3);
+        // Fewer rows than before is a change of the rows, not an addition.
+        data.texts.removeLast();
+        data.texts.removeLast();
+        data.texts.removeLast();
+        list.rowSourceAppended();
+        QCOMPARE(column(list, 0), QStringList({"b"}));
+        QCOMPARE(list.SelCount(), 0);
+    }
+
     void sortKeepsChildrenUnderTheirFolder()
     {
         RecordingList list;

@@ -157,6 +157,50 @@ private Q_SLOTS:
         QCOMPARE(list.VisibleRowCountTVX(), 5);
     }
 
+    void longListsAreFittedToTheirLongestTexts()
+    {
+        SidebarListbox list;
+        list.resize(400, 100);
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        Graphics measure(&scratch);
+        measure.setTextFont(list.CellTextFont());
+        measure.setTextSize(list.CellTextSize());
+        const auto fitted = [&measure](const QString &text) { return int(4 + measure.stringWidth(text) + 4) + 4; };
+        // A wide text of few characters among many narrow ones of more.
+        const QString narrow = QStringLiteral("iiiiiiiiii");
+        const QString wide = QStringLiteral("WWWWWWW");
+        QVERIFY(measure.stringWidth(wide) > measure.stringWidth(narrow));
+        QList<QStringList> rows(2000, QStringList{narrow});
+        rows[10] = {wide};
+        list.Heading(0, QStringLiteral("H"));
+
+        // Up to 2,000 rows every cell is measured.
+        fillSidebar(list, rows, true);
+        list.AdjustColumnWidths();
+        QCOMPARE(list.WidthActual(0), fitted(wide));
+
+        // Past that, only the 200 longest texts: the wide one is not among
+        // them.
+        rows.append(QStringList{narrow});
+        fillSidebar(list, rows, true);
+        list.AdjustColumnWidths();
+        QCOMPARE(list.WidthActual(0), fitted(narrow));
+    }
+
+    void rowsOfASourceShareOnePicture()
+    {
+        SidebarListbox list;
+        fillSidebar(list, {{"a"}, {"b"}}, true);
+        const PictureTVXPtr picture = std::make_shared<PictureTVX>(nullptr, nullptr);
+        list.setSourceRowPicture(picture);
+        QCOMPARE(list.RowPictureRetina(0, true), picture);
+        QCOMPARE(list.RowPictureRetina(1, true), picture);
+        // A row's own picture still wins.
+        const PictureTVXPtr own = std::make_shared<PictureTVX>(nullptr, nullptr);
+        list.RowPictureRetina(1, own);
+        QCOMPARE(list.RowPictureRetina(1, true), own);
+    }
+
     void adjustedWidthsFollowTheCells()
     {
         SidebarListbox list;

@@ -1,0 +1,525 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Address Lists page of a real message window with a list of 100,000
+// records, offscreen, in one process:
+//
+//   1. load and show: the list file read, the list selected in the sidebar,
+//      the loader's ticks driven back to back until the table holds every
+//      row (time to the first screen of rows and to the complete table);
+//   2. one keystroke of live search for each of five searches, from the
+//      search bar's SearchBegin until the complete result is in the table,
+//      ticks back to back (the keystroke's time and its longest single
+//      main-thread step), without and then with a sort column;
+//   3. the peak resident memory (VmHWM) after all of this;
+//
+// then, beside them, the making of the search snapshot, the record tools at
+// 100,000 records, deleting 50,000 selected records and "Flag Selection As"
+// on all of them. bench/list_filter_peer.py times Python's csv rows under
+// the same searches, and the ratios are printed.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/list_pane_bench [--records N] [--runs R] [--dir DIR]
+//
+// The input (a list file and the same records as CSV, fixed seed: three
+// custom fields, non-ASCII names, about 10% each of "Sent", "Bounced" and
+// "Ready") is made by a child run of this program (--generate DIR N), so
+// making it does not count in the memory figure. DIR keeps it for another
+// run.
+#include "core/CorePreferences.h"
+#include "core/XMLData.h"
+#include "message_window/records/RecordTools.h"
+#include "message_window/wndMessage.h"
+#include "model/LocalPreferences.h"
+#include "model/RecordSearchSnapshot.h"
+#include "platform/gui/Timer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <malloc.h>
+#include <random>
+
+namespace {
+
+const QStringList kFirstNames = {"Åsa",   "Jürgen", "Zoë",    "Søren",  "Ólafur", "Łukasz", "Émilie", "Ana",
+                                 "John",  "Mei",    "Σοφία",  "Иван",   "Çağla",  "Nuño",   "Björk",  "Kateřina",
+                                 "Ahmed", "Chloé",  "Dmitri", "Eleni",  "Fatima", "Grace",  "Hiro",   "İlker"};
+const QStringList kLastNames = {"Øster",   "Müller",  "Nørgaard", "Ängström", "Kowalczyk", "Dubois",  "García",
+                                "Smith",   "Wang",    "Παππάς",   "Иванов",   "Şahin",     "Núñez",   "Guðmundsdóttir",
+                                "Dvořák",  "Rossi",   "O'Brien",  "Novak",    "Lefèvre",   "Kim",     "Tanaka",
+                                "Yılmaz",  "Bauer",   "Costa"};
+const QStringList kCompanies = {"Fjord & Co", "Bäckerei Süß", "Ωmega Ltd", "Crème Brûlée SA", "Nordlys AS",
+                                "Acme",       "Łódź Tools",   "Café Olé"};
+const QStringList kCities = {"Tromsø", "Zürich", "Kraków",  "São Paulo", "Reykjavík", "Malmö",   "Göteborg",
+                             "Oslo",   "Bergen", "Köln",    "Besançon",  "Łódź",      "Αθήνα",   "Москва",
+                             "Lyon",   "Porto",  "Kyoto",   "İzmir",     "Brno",      "Aarhus"};
+const QStringList kExtraFields = {"City", "Phone", "Note"};
+
+// The five searches of step 2.
+struct Keystroke
+{
+    const char *label;
+    QString text;
+    QString scope; // the search bar's scope code
+};
+
+QList<Keystroke> keystrokes()
+{
+    return {
+        {"one letter, most match", QStringLiteral("e"), QString()},
+        {"a single match", QStringLiteral("u54321@"), QString()},
+        {"no match", QStringLiteral("qqzz"), QString()},
+        {"Status scope, Bounced", QStringLiteral("Bounced"), QStringLiteral("-105")},
+        {"custom field scope, City", QStringLiteral("zür"), QStringLiteral("City")},
+    };
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+int generate(const QString &dir, int count)
+{
+    std::mt19937 random(20261214);
+    const auto pick = [&random](const QStringList &pool) { return pool.at(int(random() % pool.size())); };
+    const QStringList &others = RecordTools::statusWords();
+    QMAddressList list;
+    list.Name = QStringLiteral("Customers");
+    list.ExtraFieldNames = kExtraFields;
+    QList<QMContactEntryRef> records;
+    records.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        auto record = std::make_shared<QMContactEntry>(list);
+        record->FirstName = pick(kFirstNames);
+        record->LastName = pick(kLastNames);
+        if (random() % 10 < 3)
+            record->CompanyName = pick(kCompanies);
+        record->EMailAddress =
+            QStringLiteral("u%1%2@mail%3.example").arg(i).arg(i % 10 == 0 ? QStringLiteral("+news") : QString()).arg(random() % 97);
+        const unsigned int roll = random() % 100;
+        QString status;
+        if (roll < 10)
+            status = QStringLiteral("Sent");
+        else if (roll < 20)
+            status = QStringLiteral("Bounced");
+        else if (roll < 30)
+            status = QStringLiteral("Ready");
+        else
+            do
+                status = pick(others);
+            while (status == u"Sent" || status == u"Bounced" || status == u"Ready");
+        record->Status = status;
+        record->ExtraFieldValues.insert(QStringLiteral("City"), pick(kCities));
+        record->ExtraFieldValues.insert(QStringLiteral("Phone"), QStringLiteral("+47 %1").arg(random() % 100000000, 8, 10, QLatin1Char('0')));
+        record->ExtraFieldValues.insert(QStringLiteral("Note"), i % 2 ? QStringLiteral("odd customer") : QStringLiteral("even customer"));
+        records.append(record);
+    }
+    list.appendNewRecords(records);
+
+    pugi::xml_document document;
+    list.Save(document.append_child("QMAddressListDocument"));
+    if (!document.save_file(QFile::encodeName(dir + QStringLiteral("/list.qmal")).constData())) {
+        std::fprintf(stderr, "list_pane_bench: cannot write the list file\n");
+        return 2;
+    }
+    QFile csv(dir + QStringLiteral("/list.csv"));
+    if (!csv.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "list_pane_bench: cannot write the CSV file\n");
+        return 2;
+    }
+    QTextStream out(&csv);
+    out << "First Name,Last Name,Company,E-Mail,Status,City,Phone,Note\n";
+    for (const QMContactEntryRef &record : std::as_const(list.Records)) {
+        QStringList fields = {record->FirstName, record->LastName, record->CompanyName, record->EMailAddress,
+                              record->Status};
+        for (const QString &name : kExtraFields)
+            fields.append(record->ExtraFieldValues.value(name));
+        for (QString &field : fields)
+            field = csvField(field);
+        out << fields.join(QLatin1Char(',')) << '\n';
+    }
+    return 0;
+}
+
+// A memory figure of /proc/self/status ("VmHWM:", "VmRSS:"), in megabytes.
+double residentMegabytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+double milliseconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// The loader's ticks back to back until the table is complete; the longest
+// tick and, when asked, when the first rows came.
+struct Ticks
+{
+    double longest = 0;
+    double firstRows = -1; // milliseconds from `since`
+    int count = 0;
+};
+
+Ticks tickUntilLoaded(wndMessage *window, const QElapsedTimer &since)
+{
+    Ticks ticks;
+    SidebarListbox *table = window->lstAddressList_Records();
+    while (window->tmrLoadAddressListRecords()->isRunning()) {
+        QElapsedTimer step;
+        step.start();
+        window->tmrLoadAddressListRecords_Action(window->tmrLoadAddressListRecords());
+        ticks.longest = std::max(ticks.longest, milliseconds(step));
+        ++ticks.count;
+        if (ticks.firstRows < 0 && table->ListCount() > 0)
+            ticks.firstRows = milliseconds(since);
+    }
+    return ticks;
+}
+
+struct KeystrokeFigure
+{
+    double total = 0; // median over the runs
+    double longestStep = 0; // the longest of every run
+    int rows = 0;
+};
+
+KeystrokeFigure keystroke(wndMessage *window, const Keystroke &search, int runs)
+{
+    BlueSearchBar *bar = window->barAddressListRecordSearch();
+    KeystrokeFigure figure;
+    QList<double> totals;
+    for (int run = 0; run < runs; ++run) {
+        bar->CurrentSearchProvider = search.scope;
+        bar->txtSearch()->setText(search.text);
+        // No typing pause: the keystroke starts at SearchBegin.
+        bar->tmSearch()->setMode(Timer::ModeOff);
+        QElapsedTimer total;
+        total.start();
+        QElapsedTimer step;
+        step.start();
+        Q_EMIT bar->SearchBegin(search.text);
+        const double first = milliseconds(step);
+        const Ticks ticks = tickUntilLoaded(window, total);
+        totals.append(milliseconds(total));
+        figure.longestStep = std::max({figure.longestStep, first, ticks.longest});
+        figure.rows = window->lstAddressList_Records()->ListCount();
+    }
+    figure.total = median(totals);
+    return figure;
+}
+
+struct PeerFigure
+{
+    double median = -1;
+    int matches = -1;
+};
+
+QList<PeerFigure> runPeer(const QString &csv, int runs)
+{
+    QStringList arguments = {QStringLiteral(QM_BENCH_DIR "/list_filter_peer.py"), csv, QStringLiteral("--runs"),
+                             QString::number(runs)};
+    for (const Keystroke &search : keystrokes())
+        arguments.append(search.text);
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"), arguments);
+    QList<PeerFigure> figures;
+    if (!peer.waitForFinished(600000) || peer.exitCode() != 0) {
+        std::fprintf(stderr, "list_pane_bench: the Python peer failed: %s\n", peer.readAllStandardError().constData());
+        return figures;
+    }
+    for (const QByteArray &line : peer.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        PeerFigure figure;
+        for (const QByteArray &pair : line.split(' ')) {
+            if (pair.startsWith("median_ms="))
+                figure.median = pair.mid(10).toDouble();
+            else if (pair.startsWith("matches="))
+                figure.matches = pair.mid(8).toInt();
+        }
+        figures.append(figure);
+    }
+    return figures;
+}
+
+// Selects every row of the table as Shift+End from the first row does.
+void selectAll(SidebarListbox *table)
+{
+    table->ListIndex(0);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(table, &end);
+}
+
+QMAddressListRef copyOf(const QMAddressList &list)
+{
+    auto copy = std::make_shared<QMAddressList>();
+    copy->Name = list.Name;
+    copy->ExtraFieldNames = list.ExtraFieldNames;
+    copy->Records.reserve(list.Records.size());
+    for (const QMContactEntryRef &record : list.Records)
+        copy->Records.append(record->DuplicateMe());
+    return copy;
+}
+
+template<typename Operation>
+double timeOnCopy(const QMAddressList &list, Operation operation)
+{
+    const QMAddressListRef copy = copyOf(list);
+    QElapsedTimer timer;
+    timer.start();
+    operation(*copy);
+    return milliseconds(timer);
+}
+
+void printKeystrokes(const char *title, const QList<KeystrokeFigure> &figures, const QList<PeerFigure> &peer)
+{
+    std::printf("\n%s\n", title);
+    std::printf("  %-28s %8s %10s %12s %12s %8s\n", "search", "rows", "keystroke", "longest step", "python", "ratio");
+    const QList<Keystroke> searches = keystrokes();
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        const KeystrokeFigure &figure = figures.at(i);
+        const PeerFigure python = peer.value(i);
+        const double ratio = python.median > 0 ? figure.total / python.median : -1;
+        std::printf("  %-28s %8d %8.2f ms %9.2f ms %9.2f ms %8.3f%s\n", searches.at(i).label, figure.rows,
+                    figure.total, figure.longestStep, python.median, ratio,
+                    python.matches >= 0 && python.matches != figure.rows ? "  (row counts differ!)" : "");
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    if (args.value(0) == u"--generate") {
+        QCoreApplication app(argc, argv);
+        return generate(args.value(1), args.value(2).toInt());
+    }
+    int count = 100000;
+    int runs = 5;
+    QString dir;
+    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == u"--records")
+            count = args.at(i + 1).toInt();
+        else if (args.at(i) == u"--runs")
+            runs = args.at(i + 1).toInt();
+        else if (args.at(i) == u"--dir")
+            dir = args.at(i + 1);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The bench's own preferences, never the user's.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    QTemporaryDir scratch;
+    if (dir.isEmpty())
+        dir = scratch.path();
+    QDir().mkpath(dir);
+    const QString listFile = dir + QStringLiteral("/list.qmal");
+    const QString csvFile = dir + QStringLiteral("/list.csv");
+    if (!QFile::exists(listFile) || !QFile::exists(csvFile)) {
+        const int made = QProcess::execute(QString::fromLocal8Bit(argv[0]),
+                                           {QStringLiteral("--generate"), dir, QString::number(count)});
+        if (made != 0)
+            return 2;
+    }
+
+    QApplication app(argc, argv);
+    LocalPreferences::install();
+    CorePreferences::Load();
+    std::printf("list_pane_bench: %d records, %d runs per search\n", count, runs);
+
+    // ---- 1. load and show
+    QElapsedTimer reading;
+    reading.start();
+    auto list = std::make_shared<QMAddressList>();
+    {
+        const XMLData root = XMLData::CreateFromFile(FolderItem(listFile), false);
+        list->Load(root.GetXMLData(QStringLiteral("//List")));
+    }
+    const double readMs = milliseconds(reading);
+    const double peakAfterReading = residentMegabytes("VmHWM:");
+    const double residentAfterReading = residentMegabytes("VmRSS:");
+    // A second peak, of the pane alone: the reader's document is gone, its
+    // memory is given back, and the kernel's peak starts again from here.
+    malloc_trim(0);
+    const double residentAfterTrim = residentMegabytes("VmRSS:");
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
+
+    auto *window = new wndMessage;
+    window->SetupToolbar();
+    window->ConfigureControls(FolderItem());
+    while (window->isBeingPlaced())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    wndMessage::setDeleteQuestionHook([](QMessageBox *) { return true; });
+    list->UniqueID = window->ReturnNewAddressListUID();
+    window->AddressLists.append(list);
+    SidebarListbox *sidebar = window->lstAddressLists();
+    sidebar->AddRowSmartTVX(list->Name, false, list->UniqueID, nullptr, 0);
+
+    QElapsedTimer shown;
+    shown.start();
+    QElapsedTimer select;
+    select.start();
+    sidebar->ListIndex(sidebar->LastIndex());
+    const double selectMs = milliseconds(select);
+    const Ticks load = tickUntilLoaded(window, shown);
+    const double completeMs = milliseconds(shown);
+    SidebarListbox *table = window->lstAddressList_Records();
+    std::printf("\n1. load and show\n");
+    std::printf("  reading the list file          %9.2f ms (%lld records)\n", readMs,
+                static_cast<long long>(list->Records.size()));
+    std::printf("  memory after reading: %.1f MB resident, %.1f MB at the peak; %.1f MB once the reader's "
+                "memory is given back\n",
+                residentAfterReading, peakAfterReading, residentAfterTrim);
+    std::printf("  selecting it (search texts)    %9.2f ms\n", selectMs);
+    std::printf("  first screen of rows           %9.2f ms\n", load.firstRows);
+    std::printf("  complete table                 %9.2f ms (%d rows, %d ticks, longest tick %.2f ms incl. "
+                "the column fitting)\n",
+                completeMs, table->ListCount(), load.count, load.longest);
+
+    // ---- 2. keystrokes, without a sort column, then sorted by last name
+    QList<KeystrokeFigure> unsorted;
+    for (const Keystroke &search : keystrokes())
+        unsorted.append(keystroke(window, search, runs));
+    QElapsedTimer sorting;
+    window->barAddressListRecordSearch()->txtSearch()->setText(QString());
+    window->barAddressListRecordSearch()->CurrentSearchProvider.clear();
+    window->AddressList_ReloadRecords();
+    tickUntilLoaded(window, sorting);
+    sorting.start();
+    table->PressHeader(2);
+    const double sortMs = milliseconds(sorting);
+    QElapsedTimer fitting;
+    fitting.start();
+    table->AdjustColumnWidths();
+    const double fitMs = milliseconds(fitting);
+    QList<KeystrokeFigure> sorted;
+    for (const Keystroke &search : keystrokes())
+        sorted.append(keystroke(window, search, runs));
+
+    // ---- 3. memory
+    const double panePeak = residentMegabytes("VmHWM:");
+    const double resident = residentMegabytes("VmRSS:");
+    const double peak = std::max(peakAfterReading, panePeak);
+
+    const QList<PeerFigure> peer = runPeer(csvFile, runs);
+    printKeystrokes("2. one keystroke of live search (median of the runs; python: the same filter, median)", unsorted,
+                    peer);
+    std::printf("\n  sorting the complete table by Last Name: %.2f ms; fitting its columns: %.2f ms\n", sortMs, fitMs);
+    printKeystrokes("2b. the same keystrokes with the table sorted by Last Name", sorted, peer);
+    std::printf("\n3. peak resident memory (VmHWM) after load, show and the keystrokes: %.1f MB\n", peak);
+    std::printf("  of which reading the list file (the document tree and the list at once): %.1f MB\n",
+                peakAfterReading);
+    std::printf("  peak from showing the list through the keystrokes: %.1f MB (resident now %.1f MB)\n", panePeak,
+                resident);
+
+    // ---- beside them: the snapshot and the one-pass operations
+    std::printf("\n4. one-pass work at %lld records\n", static_cast<long long>(list->Records.size()));
+    QList<double> snapshots;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const RecordSearchSnapshotRef snapshot = RecordSearchSnapshot::ofAddressList(*list);
+        snapshots.append(milliseconds(timer));
+    }
+    std::printf("  making the search snapshot          %9.2f ms (median)\n", median(snapshots));
+    QList<qint32> allIds;
+    for (const QMContactEntryRef &record : std::as_const(list->Records))
+        allIds.append(record->UniqueID);
+    const QList<qint32> halfIds = allIds.mid(0, allIds.size() / 2);
+    const Engine::NameChoice choice = Engine::NameChoice::fromPreferences();
+    const QList<std::pair<const char *, std::function<void(QMAddressList &)>>> tools = {
+        {"Clean Sub-Addressing", [](QMAddressList &l) { RecordTools::cleanSubAddressing(l); }},
+        {"Clean Whitespace", [](QMAddressList &l) { RecordTools::cleanWhitespace(l); }},
+        {"Flag Duplicate E-Mails", [](QMAddressList &l) { RecordTools::flagDuplicateEMails(l); }},
+        {"Flag Duplicate Names", [&choice](QMAddressList &l) { RecordTools::flagDuplicateNames(l, choice); }},
+        {"Flag Invalid E-Mails", [](QMAddressList &l) { RecordTools::flagInvalidEMails(l); }},
+        {"Flag by status (Bounced)", [](QMAddressList &l) { RecordTools::flagByStatus(l, QStringLiteral("Bounced")); }},
+        {"Delete by status (Bounced)",
+         [](QMAddressList &l) { RecordTools::deleteByStatus(l, QStringLiteral("Bounced")); }},
+        {"Flag Selection As, all records",
+         [&allIds](QMAddressList &l) { RecordTools::flagSelectionAs(l, allIds, QStringLiteral("Sent")); }},
+        {"deleting 50,000 records by id", [&halfIds](QMAddressList &l) { RecordTools::deleteRecords(l, halfIds); }},
+    };
+    for (const auto &[name, tool] : tools)
+        std::printf("  %-35s %9.2f ms\n", name, timeOnCopy(*list, tool));
+
+    // Through the window: the selection read from the table, the change,
+    // and the reload that follows it, loaded to the end.
+    BlueSearchBar *bar = window->barAddressListRecordSearch();
+    bar->CurrentSearchProvider.clear();
+    bar->txtSearch()->setText(QString());
+    window->AddressList_ReloadRecords();
+    tickUntilLoaded(window, sorting);
+    selectAll(table);
+    wndMessage::setMenuChooser([](QMenu *menu, const QPoint &) -> QAction * {
+        for (QAction *entry : menu->actions()) {
+            if (entry->menu() && entry->text() == u"Flag Selection As")
+                return entry->menu()->actions().at(14); // "Sent"
+        }
+        return nullptr;
+    });
+    const int flagged = table->SelCount();
+    QElapsedTimer flagging;
+    flagging.start();
+    window->btnAddressListRecord_Menu()->Push();
+    const double flagMs = milliseconds(flagging);
+    tickUntilLoaded(window, flagging);
+    std::printf("  window: Flag Selection As on %d     %9.2f ms (+ reload to the end %.2f ms)\n", flagged, flagMs,
+                milliseconds(flagging) - flagMs);
+
+    bar->CurrentSearchProvider = QStringLiteral("Note");
+    bar->txtSearch()->setText(QStringLiteral("even"));
+    window->AddressList_ReloadRecords();
+    tickUntilLoaded(window, sorting);
+    selectAll(table);
+    const int selected = table->SelCount();
+    QElapsedTimer deleting;
+    deleting.start();
+    window->AddressList_RecordDelete();
+    const double deleteMs = milliseconds(deleting);
+    tickUntilLoaded(window, deleting);
+    std::printf("  window: deleting %d selected records %9.2f ms (+ reload to the end %.2f ms; %lld left)\n",
+                selected, deleteMs, milliseconds(deleting) - deleteMs, static_cast<long long>(list->Records.size()));
+
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->close();
+    delete window;
+    return 0;
+}

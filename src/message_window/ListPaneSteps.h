@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "message_window/records/RecordTableTexts.h"
+#include "model/RecordFilterPane.h"
+#include "model/RecordIds.h"
+#include "platform/gui/Timer.h"
+#include "ui/layout/ProgressWheel.h"
+#include "ui/bars/UtilityButtonBar.h"
+#include "ui/services/PictureAssets.h"
+#include "ui/sidebar/SidebarListbox.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The steps the Address Lists and Variable Lists pages take alike, on
+// either kind of list: their sidebars, keys and loaders differ only in the
+// controls and the lists they are given.
+namespace ListPaneSteps {
+
+// Enter (3) or Return (13): edit.
+inline bool isEditKey(const QString &key)
+{
+    return key == QChar(3) || key == QChar(13);
+}
+
+// Backspace (8) or Delete (127): delete.
+inline bool isDeleteKey(const QString &key)
+{
+    return key == QChar(8) || key == QChar(127);
+}
+
+// A sidebar's keys: edit or delete the selected list, whatever is
+// selected; other keys go on to the list's type-ahead.
+inline bool sidebarKey(const QString &key, const std::function<void()> &edit, const std::function<void()> &remove)
+{
+    if (isEditKey(key))
+        edit();
+    else if (isDeleteKey(key))
+        remove();
+    else
+        return false;
+    return true;
+}
+
+// A record table's keys: edit one selected row, delete the selected rows;
+// both keys are taken even when there is nothing to do.
+inline bool tableKey(const QString &key, SidebarListbox *table, const std::function<void()> &edit,
+                     const std::function<void()> &remove)
+{
+    if (isEditKey(key)) {
+        if (table->SelCount() == 1)
+            edit();
+    } else if (isDeleteKey(key)) {
+        if (table->SelCount() >= 1)
+            remove();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The list the sidebar's one selected row names; none when no row, or
+// several, are selected, or the row's tag names no list.
+template<typename List>
+std::shared_ptr<List> shownList(SidebarListbox *sidebar, const QList<std::shared_ptr<List>> &lists)
+{
+    if (sidebar->SelCount() != 1)
+        return nullptr;
+    const qint32 position = RecordIds::positionOf(lists, sidebar->RowTag(sidebar->ListIndex()).toInt());
+    return position < 0 ? nullptr : lists.at(position);
+}
+
+// A new list "untitled list" with the next identifier, at the end of the
+// lists and of the sidebar, its row selected (which shows it).
+template<typename List>
+std::shared_ptr<List> appendUntitledList(QList<std::shared_ptr<List>> &lists, SidebarListbox *sidebar,
+                                         const QString &picture)
+{
+    auto list = std::make_shared<List>();
+    list->Name = QStringLiteral("untitled list");
+    list->UniqueID = RecordIds::next(lists);
+    lists.append(list);
+    sidebar->AddRowSmartTVX(list->Name, false, list->UniqueID, PictureAssets::Pair(picture), 0);
+    sidebar->ListIndex(sidebar->LastIndex());
+    return list;
+}
+
+// Removes the sidebar's selected rows from the last to the first, then
+// hands each row's list identifier to removeList, which answers whether it
+// removed a list; answers whether any went. The sidebar reports the loss
+// of its selected row as a change, which drops the shown list.
+inline bool removeSelectedRows(SidebarListbox *sidebar, const std::function<bool(qint32 uid)> &removeList)
+{
+    bool removed = false;
+    for (int row = sidebar->ListCount() - 1; row >= 0; --row) {
+        if (!sidebar->Selected(row))
+            continue;
+        const qint32 uid = sidebar->RowTag(row).toInt();
+        sidebar->RemoveRow(row);
+        removed = removeList(uid) || removed;
+    }
+    return removed;
+}
+
+// The status strip's text of a table of the list's records.
+template<typename List>
+QString statusText(SidebarListbox *table, const List *list)
+{
+    const int selected = table->SelCount();
+    qint32 index = -1;
+    if (selected == 1 && list)
+        index = list->ReturnRecordPosFromUID(table->RowTag(table->ListIndex()).toInt());
+    return RecordTableTexts::statusText(table->ListCount(), selected, index);
+}
+
+// A table's Edit button takes one selected row, its Delete button any.
+inline void followSelection(SidebarListbox *table, UtilityButtonBar *edit, UtilityButtonBar *remove)
+{
+    const int selected = table->SelCount();
+    remove->setEnabled(selected >= 1);
+    edit->setEnabled(selected == 1);
+}
+
+// One tick of a table's timer: the loader's batch handed to take, the
+// timer and the loading wheel stopped when there is nothing (more) to
+// load. Answers true on the tick that ends a load.
+inline bool tickLoader(RecordFilterPane &loader, Timer *timer, fw::ProgressWheel *wheel, bool listShown,
+                       const RecordFilterPane::TakePositions &take)
+{
+    if (loader.hasFilter() && !listShown)
+        loader.stop();
+    if (!loader.hasFilter()) {
+        timer->setMode(Timer::ModeOff);
+        wheel->setVisible(false);
+        return false;
+    }
+    if (loader.tick(take) != RecordFilterPane::Tick::Finished)
+        return false;
+    timer->setMode(Timer::ModeOff);
+    wheel->setVisible(false);
+    return true;
+}
+
+} // namespace ListPaneSteps
