@@ -70,13 +70,14 @@ QString fileOf(SidebarListbox *list, int row)
     return reference ? reference->GetFile().path() : QString();
 }
 
-// A window filled from a document as the application opens one.
-wndMessage *openDocument(const MessageDocument &document)
+// A window filled from the document as the application opens one from the
+// file, which must exist.
+wndMessage *openDocument(const MessageDocument &document, const QString &file)
 {
     const auto previous = wndMessage::setDocumentReader([document](const FolderItem &) { return document; });
     auto *window = new wndMessage;
     window->SetupToolbar();
-    window->ConfigureControls(FolderItem(QStringLiteral("/nowhere/Mailing.qmmessage")));
+    window->ConfigureControls(FolderItem(file));
     window->ensureOpened();
     wndMessage::setDocumentReader(previous);
     if (!QTest::qWaitFor([window] { return !window->isBeingPlaced(); }))
@@ -377,7 +378,8 @@ private Q_SLOTS:
         QFETCH(int, shown);
         MessageDocument document = MessageDocument::newDocument();
         document.AttachmentMode = stored;
-        wndMessage *window = openDocument(document);
+        makeTree(m_root, {QStringLiteral("Mailing.qmmessage")});
+        wndMessage *window = openDocument(document, path(QStringLiteral("Mailing.qmmessage")));
         QVERIFY(window->radAttachmentMode(shown)->Value());
         // Filling the window is no change of the document; the user's choice
         // of another mode is.

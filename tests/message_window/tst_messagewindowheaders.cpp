@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace MessageWindowTest;
@@ -44,28 +45,27 @@ struct Painted
 {
     bool handled = true;
     int inkPixels = 0;
-    // Pixels of the ink far from the disabled-text colour.
-    int otherPixels = 0;
+    // Pixels darker than the disabled-text colour: ink of another colour.
+    int darkerPixels = 0;
 };
 
-// What the list's cell painter draws for the cell into an empty image.
+// What the list's cell painter draws for the cell over a white image.
 Painted paint(SidebarListbox *list, int row, int column)
 {
-    QImage image(140, 20, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    QImage image(140, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
     Graphics g(&image);
     Painted painted;
     painted.handled = list->on.CellTextPaint(g, row, column, 2, 14);
-    const QColor grey = SystemLook::disabledTextColor();
+    const int grey = qGray(SystemLook::disabledTextColor().rgb());
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if (qAlpha(pixel) < 160)
+            const int shade = qGray(image.pixel(x, y));
+            if (shade == 255)
                 continue;
             ++painted.inkPixels;
-            if (qAbs(qRed(pixel) - grey.red()) > 12 || qAbs(qGreen(pixel) - grey.green()) > 12
-                || qAbs(qBlue(pixel) - grey.blue()) > 12)
-                ++painted.otherPixels;
+            if (shade < grey - 12)
+                ++painted.darkerPixels;
         }
     }
     return painted;
@@ -215,7 +215,7 @@ private Q_SLOTS:
             const Painted painted = paint(m_list, cell.y(), cell.x());
             QVERIFY(!painted.handled);
             QVERIFY2(painted.inkPixels > 20, qPrintable(QString::number(painted.inkPixels)));
-            QCOMPARE(painted.otherPixels, 0);
+            QCOMPARE(painted.darkerPixels, 0);
         }
         for (const QPoint &cell : {QPoint(0, 0), QPoint(1, 1)}) {
             const Painted painted = paint(m_list, cell.y(), cell.x());
@@ -230,9 +230,11 @@ private Q_SLOTS:
         document.AdditionalHeaders = {{QStringLiteral("X-A"), QStringLiteral("1")},
                                       {QStringLiteral("X-B"), QString()}};
         const auto previous = wndMessage::setDocumentReader([document](const FolderItem &) { return document; });
+        QTemporaryFile file;
+        QVERIFY(file.open());
         auto *window = new wndMessage;
         window->SetupToolbar();
-        window->ConfigureControls(FolderItem(QStringLiteral("/nowhere/Mailing.qmmessage")));
+        window->ConfigureControls(FolderItem(file.fileName()));
         wndMessage::setDocumentReader(previous);
         SidebarListbox *list = window->lstAdditionalHeaders();
         QCOMPARE(keys(list), QStringList({"X-A", "X-B"}));
