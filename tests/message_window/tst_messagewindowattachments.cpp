@@ -70,21 +70,6 @@ QString fileOf(SidebarListbox *list, int row)
     return reference ? reference->GetFile().path() : QString();
 }
 
-// A window filled from the document as the application opens one from the
-// file, which must exist.
-wndMessage *openDocument(const MessageDocument &document, const QString &file)
-{
-    const auto previous = wndMessage::setDocumentReader([document](const FolderItem &) { return document; });
-    auto *window = new wndMessage;
-    window->SetupToolbar();
-    window->ConfigureControls(FolderItem(file));
-    window->ensureOpened();
-    wndMessage::setDocumentReader(previous);
-    if (!QTest::qWaitFor([window] { return !window->isBeingPlaced(); }))
-        qWarning("The message window was not placed.");
-    return window;
-}
-
 } // namespace
 
 class TestMessageWindowAttachments : public QObject
@@ -379,7 +364,7 @@ private Q_SLOTS:
         MessageDocument document = MessageDocument::newDocument();
         document.AttachmentMode = stored;
         makeTree(m_root, {QStringLiteral("Mailing.qmmessage")});
-        wndMessage *window = openDocument(document, path(QStringLiteral("Mailing.qmmessage")));
+        wndMessage *window = openDocumentWindow(document, FolderItem(path(QStringLiteral("Mailing.qmmessage"))));
         QVERIFY(window->radAttachmentMode(shown)->Value());
         // Filling the window is no change of the document; the user's choice
         // of another mode is.

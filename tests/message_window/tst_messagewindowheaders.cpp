@@ -229,13 +229,9 @@ private Q_SLOTS:
         MessageDocument document = MessageDocument::newDocument();
         document.AdditionalHeaders = {{QStringLiteral("X-A"), QStringLiteral("1")},
                                       {QStringLiteral("X-B"), QString()}};
-        const auto previous = wndMessage::setDocumentReader([document](const FolderItem &) { return document; });
         QTemporaryFile file;
         QVERIFY(file.open());
-        auto *window = new wndMessage;
-        window->SetupToolbar();
-        window->ConfigureControls(FolderItem(file.fileName()));
-        wndMessage::setDocumentReader(previous);
+        wndMessage *window = openDocumentWindow(document, FolderItem(file.fileName()));
         SidebarListbox *list = window->lstAdditionalHeaders();
         QCOMPARE(keys(list), QStringList({"X-A", "X-B"}));
         QCOMPARE(list->CellType(1, 1), 3);
@@ -244,7 +240,6 @@ private Q_SLOTS:
         list->ListIndex(1);
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(editedCell(list), QPoint(0, 1));
-        delete window;
     }
 };
 
