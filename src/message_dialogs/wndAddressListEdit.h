@@ -15,7 +15,7 @@ class UtilityButtonBar;
 // The sheet "Edit Address List": the name of the list the message window
 // shows and the names of its custom fields, which can be added, renamed,
 // reordered by dragging and removed. It hands the answer back and changes
-// nothing itself; AddressListFieldEdit applies it.
+// nothing itself; the message window applies it to the list (ListFieldEdit).
 class wndAddressListEdit : public DialogWindowTVX
 {
     Q_OBJECT

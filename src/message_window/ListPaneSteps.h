@@ -107,6 +107,16 @@ inline bool removeSelectedRows(SidebarListbox *sidebar, const std::function<bool
     return removed;
 }
 
+// Removes the list's selected rows, from the last to the first, without a
+// question: the attachments and the extra headers go this way.
+inline void removeSelectedRows(SidebarListbox *list)
+{
+    for (int row = list->ListCount() - 1; row >= 0; --row) {
+        if (list->Selected(row))
+            list->RemoveRow(row);
+    }
+}
+
 // The status strip's text of a table of the list's records.
 template<typename List>
 QString statusText(SidebarListbox *table, const List *list)

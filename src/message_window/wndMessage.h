@@ -150,6 +150,11 @@ public:
     void VariableList_RecordEdit();
     void VariableList_RecordDelete();
 
+    // ---- the Attachments and Advanced pages (wndMessageAttachments.cpp,
+    // wndMessageHeaders.cpp): the selected rows go, without a question.
+    void Attachments_DeleteSelected();
+    void Headers_DeleteSelected();
+
 protected:
     // ---- events of the window base
     void onOpen() override;
@@ -431,6 +436,12 @@ private:
     bool runRecordTool(const QString &tag, const QString &status);
     void stopAddressLoader();
     void stopVariableLoader();
+
+    // ---- the attachments: one row per file, its reference as the tag.
+    void addAttachmentRow(const FolderItem &file);
+    // The row and the list's columns after an addition: the last row is the
+    // one selected, and the document has changed.
+    void finishAddingAttachments();
 
     // ---- the server choices (wndMessageDeliver.cpp)
     void chooseServer(ComboBoxUndo *box, TextFieldUndo *port, TextFieldUndo *username, TextFieldUndo *password,

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The address list editor with the real widgets, and what its opener makes
-// of a confirmed answer: the records' custom values follow their fields.
+// The address list editor with the real widgets: what it shows and the
+// answer it hands back.
 #include "dialogs_helper.h"
 
-#include "message_dialogs/AddressListFieldEdit.h"
 #include "message_dialogs/wndAddressListEdit.h"
 #include "ui/bars/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
@@ -174,50 +173,6 @@ private Q_SLOTS:
         QVERIFY(!sheet.WasSet);
         QVERIFY(sheet.NewFieldNames.isEmpty());
         QVERIFY(!window.isVisible());
-    }
-
-    void theRecordsFollowTheirFields_data()
-    {
-        QTest::addColumn<QStringList>("newNames");
-        QTest::addColumn<QStringList>("originals");
-        QTest::addColumn<QStringList>("values"); // of the first record, by new name
-        // The list had Phone = 555 and Fax = 777.
-        QTest::newRow("unchanged") << QStringList{"Phone", "Fax"} << QStringList{"Phone", "Fax"}
-                                   << QStringList{"555", "777"};
-        QTest::newRow("renamed in letter case") << QStringList{"PHONE", "Fax"} << QStringList{"Phone", "Fax"}
-                                                << QStringList{"555", "777"};
-        QTest::newRow("renamed and reordered") << QStringList{"Fax", "Mobile"} << QStringList{"Fax", "Phone"}
-                                               << QStringList{"777", "555"};
-        QTest::newRow("names swapped") << QStringList{"Fax", "Phone"} << QStringList{"Phone", "Fax"}
-                                       << QStringList{"555", "777"};
-        QTest::newRow("removed and one added") << QStringList{"Phone", "Web"} << QStringList{"Phone", ""}
-                                               << QStringList{"555", ""};
-        QTest::newRow("removed, then added again by name") << QStringList{"Fax"} << QStringList{""}
-                                                           << QStringList{"777"};
-        QTest::newRow("added under a name a kept field had") << QStringList{"Mobile", "Phone"}
-                                                             << QStringList{"Phone", ""} << QStringList{"555", ""};
-    }
-    void theRecordsFollowTheirFields()
-    {
-        QFETCH(QStringList, newNames);
-        QFETCH(QStringList, originals);
-        QFETCH(QStringList, values);
-        const QMAddressListRef list = listWithFields({QStringLiteral("Phone"), QStringLiteral("Fax")});
-        auto record = std::make_shared<QMContactEntry>(*list);
-        record->ExtraFieldValues.insert(QStringLiteral("Phone"), QStringLiteral("555"));
-        record->ExtraFieldValues.insert(QStringLiteral("Fax"), QStringLiteral("777"));
-        auto other = std::make_shared<QMContactEntry>(*list);
-        list->appendNewRecords({record, other});
-
-        AddressListFieldEdit::apply(*list, QStringLiteral("Renamed"), newNames, originals);
-        QCOMPARE(list->Name, QStringLiteral("Renamed"));
-        QCOMPARE(list->ExtraFieldNames, newNames);
-        QCOMPARE(record->ExtraFieldValues.names(), newNames);
-        QStringList actual;
-        for (const QString &name : newNames)
-            actual.append(record->ExtraFieldValues.value(name));
-        QCOMPARE(actual, values);
-        QCOMPARE(other->ExtraFieldValues.names(), newNames);
     }
 };
 

@@ -70,14 +70,31 @@ void setUp()
         menus.addItem(window, QString::fromLatin1(name), QString::fromLatin1(name), {}, false);
 }
 
-wndMessage *openNewWindow()
+namespace {
+
+wndMessage *openWindow(const FolderItem &file)
 {
     auto *window = new wndMessage;
     window->SetupToolbar();
-    window->ConfigureControls(FolderItem());
+    window->ConfigureControls(file);
     window->ensureOpened();
     if (!QTest::qWaitFor([window] { return !window->isBeingPlaced(); }))
         qWarning("The message window was not placed.");
+    return window;
+}
+
+} // namespace
+
+wndMessage *openNewWindow()
+{
+    return openWindow(FolderItem());
+}
+
+wndMessage *openDocumentWindow(const MessageDocument &document, const FolderItem &file)
+{
+    const auto previous = wndMessage::setDocumentReader([document](const FolderItem &) { return document; });
+    wndMessage *window = openWindow(file);
+    wndMessage::setDocumentReader(previous);
     return window;
 }
 

@@ -18,6 +18,9 @@ void setUp();
 // A window made the way the application makes one for a new document:
 // constructed, its toolbar built, configured, opened, placed and shown.
 wndMessage *openNewWindow();
+// A window opened from the file as the application opens one, the file read
+// as the document given; the file must exist.
+wndMessage *openDocumentWindow(const MessageDocument &document, const FolderItem &file);
 // Closes and deletes every message window and forgets the state they left.
 void closeAll();
 

@@ -362,6 +362,8 @@ private Q_SLOTS:
         QTest::newRow("unchanged") << Texts{"Phone", "Town"} << Texts{"Phone", "Town"} << Texts{"555", "Oslo"};
         QTest::newRow("renamed keeps its values") << Texts{"Tel", "Town"} << Texts{"Phone", "Town"}
                                                   << Texts{"555", "Oslo"};
+        QTest::newRow("renamed in letter case") << Texts{"PHONE", "Town"} << Texts{"Phone", "Town"}
+                                                << Texts{"555", "Oslo"};
         QTest::newRow("reordered") << Texts{"Town", "Phone"} << Texts{"Town", "Phone"} << Texts{"Oslo", "555"};
         QTest::newRow("added starts empty") << Texts{"Phone", "Town", "Zip"} << Texts{"Phone", "Town", ""}
                                             << Texts{"555", "Oslo", ""};
