@@ -6,6 +6,7 @@
 // the question and changes nothing when the user cancels.
 #include "message_window/wndMessage.h"
 
+#include "message_dialogs/InsertMarkup.h"
 #include "message_dialogs/wndSetTextSize.h"
 #include "message_window/compose/StyleCommands.h"
 #include "ui/dialogs/ColorChooser.h"
@@ -13,6 +14,7 @@
 
 #include <QTextCursor>
 
+#include <functional>
 #include <memory>
 
 using StyleCommands::CodedStyle;
@@ -151,58 +153,51 @@ void wndMessage::EditHTML_SetBackgroundColor()
 
 // ---- the styled editor
 
+namespace {
+
+// A style of the selection that the buttons show: the change, the focus
+// back in the editor, the buttons brought up to date.
+void styleSelection(wndMessage *window, const std::function<void(TextAreaUndo *editor)> &change)
+{
+    TextAreaUndo *editor = window->txtMessageVisualHTML();
+    change(editor);
+    if (!editor->HasFocus)
+        editor->setFocus(Qt::OtherFocusReason);
+    window->UpdateVisualStlyeButtons();
+    window->ContentsChanged = true;
+}
+
+} // namespace
+
 void wndMessage::EditVisual_SetBold()
 {
-    TextAreaUndo *editor = txtMessageVisualHTML();
-    editor->ToggleSelectionBold();
-    focusEditor(editor);
-    UpdateVisualStlyeButtons();
-    ContentsChanged = true;
+    styleSelection(this, [](TextAreaUndo *editor) { editor->ToggleSelectionBold(); });
 }
 
 void wndMessage::EditVisual_SetItalic()
 {
-    TextAreaUndo *editor = txtMessageVisualHTML();
-    editor->ToggleSelectionItalic();
-    focusEditor(editor);
-    UpdateVisualStlyeButtons();
-    ContentsChanged = true;
+    styleSelection(this, [](TextAreaUndo *editor) { editor->ToggleSelectionItalic(); });
 }
 
 void wndMessage::EditVisual_SetUnderline()
 {
-    TextAreaUndo *editor = txtMessageVisualHTML();
-    editor->ToggleSelectionUnderline();
-    focusEditor(editor);
-    UpdateVisualStlyeButtons();
-    ContentsChanged = true;
+    styleSelection(this, [](TextAreaUndo *editor) { editor->ToggleSelectionUnderline(); });
 }
 
+// With only a caret the editor leaves every paragraph as it is.
 void wndMessage::EditVisual_SetAlignLeft()
 {
-    TextAreaUndo *editor = txtMessageVisualHTML();
-    editor->setSelAlignment(1);
-    focusEditor(editor);
-    UpdateVisualStlyeButtons();
-    ContentsChanged = true;
+    styleSelection(this, [](TextAreaUndo *editor) { editor->setSelAlignment(1); });
 }
 
 void wndMessage::EditVisual_SetAlignCenter()
 {
-    TextAreaUndo *editor = txtMessageVisualHTML();
-    editor->setSelAlignment(2);
-    focusEditor(editor);
-    UpdateVisualStlyeButtons();
-    ContentsChanged = true;
+    styleSelection(this, [](TextAreaUndo *editor) { editor->setSelAlignment(2); });
 }
 
 void wndMessage::EditVisual_SetAlignRight()
 {
-    TextAreaUndo *editor = txtMessageVisualHTML();
-    editor->setSelAlignment(3);
-    focusEditor(editor);
-    UpdateVisualStlyeButtons();
-    ContentsChanged = true;
+    styleSelection(this, [](TextAreaUndo *editor) { editor->setSelAlignment(3); });
 }
 
 void wndMessage::EditVisual_SetBigger()
@@ -231,7 +226,7 @@ void wndMessage::EditVisual_SetTextSize()
         return;
     focusEditor(editor);
     editor->RestoreSelectionTVX();
-    editor->setSelTextSize(*size);
+    editor->setSelTextSize(InsertMarkup::visualTextSize(*size));
     ContentsChanged = true;
 }
 
