@@ -22,6 +22,12 @@
 #include <optional>
 
 class AKMoveTask;
+namespace InsertTexts {
+struct MenuEntry;
+}
+namespace StyleCommands {
+struct Wrapper;
+}
 class Graphics;
 class QMenu;
 class QMessageBox;
@@ -154,6 +160,49 @@ public:
     // wndMessageHeaders.cpp): the selected rows go, without a question.
     void Attachments_DeleteSelected();
     void Headers_DeleteSelected();
+
+    // ---- the composition editors (wndMessageStyles.cpp,
+    // wndMessageInsert.cpp). The coded-HTML editor's style commands write
+    // markup around its selection; the styled editor's style it.
+    void EditHTML_SetBold();
+    void EditHTML_SetItalic();
+    void EditHTML_SetUnderline();
+    void EditHTML_SetAlignLeft();
+    void EditHTML_SetAlignCenter();
+    void EditHTML_SetAlignRight();
+    void EditHTML_SetBigger();
+    void EditHTML_SetSmaller();
+    void EditHTML_SetTextColor();
+    void EditHTML_SetTextSize();
+    void EditHTML_SetBackgroundColor();
+    void EditVisual_SetBold();
+    void EditVisual_SetItalic();
+    void EditVisual_SetUnderline();
+    void EditVisual_SetAlignLeft();
+    void EditVisual_SetAlignCenter();
+    void EditVisual_SetAlignRight();
+    void EditVisual_SetBigger();
+    void EditVisual_SetSmaller();
+    void EditVisual_SetTextSize();
+    void EditVisual_SetTextColor();
+    void EditVisual_SetBackgroundColor();
+    // Each puts "(~ token ~)" where the editor's saved selection stands.
+    void EditVisual_InsertAddresData(const QString &token);
+    void EditHTML_InsertAddresData(const QString &token);
+    void EditPlain_InsertAddresData(const QString &token);
+    void EditVisual_InsertDateData(const QString &token);
+    void EditHTML_InsertDateData(const QString &token);
+    void EditPlain_InsertDateData(const QString &token);
+    void EditVisual_InsertVariable();
+    void EditHTML_InsertVariable();
+    void EditPlain_InsertVariable();
+    void EditVisual_InsertLink();
+    void EditVisual_InsertImage();
+    void EditHTML_InsertLink();
+    void EditHTML_InsertImage();
+    // The pressed state of the styled editor's style buttons follows its
+    // selection, and the font palette with it.
+    void UpdateVisualStlyeButtons();
 
 protected:
     // ---- events of the window base
@@ -403,7 +452,6 @@ private:
     void ChangeTitle(qint32 pane, bool animate, bool unused = false);
     void InitialPrepareWindow();
     void BeginDelivery();
-    void UpdateVisualStlyeButtons();
     void listChooserMenu(qint32 current, qint32 x, qint32 y, void (wndMessage::*choose)(qint32));
     static QAction *popUp(QMenu &menu, const QPoint &at);
     void fillControls(const MessageDocument &document);
@@ -442,6 +490,21 @@ private:
     // The row and the list's columns after an addition: the last row is the
     // one selected, and the document has changed.
     void finishAddingAttachments();
+
+    // ---- the composition editors
+    // Gives the editor the focus when it has lost it, puts its saved
+    // selection back and replaces it with the text: one step to undo.
+    void insertIntoEditor(TextAreaUndo *editor, const QString &text);
+    // The menu of the entries at the mouse; the chosen entry's token goes
+    // to the insertion. A dismissed menu changes nothing.
+    void chooseInsertion(TextAreaUndo *editor, const QList<InsertTexts::MenuEntry> &entries,
+                         void (wndMessage::*insert)(const QString &token));
+    void chooseAddressData(TextAreaUndo *editor, bool recipient, void (wndMessage::*insert)(const QString &token));
+    void insertVariable(TextAreaUndo *editor);
+    void insertLink(TextAreaUndo *editor, bool coded);
+    void insertImage(TextAreaUndo *editor, bool coded);
+    void wrapCodedSelection(const StyleCommands::Wrapper &wrapper, bool focusFirst);
+    void focusEditor(TextAreaUndo *editor);
 
     // ---- the server choices (wndMessageDeliver.cpp)
     void chooseServer(ComboBoxUndo *box, TextFieldUndo *port, TextFieldUndo *username, TextFieldUndo *password,

@@ -80,6 +80,52 @@ void TextAreaUndo::setSelTextFont(const QString &family)
     mergeIntoSelection(*this, format);
 }
 
+namespace {
+
+// Applies the format to the selection, or makes it the typing style when
+// nothing is selected.
+void mergeIntoSelectionOrTyping(QTextEdit &area, const QTextCharFormat &format)
+{
+    if (area.textCursor().hasSelection())
+        mergeIntoSelection(area, format);
+    else
+        area.mergeCurrentCharFormat(format);
+}
+
+} // namespace
+
+double TextAreaUndo::SelTextSize() const
+{
+    const QTextCharFormat format = SelLength() != 0 ? firstSelectedFormat(*this) : currentCharFormat();
+    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
+        return format.fontPointSize();
+    const QFont base = document()->defaultFont();
+    return base.pointSizeF() > 0 ? base.pointSizeF() : font().pointSizeF();
+}
+
+void TextAreaUndo::setSelTextSize(double size)
+{
+    // A run of no size at all would not show; the smallest size stands in.
+    QTextCharFormat format;
+    format.setFontPointSize(size > 0 ? size : 1.0);
+    mergeIntoSelectionOrTyping(*this, format);
+}
+
+QColor TextAreaUndo::SelTextColor() const
+{
+    const QTextCharFormat format = SelLength() != 0 ? firstSelectedFormat(*this) : currentCharFormat();
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        return format.foreground().color();
+    return DefaultTextColor();
+}
+
+void TextAreaUndo::setSelTextColor(const QColor &color)
+{
+    QTextCharFormat format;
+    format.setForeground(color);
+    mergeIntoSelectionOrTyping(*this, format);
+}
+
 bool TextAreaUndo::SelItalic() const
 {
     return SelLength() != 0 && firstSelectedFormat(*this).fontItalic();

@@ -126,6 +126,14 @@ public:
     // family, or the typing style when nothing is selected.
     QString SelTextFont() const;
     void setSelTextFont(const QString &family);
+    // The point size and the colour of the selection's first character (of
+    // the typing style when nothing is selected), text without a size or
+    // colour of its own reading the area's; setting gives them to the
+    // selection as one step, or to the typing style.
+    double SelTextSize() const;
+    void setSelTextSize(double size);
+    QColor SelTextColor() const;
+    void setSelTextColor(const QColor &color);
     // Turn the style of the selection on or off (of the typing style when
     // nothing is selected).
     void ToggleSelectionBold();
