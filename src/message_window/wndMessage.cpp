@@ -206,8 +206,8 @@ void wndMessage::onPositioningComplete()
 void wndMessage::onEnableMenuItems()
 {
     ToolbarMenuBarEnabler();
-    // Delivering is not possible yet: Deliver Message stays disabled, as do
-    // Save and Save As while documents cannot be written.
+    setItem(QStringLiteral("FileDeliverMessage"), true);
+    // Save and Save As stay disabled while documents cannot be written.
     static const QStringList styles = {QStringLiteral("FormatBold"),        QStringLiteral("FormatItalic"),
                                        QStringLiteral("FormatUnderline"),   QStringLiteral("FormatAlignLeft"),
                                        QStringLiteral("FormatAlignCenter"), QStringLiteral("FormatAlignRight")};
@@ -284,12 +284,6 @@ bool wndMessage::_FileDeliverMessage_Action()
 {
     BeginDelivery();
     return true;
-}
-
-void wndMessage::BeginDelivery()
-{
-    // A mailing cannot be delivered yet.
-    fw::beep();
 }
 
 void wndMessage::btnDeliverMail_Action(TexturedButtonTVX *control, qint32 x, qint32 y)

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "core/FWDate.h"
+#include "merge/MessageDesign.h"
 #include "message_dialogs/MessageDialogHost.h"
 #include "message_window/MessageChildWindows.h"
 #include "message_window/MessageListTables.h"
 #include "message_window/MessageWindowControls.h"
+#include "message_window/document/DeliverySnapshot.h"
 #include "message_window/document/MessageDocument.h"
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
@@ -117,6 +119,25 @@ public:
     // the previous chooser; an empty one shows the menu.
     using MenuChooser = std::function<QAction *(QMenu *menu, const QPoint &at)>;
     static MenuChooser setMenuChooser(MenuChooser chooser);
+
+    // ---- the delivery (wndMessageDelivery.cpp)
+    // How the delivery sheet is opened: shown window-modal over the
+    // message window with the sender and the recipient list, it answers,
+    // once it has closed, whether the delivery changed a record. The sheet
+    // lives in a library above this one, which the application installs;
+    // without one, a delivery beeps once the checks have passed. Returns the
+    // previous opener.
+    using DeliverySheetOpener =
+        std::function<bool(wndMessage *wParent, QMAddressListRef senders, QMAddressListRef recipients)>;
+    static DeliverySheetOpener setDeliverySheetOpener(DeliverySheetOpener opener);
+    // What the checks before a delivery read, as the controls hold it now.
+    DeliverySnapshot deliverySnapshot() const;
+    // The message design a merge engine takes, from the controls as they
+    // are now; its styled body is the visual editor's own document.
+    MessageDesign messageDesign() const;
+    // Deliver was pressed on the sheet at that moment: the date of the last
+    // delivery and its label follow, and the document has unsaved changes.
+    void deliveryStarted(const FWDate &when);
 
     // The pane switch animates the window to the new size over this many
     // seconds.
