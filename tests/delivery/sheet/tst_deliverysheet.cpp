@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QSet>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -467,19 +468,26 @@ void TestDeliverySheet::deliveryPressedOnTheSheet()
     deliver(
         window,
         [&](wndDeliverMessages &sheet) {
+            const QString shots = qEnvironmentVariable("QM_SHEET_SCREENSHOTS");
             sheet.btnDeliver()->click();
+            // For looking at the sheet: its pages during and after the run.
+            if (!shots.isEmpty() && QTest::qWaitFor([&sheet] { return sheet.lblSentMessages()->Text().toInt() >= 8; }))
+                sheet.grab().save(shots + QStringLiteral("/sheet-running.png"));
             ended = QTest::qWaitFor([&sheet] { return runEnded(sheet); }, 60'000);
             shownLog = sheet.logRows();
             runLog = sheet.run()->logLines();
             sheet.lstNavigation()->ListIndex(2);
             FolderItemExtension::setNextChoiceForTesting(QStringList{logFile});
             sheet.btnSaveLog()->click();
-            if (!qEnvironmentVariableIsEmpty("QM_SHEET_SCREENSHOTS")) {
-                const QString shots = qEnvironmentVariable("QM_SHEET_SCREENSHOTS");
+            if (!shots.isEmpty()) {
                 for (int row = 0; row < 3; ++row) {
                     sheet.lstNavigation()->ListIndex(row);
-                    QTest::qWait(50);
                     sheet.grab().save(QStringLiteral("%1/sheet-%2.png").arg(shots).arg(row));
+                }
+                sheet.lstNavigation()->ListIndex(1);
+                for (int tab = 1; tab < 3; ++tab) {
+                    sheet.tabViewer()->setCurrentIndex(tab);
+                    sheet.grab().save(QStringLiteral("%1/sheet-1-%2.png").arg(shots).arg(tab));
                 }
             }
         },
