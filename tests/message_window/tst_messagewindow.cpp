@@ -6,6 +6,7 @@
 
 #include "core/CorePreferences.h"
 #include "message_window/layout/MessageWindowLayout.h"
+#include "support/LogRecorder.h"
 #include "ui/layout/WindowContentSize.h"
 #include "ui/services/WindowStateStore.h"
 
@@ -279,7 +280,10 @@ private Q_SLOTS:
     {
         auto *window = new wndMessage;
         window->SetupToolbar();
+        LogRecorder recorder;
         window->ConfigureControls(FolderItem(QStringLiteral(QM_TEST_DATA_DIR)));
+        QCOMPARE(recorder.alerts().size(), 1);
+        QVERIFY(recorder.alerts().first().contains(QStringLiteral(" could not be read.")));
         QVERIFY(window->GetWindowFileTVX().isNull());
         QCOMPARE(window->windowTitle(), QString());
         QCOMPARE(window->AddressLists.size(), 2);
@@ -472,17 +476,22 @@ private Q_SLOTS:
         QCOMPARE(window->commands, names);
     }
 
-    // Save and Save As wait for documents that can be written, Deliver
-    // Message for deliveries; the Format items follow the focused editor.
+    // Save follows the changed flag and Save As is always there; Deliver
+    // Message waits for deliveries; the Format items follow the focused
+    // editor.
     void menuEnabling()
     {
         wndMessage *window = openNewWindow();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         fw::MenuDispatcher &menus = fw::MenuDispatcher::instance();
+        menus.runEnablingPass();
+        QVERIFY(!menus.item(QStringLiteral("FileSave"))->isEnabled());
         window->ContentsChanged = true;
         menus.runEnablingPass();
-        for (const char *name : {"FileSave", "FileSaveAs", "FileDeliverMessage", "FormatBold", "FormatShowFonts"})
+        QVERIFY(menus.item(QStringLiteral("FileSave"))->isEnabled());
+        QVERIFY(menus.item(QStringLiteral("FileSaveAs"))->isEnabled());
+        for (const char *name : {"FileDeliverMessage", "FormatBold", "FormatShowFonts"})
             QVERIFY2(!menus.item(QString::fromLatin1(name))->isEnabled(), name);
         window->txtMessageCodedHTML()->setFocus();
         QTRY_VERIFY(window->txtMessageCodedHTML()->HasFocus);
