@@ -12,6 +12,7 @@
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -496,7 +497,9 @@ private Q_SLOTS:
                 asked.append(QStringLiteral("caution, over the window"));
             // While the question is open, a close request only brings the
             // window to the front.
-            secondCloseRefused = window->isAsking() && !window->close();
+            QCloseEvent request;
+            QCoreApplication::sendEvent(window, &request);
+            secondCloseRefused = window->isAsking() && !request.isAccepted();
             return QMessageBox::StandardButton(answer);
         });
         window->setAttribute(Qt::WA_DeleteOnClose, false);
