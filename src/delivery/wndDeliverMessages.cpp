@@ -480,7 +480,7 @@ DeliverySetting wndDeliverMessages::pauseBetweenSets() const
 void wndDeliverMessages::deliveryStarted(const FWDate &when)
 {
     if (wParent)
-        wParent->deliveryStarted(when);
+        wParent->setDateLastDelivered(when);
 }
 
 void wndDeliverMessages::beep()

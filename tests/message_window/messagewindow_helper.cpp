@@ -72,9 +72,14 @@ void setUp()
 
 wndMessage *openNewWindow()
 {
+    return openWindow(FolderItem());
+}
+
+wndMessage *openWindow(const FolderItem &file)
+{
     auto *window = new wndMessage;
     window->SetupToolbar();
-    window->ConfigureControls(FolderItem());
+    window->ConfigureControls(file);
     window->ensureOpened();
     if (!QTest::qWaitFor([window] { return !window->isBeingPlaced(); }))
         qWarning("The message window was not placed.");
@@ -86,6 +91,8 @@ void closeAll()
     for (QWidget *window : fw::WindowRegistry::instance().windows()) {
         if (auto *message = qobject_cast<wndMessage *>(window)) {
             message->setAttribute(Qt::WA_DeleteOnClose, false);
+            // Their changes go without a question.
+            message->ContentsChanged = false;
             message->close();
             delete message;
         }

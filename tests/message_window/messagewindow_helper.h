@@ -18,6 +18,8 @@ void setUp();
 // A window made the way the application makes one for a new document:
 // constructed, its toolbar built, configured, opened, placed and shown.
 wndMessage *openNewWindow();
+// The same for a document file.
+wndMessage *openWindow(const FolderItem &file);
 // Closes and deletes every message window and forgets the state they left.
 void closeAll();
 

@@ -12,6 +12,7 @@
 #include "delivery/DeliveryPreviewFiles.h"
 #include "delivery/wndDeliverMessages.h"
 #include "message_window/document/DeliveryValidation.h"
+#include "message_window/document/MessageDocumentCodec.h"
 #include "files/gui/FileDialogs.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PythonPeer.h"
@@ -93,6 +94,16 @@ MessageDocument mailing(int count, const QString &server, const QString &port, q
     return document;
 }
 
+// The window's recipient list.
+QMAddressListRef recipientsOf(const wndMessage &window)
+{
+    for (const QMAddressListRef &list : window.AddressLists) {
+        if (list->UniqueID == window.currentRecipientListID())
+            return list;
+    }
+    return {};
+}
+
 QStringList statuses(const QMAddressList &list)
 {
     QStringList words;
@@ -145,6 +156,7 @@ private:
     QTemporaryDir m_dir;
     TestCertificates m_certificates;
     int m_sheets = 0;
+    int m_documents = 0;
 };
 
 void TestDeliverySheet::initTestCase()
@@ -152,8 +164,6 @@ void TestDeliverySheet::initTestCase()
     setUp();
     wndDeliverMessages::installOpener();
     QVERIFY(m_dir.isValid());
-    QFile placeholder(m_dir.filePath(QStringLiteral("mailing.qmmsg")));
-    QVERIFY(placeholder.open(QIODevice::WriteOnly));
     QVERIFY2(m_certificates.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_certificates.error()));
 }
 
@@ -161,7 +171,6 @@ void TestDeliverySheet::cleanup()
 {
     closeAll();
     WindowTVX::setModalHook({});
-    wndMessage::setDocumentReader({});
     wndDeliverMessages::setBrowserOpener({});
     SmtpDeliveryClient::setSocketFactoryHook({});
     CorePreferences::SetPrefsDictionaryValue(QStringLiteral("WindowDeliver"), std::nullopt);
@@ -169,14 +178,11 @@ void TestDeliverySheet::cleanup()
 
 wndMessage *TestDeliverySheet::open(const MessageDocument &document)
 {
-    wndMessage::setDocumentReader([document](const FolderItem &) { return std::optional<MessageDocument>(document); });
-    auto *window = new wndMessage;
-    window->SetupToolbar();
-    window->ConfigureControls(FolderItem(m_dir.filePath(QStringLiteral("mailing.qmmsg"))));
-    window->ensureOpened();
-    if (!QTest::qWaitFor([window] { return !window->isBeingPlaced(); }))
-        qWarning("The message window was not placed.");
-    return window;
+    // Saved and opened as the user's documents are.
+    FolderItem file(m_dir.filePath(QStringLiteral("mailing%1.qmmsg").arg(++m_documents)));
+    if (!MessageDocumentCodec::save(document, file, true))
+        qWarning("The mailing could not be saved.");
+    return openWindow(file);
 }
 
 void TestDeliverySheet::deliver(wndMessage *window, const std::function<void(wndDeliverMessages &)> &act,
@@ -250,7 +256,7 @@ void TestDeliverySheet::checksBeforeTheSheet()
     QCOMPARE(boxes.texts, message.isEmpty() ? QStringList() : QStringList{message});
     // A sheet closed with Done changed nothing.
     QCOMPARE(window->ContentsChanged, false);
-    QCOMPARE(statuses(*listWithId(document, 1)), QStringList(4, QStringLiteral("Imported")));
+    QCOMPARE(statuses(*recipientsOf(*window)), QStringList(4, QStringLiteral("Imported")));
 }
 
 void TestDeliverySheet::configurationFromTheDeliverPane_data()
@@ -455,11 +461,8 @@ void TestDeliverySheet::deliveryPressedOnTheSheet()
         mailing(30, QStringLiteral("localhost"), QString::number(peer.port()), tls ? 3 : -1);
     document.MailingScopeLimitMsgsPerSMTPConnection = true;
     document.MailingScopeMsgsPerSMTPConnection = QStringLiteral("5");
-    const QMAddressListRef recipients = listWithId(document, 1);
     wndMessage *window = open(document);
-    // The Address Lists pane shows the recipients: their table is read
-    // again once the sheet has closed.
-    window->ContentsChanged = false;
+    const QMAddressListRef recipients = recipientsOf(*window);
 
     const QString logFile = m_dir.filePath(tls ? QStringLiteral("tls.txt") : QStringLiteral("plain.txt"));
     bool ended = false;
@@ -505,6 +508,15 @@ void TestDeliverySheet::deliveryPressedOnTheSheet()
     QVERIFY(window->DateLastDelivered);
     QVERIFY(window->lblLastDelivery()->Text().startsWith(QStringLiteral("Last Delivery: ")));
     QVERIFY(window->lblLastDelivery()->Text() != QStringLiteral("Last Delivery: Never"));
+    // The run wrote nothing to the file; Save does, and the words read back.
+    QCOMPARE(statuses(*listWithId(MessageDocumentCodec::open(window->GetWindowFileTVX(), false).document, 1)),
+             QStringList(30, QStringLiteral("Imported")));
+    QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+    QVERIFY(!window->ContentsChanged);
+    const MessageDocumentCodec::Opened reopened = MessageDocumentCodec::open(window->GetWindowFileTVX(), false);
+    QVERIFY(reopened.fromFile);
+    QCOMPARE(statuses(*listWithId(reopened.document, 1)), expected);
+    QVERIFY(reopened.document.DateLastDelivered);
 
     // The log as the sheet showed it and as Save Log wrote it.
     QCOMPARE(shownLog, runLog);
@@ -566,11 +578,11 @@ void TestDeliverySheet::serverDropsInTheMiddleOfASet()
     MessageDocument document = mailing(19, QStringLiteral("127.0.0.1"), QString::number(peer.port()), -1);
     document.MailingScopeLimitMsgsPerSMTPConnection = true;
     document.MailingScopeMsgsPerSMTPConnection = QStringLiteral("5");
-    const QMAddressListRef recipients = listWithId(document, 1);
     // One address per record here.
-    for (const QMContactEntryRef &record : recipients->Records)
+    for (const QMContactEntryRef &record : listWithId(document, 1)->Records)
         record->EMailAddress = record->EMailAddress.section(QLatin1Char(';'), 0, 0);
     wndMessage *window = open(document);
+    const QMAddressListRef recipients = recipientsOf(*window);
     bool ended = false;
     QStringList log;
     deliver(window, [&](wndDeliverMessages &sheet) {
