@@ -194,20 +194,11 @@ void TestDeliveryPeer::deliveryToARealServer()
                  first + QStringLiteral(" Last%1 <%2>").arg(n).arg(address));
         QCOMPARE(message.header(QStringLiteral("From")), QStringLiteral("Mailer <mailer@example.com>"));
         QCOMPARE(message.header(QStringLiteral("X-Campaign")), QStringLiteral("Spring"));
-        const QJsonObject structure = parsed.value(QStringLiteral("structure")).toObject();
-        QCOMPARE(structure.value(QStringLiteral("type")).toString(), QStringLiteral("multipart/mixed"));
-        const QJsonArray alternatives = structure.value(QStringLiteral("children"))
-                                            .toArray()
-                                            .at(0)
-                                            .toObject()
-                                            .value(QStringLiteral("children"))
-                                            .toArray();
-        QCOMPARE(alternatives.size(), 2);
         // The form's empty line after each text reads as one more line end.
-        QCOMPARE(alternatives.at(0).toObject().value(QStringLiteral("content")).toString(),
-                 QStringLiteral("Dear %1 Last%2,\nour offer.\n\n").arg(first).arg(n));
-        QVERIFY(alternatives.at(1).toObject().value(QStringLiteral("content")).toString().contains(
-            QStringLiteral("<b>%1</b>").arg(first)));
+        const QStringList alternatives = message.alternativeTexts();
+        QCOMPARE(alternatives.size(), 2);
+        QCOMPARE(alternatives.at(0), QStringLiteral("Dear %1 Last%2,\nour offer.\n\n").arg(first).arg(n));
+        QVERIFY(alternatives.at(1).contains(QStringLiteral("<b>%1</b>").arg(first)));
     }
     for (const QString &refused : {QStringLiteral("r5@example.com"), QStringLiteral("r10@example.com"),
                                    QStringLiteral("r8b@example.com"), QStringLiteral("r15@example.com"),

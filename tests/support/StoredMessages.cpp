@@ -36,6 +36,18 @@ QString StoredMessage::header(const QString &name) const
     return {};
 }
 
+QStringList StoredMessage::alternativeTexts() const
+{
+    const QJsonObject mixed = parsed.value(QStringLiteral("structure")).toObject();
+    if (mixed.value(QStringLiteral("type")).toString() != QStringLiteral("multipart/mixed"))
+        return {};
+    const QJsonObject alternative = mixed.value(QStringLiteral("children")).toArray().at(0).toObject();
+    QStringList texts;
+    for (const QJsonValue &part : alternative.value(QStringLiteral("children")).toArray())
+        texts.append(part.toObject().value(QStringLiteral("content")).toString());
+    return texts;
+}
+
 QList<StoredMessage> storedMessages(const QString &folder)
 {
     QList<StoredMessage> stored;

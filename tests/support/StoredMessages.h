@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What the SMTP test peer (smtp_peer.py) stored, message by message: its
 // envelope, and what Python's email package makes of the message
@@ -18,6 +19,9 @@ struct StoredMessage
     // The decoded value of the first header of that name (letter case
     // ignored), empty when there is none.
     QString header(const QString &name) const;
+    // The texts of the parts of the multipart/alternative part that the
+    // multipart/mixed message opens with, in order (plain, then HTML).
+    QStringList alternativeTexts() const;
 };
 
 // The messages stored in the folder, in the order they were received.

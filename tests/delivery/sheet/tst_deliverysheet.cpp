@@ -547,19 +547,10 @@ void TestDeliverySheet::deliveryPressedOnTheSheet()
         QCOMPARE(message.header(QStringLiteral("To")), first + QStringLiteral(" Last%1 <%2>").arg(n).arg(address));
         QCOMPARE(message.header(QStringLiteral("From")), QStringLiteral("Mailer <mailer@example.com>"));
         QCOMPARE(message.header(QStringLiteral("X-Campaign")), QStringLiteral("Spring"));
-        const QJsonArray alternatives = message.parsed.value(QStringLiteral("structure"))
-                                            .toObject()
-                                            .value(QStringLiteral("children"))
-                                            .toArray()
-                                            .at(0)
-                                            .toObject()
-                                            .value(QStringLiteral("children"))
-                                            .toArray();
+        const QStringList alternatives = message.alternativeTexts();
         QCOMPARE(alternatives.size(), 2);
-        QCOMPARE(alternatives.at(0).toObject().value(QStringLiteral("content")).toString(),
-                 QStringLiteral("Dear %1 Last%2,\nour offer.\n\n").arg(first).arg(n));
-        QVERIFY(alternatives.at(1).toObject().value(QStringLiteral("content")).toString().contains(
-            QStringLiteral("<b>%1</b>").arg(first)));
+        QCOMPARE(alternatives.at(0), QStringLiteral("Dear %1 Last%2,\nour offer.\n\n").arg(first).arg(n));
+        QVERIFY(alternatives.at(1).contains(QStringLiteral("<b>%1</b>").arg(first)));
     }
     for (const char *refused : {"r5@example.com", "r10@example.com", "r8b@example.com", "r15@example.com"})
         QVERIFY2(!seen.contains(QString::fromLatin1(refused)), refused);
