@@ -77,37 +77,6 @@ std::optional<Options> parseArguments(const QStringList &arguments)
     return options;
 }
 
-// The delivery sheet's engine is made from the message window's controls;
-// here from the document they would show.
-MessageDesign designFromDocument(const MessageDocument &document, QTextDocument &styled)
-{
-    MessageDesign design;
-    design.Subject = document.Subject;
-    design.MessagePlainText = document.MessagePlainText;
-    design.MessageCodedHTML = document.MessageCodedHTML;
-    document.MessageVisualHTML.toTextDocument(styled);
-    design.MessageStyledText = &styled;
-    design.MessageBackColor = document.MessageVisualHTMLBackgroundColor;
-    design.IncludePlainText = document.IncludePlainText;
-    design.IncludeStyledText = document.IncludeStyledText;
-    design.StyledModeVisualHTML = document.StyledModeVisual;
-    design.RandomSender = document.RandomSender;
-    design.SupportUTF8 = document.SupportUTF8;
-    for (const SmartFolderItemRef &attachment : document.Attachments)
-        design.AttachmentFiles.append(attachment ? attachment->GetFile() : FolderItem());
-    design.AttachmentModeButton = document.AttachmentMode;
-    design.AddressCC = document.CC;
-    design.AddressReplyTo = document.ReplyTo;
-    design.AddressBCC = document.BCC;
-    design.AddressReturnReceiptTo = document.ReturnReceipt;
-    design.AddressReturnPath = document.ReturnPath;
-    design.PriorityTag = document.Priority;
-    design.TypeTag = document.MessageType;
-    design.AdditionalHeaders = document.AdditionalHeaders;
-    design.VariableLists = document.VariableLists;
-    return design;
-}
-
 double peakResidentMegabytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -147,8 +116,11 @@ int main(int argc, char **argv)
     const DeliveryPlan plan = DeliveryValidation::checkDelivery(DeliverySnapshot::fromDocument(document));
     if (!plan.ok())
         return fail(plan.failure->text());
+    // The sheet's engine is made from the message window's controls; here
+    // from the document they would show.
     QTextDocument styled;
-    const MessageDesign design = designFromDocument(document, styled);
+    document.MessageVisualHTML.toTextDocument(styled);
+    const MessageDesign design = document.messageDesign(&styled);
     if (!options->caFile.isEmpty())
         SmtpDeliveryClient::setSocketFactoryHook(MailClientBase::factoryTrusting(options->caFile));
 

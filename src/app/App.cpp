@@ -8,6 +8,7 @@
 #include "core/CorePreferences.h"
 #include "core/FWErrors.h"
 #include "core/GlobalMethods.h"
+#include "delivery/wndDeliverMessages.h"
 #include "message_dialogs/wndFontList.h"
 #include "message_window/wndMessage.h"
 #include "model/LocalPreferences.h"
@@ -128,6 +129,7 @@ void App::installServices()
         },
         [] { return static_cast<Engine::FontPaletteWindow *>(new wndFontList); },
     });
+    wndDeliverMessages::installOpener();
     wndAbout::setProductTexts(CoreWhiteLabel::ProductDescription(), CoreWhiteLabel::CopyrightNotice());
     UpdateInterfaceHost::instance().install([this] { PerformAlmostQuit(); });
     // The lower layers' alerts (the update checks' refusals and outcomes)

@@ -6,6 +6,13 @@
 class WindowTVX;
 class wndMessage;
 
+// A window opened on a message window closes with it, before the message
+// window asks about unsaved changes. A window shown on it with
+// ShowModalWithin or ShowWithin belongs to it already; one shown on its own
+// names its message window in this property (a QObject pointer), set when
+// it is made.
+inline constexpr char kMessageParentProperty[] = "wParent";
+
 // The windows the list pages open on the shown list and that live in
 // libraries above the message window: import, export and the two flagging
 // windows. Each library installs a factory for its kinds at start-up

@@ -3,6 +3,7 @@
 // showing it, its menu commands and their enabling, and closing it.
 #include "message_window/wndMessage.h"
 
+#include "message_window/document/MessageDocumentCodec.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/WindowRegistry.h"
 #include "ui/services/PictureAssets.h"
@@ -55,8 +56,15 @@ void wndMessage::ConfigureControls(const FolderItem &file)
 
     // A file that cannot be read leaves a new document without a file.
     std::optional<MessageDocument> read;
-    if (file && file.exists() && documentReader())
-        read = documentReader()(file);
+    qsizetype brokenAttachments = 0;
+    if (file && file.exists()) {
+        if (documentReader()) {
+            read = documentReader()(file);
+        } else if (MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file); opened.fromFile) {
+            read = std::move(opened.document);
+            brokenAttachments = opened.brokenAttachments;
+        }
+    }
     const MessageDocument document = read ? *read : MessageDocument::newDocument();
     if (read)
         setWindowTitle(file.displayName());
@@ -68,6 +76,8 @@ void wndMessage::ConfigureControls(const FolderItem &file)
     ContentsChanged = false;
     placeWindow();
     assigning_values = previous;
+    // Told once the window is on screen, over it.
+    m_brokenAttachments = brokenAttachments;
 }
 
 void wndMessage::fillControls(const MessageDocument &document)
@@ -89,6 +99,7 @@ void wndMessage::fillControls(const MessageDocument &document)
     // Attachments and Advanced
     const qint32 mode = document.AttachmentMode;
     radAttachmentMode(mode == 1 || mode == 2 ? mode : 0)->setValue(true);
+    fillAttachmentRows(document.Attachments);
     txtCC()->setText(document.CC);
     txtBCC()->setText(document.BCC);
     txtReturnPath()->setText(document.ReturnPath);
@@ -201,18 +212,20 @@ void wndMessage::onPositioningComplete()
     ChangeTitle(0, false);
     Show(QString(), false);
     m_beingPlaced = false;
+    tellOfBrokenAttachments(std::exchange(m_brokenAttachments, 0));
 }
 
 void wndMessage::onEnableMenuItems()
 {
     ToolbarMenuBarEnabler();
-    // Delivering is not possible yet: Deliver Message stays disabled, as do
-    // Save and Save As while documents cannot be written.
+    setItem(QStringLiteral("FileDeliverMessage"), true);
     static const QStringList styles = {QStringLiteral("FormatBold"),        QStringLiteral("FormatItalic"),
                                        QStringLiteral("FormatUnderline"),   QStringLiteral("FormatAlignLeft"),
                                        QStringLiteral("FormatAlignCenter"), QStringLiteral("FormatAlignRight")};
     for (const QString &name : styles)
         setItem(name, false, false);
+    setItem(QStringLiteral("FileSave"), ContentsChanged);
+    setItem(QStringLiteral("FileSaveAs"), true);
     TextAreaUndo *visual = txtMessageVisualHTML();
     TextAreaUndo *coded = txtMessageCodedHTML();
     if (!visual->HasFocus && !coded->HasFocus)
@@ -242,20 +255,6 @@ void wndMessage::onEnableMenuItems()
     setItem(QStringLiteral("FormatAlignRight"), true, alignment == 3);
 }
 
-bool wndMessage::onCancelClose(bool appQuitting)
-{
-    Q_UNUSED(appQuitting);
-    if (IsMinimizedTVX())
-        showNormal();
-    // A question of this window is open: the window stays, in front.
-    if (wMsg) {
-        Show(QString(), false);
-        return true;
-    }
-    // Nothing asks about unsaved changes while they cannot be saved.
-    return false;
-}
-
 void wndMessage::onClose()
 {
     CoreBasicUI::SetPrefsValue(this, kWindowValue, panMain()->Value());
@@ -269,27 +268,10 @@ void wndMessage::onClose()
 
 // ---- menu commands
 
-bool wndMessage::_FileSave_Action()
-{
-    // Documents cannot be written yet.
-    return false;
-}
-
-bool wndMessage::_FileSaveAs_Action()
-{
-    return false;
-}
-
 bool wndMessage::_FileDeliverMessage_Action()
 {
     BeginDelivery();
     return true;
-}
-
-void wndMessage::BeginDelivery()
-{
-    // A mailing cannot be delivered yet.
-    fw::beep();
 }
 
 void wndMessage::btnDeliverMail_Action(TexturedButtonTVX *control, qint32 x, qint32 y)

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "core/FWDate.h"
+#include "merge/MessageDesign.h"
 #include "message_dialogs/MessageDialogHost.h"
 #include "message_window/MessageChildWindows.h"
 #include "message_window/MessageListTables.h"
 #include "message_window/MessageWindowControls.h"
+#include "message_window/document/DeliverySnapshot.h"
 #include "message_window/document/MessageDocument.h"
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
@@ -15,6 +17,7 @@
 #include "ui/windows/WindowTVX.h"
 
 #include <QHash>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <functional>
@@ -30,7 +33,6 @@ struct Wrapper;
 }
 class Graphics;
 class QMenu;
-class QMessageBox;
 
 // The document window of one mailing. The application makes one, still
 // hidden, for every document it opens or starts, calls SetupToolbar, then
@@ -85,6 +87,34 @@ public:
     // window is on its way to the screen.
     bool isBeingPlaced() const { return m_beingPlaced; }
 
+    // ---- the document as the controls hold it (wndMessageDocument.cpp)
+    // Everything the file keeps, read from the controls as they stand
+    // (unsaved edits included); the lists are shared, in sidebar row order.
+    MessageDocument messageDocument() const;
+    // What a merge engine is made from: the message design and options of
+    // the controls at this moment. Its styled text is the visual editor's
+    // own document, so it is good only while the window lives and until
+    // the engine has copied it.
+    MessageDesign messageDesign() const;
+    // What the checks before a delivery read of the controls.
+    DeliverySnapshot deliverySnapshot() const;
+    // A delivery started at that moment: the date is kept (and saved with
+    // the document), "Last Delivery:" shows it and the document is changed.
+    void setDateLastDelivered(const FWDate &date);
+
+    // ---- saving and closing (wndMessageSave.cpp, wndMessageClose.cpp)
+    // Writes the whole mailing to the file, in place of what it held, and
+    // makes the window that file's window (title, file, Open Recent,
+    // unchanged). False, with the window as it was, when the write failed;
+    // the user has then been told.
+    bool SaveMessageToDisk(const FolderItem &file);
+    // How the question about unsaved changes is answered: the box, shown
+    // window-modal over the window and held in wMsg, answers the button
+    // pressed (Save, Discard or Cancel). Tests answer instead; returns the
+    // previous hook.
+    using SaveQuestionHook = std::function<QMessageBox::StandardButton(QMessageBox *box)>;
+    static SaveQuestionHook setSaveQuestionHook(SaveQuestionHook hook);
+
     // ---- services
     // The index in AddressLists of the first list with the UniqueID, -1
     // when none has it; the largest UniqueID there (0 for none) plus 1.
@@ -123,6 +153,17 @@ public:
     // the previous chooser; an empty one shows the menu.
     using MenuChooser = std::function<QAction *(QMenu *menu, const QPoint &at)>;
     static MenuChooser setMenuChooser(MenuChooser chooser);
+
+    // ---- the delivery (wndMessageDelivery.cpp)
+    // How the delivery sheet is opened: shown window-modal over the
+    // message window with the sender and the recipient list, it answers,
+    // once it has closed, whether the delivery changed a record. The sheet
+    // lives in a library above this one, which the application installs;
+    // without one, a delivery beeps once the checks have passed. Returns the
+    // previous opener.
+    using DeliverySheetOpener =
+        std::function<bool(wndMessage *wParent, QMAddressListRef senders, QMAddressListRef recipients)>;
+    static DeliverySheetOpener setDeliverySheetOpener(DeliverySheetOpener opener);
 
     // The pane switch animates the window to the new size over this many
     // seconds.
@@ -455,6 +496,17 @@ private:
     void listChooserMenu(qint32 current, qint32 x, qint32 y, void (wndMessage::*choose)(qint32));
     static QAction *popUp(QMenu &menu, const QPoint &at);
     void fillControls(const MessageDocument &document);
+    // Rows of lstMessageAttachments for the references, which must resolve
+    // to a readable file.
+    void fillAttachmentRows(const QList<SmartFolderItemRef> &attachments);
+    // A document opened without attachments whose files are gone says so,
+    // once, so it never goes out without them unnoticed.
+    void tellOfBrokenAttachments(qsizetype count);
+    // The save dialog of Save and Save As; nil when cancelled.
+    FolderItem chooseSaveFile(const QString &title);
+    // Closes the windows opened on this one; false when one stays open.
+    bool closeChildWindows();
+    QMessageBox::StandardButton askToSaveChanges();
     void placeWindow();
     void markChanged();
     void refreshContentSize();
@@ -527,6 +579,8 @@ private:
 
     QHash<QString, std::function<bool()>> m_menuHandlers;
     bool m_beingPlaced = false;
+    // Attachments of the opened document left out as their files are gone.
+    qsizetype m_brokenAttachments = 0;
     // Counts pane switches, so that a resize that finishes late shows its
     // pane only when no other switch came after it.
     quint64 m_paneSwitch = 0;

@@ -250,4 +250,10 @@ void setRecentFilesHost(RecentFilesHost host)
     recentFilesHost() = std::move(host);
 }
 
+void AddFileToRecent(const SmartFolderItemRef &file)
+{
+    if (const RecentFilesHost &host = recentFilesHost(); host.addFileToRecent)
+        host.addFileToRecent(file);
+}
+
 } // namespace LocalPreferences

@@ -89,5 +89,8 @@ struct RecentFilesHost
     std::function<void(const SmartFolderItemRef &file)> addFileToRecent;
 };
 void setRecentFilesHost(RecentFilesHost host);
+// A document saved or opened goes to the front of the list through the
+// host; without a host nothing happens.
+void AddFileToRecent(const SmartFolderItemRef &file);
 
 } // namespace LocalPreferences

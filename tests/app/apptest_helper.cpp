@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apptest_helper.h"
 
+#include "message_window/wndMessage.h"
 #include "platform/gui/WindowRegistry.h"
 #include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/MessageBoxWindows.h"
@@ -32,6 +33,9 @@ void closeAllWindows()
     for (QWidget *window : windows) {
         if (auto *base = qobject_cast<WindowTVX *>(window))
             base->setAttribute(Qt::WA_DeleteOnClose, true);
+        // A changed mailing would ask whether to save it.
+        if (auto *message = qobject_cast<wndMessage *>(window))
+            message->ContentsChanged = false;
         if (window)
             window->close();
     }

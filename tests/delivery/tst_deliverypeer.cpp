@@ -8,12 +8,11 @@
 #include "delivery/core/HeadlessDeliveryView.h"
 #include "delivery/core/SmtpDeliveryClient.h"
 #include "support/PythonPeer.h"
+#include "support/StoredMessages.h"
 #include "support/TestCertificates.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,46 +23,6 @@ namespace {
 
 const QString kUser = QStringLiteral("mailer");
 const QString kPassword = QStringLiteral("s3cret pass");
-
-QJsonObject readJson(const QByteArray &bytes)
-{
-    return QJsonDocument::fromJson(bytes).object();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString headerValue(const QJsonObject &parsed, const QString &name)
-{
-    for (const QJsonValue &header : parsed.value(QStringLiteral("headers")).toArray()) {
-        if (header.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
-            return header.toArray().at(1).toString();
-    }
-    return {};
-}
-
-// What the server stored: per message its envelope and what a reader makes
-// of it.
-struct Stored
-{
-    QJsonObject envelope;
-    QJsonObject parsed;
-};
-
-QList<Stored> storedMessages(const QString &folder)
-{
-    QList<Stored> stored;
-    for (int n = 1; QFile::exists(QStringLiteral("%1/%2.eml").arg(folder).arg(n)); ++n) {
-        const QString base = QStringLiteral("%1/%2").arg(folder).arg(n);
-        stored.append({readJson(readFile(base + QStringLiteral(".json"))),
-                       readJson(runPython({QStringLiteral(QM_TEST_SUPPORT_DIR "/parse_message.py"),
-                                           base + QStringLiteral(".eml")}))});
-    }
-    return stored;
-}
 
 // r1 ... rN; records 3 and 8 have a second address.
 QMAddressListRef recipients(int count)
@@ -213,10 +172,10 @@ void TestDeliveryPeer::deliveryToARealServer()
 
     // What the server stored: one message per accepted address, never one
     // twice, none for a refused one; each merged for its recipient.
-    const QList<Stored> stored = storedMessages(folder);
+    const QList<StoredMessage> stored = storedMessages(folder);
     QCOMPARE(stored.size(), 21);
     QSet<QString> seen;
-    for (const Stored &message : stored) {
+    for (const StoredMessage &message : stored) {
         const QJsonArray to = message.envelope.value(QStringLiteral("to")).toArray();
         QCOMPARE(to.size(), 1);
         const QString address = to.at(0).toString();
@@ -230,25 +189,16 @@ void TestDeliveryPeer::deliveryToARealServer()
         QCOMPARE(parsed.value(QStringLiteral("defects")).toArray().size(), 0);
         const int n = address.mid(1, address.indexOf(QLatin1Char('@')) - 1).remove(QLatin1Char('b')).toInt();
         const QString first = n == 1 ? QStringLiteral(u"Zoë") : QStringLiteral("First%1").arg(n);
-        QCOMPARE(headerValue(parsed, QStringLiteral("Subject")), QStringLiteral("Offer for ") + first);
-        QCOMPARE(headerValue(parsed, QStringLiteral("To")),
+        QCOMPARE(message.header(QStringLiteral("Subject")), QStringLiteral("Offer for ") + first);
+        QCOMPARE(message.header(QStringLiteral("To")),
                  first + QStringLiteral(" Last%1 <%2>").arg(n).arg(address));
-        QCOMPARE(headerValue(parsed, QStringLiteral("From")), QStringLiteral("Mailer <mailer@example.com>"));
-        QCOMPARE(headerValue(parsed, QStringLiteral("X-Campaign")), QStringLiteral("Spring"));
-        const QJsonObject structure = parsed.value(QStringLiteral("structure")).toObject();
-        QCOMPARE(structure.value(QStringLiteral("type")).toString(), QStringLiteral("multipart/mixed"));
-        const QJsonArray alternatives = structure.value(QStringLiteral("children"))
-                                            .toArray()
-                                            .at(0)
-                                            .toObject()
-                                            .value(QStringLiteral("children"))
-                                            .toArray();
-        QCOMPARE(alternatives.size(), 2);
+        QCOMPARE(message.header(QStringLiteral("From")), QStringLiteral("Mailer <mailer@example.com>"));
+        QCOMPARE(message.header(QStringLiteral("X-Campaign")), QStringLiteral("Spring"));
         // The form's empty line after each text reads as one more line end.
-        QCOMPARE(alternatives.at(0).toObject().value(QStringLiteral("content")).toString(),
-                 QStringLiteral("Dear %1 Last%2,\nour offer.\n\n").arg(first).arg(n));
-        QVERIFY(alternatives.at(1).toObject().value(QStringLiteral("content")).toString().contains(
-            QStringLiteral("<b>%1</b>").arg(first)));
+        const QStringList alternatives = message.alternativeTexts();
+        QCOMPARE(alternatives.size(), 2);
+        QCOMPARE(alternatives.at(0), QStringLiteral("Dear %1 Last%2,\nour offer.\n\n").arg(first).arg(n));
+        QVERIFY(alternatives.at(1).contains(QStringLiteral("<b>%1</b>").arg(first)));
     }
     for (const QString &refused : {QStringLiteral("r5@example.com"), QStringLiteral("r10@example.com"),
                                    QStringLiteral("r8b@example.com"), QStringLiteral("r15@example.com"),
@@ -285,10 +235,10 @@ void TestDeliveryPeer::serverDropsInTheMiddleOfASet()
     QCOMPARE(log.at(failed - 1), QStringLiteral("Disconnected."));
     QCOMPARE(log.count(QStringLiteral("Connecting...")), 4);
 
-    const QList<Stored> stored = storedMessages(folder);
+    const QList<StoredMessage> stored = storedMessages(folder);
     QCOMPARE(stored.size(), 17);
     QSet<QString> seen;
-    for (const Stored &message : stored) {
+    for (const StoredMessage &message : stored) {
         const QString address = message.envelope.value(QStringLiteral("to")).toArray().at(0).toString();
         QVERIFY2(!seen.contains(address), qPrintable(address));
         seen.insert(address);

@@ -74,6 +74,11 @@ namespace {
 
 wndMessage *openWindow(const FolderItem &file)
 {
+    return openWindow(FolderItem());
+}
+
+wndMessage *openWindow(const FolderItem &file)
+{
     auto *window = new wndMessage;
     window->SetupToolbar();
     window->ConfigureControls(file);
@@ -103,6 +108,8 @@ void closeAll()
     for (QWidget *window : fw::WindowRegistry::instance().windows()) {
         if (auto *message = qobject_cast<wndMessage *>(window)) {
             message->setAttribute(Qt::WA_DeleteOnClose, false);
+            // Their changes go without a question.
+            message->ContentsChanged = false;
             message->close();
             delete message;
         }

@@ -21,6 +21,8 @@ wndMessage *openNewWindow();
 // A window opened from the file as the application opens one, the file read
 // as the document given; the file must exist.
 wndMessage *openDocumentWindow(const MessageDocument &document, const FolderItem &file);
+// The same for a document file.
+wndMessage *openWindow(const FolderItem &file);
 // Closes and deletes every message window and forgets the state they left.
 void closeAll();
 

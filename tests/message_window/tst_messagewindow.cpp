@@ -6,6 +6,8 @@
 
 #include "core/CorePreferences.h"
 #include "message_window/layout/MessageWindowLayout.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBoxRecorder.h"
 #include "ui/layout/WindowContentSize.h"
 #include "ui/services/WindowStateStore.h"
 
@@ -279,7 +281,10 @@ private Q_SLOTS:
     {
         auto *window = new wndMessage;
         window->SetupToolbar();
+        LogRecorder recorder;
         window->ConfigureControls(FolderItem(QStringLiteral(QM_TEST_DATA_DIR)));
+        QCOMPARE(recorder.alerts().size(), 1);
+        QVERIFY(recorder.alerts().first().contains(QStringLiteral(" could not be read.")));
         QVERIFY(window->GetWindowFileTVX().isNull());
         QCOMPARE(window->windowTitle(), QString());
         QCOMPARE(window->AddressLists.size(), 2);
@@ -472,17 +477,22 @@ private Q_SLOTS:
         QCOMPARE(window->commands, names);
     }
 
-    // Save and Save As wait for documents that can be written, Deliver
-    // Message for deliveries; the Format items follow the focused editor.
+    // Save follows the changed flag, Save As and Deliver Message are always
+    // there; the Format items follow the focused editor.
     void menuEnabling()
     {
         wndMessage *window = openNewWindow();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         fw::MenuDispatcher &menus = fw::MenuDispatcher::instance();
+        menus.runEnablingPass();
+        QVERIFY(!menus.item(QStringLiteral("FileSave"))->isEnabled());
         window->ContentsChanged = true;
         menus.runEnablingPass();
-        for (const char *name : {"FileSave", "FileSaveAs", "FileDeliverMessage", "FormatBold", "FormatShowFonts"})
+        QVERIFY(menus.item(QStringLiteral("FileSave"))->isEnabled());
+        QVERIFY(menus.item(QStringLiteral("FileSaveAs"))->isEnabled());
+        QVERIFY(menus.item(QStringLiteral("FileDeliverMessage"))->isEnabled());
+        for (const char *name : {"FormatBold", "FormatShowFonts"})
             QVERIFY2(!menus.item(QString::fromLatin1(name))->isEnabled(), name);
         window->txtMessageCodedHTML()->setFocus();
         QTRY_VERIFY(window->txtMessageCodedHTML()->HasFocus);
@@ -490,10 +500,13 @@ private Q_SLOTS:
         QVERIFY(menus.item(QStringLiteral("FormatBold"))->isEnabled());
         QVERIFY(menus.item(QStringLiteral("FormatShowFonts"))->isEnabled());
         QVERIFY(!menus.item(QStringLiteral("FormatAlignLeft"))->isChecked());
-        // Deliver Mail cannot deliver yet either.
-        beeps();
+        // Deliver Mail checks the new mailing first: its plain text is empty.
+        MessageBoxRecorder boxes;
         window->btnDeliverMail()->Push();
-        QCOMPARE(beeps(), 1);
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral(
+                                  "Cannot deliver mail as plain text content was flagged for inclusion but none was "
+                                  "specified.\n\nPlease go back to the Design pane and either disable the plain text "
+                                  "option, or create plain text message content.")});
     }
 
     // Closing keeps the window's place, size and pane; a second window

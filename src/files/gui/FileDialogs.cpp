@@ -132,6 +132,11 @@ FolderItem GetSaveMasterDialogTVX(const FolderDialogOptionsTVX &options)
         filters.append(filter);
     filters.append(kAllFilesFilter);
     dialog.setNameFilters(filters);
+    // A name typed without an extension gets the first type's, so the file
+    // still opens from the file manager with the program.
+    if (const QStringList extensions = FolderItemExtension::dialogTypeList(options.FilterExtensions);
+        !extensions.isEmpty())
+        dialog.setDefaultSuffix(extensions.constFirst());
     if (options.StartDirectory.exists())
         dialog.setDirectory(options.StartDirectory.path());
     if (!name.isEmpty())

@@ -34,6 +34,34 @@ qint32 MessageDocument::initialViewMode() const
     return StyledModeVisual ? 0 : 1;
 }
 
+MessageDesign MessageDocument::messageDesign(const QTextDocument *styledText) const
+{
+    MessageDesign design;
+    design.Subject = Subject;
+    design.MessagePlainText = MessagePlainText;
+    design.MessageCodedHTML = MessageCodedHTML;
+    design.MessageStyledText = styledText;
+    design.MessageBackColor = MessageVisualHTMLBackgroundColor;
+    design.IncludePlainText = IncludePlainText;
+    design.IncludeStyledText = IncludeStyledText;
+    design.StyledModeVisualHTML = StyledModeVisual;
+    design.RandomSender = RandomSender;
+    design.SupportUTF8 = SupportUTF8;
+    for (const SmartFolderItemRef &attachment : Attachments)
+        design.AttachmentFiles.append(attachment ? attachment->GetFile() : FolderItem());
+    design.AttachmentModeButton = AttachmentMode;
+    design.AddressCC = CC;
+    design.AddressReplyTo = ReplyTo;
+    design.AddressBCC = BCC;
+    design.AddressReturnReceiptTo = ReturnReceipt;
+    design.AddressReturnPath = ReturnPath;
+    design.PriorityTag = Priority;
+    design.TypeTag = MessageType;
+    design.AdditionalHeaders = AdditionalHeaders;
+    design.VariableLists = VariableLists;
+    return design;
+}
+
 namespace MessageDocumentTexts {
 
 QString lastDeliveryText(const std::optional<FWDate> &date)

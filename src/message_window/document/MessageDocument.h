@@ -3,6 +3,7 @@
 
 #include "core/FWDate.h"
 #include "files/SmartFolderItemTVX.h"
+#include "merge/MessageDesign.h"
 #include "message_window/document/StyledBody.h"
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
@@ -107,6 +108,12 @@ struct MessageDocument
     // included and not empty, else 0 (Visual HTML) in visual mode, else 1
     // (Coded HTML).
     qint32 initialViewMode() const;
+
+    // What a merge engine is made from, taken from this document; the
+    // styled text is the given document (the visual editor's, or one the
+    // caller filled from MessageVisualHTML), which must outlive the call
+    // that makes the engine.
+    MessageDesign messageDesign(const QTextDocument *styledText) const;
 };
 
 namespace MessageDocumentTexts {

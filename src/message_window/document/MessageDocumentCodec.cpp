@@ -379,6 +379,11 @@ qint32 currentList(const XMLData &configuration, const char *name, qsizetype lis
 
 } // namespace
 
+FileType fileType()
+{
+    return FileType{QStringLiteral("Quillmarsh Message"), QStringLiteral(".qmmsg"), QString(), QString()};
+}
+
 MessageDocument read(const XMLData &root, qsizetype *brokenAttachments)
 {
     MessageDocument document;

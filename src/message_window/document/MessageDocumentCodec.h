@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/FolderItem.h"
+#include "files/FileType.h"
 #include "message_window/document/MessageDocument.h"
 
 #include <pugixml.hpp>
@@ -23,6 +24,9 @@ class XMLData;
 // document with a password is read or written. The plain password elements
 // of older files are still read, never written.
 namespace MessageDocumentCodec {
+
+// The file type of the save dialogs: "Quillmarsh Message", ".qmmsg".
+FileType fileType();
 
 struct Opened
 {

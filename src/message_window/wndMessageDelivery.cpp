@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Starting a delivery: the checks of the mailing, the choice of its
+// recipients and the delivery sheet over the window.
+#include "message_window/wndMessage.h"
+
+#include "core/SwappableHook.h"
+#include "message_window/document/DeliveryValidation.h"
+#include "platform/gui/Beep.h"
+#include "ui/services/CoreBasicUIMessageBox.h"
+
+namespace {
+
+SwappableHook<wndMessage::DeliverySheetOpener> &deliverySheetOpener()
+{
+    static SwappableHook<wndMessage::DeliverySheetOpener> opener;
+    return opener;
+}
+
+} // namespace
+
+wndMessage::DeliverySheetOpener wndMessage::setDeliverySheetOpener(DeliverySheetOpener opener)
+{
+    return deliverySheetOpener().exchange(std::move(opener));
+}
+
+void wndMessage::BeginDelivery()
+{
+    const DeliveryPlan plan = DeliveryValidation::checkDelivery(deliverySnapshot());
+    if (!plan.ok()) {
+        CoreBasicUI::MsgBoxTVX(plan.failure->text(), false, true, false, nullptr);
+        return;
+    }
+    const DeliverySheetOpener opener = deliverySheetOpener().get();
+    if (!opener) {
+        fw::beep();
+        return;
+    }
+    if (!opener(this, plan.senderList, plan.recipientList))
+        return;
+    // The table shows the new status words when it shows the recipients;
+    // another list is read afresh when it is next shown.
+    if (xCurrentAddressListRef && xCurrentAddressListRef->UniqueID == plan.recipientList->UniqueID) {
+        AddressList_ReloadRecords();
+        ContentsChanged = true;
+    }
+}

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Save and Save As: the document goes to its file whole or not at all, and
+// the window then shows that file, unchanged.
+#include "message_window/wndMessage.h"
+
+#include "files/FilePaths.h"
+#include "files/SmartFolderItemTVX.h"
+#include "files/gui/FileDialogs.h"
+#include "message_window/document/MessageDocumentCodec.h"
+#include "model/LocalPreferences.h"
+
+bool wndMessage::SaveMessageToDisk(const FolderItem &file)
+{
+    // The old file is replaced only once the new one is completely on the
+    // disk; a failure has told the user and leaves the window as it was.
+    FolderItem destination = file;
+    if (!MessageDocumentCodec::save(messageDocument(), destination))
+        return false;
+    LocalPreferences::AddFileToRecent(SmartFolderItemTVX::Create(destination));
+    setWindowTitle(destination.displayName());
+    SetWindowFileTVX(destination);
+    ContentsChanged = false;
+    return true;
+}
+
+FolderItem wndMessage::chooseSaveFile(const QString &title)
+{
+    // The proposed name comes from the title, so "Offer 2.5 final" proposes
+    // "Offer 2.qmmsg" and "Mailing.qmmsg" stays "Mailing.qmmsg".
+    const QString name = FolderItemExtension::FileNameWithNewExtension(windowTitle(), QStringLiteral(".qmmsg"));
+    return FolderItemExtension::GetSaveFileTVX(title, QString(), name, FolderItem(),
+                                               {MessageDocumentCodec::fileType()});
+}
+
+bool wndMessage::_FileSave_Action()
+{
+    FolderItem file = GetWindowFileTVX();
+    if (file.isNull())
+        file = chooseSaveFile(QStringLiteral("Save Message"));
+    if (!file.isNull())
+        SaveMessageToDisk(file);
+    return true;
+}
+
+bool wndMessage::_FileSaveAs_Action()
+{
+    if (const FolderItem file = chooseSaveFile(QStringLiteral("Save Message As")); !file.isNull())
+        SaveMessageToDisk(file);
+    return true;
+}

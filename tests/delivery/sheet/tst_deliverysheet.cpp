@@ -1,0 +1,603 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The delivery sheet over a real message window, offscreen: the checks
+// before it opens, its configuration from the Deliver pane, the preview of
+// the merged messages, and whole deliveries pressed on the sheet against a
+// real server (aiosmtpd), plain, over TLS and with a server that drops the
+// connection in the middle of a set. Every message the server stored is
+// read back by Python's email parser.
+#include "messagewindow_helper.h"
+
+#include "core/CorePreferences.h"
+#include "core/FWDictionary.h"
+#include "delivery/DeliveryPreviewFiles.h"
+#include "delivery/wndDeliverMessages.h"
+#include "message_window/document/DeliveryValidation.h"
+#include "message_window/document/MessageDocumentCodec.h"
+#include "files/gui/FileDialogs.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/PythonPeer.h"
+#include "support/StoredMessages.h"
+#include "support/TestCertificates.h"
+#include "ui/bars/TexturedButtonTVX.h"
+#include "ui/layout/Label.h"
+#include "ui/layout/PagePanel.h"
+#include "ui/sidebar/SidebarListbox.h"
+#include "ui/text/TextAreaUndo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace MessageWindowTest;
+
+namespace {
+
+const QString kUser = QStringLiteral("mailer");
+const QString kPassword = QStringLiteral("s3cret pass");
+
+QMAddressListRef listWithId(const MessageDocument &document, qint32 id)
+{
+    for (const QMAddressListRef &list : document.AddressLists) {
+        if (list->UniqueID == id)
+            return list;
+    }
+    return {};
+}
+
+void addRecord(QMAddressList &list, const QString &address, const QString &first, const QString &last)
+{
+    auto record = std::make_shared<QMContactEntry>(list);
+    record->EMailAddress = address;
+    record->FirstName = first;
+    record->LastName = last;
+    record->Status = QStringLiteral("Imported");
+    list.appendNewRecords({record});
+}
+
+// A mailing to r1 ... rN@example.com; records 3 and 8 have a second
+// address, record 20 (when there is one) has none. One sender.
+MessageDocument mailing(int count, const QString &server, const QString &port, qint32 encryption)
+{
+    MessageDocument document = MessageDocument::newDocument();
+    document.Subject = QStringLiteral("Offer for (~ Recipient->FirstName ~)");
+    document.IncludePlainText = true;
+    document.MessagePlainText = QStringLiteral("Dear (~ Recipient->FirstName ~) (~ Recipient->LastName ~),\nour offer.\n");
+    document.IncludeStyledText = true;
+    document.StyledModeVisual = false;
+    document.MessageCodedHTML = QStringLiteral("<p>Dear <b>(~ Recipient->FirstName ~)</b></p><img src=\"cid:logo.png\">"
+                                               "<img src=\"CID:mark.png\">");
+    document.SupportUTF8 = true;
+    document.AdditionalHeaders = {{QStringLiteral("X-Campaign"), QStringLiteral("Spring")}};
+    document.SMTP.Server = server;
+    document.SMTP.Port = port;
+    document.SMTP.Encryption = encryption;
+    document.SMTP.Username = kUser;
+    document.SMTP.Password = kPassword;
+    QMAddressList &recipients = *listWithId(document, document.CurrentRecipientListID);
+    for (int i = 1; i <= count; ++i) {
+        QString address = QStringLiteral("r%1@example.com").arg(i);
+        if (i == 3 || i == 8)
+            address += QStringLiteral(";r%1b@example.com").arg(i);
+        if (i == 20)
+            address.clear();
+        addRecord(recipients, address, i == 1 ? QStringLiteral(u"Zoë") : QStringLiteral("First%1").arg(i),
+                  QStringLiteral("Last%1").arg(i));
+    }
+    addRecord(*listWithId(document, document.CurrentSenderListID), QStringLiteral("mailer@example.com"),
+              QStringLiteral("Mailer"), QString());
+    return document;
+}
+
+// The window's recipient list.
+QMAddressListRef recipientsOf(const wndMessage &window)
+{
+    for (const QMAddressListRef &list : window.AddressLists) {
+        if (list->UniqueID == window.currentRecipientListID())
+            return list;
+    }
+    return {};
+}
+
+QStringList statuses(const QMAddressList &list)
+{
+    QStringList words;
+    for (const QMContactEntryRef &record : list.Records)
+        words.append(record->Status);
+    return words;
+}
+
+bool runEnded(const wndDeliverMessages &sheet)
+{
+    return sheet.run() && sheet.run()->state() == DeliveryRun::State::Idle && !sheet.btnDeliver()->isEnabled()
+           && sheet.btnCancel()->text() == QStringLiteral("Done");
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestDeliverySheet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void checksBeforeTheSheet_data();
+    void checksBeforeTheSheet();
+    void configurationFromTheDeliverPane_data();
+    void configurationFromTheDeliverPane();
+    void navigationRowIsRemembered_data();
+    void navigationRowIsRemembered();
+    void previewOfTheChosenRecipients();
+    void previewInTheBrowser();
+    void deliveryPressedOnTheSheet_data();
+    void deliveryPressedOnTheSheet();
+    void serverDropsInTheMiddleOfASet();
+
+private:
+    // A message window holding the document, as the application opens one.
+    wndMessage *open(const MessageDocument &document);
+    // Runs the message window's delivery; act gets the sheet once it is up,
+    // and the sheet is closed afterwards whatever act found.
+    void deliver(wndMessage *window, const std::function<void(wndDeliverMessages &)> &act, bool fromMenu = false);
+    bool startPeer(PythonPeer &peer, const QString &folder, const QStringList &extra);
+
+    QTemporaryDir m_dir;
+    TestCertificates m_certificates;
+    int m_sheets = 0;
+    int m_documents = 0;
+};
+
+void TestDeliverySheet::initTestCase()
+{
+    setUp();
+    wndDeliverMessages::installOpener();
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(m_certificates.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_certificates.error()));
+}
+
+void TestDeliverySheet::cleanup()
+{
+    closeAll();
+    WindowTVX::setModalHook({});
+    wndDeliverMessages::setBrowserOpener({});
+    SmtpDeliveryClient::setSocketFactoryHook({});
+    CorePreferences::SetPrefsDictionaryValue(QStringLiteral("WindowDeliver"), std::nullopt);
+}
+
+wndMessage *TestDeliverySheet::open(const MessageDocument &document)
+{
+    // Saved and opened as the user's documents are.
+    FolderItem file(m_dir.filePath(QStringLiteral("mailing%1.qmmsg").arg(++m_documents)));
+    if (!MessageDocumentCodec::save(document, file, true))
+        qWarning("The mailing could not be saved.");
+    return openWindow(file);
+}
+
+void TestDeliverySheet::deliver(wndMessage *window, const std::function<void(wndDeliverMessages &)> &act,
+                                bool fromMenu)
+{
+    m_sheets = 0;
+    WindowTVX::setModalHook([this, act](WindowTVX *shown) {
+        auto *sheet = qobject_cast<wndDeliverMessages *>(shown);
+        if (!sheet)
+            return;
+        ++m_sheets;
+        act(*sheet);
+        // Never left for a user to close: Done, else Stop until it goes.
+        if (sheet->isVisible() && sheet->btnCancel()->isEnabled())
+            sheet->btnCancel()->click();
+        if (!QTest::qWaitFor([sheet] { return !sheet->isVisible(); }, 35'000))
+            qWarning("The delivery sheet did not close.");
+    });
+    if (fromMenu)
+        window->handleMenuItem(QStringLiteral("FileDeliverMessage"));
+    else
+        window->btnDeliverMail()->Push();
+}
+
+bool TestDeliverySheet::startPeer(PythonPeer &peer, const QString &folder, const QStringList &extra)
+{
+    QDir().mkpath(folder);
+    return peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"),
+                      QStringList{folder, QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword}
+                          + extra);
+}
+
+void TestDeliverySheet::checksBeforeTheSheet_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("cc");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("no server") << QString() << QStringLiteral("25") << QString()
+                               << QStringLiteral("This message cannot be delivered as no SMTP server was specified.\n\n"
+                                                 "If you need assistance obtaining this information, please contact "
+                                                 "your internet service provider.")
+                               << false;
+    QTest::newRow("invalid Cc") << QStringLiteral("localhost") << QStringLiteral("25")
+                                << QStringLiteral("Sales <sales.example.com>")
+                                << QStringLiteral("This message cannot be delivered as the CC header had an invalid "
+                                                  "e-mail address.\n\nsales.example.com")
+                                << false;
+    QTest::newRow("all passes") << QStringLiteral("localhost") << QStringLiteral("25") << QString() << QString()
+                                << true;
+}
+
+void TestDeliverySheet::checksBeforeTheSheet()
+{
+    // The checks read the controls as they are now: unsaved edits count.
+    QFETCH(QString, server);
+    QFETCH(QString, port);
+    QFETCH(QString, cc);
+    QFETCH(QString, message);
+    QFETCH(bool, opens);
+    const MessageDocument document = mailing(4, QStringLiteral("mail.example.com"), QStringLiteral("25"), -1);
+    wndMessage *window = open(document);
+    window->cmbSMTPServer()->setText(server);
+    window->txtSMTPPort()->setText(port);
+    window->txtCC()->setText(cc);
+    window->ContentsChanged = false;
+    MessageBoxRecorder boxes;
+    deliver(window, [](wndDeliverMessages &) {});
+    QCOMPARE(m_sheets, opens ? 1 : 0);
+    QCOMPARE(boxes.texts, message.isEmpty() ? QStringList() : QStringList{message});
+    // A sheet closed with Done changed nothing.
+    QCOMPARE(window->ContentsChanged, false);
+    QCOMPARE(statuses(*recipientsOf(*window)), QStringList(4, QStringLiteral("Imported")));
+}
+
+void TestDeliverySheet::configurationFromTheDeliverPane_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<qint32>("encryption");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<qint32>("clientPort");
+    QTest::addColumn<bool>("secure");
+    QTest::addColumn<qint32>("connectionType");
+    QTest::newRow("plain 25") << QStringLiteral("25") << -1 << QStringLiteral("mail.example.com:25") << 25 << false
+                              << 2;
+    QTest::newRow("0587, first TLS choice") << QStringLiteral("0587") << 0 << QStringLiteral("mail.example.com:587")
+                                            << 587 << true << 0;
+    QTest::newRow("465, Transport Layer Security") << QStringLiteral("465") << 3
+                                                   << QStringLiteral("mail.example.com:465") << 465 << true << 3;
+}
+
+void TestDeliverySheet::configurationFromTheDeliverPane()
+{
+    QFETCH(QString, port);
+    QFETCH(qint32, encryption);
+    MessageDocument document = mailing(5, QStringLiteral("mail.example.com"), port, encryption);
+    document.SMTP.Username.clear();
+    wndMessage *window = open(document);
+    // Configured as the opener does, held by the test.
+    wndDeliverMessages sheet;
+    const DeliveryPlan plan = DeliveryValidation::checkDelivery(window->deliverySnapshot());
+    QVERIFY(plan.ok());
+    sheet.wParent = window;
+    sheet.xSendListRef = plan.senderList;
+    sheet.xRecipListRef = plan.recipientList;
+    sheet.ConfigureControls();
+    QFETCH(QString, label);
+    QFETCH(qint32, clientPort);
+    QFETCH(bool, secure);
+    QFETCH(qint32, connectionType);
+    QCOMPARE(sheet.lblSMTPServer()->Text(), label);
+    // An empty user name leaves the account empty.
+    QCOMPARE(sheet.lblSMTPAccount()->Text(), QString());
+    const SMTPSecureSocket &client = sheet.sktDeliverMail()->socket();
+    QCOMPARE(client.Address, QStringLiteral("mail.example.com"));
+    QCOMPARE(client.Port, clientPort);
+    QCOMPARE(client.Password, kPassword);
+    QCOMPARE(client.Secure, secure);
+    QCOMPARE(client.ConnectionType, connectionType);
+    // Records are counted, not addresses: record 3 has two.
+    QCOMPARE(sheet.lblTotalMessages()->Text(), QStringLiteral("5"));
+    QCOMPARE(sheet.btnDeliver()->isEnabled(), true);
+    QCOMPARE(sheet.btnCancel()->text(), QStringLiteral("Done"));
+    QCOMPARE(sheet.width(), 700);
+    QCOMPARE(sheet.contentArea()->size(), QSize(700, 500));
+}
+
+void TestDeliverySheet::navigationRowIsRemembered_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<qint32>("page");
+    QTest::newRow("nothing stored") << QVariant() << 0;
+    QTest::newRow("Log") << QVariant(2) << 2;
+    QTest::newRow("beyond the last row") << QVariant(7) << 2;
+    QTest::newRow("negative") << QVariant(-3) << 0;
+}
+
+void TestDeliverySheet::navigationRowIsRemembered()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(qint32, page);
+    if (stored.isValid()) {
+        FWDictionary state;
+        state.setValue(QStringLiteral("LastPanel"), stored);
+        CorePreferences::SetPrefsDictionaryValue(QStringLiteral("WindowDeliver"), state);
+    }
+    wndMessage *window = open(mailing(3, QStringLiteral("mail.example.com"), QStringLiteral("25"), -1));
+    qint32 shown = -1;
+    bool saveVisible = false;
+    deliver(window, [&](wndDeliverMessages &sheet) {
+        shown = sheet.panMain()->Value();
+        saveVisible = sheet.btnSaveLog()->isVisible();
+        // The Viewer row is the one left selected.
+        sheet.lstNavigation()->ListIndex(1);
+    });
+    QCOMPARE(shown, page);
+    QCOMPARE(saveVisible, page == 2);
+    const std::optional<FWDictionary> kept = CorePreferences::GetPrefsDictionaryValue(QStringLiteral("WindowDeliver"));
+    QVERIFY(kept);
+    QCOMPARE(kept->Value(QStringLiteral("LastPanel")).toInt(), 1);
+}
+
+void TestDeliverySheet::previewOfTheChosenRecipients()
+{
+    // The first two records have no address: the preview starts with the
+    // third, the first chosen one, and shows its first address only.
+    MessageDocument document = mailing(0, QStringLiteral("mail.example.com"), QStringLiteral("25"), -1);
+    QMAddressList &recipients = *listWithId(document, 1);
+    addRecord(recipients, QString(), QStringLiteral("Nobody"), QString());
+    addRecord(recipients, QString(), QStringLiteral("Nobody"), QString());
+    addRecord(recipients, QStringLiteral("c@example.com;c2@example.com"), QStringLiteral("Carla"), QStringLiteral("C"));
+    addRecord(recipients, QStringLiteral("d@example.com"), QStringLiteral("Dan"), QStringLiteral("D"));
+    wndMessage *window = open(document);
+    QStringList steps;
+    const auto look = [&steps](wndDeliverMessages &sheet) {
+        QString to;
+        QStringList names;
+        for (int row = 0; row < sheet.lstAddressing()->ListCount(); ++row) {
+            names.append(sheet.lstAddressing()->Cell(row, 0));
+            if (!sheet.lstAddressing()->CellBold(row, 0))
+                names.last() += QStringLiteral(" (not bold)");
+            if (names.last() == QStringLiteral("To"))
+                to = sheet.lstAddressing()->Cell(row, 1);
+        }
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        steps.append(QStringLiteral("%1 %2 prev=%3 next=%4 sorted=%5 bold=%6")
+                         .arg(sheet.ViewingMessageForRecipientPosition())
+                         .arg(to)
+                         .arg(sheet.btnPreviousMessage()->isEnabled())
+                         .arg(sheet.btnNextMessage()->isEnabled())
+                         .arg(names == sorted)
+                         .arg(!names.join(QString()).contains(QStringLiteral("not bold"))));
+        steps.append(sheet.txtPlainText()->Text().section(QLatin1Char(','), 0, 0));
+    };
+    deliver(window, [&](wndDeliverMessages &sheet) {
+        look(sheet);
+        sheet.btnNextMessage()->Push();
+        look(sheet);
+        sheet.btnPreviousMessage()->Push();
+        look(sheet);
+    });
+    QCOMPARE(steps, (QStringList{QStringLiteral("1 Carla C <c@example.com> prev=0 next=1 sorted=1 bold=1"),
+                                 QStringLiteral("Dear Carla C"),
+                                 QStringLiteral("2 Dan D <d@example.com> prev=1 next=0 sorted=1 bold=1"),
+                                 QStringLiteral("Dear Dan D"),
+                                 QStringLiteral("1 Carla C <c@example.com> prev=0 next=1 sorted=1 bold=1"),
+                                 QStringLiteral("Dear Carla C")}));
+}
+
+void TestDeliverySheet::previewInTheBrowser()
+{
+    QList<QUrl> opened;
+    wndDeliverMessages::setBrowserOpener([&opened](const QUrl &url) { opened.append(url); });
+    wndMessage *window = open(mailing(2, QStringLiteral("mail.example.com"), QStringLiteral("25"), -1));
+    MessageBoxRecorder boxes;
+    deliver(window, [&](wndDeliverMessages &sheet) {
+        sheet.btnPreviewInBrowser()->Push();
+        // Without HTML there is nothing to show.
+        sheet.txtHTML()->setText(QString());
+        sheet.btnPreviewInBrowser()->Push();
+    });
+    QCOMPARE(boxes.texts,
+             QStringList{QStringLiteral("There is no HTML content to preview.\n\nYour web browser will not be launched.")});
+    QCOMPARE(opened.size(), 1);
+    const QString path = opened.first().toLocalFile();
+    // Every "cid:", in any letter case, is gone: the images are names beside
+    // the page.
+    const QByteArray html = readFile(path);
+    QVERIFY2(QString::fromUtf8(html).contains(QStringLiteral(u"<b>Zoë</b>")), html.constData());
+    QVERIFY2(html.contains("src=\"logo.png\"") && html.contains("src=\"mark.png\""), html.constData());
+    QVERIFY(!html.contains("cid:") && !html.contains("CID:"));
+    // The recipient's data is the user's alone, and goes when the program
+    // does.
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    const QString folder = QFileInfo(path).absolutePath();
+    QCOMPARE(folder, DeliveryPreviewFiles::folderPath());
+    QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+             QFile::Permissions());
+    DeliveryPreviewFiles::removeAll();
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestDeliverySheet::deliveryPressedOnTheSheet_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("plain, Deliver Mail") << false << false;
+    QTest::newRow("TLS, Deliver Message...") << true << true;
+}
+
+void TestDeliverySheet::deliveryPressedOnTheSheet()
+{
+    // 30 records in sets of 5; the server refuses r5 (550) and r10 (553) at
+    // RCPT, r15 (521) after its data, and the second address of record 8;
+    // record 20 has no address and is not part of the mailing.
+    QFETCH(bool, tls);
+    QFETCH(bool, fromMenu);
+    const QString folder = m_dir.filePath(tls ? QStringLiteral("tls") + QStringLiteral("-mail") : QStringLiteral("plain"));
+    QStringList extra{QStringLiteral("--refuse"),      QStringLiteral("r5@example.com=550"),
+                      QStringLiteral("--refuse"),      QStringLiteral("r10@example.com=553"),
+                      QStringLiteral("--refuse"),      QStringLiteral("r8b@example.com=550"),
+                      QStringLiteral("--refuse-data"), QStringLiteral("r15@example.com=521")};
+    if (tls) {
+        extra << QStringLiteral("--cert") << m_certificates.certificateFile() << QStringLiteral("--key")
+              << m_certificates.keyFile();
+        SmtpDeliveryClient::setSocketFactoryHook(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    }
+    PythonPeer peer;
+    QVERIFY2(startPeer(peer, folder, extra), qPrintable(peer.error()));
+    MessageDocument document =
+        mailing(30, QStringLiteral("localhost"), QString::number(peer.port()), tls ? 3 : -1);
+    document.MailingScopeLimitMsgsPerSMTPConnection = true;
+    document.MailingScopeMsgsPerSMTPConnection = QStringLiteral("5");
+    wndMessage *window = open(document);
+    const QMAddressListRef recipients = recipientsOf(*window);
+
+    const QString logFile = m_dir.filePath(tls ? QStringLiteral("tls.txt") : QStringLiteral("plain.txt"));
+    bool ended = false;
+    QStringList shownLog;
+    QStringList runLog;
+    deliver(
+        window,
+        [&](wndDeliverMessages &sheet) {
+            const QString shots = qEnvironmentVariable("QM_SHEET_SCREENSHOTS");
+            sheet.btnDeliver()->click();
+            // For looking at the sheet: its pages during and after the run.
+            if (!shots.isEmpty() && QTest::qWaitFor([&sheet] { return sheet.lblSentMessages()->Text().toInt() >= 8; }))
+                sheet.grab().save(shots + QStringLiteral("/sheet-running.png"));
+            ended = QTest::qWaitFor([&sheet] { return runEnded(sheet); }, 60'000);
+            shownLog = sheet.logRows();
+            runLog = sheet.run()->logLines();
+            sheet.lstNavigation()->ListIndex(2);
+            FolderItemExtension::setNextChoiceForTesting(QStringList{logFile});
+            sheet.btnSaveLog()->click();
+            if (!shots.isEmpty()) {
+                for (int row = 0; row < 3; ++row) {
+                    sheet.lstNavigation()->ListIndex(row);
+                    sheet.grab().save(QStringLiteral("%1/sheet-%2.png").arg(shots).arg(row));
+                }
+                sheet.lstNavigation()->ListIndex(1);
+                for (int tab = 1; tab < 3; ++tab) {
+                    sheet.tabViewer()->setCurrentIndex(tab);
+                    sheet.grab().save(QStringLiteral("%1/sheet-1-%2.png").arg(shots).arg(tab));
+                }
+            }
+        },
+        fromMenu);
+    QVERIFY2(ended, qPrintable(shownLog.join(QLatin1Char('\n'))));
+
+    QStringList expected(30, QStringLiteral("Sent"));
+    expected[4] = QStringLiteral("Bounced");
+    expected[7] = QStringLiteral("Bounced");
+    expected[9] = QStringLiteral("Invalid E-Mail");
+    expected[14] = QStringLiteral("Protocol Error");
+    expected[19] = QStringLiteral("Imported");
+    QCOMPARE(statuses(*recipients), expected);
+    QVERIFY(window->ContentsChanged);
+    QVERIFY(window->DateLastDelivered);
+    QVERIFY(window->lblLastDelivery()->Text().startsWith(QStringLiteral("Last Delivery: ")));
+    QVERIFY(window->lblLastDelivery()->Text() != QStringLiteral("Last Delivery: Never"));
+    // The run wrote nothing to the file; Save does, and the words read back.
+    QCOMPARE(statuses(*listWithId(MessageDocumentCodec::open(window->GetWindowFileTVX(), false).document, 1)),
+             QStringList(30, QStringLiteral("Imported")));
+    QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+    QVERIFY(!window->ContentsChanged);
+    const MessageDocumentCodec::Opened reopened = MessageDocumentCodec::open(window->GetWindowFileTVX(), false);
+    QVERIFY(reopened.fromFile);
+    QCOMPARE(statuses(*listWithId(reopened.document, 1)), expected);
+    QVERIFY(reopened.document.DateLastDelivered);
+
+    // The log as the sheet showed it and as Save Log wrote it.
+    QCOMPARE(shownLog, runLog);
+    QCOMPARE(shownLog.first(), QStringLiteral("Configuring..."));
+    QCOMPARE(shownLog.last(), QStringLiteral("No messages left to send."));
+    QCOMPARE(shownLog.count(QStringLiteral("Connecting...")), 6);
+    QVERIFY(shownLog.contains(QStringLiteral("Server Error During Send To: First10 Last10 <r10@example.com> "
+                                             "(5.1.3 mailbox name not allowed: 553)")));
+    QVERIFY(shownLog.contains(QStringLiteral(u"Message Delivered To: Zoë Last1 <r1@example.com>")));
+    QCOMPARE(readFile(logFile), shownLog.join(QLatin1Char('\n')).toUtf8());
+
+    // One message per accepted address, none twice, none for a refused one,
+    // each merged for its recipient.
+    const QList<StoredMessage> stored = storedMessages(folder);
+    QCOMPARE(stored.size(), 27);
+    QSet<QString> seen;
+    for (const StoredMessage &message : stored) {
+        const QString address = message.recipient();
+        QVERIFY2(!seen.contains(address), qPrintable(address));
+        seen.insert(address);
+        QCOMPARE(message.envelope.value(QStringLiteral("tls")).toBool(), tls);
+        QCOMPARE(message.envelope.value(QStringLiteral("from")).toString(), QStringLiteral("mailer@example.com"));
+        QVERIFY(!message.parsed.contains(QStringLiteral("error")));
+        QCOMPARE(message.parsed.value(QStringLiteral("defects")).toArray().size(), 0);
+        const int n = address.mid(1, address.indexOf(QLatin1Char('@')) - 1).remove(QLatin1Char('b')).toInt();
+        const QString first = n == 1 ? QStringLiteral(u"Zoë") : QStringLiteral("First%1").arg(n);
+        QCOMPARE(message.header(QStringLiteral("Subject")), QStringLiteral("Offer for ") + first);
+        QCOMPARE(message.header(QStringLiteral("To")), first + QStringLiteral(" Last%1 <%2>").arg(n).arg(address));
+        QCOMPARE(message.header(QStringLiteral("From")), QStringLiteral("Mailer <mailer@example.com>"));
+        QCOMPARE(message.header(QStringLiteral("X-Campaign")), QStringLiteral("Spring"));
+        const QStringList alternatives = message.alternativeTexts();
+        QCOMPARE(alternatives.size(), 2);
+        QCOMPARE(alternatives.at(0), QStringLiteral("Dear %1 Last%2,\nour offer.\n\n").arg(first).arg(n));
+        QVERIFY(alternatives.at(1).contains(QStringLiteral("<b>%1</b>").arg(first)));
+    }
+    for (const char *refused : {"r5@example.com", "r10@example.com", "r8b@example.com", "r15@example.com"})
+        QVERIFY2(!seen.contains(QString::fromLatin1(refused)), refused);
+    QVERIFY(seen.contains(QStringLiteral("r3b@example.com")));
+}
+
+void TestDeliverySheet::serverDropsInTheMiddleOfASet()
+{
+    // The server takes 7 messages, then drops the connection at the end of
+    // the 8th message's data without answering. Sets of 5: the second set
+    // loses its last three, which become "Connection Error", the next sets
+    // go out, and nothing is received twice.
+    const QString folder = m_dir.filePath(QStringLiteral("dropping"));
+    PythonPeer peer;
+    QVERIFY2(startPeer(peer, folder, {QStringLiteral("--drop-after"), QStringLiteral("7")}), qPrintable(peer.error()));
+    MessageDocument document = mailing(19, QStringLiteral("127.0.0.1"), QString::number(peer.port()), -1);
+    document.MailingScopeLimitMsgsPerSMTPConnection = true;
+    document.MailingScopeMsgsPerSMTPConnection = QStringLiteral("5");
+    // One address per record here.
+    for (const QMContactEntryRef &record : listWithId(document, 1)->Records)
+        record->EMailAddress = record->EMailAddress.section(QLatin1Char(';'), 0, 0);
+    wndMessage *window = open(document);
+    const QMAddressListRef recipients = recipientsOf(*window);
+    bool ended = false;
+    QStringList log;
+    deliver(window, [&](wndDeliverMessages &sheet) {
+        sheet.btnDeliver()->click();
+        ended = QTest::qWaitFor([&sheet] { return runEnded(sheet); }, 60'000);
+        log = sheet.logRows();
+    });
+    QVERIFY2(ended, qPrintable(log.join(QLatin1Char('\n'))));
+    QStringList expected(19, QStringLiteral("Sent"));
+    expected[7] = expected[8] = expected[9] = QStringLiteral("Connection Error");
+    QCOMPARE(statuses(*recipients), expected);
+    const qsizetype failed = log.indexOf(QStringLiteral("Failed to send 3 message(s). Skipped..."));
+    QVERIFY2(failed > 0, qPrintable(log.join(QLatin1Char('\n'))));
+    QCOMPARE(log.at(failed - 1), QStringLiteral("Disconnected."));
+
+    const QList<StoredMessage> stored = storedMessages(folder);
+    QCOMPARE(stored.size(), 16);
+    QSet<QString> seen;
+    for (const StoredMessage &message : stored) {
+        QVERIFY2(!seen.contains(message.recipient()), qPrintable(message.recipient()));
+        seen.insert(message.recipient());
+    }
+    QVERIFY(!seen.contains(QStringLiteral("r8@example.com")));
+}
+
+QTEST_MAIN(TestDeliverySheet)
+#include "tst_deliverysheet.moc"

@@ -1,0 +1,578 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The message window's document: opened into the real controls, read back
+// out of them, saved with Save and Save As, and the question about unsaved
+// changes when the window closes with the windows opened on it.
+#include "messagewindow_helper.h"
+
+#include "core/CorePreferences.h"
+#include "files/SmartFolderItemTVX.h"
+#include "files/gui/FileDialogs.h"
+#include "message_window/document/MessageDocumentCodec.h"
+#include "model/LocalPreferences.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBoxRecorder.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace MessageWindowTest;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString subjectIn(const QString &path)
+{
+    return MessageDocumentCodec::open(FolderItem(path), false).document.Subject;
+}
+
+StyleRun style(const QString &font, float size, const QColor &colour, bool bold = false, bool italic = false,
+               bool underline = false)
+{
+    StyleRun run;
+    run.Font = font;
+    run.Size = size;
+    run.TextColor = colour;
+    run.Bold = bold;
+    run.Italic = italic;
+    run.Underline = underline;
+    return run;
+}
+
+QMAddressListRef addressList(const QString &name, const QStringList &addresses)
+{
+    auto list = std::make_shared<QMAddressList>();
+    list->Name = name;
+    QList<QMContactEntryRef> records;
+    for (const QString &address : addresses) {
+        auto record = std::make_shared<QMContactEntry>(*list);
+        record->EMailAddress = address;
+        record->FirstName = QStringLiteral("Zoë");
+        record->Status = QStringLiteral("Ready");
+        records.append(record);
+    }
+    list->appendNewRecords(records);
+    return list;
+}
+
+// A mailing that sets every value away from its default, with two
+// attachments in the folder, three address lists shown C, A, B (B the
+// recipient list, A the sender list) and a styled body of two aligned
+// paragraphs. Numbers are as the reader gives them back, so a save of what
+// was opened writes the same bytes.
+MessageDocument richDocument(const QString &folder)
+{
+    MessageDocument document;
+    document.IncludePlainText = false;
+    document.IncludeStyledText = true;
+    document.StyledModeVisual = false;
+    document.RandomSender = true;
+    document.Subject = QStringLiteral("Zoë's offer: 100% & <more>");
+    document.Priority = QStringLiteral("2");
+    document.MessageType = QStringLiteral("bulk");
+    document.AttachmentMode = 2;
+    document.CC = QStringLiteral("cc@example.com");
+    document.BCC = QStringLiteral("Bcc Person <bcc@example.com>");
+    document.ReturnPath = QStringLiteral("bounce@example.com");
+    document.ReplyTo = QStringLiteral("reply@example.com");
+    document.ReturnReceipt = QStringLiteral("receipt@example.com");
+    document.MessageCodedHTML = QStringLiteral("<p>Hello %%FirstName%%</p>");
+    document.MessagePlainText = QStringLiteral("Hello\nthere");
+    document.MessageVisualHTMLBackgroundColor = QColor(250, 240, 230);
+    StyledBody body;
+    body.append(QStringLiteral("Big news\n"), style(QStringLiteral("DejaVu Sans"), 18, QColor(200, 0, 0), true));
+    body.append(QStringLiteral("for ünïcode "), style(QStringLiteral("DejaVu Serif"), 12, QColor(0, 0, 0)));
+    body.append(QStringLiteral("readers"),
+                style(QStringLiteral("DejaVu Serif"), 12, QColor(0, 0, 255), false, true, true));
+    body.setAlignment(0, StyledBody::AlignCenter);
+    body.setAlignment(1, StyledBody::AlignRight);
+    document.MessageVisualHTML = body;
+    for (const char *name : {"price list.txt", "brochure.pdf"}) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        writeBytes(path, "attachment");
+        document.Attachments.append(SmartFolderItemTVX::Create(FolderItem(path)));
+    }
+    document.AdditionalHeaders = {{QStringLiteral("X-Campaign"), QStringLiteral("Winter")},
+                                  {QStringLiteral("X-Empty"), QString()}};
+    document.SMTP = {QStringLiteral("smtp.example.com"), QStringLiteral("587"), 3, QStringLiteral("mailer"),
+                     QStringLiteral("pa ss%word")};
+    document.POP3 = {QStringLiteral("pop.example.com"), QStringLiteral("995"), 2, QStringLiteral("boxer"),
+                     QStringLiteral("pop secret")};
+    document.MailScopeStatusFilterEnabled = true;
+    document.MailScopeStatusFilter = QStringLiteral("Connection Error");
+    document.MailScopeRangeLimit = true;
+    document.MailScopeRangeStart = QStringLiteral("3");
+    document.MailScopeRangeEnd = QStringLiteral("40");
+    document.MailScopeRangeUnlimitedEnd = false;
+    document.MailingScopeLimitMsgsPerSMTPConnection = true;
+    document.MailingScopeMsgsPerSMTPConnection = QStringLiteral("10");
+    document.SupportUTF8 = true;
+    document.PauseBeforeNextConnectionEnabled = true;
+    document.PauseBeforeNextConnectionDuration = QStringLiteral("5");
+    document.DateLastDelivered = FWDate::fromFields(2025, 3, 14, 15, 9, 26);
+    QMAddressListRef c = addressList(QStringLiteral("C"), {QStringLiteral("c@example.com")});
+    QMAddressListRef a = addressList(QStringLiteral("A"), {QStringLiteral("a@example.com")});
+    QMAddressListRef b = addressList(QStringLiteral("B"), {QStringLiteral("b1@example.com"), QString()});
+    c->UniqueID = 7;
+    a->UniqueID = 8;
+    b->UniqueID = 9;
+    document.AddressLists = {c, a, b};
+    document.CurrentRecipientListID = b->UniqueID;
+    document.CurrentSenderListID = a->UniqueID;
+    auto variables = std::make_shared<QMVariableList>();
+    variables->Name = QStringLiteral("Greetings");
+    variables->UniqueID = 4;
+    document.VariableLists = {variables};
+    return document;
+}
+
+QStringList sidebarNames(SidebarListbox *list)
+{
+    QStringList names;
+    for (int row = 0; row < list->ListCount(); ++row)
+        names.append(list->Cell(row, 0));
+    return names;
+}
+
+// A window of the kit that can refuse to close, as a delivery still running
+// does.
+class ChildWindow : public WindowTVX
+{
+public:
+    ChildWindow() : WindowTVX(nullptr, fw::FrameType::Document, false) {}
+    bool refuse = false;
+    bool closedForSure() const { return ClosedForSureTVX; }
+
+protected:
+    bool onCancelClose(bool) override { return refuse; }
+};
+
+} // namespace
+
+class TestMessageWindowDocument : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    QList<SmartFolderItemRef> m_recent;
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    // The file of richDocument, written as Save writes it.
+    FolderItem richFile(const QString &name)
+    {
+        FolderItem file(path(name));
+        if (!MessageDocumentCodec::save(richDocument(m_folder.path()), file, true))
+            qWarning("The document could not be written.");
+        return file;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setUp();
+        QVERIFY(m_folder.isValid());
+        LocalPreferences::setRecentFilesHost({
+            [this] { return m_recent; },
+            [this](const SmartFolderItemRef &file) { m_recent.prepend(file); },
+        });
+    }
+    void init() { m_recent.clear(); }
+    void cleanup()
+    {
+        FolderItemExtension::setNextChoiceForTesting(FolderItemExtension::DialogAnswer());
+        closeAll();
+        wndMessage::setSaveQuestionHook({});
+    }
+
+    // Every control shows what the file holds, and the document is
+    // unchanged.
+    void openingFillsEveryControl()
+    {
+        wndMessage *window = openWindow(richFile(QStringLiteral("Winter.qmmsg")));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Winter.qmmsg"));
+        QCOMPARE(window->GetWindowFileTVX().path(), path(QStringLiteral("Winter.qmmsg")));
+        QVERIFY(!window->ContentsChanged);
+
+        QVERIFY(!window->chkIncludePlainText()->Value());
+        QVERIFY(window->radStyledMode(1)->Value());
+        QVERIFY(window->chkRandomSender()->Value());
+        QCOMPARE(window->txtSubject()->text(), QStringLiteral("Zoë's offer: 100% & <more>"));
+        QCOMPARE(window->popPriority()->RowTag(window->popPriority()->ListIndex()).toString(), QStringLiteral("2"));
+        QCOMPARE(window->popType()->currentText(), QStringLiteral("Bulk"));
+        QCOMPARE(window->txtMessagePlainText()->Text(), QStringLiteral("Hello\nthere"));
+        QCOMPARE(window->txtMessageVisualHTML()->Text(), QStringLiteral("Big news\nfor ünïcode readers"));
+        const QTextBlock first = window->txtMessageVisualHTML()->document()->firstBlock();
+        QVERIFY(first.blockFormat().alignment() & Qt::AlignHCenter);
+        QVERIFY(first.next().blockFormat().alignment() & Qt::AlignRight);
+        QCOMPARE(window->txtMessageVisualHTML()->BackColor(), QColor(250, 240, 230));
+        // Plain text is not sent, and the coded body is the styled one.
+        QCOMPARE(window->CurrentMessageViewMode, 1);
+
+        QVERIFY(window->radAttachmentMode(2)->Value());
+        QCOMPARE(sidebarNames(window->lstMessageAttachments()),
+                 QStringList({QStringLiteral("price list.txt"), QStringLiteral("brochure.pdf")}));
+        QCOMPARE(window->lstMessageAttachments()->Cell(1, 1), path(QStringLiteral("brochure.pdf")));
+        QCOMPARE(window->lstAdditionalHeaders()->Cell(0, 1), QStringLiteral("Winter"));
+        QCOMPARE(window->txtBCC()->text(), QStringLiteral("Bcc Person <bcc@example.com>"));
+
+        QCOMPARE(window->cmbSMTPServer()->Text(), QStringLiteral("smtp.example.com"));
+        QCOMPARE(window->txtSMTPPort()->text(), QStringLiteral("587"));
+        QCOMPARE(window->popSMTPEncryption()->RowTag(window->popSMTPEncryption()->ListIndex()).toInt(), 3);
+        QCOMPARE(window->txtSMTPPassword()->text(), QStringLiteral("pa ss%word"));
+        QCOMPARE(window->txtPOP3Password()->text(), QStringLiteral("pop secret"));
+        QCOMPARE(window->cmbMailScopeStatusFilter()->Text(), QStringLiteral("Connection Error"));
+        QVERIFY(window->cmbMailScopeStatusFilter()->isEnabled());
+        QVERIFY(!window->chkMailScopeRangeUnlimitedEnd()->Value());
+        QCOMPARE(window->txtMailingPauseBeforeNextConnection()->text(), QStringLiteral("5"));
+        QVERIFY(window->chkSupportUTF8()->Value());
+        QCOMPARE(window->lblLastDelivery()->QLabel::text(),
+                 MessageDocumentTexts::lastDeliveryText(FWDate::fromFields(2025, 3, 14, 15, 9, 26)));
+
+        // The lists are numbered 1, 2, 3 in file order; B stays the
+        // recipient list and A the sender list.
+        QCOMPARE(sidebarNames(window->lstAddressLists()),
+                 QStringList({QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
+        QCOMPARE(window->currentRecipientListID(), 3);
+        QCOMPARE(window->currentSenderListID(), 2);
+        QCOMPARE(window->popRecipientList()->CurrentText(), QStringLiteral("B"));
+        QCOMPARE(sidebarNames(window->lstVariableLists()), QStringList{QStringLiteral("Greetings")});
+
+        // For a look at the opened document: QM_SCREENSHOTS names a folder.
+        if (const QString folder = qEnvironmentVariable("QM_SCREENSHOTS"); !folder.isEmpty()) {
+            startClock();
+            window->grab().save(folder + QStringLiteral("/document-design.png"));
+            for (const char *pane : {"btnAttachments", "btnDeliver", "btnAddressLists"}) {
+                window->xToolbar()->ButtonPressed(QString::fromLatin1(pane));
+                finishAnimations();
+                window->grab().save(folder + QStringLiteral("/document-%1.png").arg(QLatin1String(pane)));
+            }
+            stopClock();
+        }
+    }
+
+    // What is opened and saved again is the same file, byte for byte, and
+    // edits reach the file through the controls.
+    void savingWhatWasOpenedWritesTheSameFile()
+    {
+        const FolderItem original = richFile(QStringLiteral("original.qmmsg"));
+        wndMessage *window = openWindow(original);
+        QVERIFY(window->SaveMessageToDisk(FolderItem(path(QStringLiteral("again.qmmsg")))));
+        QCOMPARE(bytesOf(path(QStringLiteral("again.qmmsg"))), bytesOf(original.path()));
+        QVERIFY(!bytesOf(original.path()).contains("pa%20ss"));
+
+        window->txtSubject()->setText(QStringLiteral("Changed"));
+        window->lstAddressLists()->RemoveRow(0);
+        QVERIFY(window->ContentsChanged);
+        QVERIFY(window->SaveMessageToDisk(window->GetWindowFileTVX()));
+        QVERIFY(!window->ContentsChanged);
+        wndMessage *reopened = openWindow(FolderItem(path(QStringLiteral("again.qmmsg"))));
+        QCOMPARE(reopened->txtSubject()->text(), QStringLiteral("Changed"));
+        QCOMPARE(sidebarNames(reopened->lstAddressLists()), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+        QCOMPARE(reopened->popRecipientList()->CurrentText(), QStringLiteral("B"));
+        QCOMPARE(reopened->popSenderList()->CurrentText(), QStringLiteral("A"));
+    }
+
+    // The delivery reads the controls as they stand, unsaved edits included.
+    void theDeliveryReadsTheControls()
+    {
+        wndMessage *window = openWindow(richFile(QStringLiteral("design.qmmsg")));
+        window->txtSubject()->setText(QStringLiteral("Typed, not saved"));
+        const MessageDesign design = window->messageDesign();
+        QCOMPARE(design.Subject, QStringLiteral("Typed, not saved"));
+        QCOMPARE(design.MessageStyledText, window->txtMessageVisualHTML()->document());
+        QVERIFY(!design.StyledModeVisualHTML);
+        QCOMPARE(design.AttachmentModeButton, 2);
+        QCOMPARE(design.AttachmentFiles.size(), 2);
+        QCOMPARE(design.AttachmentFiles.at(1).path(), path(QStringLiteral("brochure.pdf")));
+        QCOMPARE(design.PriorityTag, QStringLiteral("2"));
+        QCOMPARE(design.VariableLists.size(), 1);
+        const DeliverySnapshot snapshot = window->deliverySnapshot();
+        QCOMPARE(snapshot.SMTPPort, QStringLiteral("587"));
+        QCOMPARE(snapshot.CurrentRecipientListID, 3);
+        QCOMPARE(snapshot.AddressLists.at(2).get(), window->AddressLists.at(2).get());
+
+        window->ContentsChanged = false;
+        const FWDate delivered = FWDate::fromFields(2026, 1, 2, 3, 4, 5);
+        window->setDateLastDelivered(delivered);
+        QVERIFY(window->ContentsChanged);
+        QCOMPARE(window->lblLastDelivery()->QLabel::text(), MessageDocumentTexts::lastDeliveryText(delivered));
+    }
+
+    // A file that is not a document says so, as the reader words it, and
+    // the window is a new document without a title or file.
+    void aFileThatIsNoDocument()
+    {
+        QVERIFY(writeBytes(path(QStringLiteral("notes.qmmsg")), "just some words"));
+        LogRecorder recorder;
+        wndMessage *window = openWindow(FolderItem(path(QStringLiteral("notes.qmmsg"))));
+        QCOMPARE(recorder.alerts().size(), 1);
+        QVERIFY(recorder.alerts().first().startsWith(
+            QStringLiteral("The file \"notes.qmmsg\" could not be read.\n\nThe current user may not have permissions "
+                           "to read this file, or the XML syntax could be invalid. Defaults will be used if "
+                           "applicable.\n\nError Code:")));
+        QCOMPARE(window->windowTitle(), QString());
+        QVERIFY(window->GetWindowFileTVX().isNull());
+        QCOMPARE(sidebarNames(window->lstAddressLists()),
+                 QStringList({QStringLiteral("My Recipients"), QStringLiteral("My Senders")}));
+        QVERIFY(!window->ContentsChanged);
+    }
+
+    // Attachments whose files are gone are left out, and the user hears of
+    // it once, over the window.
+    void goneAttachmentsAreToldOnce_data()
+    {
+        QTest::addColumn<int>("gone");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("one") << 1
+                             << QStringLiteral("1 attachment was broken and was removed from this mailing.\n\nThe "
+                                               "file may have been deleted, moved, or renamed.");
+        QTest::newRow("two") << 2
+                             << QStringLiteral("2 attachments were broken and was removed from this mailing.\n\nThe "
+                                               "files may have been deleted, moved, or renamed.");
+    }
+
+    void goneAttachmentsAreToldOnce()
+    {
+        QFETCH(int, gone);
+        QFETCH(QString, told);
+        const FolderItem file = richFile(QStringLiteral("attachments.qmmsg"));
+        const QStringList names = {QStringLiteral("price list.txt"), QStringLiteral("brochure.pdf")};
+        for (int i = 0; i < gone; ++i)
+            QVERIFY(QFile::remove(path(names.at(i))));
+        MessageBoxRecorder boxes;
+        wndMessage *window = openWindow(file);
+        QCOMPARE(window->lstMessageAttachments()->ListCount(), 2 - gone);
+        QVERIFY(!window->ContentsChanged);
+        if (told.isEmpty()) {
+            QTest::qWait(50);
+            QCOMPARE(boxes.texts, QStringList());
+        } else {
+            QTRY_COMPARE(boxes.texts, QStringList{told});
+        }
+    }
+
+    // Save As proposes a name from the title with the document's extension,
+    // and the window becomes the saved file's: title, file, unchanged, Open
+    // Recent. Save then writes there without asking.
+    void saveAsMakesTheWindowTheFiles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("untitled") << QStringLiteral("Untitled") << QStringLiteral("Untitled.qmmsg");
+        QTest::newRow("a full stop") << QStringLiteral("Offer 2.5 final") << QStringLiteral("Offer 2.qmmsg");
+        QTest::newRow("a document") << QStringLiteral("Mailing.qmmsg") << QStringLiteral("Mailing.qmmsg");
+    }
+
+    void saveAsMakesTheWindowTheFiles()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, proposed);
+        wndMessage *window = openNewWindow();
+        window->setWindowTitle(title);
+        window->txtSubject()->setText(QStringLiteral("Saved"));
+        const QString target = path(QStringLiteral("saved-as.qmmsg"));
+        QString shownTitle;
+        QString shownName;
+        QStringList shownFilters;
+        QString suffix;
+        FolderItemExtension::setNextChoiceForTesting([&](const QFileDialog &dialog) {
+            shownTitle = dialog.windowTitle();
+            shownName = QFileInfo(dialog.selectedFiles().value(0)).fileName();
+            shownFilters = dialog.nameFilters();
+            suffix = dialog.defaultSuffix();
+            return QStringList{target};
+        });
+        fw::MenuDispatcher &menus = fw::MenuDispatcher::instance();
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSaveAs")));
+        QCOMPARE(shownTitle, QStringLiteral("Save Message As"));
+        QCOMPARE(shownName, proposed);
+        QCOMPARE(shownFilters.value(0), QStringLiteral("Quillmarsh Message (*.qmmsg)"));
+        QCOMPARE(suffix, QStringLiteral("qmmsg"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("saved-as.qmmsg"));
+        QCOMPARE(window->GetWindowFileTVX().path(), target);
+        QVERIFY(!window->ContentsChanged);
+        QCOMPARE(m_recent.size(), 1);
+        QCOMPARE(m_recent.first()->GetFile().path(), target);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        menus.runEnablingPass();
+        QVERIFY(!menus.item(QStringLiteral("FileSave"))->isEnabled());
+        QVERIFY(menus.item(QStringLiteral("FileSaveAs"))->isEnabled());
+
+        // Save writes to the window's file; no dialog is shown.
+        window->txtSubject()->setText(QStringLiteral("Saved again"));
+        menus.runEnablingPass();
+        QVERIFY(menus.item(QStringLiteral("FileSave"))->isEnabled());
+        bool asked = false;
+        FolderItemExtension::setNextChoiceForTesting([&](const QFileDialog &) {
+            asked = true;
+            return QStringList();
+        });
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+        QVERIFY(!asked);
+        QVERIFY(!window->ContentsChanged);
+        QCOMPARE(subjectIn(target), QStringLiteral("Saved again"));
+    }
+
+    // Save of a new document asks where; a cancelled dialog and a failed
+    // write leave the window untitled and changed.
+    void saveOfANewDocumentAsksWhere()
+    {
+        wndMessage *window = openNewWindow();
+        window->setWindowTitle(QStringLiteral("Untitled"));
+        window->txtSubject()->setText(QStringLiteral("Draft"));
+        QString shownTitle;
+        FolderItemExtension::setNextChoiceForTesting([&](const QFileDialog &dialog) {
+            shownTitle = dialog.windowTitle();
+            return QStringList();
+        });
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+        QCOMPARE(shownTitle, QStringLiteral("Save Message"));
+        QVERIFY(window->GetWindowFileTVX().isNull());
+        QVERIFY(window->ContentsChanged);
+
+        LogRecorder log;
+        MessageBoxRecorder boxes;
+        FolderItemExtension::setNextChoiceForTesting(QStringList{path(QStringLiteral("no such folder/draft.qmmsg"))});
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+        QCOMPARE(boxes.texts.size() + log.alerts().size(), 1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Untitled"));
+        QVERIFY(window->GetWindowFileTVX().isNull());
+        QVERIFY(window->ContentsChanged);
+        QVERIFY(m_recent.isEmpty());
+    }
+
+    // The question about unsaved changes, and what each answer does.
+    void closingAsksAboutChanges_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("hasFile");
+        QTest::addColumn<bool>("dialogChooses");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("save to its file") << int(QMessageBox::Save) << true << false << true << true;
+        QTest::newRow("save a new one") << int(QMessageBox::Save) << false << true << true << true;
+        QTest::newRow("save, dialog cancelled") << int(QMessageBox::Save) << false << false << false << false;
+        QTest::newRow("don't save") << int(QMessageBox::Discard) << true << false << true << false;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << true << false << false << false;
+    }
+
+    void closingAsksAboutChanges()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, hasFile);
+        QFETCH(bool, dialogChooses);
+        QFETCH(bool, closes);
+        QFETCH(bool, written);
+        const QString target = path(QStringLiteral("closing.qmmsg"));
+        QFile::remove(target);
+        wndMessage *window = hasFile ? openWindow(richFile(QStringLiteral("closing.qmmsg"))) : openNewWindow();
+        const QByteArray before = bytesOf(target);
+        window->txtSubject()->setText(QStringLiteral("Edited before closing"));
+        FolderItemExtension::setNextChoiceForTesting(dialogChooses ? QStringList{target} : QStringList());
+
+        QStringList asked;
+        bool secondCloseRefused = false;
+        wndMessage::setSaveQuestionHook([&](QMessageBox *box) {
+            asked = QStringList{box->text(), box->informativeText(), box->button(QMessageBox::Save)->text(),
+                                box->button(QMessageBox::Discard)->text()};
+            if (box->icon() == QMessageBox::Warning && box->windowModality() == Qt::WindowModal)
+                asked.append(QStringLiteral("caution, over the window"));
+            // While the question is open, a close request only brings the
+            // window to the front.
+            QCloseEvent request;
+            QCoreApplication::sendEvent(window, &request);
+            secondCloseRefused = window->isAsking() && !request.isAccepted();
+            return QMessageBox::StandardButton(answer);
+        });
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        const bool closed = window->close();
+        QCOMPARE(asked, QStringList({QStringLiteral("Do you want to save changes to this message before closing?"),
+                                     QStringLiteral("If you don't save, your changes will be lost. "),
+                                     QStringLiteral("&Save"), QStringLiteral("&Don't Save"),
+                                     QStringLiteral("caution, over the window")}));
+        QVERIFY(secondCloseRefused);
+        QVERIFY(!window->isAsking());
+        QCOMPARE(closed, closes);
+        QCOMPARE(window->ContentsChanged, !written);
+        if (written)
+            QCOMPARE(subjectIn(target), QStringLiteral("Edited before closing"));
+        else
+            QCOMPARE(bytesOf(target), before);
+        if (closed)
+            delete window;
+    }
+
+    // An unchanged window closes without a question, and the windows opened
+    // on it close first.
+    void childWindowsCloseFirst()
+    {
+        wndMessage *window = openNewWindow();
+        bool asked = false;
+        wndMessage::setSaveQuestionHook([&](QMessageBox *) {
+            asked = true;
+            return QMessageBox::Cancel;
+        });
+        // One shown on the window, one that names it, one of nobody's.
+        const QPointer<ChildWindow> sheet = new ChildWindow;
+        sheet->setAttribute(Qt::WA_DeleteOnClose, false);
+        sheet->ShowWithin(window, 0);
+        auto named = std::make_unique<ChildWindow>();
+        named->setAttribute(Qt::WA_DeleteOnClose, false);
+        named->setProperty(kMessageParentProperty, QVariant::fromValue<QObject *>(window));
+        named->Show();
+        auto stranger = std::make_unique<ChildWindow>();
+        stranger->setAttribute(Qt::WA_DeleteOnClose, false);
+        stranger->Show();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(window->close());
+        QVERIFY(!asked);
+        QVERIFY(sheet->closedForSure());
+        QVERIFY(named->closedForSure());
+        QVERIFY(!stranger->closedForSure());
+        QVERIFY(stranger->isVisible());
+        delete window;
+        QVERIFY(!sheet);
+    }
+
+    // One that stays open keeps the window open, without a question.
+    void aChildThatStaysKeepsTheWindowOpen()
+    {
+        wndMessage *window = openNewWindow();
+        window->ContentsChanged = true;
+        bool asked = false;
+        wndMessage::setSaveQuestionHook([&](QMessageBox *) {
+            asked = true;
+            return QMessageBox::Discard;
+        });
+        auto *busy = new ChildWindow;
+        busy->refuse = true;
+        busy->ShowWithin(window, 0);
+        QVERIFY(!window->close());
+        QVERIFY(!asked);
+        QVERIFY(window->isVisible());
+        QVERIFY(busy->isVisible());
+        // Its work done, it lets the window go.
+        busy->refuse = false;
+    }
+};
+
+QTEST_MAIN(TestMessageWindowDocument)
+#include "tst_messagewindowdocument.moc"
