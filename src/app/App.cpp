@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/App.h"
 
+#include "app/CoreFileTypes.h"
 #include "app/RecentMenuItem.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
@@ -8,6 +9,7 @@
 #include "core/CorePreferences.h"
 #include "core/FWErrors.h"
 #include "core/GlobalMethods.h"
+#include "export/ui/ExportWindows.h"
 #include "message_dialogs/wndFontList.h"
 #include "message_window/wndMessage.h"
 #include "model/LocalPreferences.h"
@@ -129,6 +131,9 @@ void App::installServices()
         [] { return static_cast<Engine::FontPaletteWindow *>(new wndFontList); },
     });
     wndAbout::setProductTexts(CoreWhiteLabel::ProductDescription(), CoreWhiteLabel::CopyrightNotice());
+    // The list pages' windows from the libraries above the message window.
+    CoreFileTypes::_Initialize();
+    ExportWindows::install(*CoreFileTypes::QuillmarshAddressList(), *CoreFileTypes::QuillmarshVariableList());
     UpdateInterfaceHost::instance().install([this] { PerformAlmostQuit(); });
     // The lower layers' alerts (the update checks' refusals and outcomes)
     // become the program's own message boxes, with their bold header.
