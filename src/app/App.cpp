@@ -8,6 +8,7 @@
 #include "core/CorePreferences.h"
 #include "core/FWErrors.h"
 #include "core/GlobalMethods.h"
+#include "import/windows/ImportWindowFactory.h"
 #include "message_dialogs/wndFontList.h"
 #include "message_window/wndMessage.h"
 #include "model/LocalPreferences.h"
@@ -129,6 +130,9 @@ void App::installServices()
         [] { return static_cast<Engine::FontPaletteWindow *>(new wndFontList); },
     });
     wndAbout::setProductTexts(CoreWhiteLabel::ProductDescription(), CoreWhiteLabel::CopyrightNotice());
+    // The windows the message window's list pages open, from the libraries
+    // above it.
+    ImportWindowFactory::install();
     UpdateInterfaceHost::instance().install([this] { PerformAlmostQuit(); });
     // The lower layers' alerts (the update checks' refusals and outcomes)
     // become the program's own message boxes, with their bold header.
