@@ -10,6 +10,7 @@
 #include "core/FWErrors.h"
 #include "core/GlobalMethods.h"
 #include "export/ui/ExportWindows.h"
+#include "import/windows/ImportWindowFactory.h"
 #include "message_dialogs/wndFontList.h"
 #include "message_window/wndMessage.h"
 #include "model/LocalPreferences.h"
@@ -131,9 +132,11 @@ void App::installServices()
         [] { return static_cast<Engine::FontPaletteWindow *>(new wndFontList); },
     });
     wndAbout::setProductTexts(CoreWhiteLabel::ProductDescription(), CoreWhiteLabel::CopyrightNotice());
-    // The list pages' windows from the libraries above the message window.
+    // The windows the message window's list pages open, from the libraries
+    // above it.
     CoreFileTypes::_Initialize();
     ExportWindows::install(*CoreFileTypes::QuillmarshAddressList(), *CoreFileTypes::QuillmarshVariableList());
+    ImportWindowFactory::install();
     UpdateInterfaceHost::instance().install([this] { PerformAlmostQuit(); });
     // The lower layers' alerts (the update checks' refusals and outcomes)
     // become the program's own message boxes, with their bold header.

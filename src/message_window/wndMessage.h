@@ -117,6 +117,9 @@ public:
     // the previous chooser; an empty one shows the menu.
     using MenuChooser = std::function<QAction *(QMenu *menu, const QPoint &at)>;
     static MenuChooser setMenuChooser(MenuChooser chooser);
+    // Shows the menu at the screen point through the chooser; the sheets of
+    // the window show theirs the same way, so one hook answers them all.
+    static QAction *popUp(QMenu &menu, const QPoint &at);
 
     // The pane switch animates the window to the new size over this many
     // seconds.
@@ -400,7 +403,6 @@ private:
     void BeginDelivery();
     void UpdateVisualStlyeButtons();
     void listChooserMenu(qint32 current, qint32 x, qint32 y, void (wndMessage::*choose)(qint32));
-    static QAction *popUp(QMenu &menu, const QPoint &at);
     void fillControls(const MessageDocument &document);
     void placeWindow();
     void markChanged();

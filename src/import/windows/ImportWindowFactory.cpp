@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/windows/ImportWindowFactory.h"
+
+#include "import/windows/wndImport.h"
+#include "message_window/wndMessage.h"
+
+namespace ImportWindowFactory {
+
+void install()
+{
+    wndMessage::setChildWindowFactory(MessageChildWindowKind::Import, [](wndMessage *parent, bool addressListMode) {
+        auto *window = new wndImport;
+        window->wParent = parent;
+        window->AddressListMode = addressListMode;
+        return MessageChildWindow{window, [window] { window->ConfigureControls(); }};
+    });
+}
+
+} // namespace ImportWindowFactory
