@@ -136,7 +136,7 @@ void App::installServices()
     // above it.
     CoreFileTypes::_Initialize();
     ExportWindows::install(*CoreFileTypes::QuillmarshAddressList(), *CoreFileTypes::QuillmarshVariableList());
-    ImportWindowFactory::install();
+    ImportWindowFactory::install(*CoreFileTypes::QuillmarshAddressList(), *CoreFileTypes::QuillmarshVariableList());
     UpdateInterfaceHost::instance().install([this] { PerformAlmostQuit(); });
     // The lower layers' alerts (the update checks' refusals and outcomes)
     // become the program's own message boxes, with their bold header.

@@ -137,6 +137,10 @@ public:
     static DeleteQuestionHook setDeleteQuestionHook(DeleteQuestionHook hook);
     // True while a delete question of the window is open.
     bool isAsking() const { return bool(wMsg); }
+    // The confirmation of destructive list actions: the question, "This
+    // action cannot be undone." and "&Delete" or Cancel, as a sheet held in
+    // wMsg; true for "&Delete". The windows over this one ask with it too.
+    bool askToDelete(const QString &question);
 
     void AddressLists_Create();
     void AddressLists_Edit();
@@ -425,8 +429,6 @@ private:
     QVariant addressRowTag(int row) const;
     // The tags of the selected rows, from the last row to the first.
     static QList<qint32> selectedTags(SidebarListbox *table);
-    // Asks the question in wMsg; true for "&Delete".
-    bool askToDelete(const QString &question);
     void openChildWindow(MessageChildWindowKind kind, bool addressListMode);
     // The record tools: the menu, and the operation of the item chosen.
     void showRecordTools();

@@ -6,14 +6,18 @@
 
 namespace ImportWindowFactory {
 
-void install()
+void install(const FileType &addressListType, const FileType &variableListType)
 {
-    wndMessage::setChildWindowFactory(MessageChildWindowKind::Import, [](wndMessage *parent, bool addressListMode) {
-        auto *window = new wndImport;
-        window->wParent = parent;
-        window->AddressListMode = addressListMode;
-        return MessageChildWindow{window, [window] { window->ConfigureControls(); }};
-    });
+    wndMessage::setChildWindowFactory(
+        MessageChildWindowKind::Import,
+        [addressListType, variableListType](wndMessage *parent, bool addressListMode) {
+            auto *window = new wndImport;
+            window->wParent = parent;
+            window->AddressListMode = addressListMode;
+            window->AddressListFileType = addressListType;
+            window->VariableListFileType = variableListType;
+            return MessageChildWindow{window, [window] { window->ConfigureControls(); }};
+        });
 }
 
 } // namespace ImportWindowFactory

@@ -84,4 +84,5 @@ ccImportText::ccImportText(QWidget *parent)
     setTabOrder(m_recordDelimiter, m_recordText);
     setTabOrder(m_recordText, m_stripQuotes);
     setTabOrder(m_stripQuotes, grid());
+    bindLoading();
 }

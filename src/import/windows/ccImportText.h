@@ -18,6 +18,18 @@ public:
     explicit ccImportText(QWidget *parent = nullptr);
 
     FolderItem FWorkingFile;
+    // The whole text of FWorkingFile, as UTF-8 with LF line ends.
+    QByteArray sFileData;
+
+    // Every column sent nowhere and "Automatic" chosen, without reading.
+    void ConfigureControls() override;
+    // Reads the file in the chosen encoding and splits it; a nil file, a
+    // failed read (its message shown) or a refused one (an empty file, an
+    // encoding without a converter) changes nothing.
+    void LoadFile(const FolderItem &file);
+    // Splits sFileData by the delimiters chosen and shows the first row;
+    // the destinations stay with their columns.
+    void ParseFileData();
 
     QPushButton *btnImportChoose() const { return chooseButton(); }
     PopupMenuTVX *popEncoding() const { return encodingMenu(); }
@@ -29,6 +41,19 @@ public:
     CheckboxTVX *chkStripQuotes() const { return m_stripQuotes; }
 
 private:
+    // ---- loading and splitting (ccImportTextLoading.cpp)
+    void bindLoading();
+    void btnImportChoose_Action();
+    void popEncoding_Change();
+    void popTextRecordDelimiter_Change();
+    void popTextFieldDelimiter_Change();
+    void txtTextRecordDelimiter_TextChange();
+    void txtTextFieldDelimiter_TextChange();
+    void chkStripQuotes_Action();
+
+    // True while the pane fills its controls or splits: the changes that
+    // raises start no load or split of their own.
+    bool assigningValues = false;
     PopupMenuTVX *m_fieldDelimiter = nullptr;
     TextFieldUndo *m_fieldText = nullptr;
     PopupMenuTVX *m_recordDelimiter = nullptr;

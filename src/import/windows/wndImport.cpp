@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/windows/wndImport.h"
 
+#include "import/windows/ListFileImportPage.h"
+#include "import/windows/ccImportAB.h"
 #include "import/windows/ccImportCSV.h"
 #include "import/windows/ccImportText.h"
+#include "message_window/wndMessage.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/SystemLook.h"
 #include "platform/system/DebugLog.h"
@@ -56,6 +59,9 @@ void wndImport::CreateControls()
     m_text = new ccImportText(m_pages->page(TextPage));
     m_text->setGeometry(0, 0, 443, 426);
     _AddControl(QStringLiteral("myImportText"), m_text);
+    m_ab = new ccImportAB(m_pages->page(AddressBookPage));
+    m_ab->setGeometry(0, 0, 443, 426);
+    _AddControl(QStringLiteral("myImportAB"), m_ab);
 
     // The list-file page; its controls are placed in window coordinates.
     QWidget *listFile = m_pages->page(ListFilePage);
@@ -117,6 +123,7 @@ void wndImport::ConfigureControls()
 {
     m_csv->ConfigureControls();
     m_text->ConfigureControls();
+    m_ab->ConfigureControls();
     const WindowPrefs state = CoreBasicUI::GetPrefsWindowValue(kWindowState);
     m_navigation->ListIndex(state.LastPanel);
 }
@@ -154,6 +161,10 @@ void wndImport::pageChanged()
         setDefaultButton(m_text->pageDefaultButton());
         setCancelButton(m_text->pageCancelButton());
         break;
+    case AddressBookPage:
+        setDefaultButton(m_ab->pageDefaultButton());
+        setCancelButton(m_ab->pageCancelButton());
+        break;
     case ListFilePage:
         setDefaultButton(m_importListFile);
         setCancelButton(m_cancel);
@@ -167,7 +178,10 @@ void wndImport::pageChanged()
 
 void wndImport::btnImportQuillmarsh_Action()
 {
-    // The list-file import comes with the list-file reader's window work.
+    if (wParent
+        && ListFileImportPage::importInto(*wParent, AddressListMode,
+                                          AddressListMode ? AddressListFileType : VariableListFileType))
+        close();
 }
 
 void wndImport::btnCancel_Action()

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "files/FileType.h"
 #include "ui/dialogs/DialogWindowTVX.h"
 #include "ui/services/PictureTVX.h"
 
 #include <QPointer>
 
+class ccImportAB;
 class ccImportCSV;
 class ccImportText;
 class QPushButton;
@@ -40,6 +42,10 @@ public:
     QPointer<wndMessage> wParent;
     // True: imports go into address lists; false: variable lists.
     bool AddressListMode = true;
+    // The file types the list-file page opens, one per mode; set by the
+    // opener (the application's registered types).
+    FileType AddressListFileType;
+    FileType VariableListFileType;
 
     // Prepares the panes, then chooses the source saved under
     // "WindowImport" (the first when none is saved).
@@ -52,6 +58,7 @@ public:
     fw::PagePanel *panMain() const { return m_pages; }
     ccImportCSV *myImportCSV() const { return m_csv; }
     ccImportText *myImportText() const { return m_text; }
+    ccImportAB *myImportAB() const { return m_ab; }
     QPushButton *btnImportQuillmarsh() const { return m_importListFile; }
     QPushButton *btnCancel() const { return m_cancel; }
     fw::Label *Label1() const { return m_heading; }
@@ -72,6 +79,7 @@ private:
     fw::PagePanel *m_pages = nullptr;
     ccImportCSV *m_csv = nullptr;
     ccImportText *m_text = nullptr;
+    ccImportAB *m_ab = nullptr;
     QPushButton *m_importListFile = nullptr;
     QPushButton *m_cancel = nullptr;
     fw::Label *m_heading = nullptr;

@@ -5,6 +5,7 @@
 #include "messagewindow_helper.h"
 
 #include "support/LogRecorder.h"
+#include "support/MessageBoxRecorder.h"
 
 #include "core/CorePreferences.h"
 #include "export/ExportSettings.h"
@@ -15,8 +16,6 @@
 #include "ui/bars/TexturedButtonTVX.h"
 #include "ui/layout/CheckBox.h"
 #include "ui/layout/PagePanel.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
-#include "ui/services/MessageBoxWindows.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/ComboBoxUndo.h"
 #include "ui/text/PopupMenuTVX.h"
@@ -149,28 +148,6 @@ QByteArray contents(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
-
-// The headers of the message boxes shown while it lives, each closed at
-// once.
-class MessageBoxes
-{
-public:
-    MessageBoxes()
-        : m_previous(CoreBasicUI::setMsgBoxObserver([this](WindowTVX *box, ccMsgBox *pane) {
-            headers.append(pane->lblHeader->text());
-            box->close();
-        }))
-    {
-    }
-    ~MessageBoxes() { CoreBasicUI::setMsgBoxObserver(m_previous); }
-    MessageBoxes(const MessageBoxes &) = delete;
-    MessageBoxes &operator=(const MessageBoxes &) = delete;
-
-    QStringList headers;
-
-private:
-    CoreBasicUI::MsgBoxObserver m_previous;
-};
 
 // What the next save dialog was asked, answered with the path (an empty
 // one cancels).
@@ -526,17 +503,18 @@ private Q_SLOTS:
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("old");
         existing.close();
-        MessageBoxes boxes;
+        MessageBoxRecorder boxes;
         SaveDialog seen;
         answerSaveDialog(seen, path("kept.csv"));
         sheet->btnExportText()->click();
-        QCOMPARE(boxes.headers, QStringList{message});
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.texts.first().section(QStringLiteral("\n\n"), 0, 0), message);
         QCOMPARE(contents(path("kept.csv")), QByteArray("old"));
         QVERIFY(sheet->isVisible());
         // A cancelled dialog says nothing at all.
         answerSaveDialog(seen, QString());
         sheet->btnExportText()->click();
-        QCOMPARE(boxes.headers.size(), 1);
+        QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(sheet->isVisible());
     }
 

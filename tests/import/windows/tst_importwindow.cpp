@@ -386,8 +386,10 @@ private Q_SLOTS:
 
     void stopAndCloseWhileBusy()
     {
-        LogRecorder log;
         QPointer<wndImport> window = openImport();
+        // Only what happens once the window is open: opening reads the
+        // address book, which logs the sources it does not find.
+        LogRecorder log;
         ccImportCSV *pane = window->myImportCSV();
         QByteArray rows;
         for (int i = 0; i < 2000; ++i)
@@ -417,7 +419,8 @@ private Q_SLOTS:
 
     void opensFromListPage()
     {
-        ImportWindowFactory::install();
+        ImportWindowFactory::install({QStringLiteral("Quillmarsh Address List"), QStringLiteral(".qmal"), {}, {}},
+                                     {QStringLiteral("Quillmarsh Variable List"), QStringLiteral(".qmvl"), {}, {}});
         QString seen;
         const WindowTVX::ModalHook previous = WindowTVX::setModalHook([&seen](WindowTVX *window) {
             if (auto *import = qobject_cast<wndImport *>(window)) {
