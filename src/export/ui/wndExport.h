@@ -129,6 +129,14 @@ private:
     void lstNavigation_Change();
 
     // ---- the exports (wndExportActions.cpp)
+    // The list the message window's pane of the sheet's kind shows: one of
+    // the two, or neither.
+    struct ShownList
+    {
+        QMAddressListRef addressList;
+        QMVariableListRef variableList;
+    };
+    ShownList shownList() const;
     // The row tags of the selected rows of the shown list's record table,
     // in table order.
     QList<qint32> selectedRecordIds() const;

@@ -25,12 +25,21 @@ QList<qint32> wndExport::selectedRecordIds() const
     return ids;
 }
 
+wndExport::ShownList wndExport::shownList() const
+{
+    ShownList shown;
+    if (wParent) {
+        if (AddressListMode)
+            shown.addressList = wParent->xCurrentAddressListRef;
+        else
+            shown.variableList = wParent->xCurrentVariableListRef;
+    }
+    return shown;
+}
+
 void wndExport::btnExportText_Action()
 {
-    if (!wParent)
-        return;
-    const QMAddressListRef addressList = AddressListMode ? wParent->xCurrentAddressListRef : nullptr;
-    const QMVariableListRef variableList = AddressListMode ? nullptr : wParent->xCurrentVariableListRef;
+    const auto [addressList, variableList] = shownList();
     if (!addressList && !variableList)
         return;
     const TextExportWriter::Settings settings = textSettings();
@@ -58,11 +67,8 @@ void wndExport::btnExportText_Action()
 
 void wndExport::btnExportQuillmarsh_Action()
 {
-    if (!wParent)
-        return;
     // The name and the contents come from one list: the one the pane shows.
-    const QMAddressListRef addressList = AddressListMode ? wParent->xCurrentAddressListRef : nullptr;
-    const QMVariableListRef variableList = AddressListMode ? nullptr : wParent->xCurrentVariableListRef;
+    const auto [addressList, variableList] = shownList();
     if (!addressList && !variableList)
         return;
     const FileType &type = AddressListMode ? AddressListFileType : VariableListFileType;

@@ -18,6 +18,7 @@
 #include "ui/text/ComboBoxUndo.h"
 #include "ui/text/PopupMenuTVX.h"
 #include "ui/windows/ControlRegistry.h"
+#include "ui/windows/ControlSetMember.h"
 
 #include <QPushButton>
 
@@ -177,20 +178,12 @@ void ccImportAB::createProgressPage(QWidget *page)
 
 fw::Label *ccImportAB::lblBigInfo(qint32 index) const
 {
-    for (fw::Label *control : findChildren<fw::Label *>(QStringLiteral("lblBigInfo"))) {
-        if (ControlRegistry::controlIndex(control) == index)
-            return control;
-    }
-    return nullptr;
+    return controlSetMember<fw::Label>(this, QStringLiteral("lblBigInfo"), index);
 }
 
 fw::Separator *ccImportAB::sepMain(qint32 index) const
 {
-    for (fw::Separator *control : findChildren<fw::Separator *>(QStringLiteral("sepMain"))) {
-        if (ControlRegistry::controlIndex(control) == index)
-            return control;
-    }
-    return nullptr;
+    return controlSetMember<fw::Separator>(this, QStringLiteral("sepMain"), index);
 }
 
 wndImport *ccImportAB::wParentImport() const

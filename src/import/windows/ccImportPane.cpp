@@ -22,6 +22,7 @@
 #include "ui/text/CheckboxTVX.h"
 #include "ui/text/PopupMenuTVX.h"
 #include "ui/windows/ControlRegistry.h"
+#include "ui/windows/ControlSetMember.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -222,11 +223,7 @@ QWidget *ccImportPane::optionsPage() const
 
 fw::Label *ccImportPane::lblBigInfo(qint32 index) const
 {
-    for (fw::Label *member : findChildren<fw::Label *>(QStringLiteral("lblBigInfo"))) {
-        if (ControlRegistry::controlIndex(member) == index)
-            return member;
-    }
-    return nullptr;
+    return controlSetMember<fw::Label>(this, QStringLiteral("lblBigInfo"), index);
 }
 
 fw::Separator *ccImportPane::sepMain(qint32 index) const

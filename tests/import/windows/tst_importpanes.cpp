@@ -2,6 +2,7 @@
 // The import window's delimited-text pane, list-file page and address-book
 // pane over a real message window, offscreen: each brings a file into the
 // document as a user would.
+#include "importwindow_helper.h"
 #include "messagewindow_helper.h"
 
 #include "core/CorePreferences.h"
@@ -31,40 +32,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace ImportWindowTest;
 using namespace MessageWindowTest;
 
 namespace {
-
-// A list holding records with the ids 1, 2 and 7 and one extra field.
-QMAddressListRef listWithIds()
-{
-    auto list = std::make_shared<QMAddressList>();
-    list->Name = QStringLiteral("Members");
-    list->ExtraFieldNames = {QStringLiteral("Town")};
-    for (qint32 id : {1, 2, 7}) {
-        auto record = std::make_shared<QMContactEntry>(*list);
-        record->UniqueID = id;
-        record->EMailAddress = QStringLiteral("old%1@example.org").arg(id);
-        list->Records.append(record);
-    }
-    return list;
-}
-
-QStringList cells(SidebarListbox *grid)
-{
-    QStringList texts;
-    for (int row = 0; row < grid->ListCount(); ++row)
-        texts.append(grid->Cell(row, 0));
-    return texts;
-}
-
-QStringList rowTexts(SidebarListbox *sidebar)
-{
-    QStringList texts;
-    for (int row = 0; row < sidebar->ListCount(); ++row)
-        texts.append(sidebar->Cell(row, 0));
-    return texts;
-}
 
 QByteArray card(const QString &uid, const QString &family, const QString &given, const QString &email,
                 const QString &categories = {})
@@ -239,7 +210,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("three.qmal"));
         QVERIFY(document.save_file(path.toUtf8().constData()));
 
-        const QStringList rowsBefore = rowTexts(m_message->lstAddressLists());
+        const QStringList rowsBefore = cells(m_message->lstAddressLists());
         const qsizetype before = m_message->AddressLists.size();
         const qint32 nextId = m_message->ReturnNewAddressListUID();
         QPointer<wndImport> window = openImport();
@@ -247,7 +218,7 @@ private Q_SLOTS:
         FolderItemExtension::setNextChoiceForTesting(QStringList{path});
         window->btnImportQuillmarsh()->click();
         QVERIFY(finished(window));
-        QCOMPARE(rowTexts(m_message->lstAddressLists()), rowsBefore + QStringList({"Leads", "Second", "Third"}));
+        QCOMPARE(cells(m_message->lstAddressLists()), rowsBefore + QStringList({"Leads", "Second", "Third"}));
         QCOMPARE(m_message->AddressLists.size(), before + 3);
         QList<qint32> ids;
         for (qsizetype i = before; i < before + 3; ++i)

@@ -4,6 +4,7 @@
 // recordless, in an encoding, in one without a converter), browsing and
 // mapping, importing into the current list with new ids, Stop, the close
 // refused while the worker runs, and the window opening from the list page.
+#include "importwindow_helper.h"
 #include "messagewindow_helper.h"
 
 #include "core/CorePreferences.h"
@@ -28,34 +29,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace ImportWindowTest;
 using namespace MessageWindowTest;
 
 namespace {
 
 const QString kWindowState = QStringLiteral("WindowImport");
-
-// A list holding records with the ids 1, 2 and 7 and one extra field.
-QMAddressListRef listWithIds()
-{
-    auto list = std::make_shared<QMAddressList>();
-    list->Name = QStringLiteral("Members");
-    list->ExtraFieldNames = {QStringLiteral("Town")};
-    for (qint32 id : {1, 2, 7}) {
-        auto record = std::make_shared<QMContactEntry>(*list);
-        record->UniqueID = id;
-        record->EMailAddress = QStringLiteral("old%1@example.org").arg(id);
-        list->Records.append(record);
-    }
-    return list;
-}
-
-QStringList cells(SidebarListbox *grid)
-{
-    QStringList texts;
-    for (int row = 0; row < grid->ListCount(); ++row)
-        texts.append(grid->Cell(row, 0));
-    return texts;
-}
 
 } // namespace
 
