@@ -151,11 +151,18 @@ private Q_SLOTS:
         pane->txtTextFieldDelimiter()->setText(QStringLiteral("::"));
         QCOMPARE(cells(pane->lstFileData()), (QStringList{"a", "b:c"}));
 
+        // Another encoding reads the same file again, split as before.
+        loadText(pane, writeFile(QStringLiteral("latin1.txt"), "Zo\xEB::zoe@x.org\n"));
+        QCOMPARE(pane->lstFileData()->Cell(1, 0), QStringLiteral("zoe@x.org"));
+        PopupMenuTVX *encodings = pane->popEncoding();
+        encodings->setListIndex(encodings->findText(QStringLiteral("Western (Windows Latin 1)")));
+        QCOMPARE(cells(pane->lstFileData()), (QStringList{QStringLiteral("Zoë"), "zoe@x.org"}));
+
         // An empty file is refused and the rows stay.
         loadText(pane, writeFile(QStringLiteral("empty.txt"), ""));
         QCOMPARE(boxes.texts.size(), 1);
-        QCOMPARE(cells(pane->lstFileData()), (QStringList{"a", "b:c"}));
-        QCOMPARE(pane->FWorkingFile.path(), m_dir.filePath(QStringLiteral("custom.txt")));
+        QCOMPARE(cells(pane->lstFileData()), (QStringList{QStringLiteral("Zoë"), "zoe@x.org"}));
+        QCOMPARE(pane->FWorkingFile.path(), m_dir.filePath(QStringLiteral("latin1.txt")));
         // The mapping belongs to the columns: it survived every load and split.
         QCOMPARE(pane->xFieldAssignedDestinations.at(1), QStringLiteral("-101"));
         delete window.data();
