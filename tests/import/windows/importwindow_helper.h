@@ -3,9 +3,13 @@
 
 #include "model/QMAddressList.h"
 
+#include <QByteArray>
 #include <QStringList>
 
+class QTemporaryDir;
 class SidebarListbox;
+class wndImport;
+class wndMessage;
 
 // What the import window tests share.
 namespace ImportWindowTest {
@@ -16,5 +20,13 @@ QMAddressListRef listWithIds();
 
 // The texts of column 0, top to bottom.
 QStringList cells(SidebarListbox *list);
+
+// Writes the bytes to a file of that name in the folder; its path, or
+// nothing when it cannot be written.
+QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes);
+
+// An import window over the message window as the opener makes it, with
+// the list-file types, configured and on screen.
+wndImport *openImport(wndMessage *message, bool addressListMode);
 
 } // namespace ImportWindowTest

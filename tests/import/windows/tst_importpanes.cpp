@@ -62,24 +62,12 @@ class TestImportPanes : public QObject
 
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return QString();
-        file.write(bytes);
-        return path;
+        return ImportWindowTest::writeFile(m_dir, name, bytes);
     }
 
     wndImport *openImport(bool addressListMode = true)
     {
-        auto *window = new wndImport;
-        window->wParent = m_message;
-        window->AddressListMode = addressListMode;
-        window->AddressListFileType = {QStringLiteral("Quillmarsh Address List"), QStringLiteral(".qmal"), {}, {}};
-        window->VariableListFileType = {QStringLiteral("Quillmarsh Variable List"), QStringLiteral(".qmvl"), {}, {}};
-        window->ConfigureControls();
-        window->show();
-        return window;
+        return ImportWindowTest::openImport(m_message, addressListMode);
     }
 
     static bool finished(const QPointer<wndImport> &window)

@@ -48,23 +48,13 @@ class TestImportWindow : public QObject
 
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return QString();
-        file.write(bytes);
-        return path;
+        return ImportWindowTest::writeFile(m_dir, name, bytes);
     }
 
     // A configured import window over the message window, on screen.
     wndImport *openImport(bool addressListMode = true)
     {
-        auto *window = new wndImport;
-        window->wParent = m_message;
-        window->AddressListMode = addressListMode;
-        window->ConfigureControls();
-        window->show();
-        return window;
+        return ImportWindowTest::openImport(m_message, addressListMode);
     }
 
     void load(ccImportCSV *pane, const QString &path)
