@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/App.h"
 
+#include "app/CoreFileTypes.h"
 #include "app/RecentMenuItem.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
@@ -9,6 +10,8 @@
 #include "core/FWErrors.h"
 #include "core/GlobalMethods.h"
 #include "delivery/wndDeliverMessages.h"
+#include "export/ui/ExportWindows.h"
+#include "import/windows/ImportWindowFactory.h"
 #include "message_dialogs/wndFontList.h"
 #include "message_window/wndMessage.h"
 #include "model/LocalPreferences.h"
@@ -131,6 +134,11 @@ void App::installServices()
     });
     wndDeliverMessages::installOpener();
     wndAbout::setProductTexts(CoreWhiteLabel::ProductDescription(), CoreWhiteLabel::CopyrightNotice());
+    // The windows the message window's list pages open, from the libraries
+    // above it.
+    CoreFileTypes::_Initialize();
+    ExportWindows::install(*CoreFileTypes::QuillmarshAddressList(), *CoreFileTypes::QuillmarshVariableList());
+    ImportWindowFactory::install(*CoreFileTypes::QuillmarshAddressList(), *CoreFileTypes::QuillmarshVariableList());
     UpdateInterfaceHost::instance().install([this] { PerformAlmostQuit(); });
     // The lower layers' alerts (the update checks' refusals and outcomes)
     // become the program's own message boxes, with their bold header.

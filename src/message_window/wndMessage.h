@@ -153,6 +153,9 @@ public:
     // the previous chooser; an empty one shows the menu.
     using MenuChooser = std::function<QAction *(QMenu *menu, const QPoint &at)>;
     static MenuChooser setMenuChooser(MenuChooser chooser);
+    // Shows the menu at the screen point through the chooser; the sheets of
+    // the window show theirs the same way, so one hook answers them all.
+    static QAction *popUp(QMenu &menu, const QPoint &at);
 
     // ---- the delivery (wndMessageDelivery.cpp)
     // How the delivery sheet is opened: shown window-modal over the
@@ -181,6 +184,10 @@ public:
     static DeleteQuestionHook setDeleteQuestionHook(DeleteQuestionHook hook);
     // True while a delete question of the window is open.
     bool isAsking() const { return bool(wMsg); }
+    // The confirmation of destructive list actions: the question, "This
+    // action cannot be undone." and "&Delete" or Cancel, as a sheet held in
+    // wMsg; true for "&Delete". The windows over this one ask with it too.
+    bool askToDelete(const QString &question);
 
     void AddressLists_Create();
     void AddressLists_Edit();
@@ -494,7 +501,6 @@ private:
     void InitialPrepareWindow();
     void BeginDelivery();
     void listChooserMenu(qint32 current, qint32 x, qint32 y, void (wndMessage::*choose)(qint32));
-    static QAction *popUp(QMenu &menu, const QPoint &at);
     void fillControls(const MessageDocument &document);
     // Rows of lstMessageAttachments for the references, which must resolve
     // to a readable file.
@@ -528,8 +534,6 @@ private:
     QVariant addressRowTag(int row) const;
     // The tags of the selected rows, from the last row to the first.
     static QList<qint32> selectedTags(SidebarListbox *table);
-    // Asks the question in wMsg; true for "&Delete".
-    bool askToDelete(const QString &question);
     void openChildWindow(MessageChildWindowKind kind, bool addressListMode);
     // The record tools: the menu, and the operation of the item chosen.
     void showRecordTools();

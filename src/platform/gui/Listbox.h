@@ -305,6 +305,8 @@ protected:
     virtual bool DragRow(DragItem &drag, int row);
     // true refuses the move.
     virtual bool DragReorderRows(int newPosition, int parentRow);
+    // Files dropped on the list; also raised, with no file, when a drag
+    // of the list's own rows has ended.
     virtual void DropObject(const QStringList &files);
     virtual void Open();
 

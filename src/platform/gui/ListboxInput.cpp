@@ -440,6 +440,9 @@ void Listbox::dropEvent(QDropEvent *event)
         event->accept();
         if (!DragReorderRows(position, -1))
             moveRows(selectedRows(), position);
+        // A drag of the list's own rows ends with the drop event as well,
+        // without files, so a holder can store the order the rows now have.
+        DropObject({});
         return;
     }
     const QStringList files = localFiles(mime);

@@ -456,6 +456,10 @@ private Q_SLOTS:
         QCOMPARE(list.ListIndex(), 1);
         QCOMPARE(list.RowTag(1), QVariant(3));
         QCOMPARE(list.events.filter("reorder"), QStringList({"reorder 1,-1", "reorder 1,-1"}));
+        // Each drag of its own rows ends with a drop of no file, after the
+        // rows have moved, so the holder can store their order.
+        QCOMPARE(list.events.filter("drop"), QStringList({"drop ", "drop "}));
+        QCOMPARE(list.events.last(), QStringLiteral("drop "));
         // Another list's rows do not reorder this one.
         RecordingList stranger;
         stranger.EnableDragReorder(true);
