@@ -143,8 +143,9 @@ public:
     void markContentsChanged() override { ContentsChanged = true; }
 
     // How a document file is read: the document, or nothing when the file
-    // cannot be read. Until documents are read, no reader is set and every
-    // window opens as a new document; tests set one. Returns the previous.
+    // cannot be read. Without a reader (the program's case) the document
+    // codec reads it and reports a file it cannot read; tests that route
+    // documents set one. Returns the previous.
     using DocumentReader = std::function<std::optional<MessageDocument>(const FolderItem &file)>;
     static DocumentReader setDocumentReader(DocumentReader reader);
 

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 namespace {
@@ -425,6 +426,35 @@ private Q_SLOTS:
         for (QWidget *window : fw::WindowRegistry::instance().windows())
             preferences += qobject_cast<wndPreferences *>(window) && window->isVisible() ? 1 : 0;
         QCOMPARE(preferences, 1);
+    }
+
+    // Quitting asks about a changed mailing; a cancelled question keeps the
+    // program and the mailing, Don't Save lets both go.
+    void quittingAsksAboutAChangedMailing_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+        QTest::newRow("don't save") << int(QMessageBox::Discard) << true;
+    }
+
+    void quittingAsksAboutAChangedMailing()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, quits);
+        App *app = App::instance();
+        app->CreateNewMessage();
+        settle();
+        messageWindows().first()->txtSubject()->setText(QStringLiteral("Not saved yet"));
+        int asked = 0;
+        wndMessage::setSaveQuestionHook([&](QMessageBox *) {
+            ++asked;
+            return QMessageBox::StandardButton(answer);
+        });
+        QCOMPARE(app->PerformAlmostQuit(), quits);
+        wndMessage::setSaveQuestionHook({});
+        QCOMPARE(asked, 1);
+        QCOMPARE(messageWindows().size(), quits ? 0 : 1);
     }
 
     void cleanupTestCase() { closeAllWindows(); }

@@ -8,6 +8,7 @@
 #include "files/SmartFolderItemTVX.h"
 #include "files/gui/FileDialogs.h"
 #include "message_window/document/MessageDocumentCodec.h"
+#include "message_window/document/document_helper.h"
 #include "model/LocalPreferences.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
@@ -24,50 +25,9 @@ using namespace MessageWindowTest;
 
 namespace {
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QString subjectIn(const QString &path)
 {
     return MessageDocumentCodec::open(FolderItem(path), false).document.Subject;
-}
-
-StyleRun style(const QString &font, float size, const QColor &colour, bool bold = false, bool italic = false,
-               bool underline = false)
-{
-    StyleRun run;
-    run.Font = font;
-    run.Size = size;
-    run.TextColor = colour;
-    run.Bold = bold;
-    run.Italic = italic;
-    run.Underline = underline;
-    return run;
-}
-
-QMAddressListRef addressList(const QString &name, const QStringList &addresses)
-{
-    auto list = std::make_shared<QMAddressList>();
-    list->Name = name;
-    QList<QMContactEntryRef> records;
-    for (const QString &address : addresses) {
-        auto record = std::make_shared<QMContactEntry>(*list);
-        record->EMailAddress = address;
-        record->FirstName = QStringLiteral("Zoë");
-        record->Status = QStringLiteral("Ready");
-        records.append(record);
-    }
-    list->appendNewRecords(records);
-    return list;
 }
 
 // A mailing that sets every value away from its default, with two
@@ -95,16 +55,16 @@ MessageDocument richDocument(const QString &folder)
     document.MessagePlainText = QStringLiteral("Hello\nthere");
     document.MessageVisualHTMLBackgroundColor = QColor(250, 240, 230);
     StyledBody body;
-    body.append(QStringLiteral("Big news\n"), style(QStringLiteral("DejaVu Sans"), 18, QColor(200, 0, 0), true));
-    body.append(QStringLiteral("for ünïcode "), style(QStringLiteral("DejaVu Serif"), 12, QColor(0, 0, 0)));
+    body.append(QStringLiteral("Big news\n"), makeStyle(QStringLiteral("DejaVu Sans"), 18, QColor(200, 0, 0), true));
+    body.append(QStringLiteral("for ünïcode "), makeStyle(QStringLiteral("DejaVu Serif"), 12, QColor(0, 0, 0)));
     body.append(QStringLiteral("readers"),
-                style(QStringLiteral("DejaVu Serif"), 12, QColor(0, 0, 255), false, true, true));
+                makeStyle(QStringLiteral("DejaVu Serif"), 12, QColor(0, 0, 255), false, true, true));
     body.setAlignment(0, StyledBody::AlignCenter);
     body.setAlignment(1, StyledBody::AlignRight);
     document.MessageVisualHTML = body;
     for (const char *name : {"price list.txt", "brochure.pdf"}) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-        writeBytes(path, "attachment");
+        writeFile(path, "attachment");
         document.Attachments.append(SmartFolderItemTVX::Create(FolderItem(path)));
     }
     document.AdditionalHeaders = {{QStringLiteral("X-Campaign"), QStringLiteral("Winter")},
@@ -125,9 +85,9 @@ MessageDocument richDocument(const QString &folder)
     document.PauseBeforeNextConnectionEnabled = true;
     document.PauseBeforeNextConnectionDuration = QStringLiteral("5");
     document.DateLastDelivered = FWDate::fromFields(2025, 3, 14, 15, 9, 26);
-    QMAddressListRef c = addressList(QStringLiteral("C"), {QStringLiteral("c@example.com")});
-    QMAddressListRef a = addressList(QStringLiteral("A"), {QStringLiteral("a@example.com")});
-    QMAddressListRef b = addressList(QStringLiteral("B"), {QStringLiteral("b1@example.com"), QString()});
+    QMAddressListRef c = makeAddressList(QStringLiteral("C"), {QStringLiteral("c@example.com")});
+    QMAddressListRef a = makeAddressList(QStringLiteral("A"), {QStringLiteral("a@example.com")});
+    QMAddressListRef b = makeAddressList(QStringLiteral("B"), {QStringLiteral("b1@example.com"), QString()});
     c->UniqueID = 7;
     a->UniqueID = 8;
     b->UniqueID = 9;
@@ -262,6 +222,10 @@ private Q_SLOTS:
                 finishAnimations();
                 window->grab().save(folder + QStringLiteral("/document-%1.png").arg(QLatin1String(pane)));
             }
+            window->xToolbar()->ButtonPressed(QStringLiteral("btnDeliver"));
+            finishAnimations();
+            window->lstDeliver()->ListIndex(4);
+            window->grab().save(folder + QStringLiteral("/document-send-messages.png"));
             stopClock();
         }
     }
@@ -273,8 +237,8 @@ private Q_SLOTS:
         const FolderItem original = richFile(QStringLiteral("original.qmmsg"));
         wndMessage *window = openWindow(original);
         QVERIFY(window->SaveMessageToDisk(FolderItem(path(QStringLiteral("again.qmmsg")))));
-        QCOMPARE(bytesOf(path(QStringLiteral("again.qmmsg"))), bytesOf(original.path()));
-        QVERIFY(!bytesOf(original.path()).contains("pa%20ss"));
+        QCOMPARE(readFile(path(QStringLiteral("again.qmmsg"))), readFile(original.path()));
+        QVERIFY(!readFile(original.path()).contains("pa%20ss"));
 
         window->txtSubject()->setText(QStringLiteral("Changed"));
         window->lstAddressLists()->RemoveRow(0);
@@ -318,7 +282,7 @@ private Q_SLOTS:
     // the window is a new document without a title or file.
     void aFileThatIsNoDocument()
     {
-        QVERIFY(writeBytes(path(QStringLiteral("notes.qmmsg")), "just some words"));
+        QVERIFY(writeFile(path(QStringLiteral("notes.qmmsg")), "just some words"));
         LogRecorder recorder;
         wndMessage *window = openWindow(FolderItem(path(QStringLiteral("notes.qmmsg"))));
         QCOMPARE(recorder.alerts().size(), 1);
@@ -484,7 +448,7 @@ private Q_SLOTS:
         const QString target = path(QStringLiteral("closing.qmmsg"));
         QFile::remove(target);
         wndMessage *window = hasFile ? openWindow(richFile(QStringLiteral("closing.qmmsg"))) : openNewWindow();
-        const QByteArray before = bytesOf(target);
+        const QByteArray before = readFile(target);
         window->txtSubject()->setText(QStringLiteral("Edited before closing"));
         FolderItemExtension::setNextChoiceForTesting(dialogChooses ? QStringList{target} : QStringList());
 
@@ -515,7 +479,7 @@ private Q_SLOTS:
         if (written)
             QCOMPARE(subjectIn(target), QStringLiteral("Edited before closing"));
         else
-            QCOMPARE(bytesOf(target), before);
+            QCOMPARE(readFile(target), before);
         if (closed)
             delete window;
     }
