@@ -8,6 +8,7 @@
 #include "core/CorePreferences.h"
 #include "core/FWErrors.h"
 #include "core/GlobalMethods.h"
+#include "flagging/windows/FlaggingWindowFactory.h"
 #include "import/windows/ImportWindowFactory.h"
 #include "message_dialogs/wndFontList.h"
 #include "message_window/wndMessage.h"
@@ -133,6 +134,7 @@ void App::installServices()
     // The windows the message window's list pages open, from the libraries
     // above it.
     ImportWindowFactory::install();
+    FlaggingWindowFactory::install();
     UpdateInterfaceHost::instance().install([this] { PerformAlmostQuit(); });
     // The lower layers' alerts (the update checks' refusals and outcomes)
     // become the program's own message boxes, with their bold header.
