@@ -11,6 +11,7 @@
 #include "core/GlobalMethods.h"
 #include "delivery/wndDeliverMessages.h"
 #include "export/ui/ExportWindows.h"
+#include "flagging/windows/FlaggingWindowFactory.h"
 #include "import/windows/ImportWindowFactory.h"
 #include "message_dialogs/wndFontList.h"
 #include "message_window/wndMessage.h"
@@ -139,6 +140,7 @@ void App::installServices()
     CoreFileTypes::_Initialize();
     ExportWindows::install(*CoreFileTypes::QuillmarshAddressList(), *CoreFileTypes::QuillmarshVariableList());
     ImportWindowFactory::install(*CoreFileTypes::QuillmarshAddressList(), *CoreFileTypes::QuillmarshVariableList());
+    FlaggingWindowFactory::install();
     UpdateInterfaceHost::instance().install([this] { PerformAlmostQuit(); });
     // The lower layers' alerts (the update checks' refusals and outcomes)
     // become the program's own message boxes, with their bold header.

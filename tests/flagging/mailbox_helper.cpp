@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox_helper.h"
 
+#include "support/PythonPeer.h"
+#include "support/TestCertificates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
 void RecordingView::note(const QString &event)
 {
     events.append(event);
@@ -94,4 +103,34 @@ QList<MailboxRule> firstRunUnsubscribeRules()
             {QStringLiteral("remove"), QStringLiteral("Body")},
             {QStringLiteral("delete"), QStringLiteral("Body")},
             {QStringLiteral("unsubscribe"), QStringLiteral("Body")}};
+}
+
+QList<int> seededMessagesOnServer(const QString &workFolder, const QString &user)
+{
+    // Seed files are named "<time>.<index>.seed", the index from 0.
+    const QString maildir = workFolder + QStringLiteral("/mail/") + user + QStringLiteral("/Maildir");
+    QList<int> numbers;
+    for (const QString &sub : {QStringLiteral("/new"), QStringLiteral("/cur")}) {
+        for (const QString &name : QDir(maildir + sub).entryList(QDir::Files))
+            numbers.append(name.section(u'.', 1, 1).toInt() + 1);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QString startMailboxPeer(PythonPeer &peer, TestCertificates &certificates, const QString &tlsFolder,
+                         std::unique_ptr<QTemporaryDir> &work, const QString &user, const QString &password)
+{
+    if (!certificates.create(tlsFolder))
+        return certificates.error();
+    work = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/qm-dovecot-XXXXXX"));
+    if (!work->isValid())
+        return QStringLiteral("no folder for the server");
+    QFile::setPermissions(work->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    if (!peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/pop3_peer.py"),
+                    {work->path(), QStringLiteral(QM_TEST_DATA_DIR "/flagging/mailbox"), user, password,
+                     certificates.certificateFile(), certificates.keyFile()}))
+        return peer.error();
+    return QString();
 }

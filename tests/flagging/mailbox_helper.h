@@ -8,6 +8,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class PythonPeer;
+class QTemporaryDir;
+class TestCertificates;
 
 // A mailbox sheet that records what a check shows, one line per call, in
 // order: "clear-results", "start", "status:<text>", "clear-messages",
@@ -47,6 +52,18 @@ public:
 private:
     void note(const QString &event);
 };
+
+// Dovecot serving the seeded mailbox of the user on loopback, over TLS with a
+// certificate of the test CA made in tlsFolder and in plain text with STLS
+// offered. Its mail processes run as the mail user, which cannot enter the
+// test's private folder: the server's folder (work) lies outside it. An
+// empty answer when it runs, else why not.
+QString startMailboxPeer(PythonPeer &peer, TestCertificates &certificates, const QString &tlsFolder,
+                         std::unique_ptr<QTemporaryDir> &work, const QString &user, const QString &password);
+
+// The seeded messages still in the user's maildir under the folder the POP3
+// peer serves (Dovecot's work folder), by their numbers from 1, in order.
+QList<int> seededMessagesOnServer(const QString &workFolder, const QString &user);
 
 // The rules a first run sets up.
 QList<MailboxRule> firstRunBounceRules();

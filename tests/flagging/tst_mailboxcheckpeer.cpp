@@ -174,17 +174,9 @@ private:
 void TestMailboxCheckPeer::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(m_certificates.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_certificates.error()));
-    // Dovecot's mail processes run as the mail user, which cannot enter the
-    // test's private folder: the server's folder lies outside it.
-    m_work = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/qm-dovecot-XXXXXX"));
-    QVERIFY(m_work->isValid());
-    QFile::setPermissions(m_work->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    QVERIFY2(m_peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/pop3_peer.py"),
-                          {m_work->path(), QStringLiteral(QM_TEST_DATA_DIR "/flagging/mailbox"), kUser, kPassword,
-                           m_certificates.certificateFile(), m_certificates.keyFile()}),
-             qPrintable(m_peer.error()));
+    const QString failure = startMailboxPeer(m_peer, m_certificates, m_dir.filePath(QStringLiteral("tls")), m_work,
+                                             kUser, kPassword);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestMailboxCheckPeer::init()
@@ -197,15 +189,7 @@ void TestMailboxCheckPeer::init()
 
 QList<int> TestMailboxCheckPeer::messagesOnServer() const
 {
-    // Seed files are named "<time>.<index>.seed", the index from 0.
-    const QString maildir = m_work->filePath(QStringLiteral("mail/") + kUser + QStringLiteral("/Maildir"));
-    QList<int> numbers;
-    for (const QString &sub : {QStringLiteral("/new"), QStringLiteral("/cur")}) {
-        for (const QString &name : QDir(maildir + sub).entryList(QDir::Files))
-            numbers.append(name.section(u'.', 1, 1).toInt() + 1);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    return seededMessagesOnServer(m_work->path(), kUser);
 }
 
 MailboxCheckSettings TestMailboxCheckPeer::plainSettings(quint16 port) const

@@ -197,7 +197,9 @@ void ccImportPane::CreateControls(const Design &design)
                       QRect(50, 170, 342, 19), 1);
     QFont big = systemFont();
     big.setBold(true);
-    big.setPointSize(16);
+    // The design's 16 points are screen pixels; at 16 typographic points
+    // the line would not fit its 19-pixel label.
+    big.setPixelSize(16);
     m_bigText->setFont(big);
     m_progress = new ProgressBarTVX(progress);
     m_progress->setObjectName(QStringLiteral("progImporting"));
