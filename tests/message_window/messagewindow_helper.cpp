@@ -70,13 +70,6 @@ void setUp()
         menus.addItem(window, QString::fromLatin1(name), QString::fromLatin1(name), {}, false);
 }
 
-namespace {
-
-wndMessage *openWindow(const FolderItem &file)
-{
-    return openWindow(FolderItem());
-}
-
 wndMessage *openWindow(const FolderItem &file)
 {
     auto *window = new wndMessage;
@@ -87,8 +80,6 @@ wndMessage *openWindow(const FolderItem &file)
         qWarning("The message window was not placed.");
     return window;
 }
-
-} // namespace
 
 wndMessage *openNewWindow()
 {
