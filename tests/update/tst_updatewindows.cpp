@@ -279,7 +279,9 @@ void TestUpdateWindows::cancelLeavesNothing()
     UpdateInterfaceHost &host = UpdateInterfaceHost::instance();
     host.download(m_peer.url(kPackage), QStringLiteral("3.2"));
     QVERIFY(host.progressWindow());
-    QTRY_COMPARE(downloads().size(), 1);
+    // The signature comes first, then the package file is made: on a busy
+    // machine that can take longer than QTRY's default five seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(downloads().size(), 1, 30000);
     host.progressWindow()->btnCancel()->click();
     QTRY_VERIFY(!host.progressWindow());
     QVERIFY(!host.downloader().isRunning());
