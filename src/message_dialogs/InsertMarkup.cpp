@@ -33,28 +33,9 @@ QString escaped(const QString &text)
     return out;
 }
 
-QString anchorElement(const QString &url, const QString &linkText)
-{
-    return QStringLiteral("<a href=\"") + escaped(url) + QStringLiteral("\">") + escaped(linkText)
-           + QStringLiteral("</a>");
-}
-
-QString imageElement(const QString &source, const QString &description, bool remote)
-{
-    const QString src = remote ? source : QStringLiteral("cid:") + source;
-    return QStringLiteral("<img src=\"") + escaped(src) + QStringLiteral("\" alt=\"") + escaped(description)
-           + QStringLiteral("\">");
-}
-
 QString fontFamilySpan(const QString &fontName, const QString &selectedText)
 {
     return QStringLiteral("<span style='font-family: \"") + escaped(fontName) + QStringLiteral("\";'>")
-           + selectedText + QStringLiteral("</span>");
-}
-
-QString fontSizeSpan(qint32 size, const QString &selectedText)
-{
-    return QStringLiteral("<span style='font-size:") + QString::number(size) + QStringLiteral("px;'>")
            + selectedText + QStringLiteral("</span>");
 }
 

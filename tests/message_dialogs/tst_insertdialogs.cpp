@@ -279,19 +279,10 @@ private Q_SLOTS:
 
     void theMarkupEscapesWhatWasTyped()
     {
-        QCOMPARE(InsertMarkup::anchorElement(QStringLiteral("https://x.org/?a=1&b=\"2\""),
-                                             QStringLiteral("Tom & <Jerry>")),
-                 QStringLiteral("<a href=\"https://x.org/?a=1&amp;b=&quot;2&quot;\">Tom &amp; &lt;Jerry&gt;</a>"));
-        QCOMPARE(InsertMarkup::imageElement(QStringLiteral("a\" onerror=\"x"), QStringLiteral("it's"), true),
-                 QStringLiteral("<img src=\"a&quot; onerror=&quot;x\" alt=\"it&#39;s\">"));
-        QCOMPARE(InsertMarkup::imageElement(QStringLiteral("logo.png"), QString(), false),
-                 QStringLiteral("<img src=\"cid:logo.png\" alt=\"\">"));
         QCOMPARE(InsertMarkup::fontFamilySpan(QStringLiteral("Arial"), QStringLiteral("<b>Hello</b>")),
                  QStringLiteral("<span style='font-family: \"Arial\";'><b>Hello</b></span>"));
         QCOMPARE(InsertMarkup::fontFamilySpan(QStringLiteral("O'Neil\""), QString()),
                  QStringLiteral("<span style='font-family: \"O&#39;Neil&quot;\";'></span>"));
-        QCOMPARE(InsertMarkup::fontSizeSpan(0, QStringLiteral("x")),
-                 QStringLiteral("<span style='font-size:0px;'>x</span>"));
         QCOMPARE(InsertMarkup::visualTextSize(0), 1);
         QCOMPARE(InsertMarkup::visualTextSize(999), 999);
     }
