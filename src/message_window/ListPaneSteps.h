@@ -7,6 +7,7 @@
 #include "platform/gui/Timer.h"
 #include "ui/layout/ProgressWheel.h"
 #include "ui/bars/UtilityButtonBar.h"
+#include "ui/dialogs/ListEditStrip.h"
 #include "ui/services/PictureAssets.h"
 #include "ui/sidebar/SidebarListbox.h"
 
@@ -22,25 +23,13 @@
 // controls and the lists they are given.
 namespace ListPaneSteps {
 
-// Enter (3) or Return (13): edit.
-inline bool isEditKey(const QString &key)
-{
-    return key == QChar(3) || key == QChar(13);
-}
-
-// Backspace (8) or Delete (127): delete.
-inline bool isDeleteKey(const QString &key)
-{
-    return key == QChar(8) || key == QChar(127);
-}
-
 // A sidebar's keys: edit or delete the selected list, whatever is
 // selected; other keys go on to the list's type-ahead.
 inline bool sidebarKey(const QString &key, const std::function<void()> &edit, const std::function<void()> &remove)
 {
-    if (isEditKey(key))
+    if (ListEditStrip::isEditKey(key))
         edit();
-    else if (isDeleteKey(key))
+    else if (ListEditStrip::isRemoveKey(key))
         remove();
     else
         return false;
@@ -52,10 +41,10 @@ inline bool sidebarKey(const QString &key, const std::function<void()> &edit, co
 inline bool tableKey(const QString &key, SidebarListbox *table, const std::function<void()> &edit,
                      const std::function<void()> &remove)
 {
-    if (isEditKey(key)) {
+    if (ListEditStrip::isEditKey(key)) {
         if (table->SelCount() == 1)
             edit();
-    } else if (isDeleteKey(key)) {
+    } else if (ListEditStrip::isRemoveKey(key)) {
         if (table->SelCount() >= 1)
             remove();
     } else {

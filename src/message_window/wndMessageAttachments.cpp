@@ -13,6 +13,7 @@
 #include "files/gui/FileIcons.h"
 #include "files/gui/FileReveal.h"
 #include "message_window/ListPaneSteps.h"
+#include "ui/dialogs/ListEditStrip.h"
 #include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/PictureAssets.h"
 
@@ -111,7 +112,7 @@ void wndMessage::lstMessageAttachments_Change(SidebarListbox *control)
 
 bool wndMessage::lstMessageAttachments_KeyDown(SidebarListbox *, const QString &key)
 {
-    if (ListPaneSteps::isDeleteKey(key))
+    if (ListEditStrip::isRemoveKey(key))
         Attachments_DeleteSelected();
     return false;
 }
