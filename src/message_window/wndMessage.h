@@ -509,6 +509,8 @@ private:
     // A document opened without attachments whose files are gone says so,
     // once, so it never goes out without them unnoticed.
     void tellOfBrokenAttachments(qsizetype count);
+    // "1 attachment was broken..." or "N attachments were broken...".
+    static QString brokenAttachmentsText(qsizetype count);
     // The save dialog of Save and Save As; nil when cancelled.
     FolderItem chooseSaveFile(const QString &title);
     // Closes the windows opened on this one; false when one stays open.

@@ -144,13 +144,18 @@ void wndMessage::btnAttachmentsRemoveBroken_Action(TexturedButtonTVX *, qint32, 
         return;
     }
     ContentsChanged = true;
-    if (removed == 1) {
-        tell(QStringLiteral("1 attachment was broken and was removed from this mailing."),
-             QStringLiteral("The file may have been deleted, moved, or renamed."));
-    } else {
-        tell(QString::number(removed) + QStringLiteral(" attachments were broken and was removed from this mailing."),
-             QStringLiteral("The files may have been deleted, moved, or renamed."));
-    }
+    CoreBasicUI::MsgBoxTVX(brokenAttachmentsText(removed), false, true, false, nullptr);
+}
+
+// Removing broken rows by hand and opening a document whose files are gone
+// tell the same thing.
+QString wndMessage::brokenAttachmentsText(qsizetype count)
+{
+    if (count == 1)
+        return QStringLiteral("1 attachment was broken and was removed from this mailing.\n\n"
+                              "The file may have been deleted, moved, or renamed.");
+    return QString::number(count) + QStringLiteral(" attachments were broken and was removed from this mailing.\n\n"
+                                                   "The files may have been deleted, moved, or renamed.");
 }
 
 // The last selected row's file shows first; a row whose file is gone shows

@@ -148,12 +148,6 @@ void wndMessage::tellOfBrokenAttachments(qsizetype count)
 {
     if (count <= 0)
         return;
-    const QString text = count == 1
-                             ? QStringLiteral("1 attachment was broken and was removed from this mailing.\n\n"
-                                              "The file may have been deleted, moved, or renamed.")
-                             : QString::number(count) +
-                                   QStringLiteral(" attachments were broken and was removed from this mailing.\n\n"
-                                                  "The files may have been deleted, moved, or renamed.");
     // A sheet that does not block: the window is usable once it is read.
-    CoreBasicUI::MsgBoxTVX(text, false, false, true, this);
+    CoreBasicUI::MsgBoxTVX(brokenAttachmentsText(count), false, false, true, this);
 }
