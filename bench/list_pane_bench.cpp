@@ -518,6 +518,9 @@ int main(int argc, char **argv)
     std::printf("  window: deleting %d selected records %9.2f ms (+ reload to the end %.2f ms; %lld left)\n",
                 selected, deleteMs, milliseconds(deleting) - deleteMs, static_cast<long long>(list->Records.size()));
 
+    std::fflush(stdout);
+    // The run changed the list; the figures are all this program keeps.
+    wndMessage::setSaveQuestionHook([](QMessageBox *) { return QMessageBox::Discard; });
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->close();
     delete window;
