@@ -4,6 +4,8 @@
 #include "import/CSVRecordSetTVX.h"
 #include "import/ImportFileText.h"
 
+#include <algorithm>
+
 namespace CSVImportLoad {
 
 namespace {
@@ -25,6 +27,11 @@ Outcome parse(const QByteArray &utf8)
     CSVRecordSetTVX reader(utf8);
     Outcome outcome;
     GenericImportRecords &records = outcome.records;
+    // The text comes with its line ends made LF, and every record ends at
+    // one or at the end of the text: room enough, taken once instead of
+    // copying a million rows at each doubling. A line end inside a quoted
+    // field only leaves room unused.
+    records.reserve(qsizetype(std::count(utf8.cbegin(), utf8.cend(), '\n')) + 1);
     if (!reader.HasError()) {
         do {
             records.append({reader.CurrentRow()});

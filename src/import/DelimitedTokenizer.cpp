@@ -23,21 +23,6 @@ qsizetype lineOf(const QByteArray &text, qsizetype pos)
     return line;
 }
 
-// Most fields are short and ASCII: widened directly, they skip the general
-// decoder's set-up, which costs more than the field itself.
-QString fieldText(const char *bytes, qsizetype length)
-{
-    for (qsizetype i = 0; i < length; ++i) {
-        if (quint8(bytes[i]) >= 0x80)
-            return QString::fromUtf8(bytes, length);
-    }
-    QString text(length, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype i = 0; i < length; ++i)
-        out[i] = char16_t(quint8(bytes[i]));
-    return text;
-}
-
 } // namespace
 
 DelimitedTokenizer::DelimitedTokenizer(const QByteArray &text, const DelimitedFormat &format)
@@ -145,7 +130,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                 return fail(start, errorWhat);
         }
         if (end > start) {
-            fields.append(fieldText(m_unescaped.constData(), m_unescaped.size()));
+            fields.append(m_pool.text(m_unescaped.constData(), m_unescaped.size()));
         } else {
             end = start;
             for (;;) {
@@ -155,7 +140,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                     break;
                 ++end;
             }
-            fields.append(fieldText(d + start, end - start));
+            fields.append(m_pool.text(d + start, end - start));
         }
         if (end >= n) {
             m_pos = n;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Utf8TextPool.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -80,4 +82,7 @@ private:
     qsizetype m_pos = 0;
     QString m_error;
     QByteArray m_unescaped;
+    // Files repeat short values (statuses, cities, first names) endlessly;
+    // the rows share one string per repeat.
+    Utf8TextPool m_pool;
 };

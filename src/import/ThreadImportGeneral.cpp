@@ -40,19 +40,19 @@ QList<ThreadImportGeneral::Column> ThreadImportGeneral::mappedColumns() const
         if (code == Dest::kNowhere)
             continue;
         if (!ImportTypeIsContacts)
-            columns.append({Column::Value, j, {}});
+            columns.append({Column::Value, j});
         else if (code == Dest::kEMailAddress)
-            columns.append({Column::EMailAddress, j, {}});
+            columns.append({Column::EMailAddress, j});
         else if (code == Dest::kFirstName)
-            columns.append({Column::FirstName, j, {}});
+            columns.append({Column::FirstName, j});
         else if (code == Dest::kLastName)
-            columns.append({Column::LastName, j, {}});
+            columns.append({Column::LastName, j});
         else if (code == Dest::kCompany)
-            columns.append({Column::CompanyName, j, {}});
+            columns.append({Column::CompanyName, j});
         else if (code == Dest::kStatus)
-            columns.append({Column::Status, j, {}});
+            columns.append({Column::Status, j});
         else if (xAddressListRef && xAddressListRef->ExtraFieldNames.contains(code))
-            columns.append({Column::Extra, j, code});
+            columns.append({Column::Extra, j, xAddressListRef->fieldNameIndex().indexOf(code)});
     }
     return columns;
 }
@@ -132,7 +132,7 @@ void ThreadImportGeneral::apply(const QList<Column> &columns, const GenericImpor
             record.Status = cell;
             break;
         case Column::Extra:
-            record.ExtraFieldValues.insert(column.extraName, cell);
+            record.ExtraFieldValues.setValueAt(column.extraIndex, cell);
             break;
         case Column::Value:
             break;

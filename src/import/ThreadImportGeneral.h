@@ -52,7 +52,8 @@ private:
     {
         enum Field { EMailAddress, FirstName, LastName, CompanyName, Status, Extra, Value } field;
         qsizetype index;
-        QString extraName;
+        // Where an extra field stands among the record's values.
+        qsizetype extraIndex = -1;
     };
 
     void post(const QString &status, qint32 maximum, qint32 value);

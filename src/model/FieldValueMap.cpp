@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/FieldValueMap.h"
 
+#include <algorithm>
+
 namespace {
 const QString kEmpty;
 }
@@ -35,6 +37,10 @@ void FieldValueMap::setValueAt(qsizetype index, const QString &value)
     if (index >= m_values.size()) {
         if (value.isEmpty())
             return;
+        // Values usually arrive one name after another: one allocation
+        // for all of them rather than one per value.
+        if (m_values.capacity() < index + 1)
+            m_values.reserve(std::max(index + 1, m_names.size()));
         m_values.resize(index + 1);
     }
     m_values[index] = value;

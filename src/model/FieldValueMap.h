@@ -91,8 +91,11 @@ public:
     // Same names in the same order with equal values.
     bool operator==(const FieldValueMap &other) const;
 
-private:
+    // Sets the value of the name at index, which must be below size():
+    // what insert does without looking the name up.
     void setValueAt(qsizetype index, const QString &value);
+
+private:
 
     FieldNameIndex m_names;
     QList<QString> m_values; // by position; may stop before the last name

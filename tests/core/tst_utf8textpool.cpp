@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/Utf8TextPool.h"
+
+#include <QTest>
+
+class TestUtf8TextPool : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsAsUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("ascii") << QByteArray("Ready");
+        QTest::newRow("non-ascii") << QByteArray("Zo\xc3\xab M\xc3\xbcller \xe6\x9d\xb1\xe4\xba\xac");
+        QTest::newRow("four-byte") << QByteArray("\xf0\x9f\x93\xa7 mail");
+        QTest::newRow("invalid") << QByteArray("ab\xff\xc3(");
+        QTest::newRow("pooled length") << QByteArray(Utf8TextPool::kMaxPooledBytes, 'x');
+        QTest::newRow("past pooled length") << QByteArray(Utf8TextPool::kMaxPooledBytes + 1, 'x');
+        QTest::newRow("cut sequence at the end") << QByteArray("abc\xe6\x9d");
+    }
+    void readsAsUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        Utf8TextPool pool;
+        const QString expected = QString::fromUtf8(bytes);
+        // Twice: the repeat comes from the pool.
+        QCOMPARE(pool.text(bytes.constData(), bytes.size()), expected);
+        QCOMPARE(pool.text(bytes.constData(), bytes.size()), expected);
+    }
+
+    void repeatsShareOneString()
+    {
+        Utf8TextPool pool;
+        const QString first = pool.text("Bounced", 7);
+        const QString other = pool.text("Bounce", 6);
+        const QString again = pool.text("Bounced!", 7);
+        QCOMPARE(again, first);
+        QCOMPARE(other, QStringLiteral("Bounce"));
+        QVERIFY(again.constData() == first.constData());
+        QCOMPARE(pool.size(), 2);
+        const QByteArray longText(Utf8TextPool::kMaxPooledBytes + 1, 'y');
+        QVERIFY(pool.text(longText.constData(), longText.size()).constData()
+                != pool.text(longText.constData(), longText.size()).constData());
+    }
+
+    // Past its bound the pool stops taking texts but keeps answering every
+    // text right, pooled or not.
+    void staysBoundedAndRight()
+    {
+        Utf8TextPool pool;
+        const qsizetype count = Utf8TextPool::kMaxTexts + 500;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QByteArray bytes = "v" + QByteArray::number(i);
+            QCOMPARE(pool.text(bytes.constData(), bytes.size()), QString::fromLatin1(bytes));
+        }
+        QCOMPARE(pool.size(), Utf8TextPool::kMaxTexts);
+        for (qsizetype i = 0; i < count; i += 997) {
+            const QByteArray bytes = "v" + QByteArray::number(i);
+            QCOMPARE(pool.text(bytes.constData(), bytes.size()), QString::fromLatin1(bytes));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUtf8TextPool)
+#include "tst_utf8textpool.moc"
