@@ -3,6 +3,7 @@
 #include "app/CoreFileTypes.h"
 #include "app/MainMenuBar.h"
 #include "app/SingleInstance.h"
+#include "core/AllocatorSettings.h"
 #include "platform/gui/DisplayPlatform.h"
 #include "platform/system/gui/MessageBoxAlert.h"
 #include "ui/services/PictureAssets.h"
@@ -51,6 +52,7 @@ QStringList documentArguments(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    AllocatorSettings::ensure(argv);
     fw::DisplayPlatform::preferPositionablePlatform();
     // The HTML viewers share their GL context with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -113,7 +113,16 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
 
 bool DelimitedTokenizer::next(QStringList &fields)
 {
-    fields.clear();
+    // A caller that keeps every record shares the last one: the next gets
+    // a list of just its size, as records of one file mostly have the same
+    // number of fields, rather than the grown capacity of the last.
+    if (fields.isDetached()) {
+        fields.clear();
+    } else {
+        const qsizetype previous = fields.size();
+        fields = QStringList();
+        fields.reserve(previous);
+    }
     if (hasError() || atEnd())
         return false;
     const char *d = m_text.constData();
