@@ -138,17 +138,22 @@ int main(int argc, char **argv)
                 destinations[i] = list->ExtraFieldNames.at(i);
         }
         ImportRun run;
-        run.start({-1, destinations, std::move(loaded.records), list, {}});
-        // Served as the pane serves it, by a 1-millisecond timer.
+        // Served as the pane serves it, by a 1-millisecond timer and at once
+        // whenever the worker waits.
         ImportRun::Tick tick = ImportRun::Tick::Running;
         QEventLoop loop;
         QTimer poll;
         poll.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        const auto serve = [&] {
+            if (tick != ImportRun::Tick::Running)
+                return;
             tick = run.tick({});
             if (tick != ImportRun::Tick::Running)
                 loop.quit();
-        });
+        };
+        QObject::connect(&poll, &QTimer::timeout, &loop, serve);
+        run.setWake(&loop, serve);
+        run.start({-1, destinations, std::move(loaded.records), list, {}});
         poll.start(1);
         loop.exec();
         if (tick == ImportRun::Tick::Failed) {

@@ -193,6 +193,10 @@ void ThreadTVX::Suspend()
         QMutexLocker lock(&m_mutex);
         if (!m_killed) {
             m_suspended = true;
+            // Under the mutex, after the state has changed, so an owner that
+            // serves on the signal finds the worker suspended. Receivers are
+            // queued: none runs here.
+            Q_EMIT Suspended();
             while (m_suspended)
                 m_resumed.wait(&m_mutex);
         }

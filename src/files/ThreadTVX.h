@@ -146,6 +146,13 @@ public:
     QStringList SpotlightResults;
     QString SpotlightQuery;
 
+Q_SIGNALS:
+    // Emitted on the worker thread once the worker is suspended. An owner
+    // whose timer serves it can also serve it at once on this signal,
+    // connected queued, rather than leave the worker waiting for the next
+    // tick: a thousand-row import posts a hundred times.
+    void Suspended();
+
 protected:
     // The body, run on the worker thread; a subclass implements it. The base
     // runs nothing when it is not implemented.

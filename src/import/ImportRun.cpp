@@ -35,7 +35,19 @@ void ImportRun::start(Job job, WorkerPtr<ThreadImportGeneral> worker)
     m_worker->ImportTypeIsContacts = bool(m_job.addressList);
     m_worker->LoadedRecords = m_job.records;
     m_worker->xAddressListRef = m_job.addressList;
+    if (m_wakeContext && m_wake) {
+        // Queued: the worker emits on its own thread, and the tick must run
+        // on the owner's.
+        QObject::connect(m_worker.get(), &ThreadTVX::Suspended, m_wakeContext, m_wake, Qt::QueuedConnection);
+        QObject::connect(m_worker.get(), &QThread::finished, m_wakeContext, m_wake, Qt::QueuedConnection);
+    }
     m_worker->start();
+}
+
+void ImportRun::setWake(QObject *context, std::function<void()> wake)
+{
+    m_wakeContext = context;
+    m_wake = std::move(wake);
 }
 
 void ImportRun::stop()

@@ -6,6 +6,7 @@
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,9 @@ public:
 
     // Starts the worker. Tests may hand in a worker of their own.
     void start(Job job, WorkerPtr<ThreadImportGeneral> worker = {});
+    // What runs the owner's tick. Called, on context's thread, as soon as
+    // the worker waits for it or ends, besides the owner's own timer.
+    void setWake(QObject *context, std::function<void()> wake);
     bool isRunning() const { return bool(m_worker); }
 
     // Stop: the worker ends before its next row, and what it built so far
@@ -69,6 +73,8 @@ private:
     Tick finish();
 
     WorkerPtr<ThreadImportGeneral> m_worker;
+    QPointer<QObject> m_wakeContext;
+    std::function<void()> m_wake;
     Job m_job;
     QString m_failure;
 };

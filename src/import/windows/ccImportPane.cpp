@@ -100,6 +100,11 @@ void ccImportPane::CreateControls(const Design &design)
     m_timer->setPeriod(1);
     m_timer->setMode(Timer::ModeOff);
     connect(m_timer, &Timer::action, this, &ccImportPane::tmrCheckThreadFinished_Action);
+    // An early tick of the timer whenever the worker waits for one.
+    m_run.setWake(this, [this] {
+        if (m_timer->mode() != Timer::ModeOff)
+            tmrCheckThreadFinished_Action();
+    });
 
     m_pages = new fw::PagePanel(this);
     m_pages->setObjectName(QStringLiteral("panMain"));
