@@ -7,7 +7,9 @@
 #include "import/ImportFieldDestination.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 namespace Dest = ImportFieldDestination;
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void newIdsFollowTheLargest_data();
     void newIdsFollowTheLargest();
     void failedWorkerAppendsNothing();
+    void servedOnlyOnWaking();
     void percentages_data();
     void percentages();
     void columnMenu();
@@ -265,6 +268,37 @@ void TestImportWorker::failedWorkerAppendsNothing()
     outside.start({7, Dest::freshDestinations(), numberedRows(3), list, {}});
     QCOMPARE(runToEnd(outside, nullptr), ImportRun::Tick::Failed);
     QCOMPARE(list->Records.size(), 1);
+}
+
+// An owner that serves only when woken, with no timer at all, still sees
+// every post and the end: no post is left waiting for a tick.
+void TestImportWorker::servedOnlyOnWaking()
+{
+    const QMAddressListRef list = addressList();
+    ImportRun run;
+    QEventLoop loop;
+    QList<Post> posts;
+    ImportRun::Tick outcome = ImportRun::Tick::Running;
+    run.setWake(&loop, [&] {
+        if (outcome != ImportRun::Tick::Running)
+            return;
+        outcome = run.tick([&](const ImportRun::Progress &progress) {
+            posts.append({progress.status, progress.maximum, progress.value});
+        });
+        if (outcome != ImportRun::Tick::Running)
+            loop.quit();
+    });
+    run.start({-1, destinations({{0, Dest::kFirstName}}), numberedRows(1000), list, {}});
+    QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCOMPARE(outcome, ImportRun::Tick::Merged);
+    QCOMPARE(list->Records.size(), 1000);
+    // The posts a timer serves.
+    ImportRun polled;
+    QList<Post> expected;
+    polled.start({-1, destinations({{0, Dest::kFirstName}}), numberedRows(1000), addressList(), {}});
+    QCOMPARE(runToEnd(polled, &expected), ImportRun::Tick::Merged);
+    QCOMPARE(posts, expected);
 }
 
 void TestImportWorker::percentages_data()
