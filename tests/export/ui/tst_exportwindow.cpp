@@ -5,6 +5,7 @@
 #include "messagewindow_helper.h"
 
 #include "support/LogRecorder.h"
+#include "support/ListRowDrag.h"
 #include "support/MessageBoxRecorder.h"
 
 #include "core/CorePreferences.h"
@@ -25,7 +26,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -267,21 +267,7 @@ private Q_SLOTS:
         // "E-Mail Address" dragged to the top, as the platform delivers a
         // drag of the list's own rows.
         list->ListIndex(4);
-        std::unique_ptr<QMimeData> carried;
-        const auto previous = fw::Listbox::setDragRunner([&](QMimeData *mime) {
-            carried = std::make_unique<QMimeData>();
-            for (const QString &format : mime->formats())
-                carried->setData(format, mime->data(format));
-            return Qt::MoveAction;
-        });
-        list->startRowDrag(4);
-        fw::Listbox::setDragRunner(previous);
-        QVERIFY(carried);
-        const QPoint top(10, 2);
-        QDragEnterEvent enter(top, Qt::MoveAction, carried.get(), Qt::LeftButton, {});
-        QCoreApplication::sendEvent(list->viewport(), &enter);
-        QDropEvent drop(top, Qt::MoveAction, carried.get(), Qt::LeftButton, {});
-        QCoreApplication::sendEvent(list->viewport(), &drop);
+        QVERIFY(dragOwnRow(*list, 4, QPoint(10, 2)));
 
         QCOMPARE(fieldRows(*sheet),
                  QStringList({"+E-Mail Address", "Company", "First Name", "Last Name", "Full Name", "Status"}));

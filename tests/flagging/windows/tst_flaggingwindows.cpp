@@ -16,6 +16,7 @@
 #include "flagging/windows/wndFlagFromMailbox.h"
 #include "model/LocalPreferences.h"
 #include "support/ForwardingProxy.h"
+#include "support/ListRowDrag.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PythonPeer.h"
@@ -59,6 +60,15 @@ QStringList rules(const QList<MailboxRule> &set)
     QStringList texts;
     for (const MailboxRule &rule : set)
         texts.append(rule.Find + QLatin1Char('|') + rule.Where);
+    return texts;
+}
+
+// A rule list's rows as rules() writes them.
+QStringList shownRules(SidebarListbox *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->ListCount(); ++row)
+        texts.append(list->Cell(row, 0) + QLatin1Char('|') + list->Cell(row, 1));
     return texts;
 }
 
@@ -339,6 +349,68 @@ private Q_SLOTS:
         QVERIFY(LocalPreferences::xBounceRules.isEmpty());
         QVERIFY(CorePreferences::GetPrefsDictionariesValue(QStringLiteral("FlagMailboxBounceRules")).isEmpty());
         QVERIFY(!list->on.KeyDown(QStringLiteral("x")));
+        delete window.data();
+    }
+
+    void draggedRuleOrderIsStored_data()
+    {
+        QTest::addColumn<bool>("bounce");
+        QTest::addColumn<QString>("commit");
+        QTest::newRow("bounce rules, end of an edit") << true << QStringLiteral("edit");
+        QTest::newRow("unsubscribe rules, add") << false << QStringLiteral("add");
+        QTest::newRow("bounce rules, delete") << true << QStringLiteral("delete");
+        QTest::newRow("unsubscribe rules, Where chosen") << false << QStringLiteral("where");
+    }
+    void draggedRuleOrderIsStored()
+    {
+        QFETCH(bool, bounce);
+        QFETCH(QString, commit);
+        const auto stored = [bounce] {
+            return rules(bounce ? LocalPreferences::xBounceRules : LocalPreferences::xUnsubscribeRules);
+        };
+        const auto list = [bounce](wndFlagFromMailbox *window) {
+            return bounce ? window->lstBounceRules() : window->lstUnsubscribeRules();
+        };
+        QStringList expected = stored();
+        QVERIFY(expected.size() >= 3);
+        QPointer<wndFlagFromMailbox> window = openMailboxSheet();
+        SidebarListbox *rows = list(window);
+
+        // The last rule dragged to the top, as the platform delivers a drag
+        // of the list's own rows; its Where goes with it.
+        const int last = rows->LastIndex();
+        rows->ListIndex(last);
+        QVERIFY(dragOwnRow(*rows, last, QPoint(10, 2)));
+        expected.prepend(expected.takeLast());
+        QCOMPARE(shownRules(rows), expected);
+
+        // Any later change of the set stores the rows in the order shown.
+        if (commit == u"edit") {
+            rows->on.CellAction(0, 0);
+        } else if (commit == u"add") {
+            (bounce ? window->btnBounceRuleAdd() : window->btnUnsubscribeRuleAdd())->Push();
+            expected.append(QStringLiteral("|Body"));
+        } else if (commit == u"delete") {
+            rows->ListIndex(rows->LastIndex());
+            QVERIFY(rows->on.KeyDown(QString(QChar(8))));
+            expected.removeLast();
+        } else {
+            answerNextMenu(QStringLiteral("Sender"));
+            QVERIFY(rows->on.CellClick(1, 1, 10, 5));
+            expected[1] = expected.at(1).section(u'|', 0, 0) + QStringLiteral("|Sender");
+        }
+        QCOMPARE(stored(), expected);
+        delete window.data();
+
+        // What the next run reads shows in that order.
+        LocalPreferences::xBounceRules.clear();
+        LocalPreferences::xUnsubscribeRules.clear();
+        LocalPreferences::xUserSpecifiedPOP3Servers.clear();
+        LocalPreferences::xUserSpecifiedSMTPServers.clear();
+        LocalPreferences::LoadLocalPreferences();
+        QCOMPARE(stored(), expected);
+        window = openMailboxSheet();
+        QCOMPARE(shownRules(list(window)), expected);
         delete window.data();
     }
 

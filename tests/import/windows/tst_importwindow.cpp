@@ -26,6 +26,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -287,6 +288,50 @@ private Q_SLOTS:
         QVERIFY(values->lstCSVData()->on.CellClick(1, 1, 0, 0));
         QCOMPARE(lastMenu(), QStringList{"Nowhere"});
         delete variables.data();
+    }
+
+    void ctrlClickTogglesTheRowWithoutMenu_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("content") << 0;
+        QTest::newRow("map to") << 1;
+    }
+    void ctrlClickTogglesTheRowWithoutMenu()
+    {
+        QFETCH(int, column);
+        QPointer<wndImport> window = openImport();
+        ccImportCSV *pane = window->myImportCSV();
+        load(pane, writeFile(QStringLiteral("toggle.csv"), "Ann,ann@x.org,Oslo\n"));
+        SidebarListbox *grid = pane->lstCSVData();
+        QVERIFY(grid->isVisible());
+        int menus = 0;
+        const wndMessage::MenuChooser previous =
+            wndMessage::setMenuChooser([&menus](QMenu *, const QPoint &) -> QAction * {
+                ++menus;
+                return nullptr;
+            });
+        const auto restore = qScopeGuard([&previous] { wndMessage::setMenuChooser(previous); });
+        const auto click = [grid](int row, int at, Qt::KeyboardModifiers modifiers) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->cellRect(row, at).center());
+        };
+
+        // The grid holds one selected row: Ctrl moves the selection to an
+        // unselected row, and takes it away from the selected one.
+        grid->ListIndex(0);
+        click(2, column, Qt::ControlModifier);
+        QVERIFY(grid->Selected(2));
+        QCOMPARE(grid->SelCount(), 1);
+        click(2, column, Qt::ControlModifier);
+        QVERIFY(!grid->Selected(2));
+        QCOMPARE(grid->SelCount(), 0);
+        QCOMPARE(menus, 0);
+        QCOMPARE(pane->xFieldAssignedDestinations.at(2), ImportFieldDestination::kNowhere);
+
+        // Without Ctrl the same click on the mapping cell opens the menu.
+        click(2, 1, Qt::NoModifier);
+        QCOMPARE(menus, 1);
+        QCOMPARE(grid->ListIndex(), 2);
+        delete window.data();
     }
 
     // ---- importing

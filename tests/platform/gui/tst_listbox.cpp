@@ -2,6 +2,7 @@
 #include "core/FWErrors.h"
 #include "platform/gui/Listbox.h"
 #include "platform/gui/ListboxColumnWidths.h"
+#include "support/ListRowDrag.h"
 
 #include <QLineEdit>
 #include <QMimeData>
@@ -91,36 +92,6 @@ QStringList column(fw::Listbox &list, int column)
     for (int row = 0; row < list.ListCount(); ++row)
         texts << list.Cell(row, column);
     return texts;
-}
-
-// A drag that enters the list's rows at the point and is dropped there, as
-// the platform delivers it: the drop goes to the widget that accepted the
-// entry.
-void dropOn(fw::Listbox &list, QMimeData *mime, QPoint point)
-{
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(point, actions, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list.viewport(), &enter);
-    QDragMoveEvent move(point, actions, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list.viewport(), &move);
-    QDropEvent drop(QPointF(point), actions, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list.viewport(), &drop);
-}
-
-// What a drag of the row carries, caught instead of run; nullptr when no
-// drag starts.
-std::unique_ptr<QMimeData> caughtDrag(fw::Listbox &list, int row)
-{
-    std::unique_ptr<QMimeData> carried;
-    const auto previous = fw::Listbox::setDragRunner([&carried](QMimeData *mime) {
-        carried = std::make_unique<QMimeData>();
-        for (const QString &format : mime->formats())
-            carried->setData(format, mime->data(format));
-        return Qt::MoveAction;
-    });
-    list.startRowDrag(row);
-    fw::Listbox::setDragRunner(previous);
-    return carried;
 }
 
 } // namespace

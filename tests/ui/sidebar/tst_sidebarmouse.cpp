@@ -3,6 +3,7 @@
 // column resizing from the rows, dragging rows, and typed sorting.
 #include "core/FWDate.h"
 #include "sidebartest_helper.h"
+#include "support/ListRowDrag.h"
 
 #include <QMimeData>
 #include <QTest>
@@ -270,21 +271,7 @@ private Q_SLOTS:
             return false;
         };
         list.ListIndex(from);
-        std::unique_ptr<QMimeData> carried;
-        const auto previous = fw::Listbox::setDragRunner([&](QMimeData *mime) {
-            carried = std::make_unique<QMimeData>();
-            for (const QString &format : mime->formats())
-                carried->setData(format, mime->data(format));
-            return Qt::MoveAction;
-        });
-        list.startRowDrag(from);
-        fw::Listbox::setDragRunner(previous);
-        QVERIFY(carried);
-        const QPoint point(10, dropY);
-        QDragEnterEvent enter(point, Qt::MoveAction, carried.get(), Qt::LeftButton, {});
-        QCoreApplication::sendEvent(list.viewport(), &enter);
-        QDropEvent drop(point, Qt::MoveAction, carried.get(), Qt::LeftButton, {});
-        QCoreApplication::sendEvent(list.viewport(), &drop);
+        QVERIFY(dragOwnRow(list, from, QPoint(10, dropY)));
         QCOMPARE(columnTexts(list, 0), order);
         QCOMPARE(asked, holderAsked);
     }
