@@ -219,7 +219,9 @@ QVariant parseNode(const pugi::xml_node &node, int depth)
     if (depth > kMaxTypedDepth)
         return QVariant();
     const char *marker = node.attribute(kMarker).value();
-    if (!node.first_child()) {
+    bool found = false;
+    const char *content = XmlValueText::firstContent(node, found);
+    if (!found) {
         // An empty dictionary or array has no children, yet is still one.
         if (markerIs(marker, "Dictionary"))
             return QVariant::fromValue(FWDictionary());
@@ -227,7 +229,7 @@ QVariant parseNode(const pugi::xml_node &node, int depth)
             return QVariantList();
         return QString::fromUtf8(node.value());
     }
-    const QString text = QString::fromUtf8(node.first_child().value());
+    const QString text = QString::fromUtf8(content);
     if (markerIs(marker, "Boolean"))
         return GlobalMethods::CBool(text);
     if (markerIs(marker, "Color"))

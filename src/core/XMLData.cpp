@@ -16,11 +16,7 @@
 
 namespace {
 
-// Whitespace is kept only where it is an element's whole content, so a value
-// of blanks reads back as written while the indentation between elements
-// does not turn into nodes. Line ends are not normalised: the writer stores a
-// carriage return in a value as it is, and it must read back as written.
-constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+using XmlValueText::kParseOptions;
 
 // A name the fast path answers exactly as XPath would: no prefix, no
 // operators, nothing but one element name.
@@ -134,19 +130,11 @@ private:
 // for every other kind of node.
 const char *matchValue(const pugi::xpath_node &match, bool &found)
 {
-    found = false;
     if (const pugi::xml_attribute attribute = match.attribute()) {
         found = true;
         return attribute.value();
     }
-    const pugi::xml_node node = match.node();
-    if (node.type() == pugi::node_element) {
-        if (const pugi::xml_node first = node.first_child()) {
-            found = true;
-            return first.value();
-        }
-    }
-    return "";
+    return XmlValueText::firstContent(match.node(), found);
 }
 
 // The value is decoded from the parser's own UTF-8 bytes.
@@ -345,7 +333,7 @@ QStringList XMLData::GetArray(const QString &listName, const QString &itemName, 
     for (const pugi::xml_node child : list.children()) {
         if (child.type() != pugi::node_element || !XmlValueText::namesEqual(child.name(), item))
             continue;
-        const char *entry = child.first_child().value();
+        const char *entry = XmlValueText::firstContent(child);
         entries.append(urlDecode ? decodeUrl(entry, plainDecoding) : QString::fromUtf8(entry));
     }
     return entries;

@@ -30,6 +30,33 @@ quint32 toUInt32(double value)
     return quint32(value);
 }
 
+const char *firstContent(const pugi::xml_node &element, bool &found)
+{
+    found = false;
+    if (element.type() != pugi::node_element)
+        return "";
+    // Elements have no value of their own: one that is there is the text the
+    // element starts with, and it comes before every child.
+    if (*element.value()) {
+        found = true;
+        return element.value();
+    }
+    if (const pugi::xml_node first = element.first_child()) {
+        found = true;
+        // A child element holds its own text, which is not this one's.
+        return first.type() == pugi::node_element ? "" : first.value();
+    }
+    // An element whose only text decodes to nothing (a character reference
+    // of NUL) still has content; without children this asks nothing more.
+    found = startsWithText(element);
+    return "";
+}
+
+bool startsWithText(const pugi::xml_node &element)
+{
+    return element.type() == pugi::node_element && (*element.value() || element.text().data() == element);
+}
+
 bool namesEqual(const char *name, const QByteArray &other)
 {
     const char *b = other.constData();

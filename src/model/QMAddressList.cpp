@@ -132,20 +132,23 @@ void QMAddressList::Load(const XMLData &list)
     const QByteArray valueName = QByteArrayLiteral("FieldValue");
     const FieldNameIndex index = fieldNameIndex();
     const StoredValuePlaces places(ExtraFieldNames, index);
+    const qsizetype valueCount = ExtraFieldNames.size();
+    StoredText::SharedTexts texts;
     QList<QMContactEntryRef> loaded;
     for (const pugi::xml_node element : records.children()) {
         if (element.type() != pugi::node_element || !XmlValueText::namesEqual(element.name(), recordName))
             continue;
         auto record = std::make_shared<QMContactEntry>(*this);
-        record->AddressBookUUID = StoredText::child(element, "AddressBookUUID");
-        record->CompanyName = StoredText::child(element, "CompanyName");
-        record->EMailAddress = StoredText::child(element, "EMailAddress");
-        record->FirstName = StoredText::child(element, "FirstName");
-        record->LastName = StoredText::child(element, "LastName");
-        record->Status = StoredText::child(element, "Status");
+        record->AddressBookUUID = texts.child(element, "AddressBookUUID", 0);
+        record->CompanyName = texts.child(element, "CompanyName", 1);
+        record->EMailAddress = texts.child(element, "EMailAddress", 2);
+        record->FirstName = texts.child(element, "FirstName", 3);
+        record->LastName = texts.child(element, "LastName", 4);
+        record->Status = texts.child(element, "Status", 5);
         // Values belong to the names by position; missing ones stay empty,
         // surplus ones are dropped.
-        record->ExtraFieldValues = places.values(index, StoredText::items(element, "ExtraFieldValues", valueName));
+        record->ExtraFieldValues =
+            places.values(index, texts.items(element, "ExtraFieldValues", valueName, 6, valueCount));
         loaded.append(std::move(record));
     }
     appendNewRecords(loaded);

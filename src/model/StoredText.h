@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,5 +24,30 @@ QString child(pugi::xml_node parent, const char *name);
 // case) of the first child element called listName, in order; an item
 // without content gives the empty text.
 QStringList items(pugi::xml_node parent, const char *listName, const QByteArray &itemName);
+
+// The same readers for the records of one load, which hand equal short texts
+// of a column out as one shared string: a list repeats its statuses, first
+// names, companies and custom values thousands of times, and each copy would
+// cost an allocation. Strings are implicitly shared, so a record whose text
+// changes later detaches its own copy and leaves the others as they are.
+// Keep one reader for one load only: it holds on to the parsed document's
+// bytes.
+class SharedTexts
+{
+public:
+    // child() of the column's text.
+    QString child(pugi::xml_node parent, const char *name, qsizetype column);
+    // items() of at most limit items, the first of them in firstColumn, the
+    // next in the column after it, and so on. Empty texts at the end are left
+    // out, so the list is made once at the size a record keeps.
+    QList<QString> items(pugi::xml_node parent, const char *listName, const QByteArray &itemName,
+                         qsizetype firstColumn, qsizetype limit);
+
+private:
+    QString decoded(const char *value, qsizetype column);
+
+    QList<QHash<QByteArrayView, QString>> m_columns;
+    qsizetype m_held = 0; // entries of all the columns
+};
 
 } // namespace StoredText

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/XMLData.h"
+#include "core/XmlValueText.h"
 
 #include "support/LogRecorder.h"
 
@@ -31,6 +32,10 @@ const char kDocument[] = R"(<?xml version="1.0"?>
   <huge>99999999999</huge>
   <fraction>3.75x</fraction>
   <group><leaf>deep</leaf></group>
+  <mixed>lead<b/>tail</mixed>
+  <childFirst><b/>tail</childFirst>
+  <cdataAfter>x<![CDATA[c]]></cdataAfter>
+  <nul>&#0;</nul>
   <list>
     <item>a</item>
     <item></item>
@@ -75,6 +80,12 @@ private Q_SLOTS:
         QTest::newRow("attribute") << "@id" << "7" << true;
         QTest::newRow("empty attribute is found") << "@blank" << "" << true;
         QTest::newRow("missing attribute") << "@nothing" << kDefault << false;
+        // The parser keeps the text an element starts with in the element:
+        // it still reads as the element's first child.
+        QTest::newRow("text before a child") << "mixed" << "lead" << true;
+        QTest::newRow("child before text") << "childFirst" << "" << true;
+        QTest::newRow("text before cdata") << "cdataAfter" << "x" << true;
+        QTest::newRow("text that decodes to nothing is found") << "nul" << "" << true;
         QTest::newRow("path") << "group/leaf" << "deep" << true;
         QTest::newRow("predicate") << "twice[2]" << "second" << true;
         QTest::newRow("names are case-sensitive") << "TWICE" << kDefault << false;
@@ -183,13 +194,15 @@ private Q_SLOTS:
         const XMLData view = document();
         QCOMPARE(view.GetElementName(), QStringLiteral("record"));
         QCOMPARE(view.GetNode(QString()), view.GetXMLData(QString()).GetNode(QString()));
-        QCOMPARE(view.GetNode(QStringLiteral("twice")).first_child().value(), "first");
+        QCOMPARE(XmlValueText::firstContent(view.GetNode(QStringLiteral("twice"))), "first");
         QVERIFY(!view.GetNode(QStringLiteral("missing")));
 
         const XMLData group = view.GetXMLData(QStringLiteral("group"));
         QVERIFY(group.Exists());
         QCOMPARE(group.GetRawString(QStringLiteral("leaf"), kDefault), QStringLiteral("deep"));
         QCOMPARE(group.ToString(), QStringLiteral("<group><leaf>deep</leaf></group>"));
+        QCOMPARE(view.GetXMLData(QStringLiteral("mixed")).ToString(), QStringLiteral("<mixed>lead<b/>tail</mixed>"));
+        QCOMPARE(view.GetInteger(QStringLiteral("nul"), 5), 0);
         QVERIFY(!view.GetXMLData(QStringLiteral("missing")).Exists());
 
         const XMLData attribute = view.GetXMLData(QStringLiteral("@id"));

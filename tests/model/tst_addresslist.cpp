@@ -461,6 +461,72 @@ private Q_SLOTS:
         const XMLData listView = XMLData::CreateFromString(list, false);
         QCOMPARE(StoredText::items(listView.GetNode(QString()), "R", QByteArrayLiteral("v")),
                  listView.GetArray(QStringLiteral("R"), QStringLiteral("v"), true, false));
+
+        // The shared readers answer the same, the second time from their table.
+        StoredText::SharedTexts shared;
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(shared.child(view.GetNode(QString()), "V", 0),
+                     view.GetURLDecodedString(QStringLiteral("V"), QString(), false));
+            QStringList items = listView.GetArray(QStringLiteral("R"), QStringLiteral("v"), true, false);
+            while (!items.isEmpty() && items.last().isEmpty())
+                items.removeLast();
+            QCOMPARE(shared.items(listView.GetNode(QString()), "R", QByteArrayLiteral("v"), 1, 10), items);
+        }
+    }
+
+    // Records of one load share equal short texts; each stays its own value.
+    void sharedTextsStayValues_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("status word") << "Bounced" << "Bounced" << true;
+        QTest::newRow("escaped non-ASCII") << "%C3%85sa%20%E4%B8%AD" << "Åsa 中" << true;
+        QTest::newRow("raw non-ASCII") << "Zoë" << "Zoë" << true;
+        QTest::newRow("escaped Latin-1") << "%E9t%E9" << "été" << true;
+        QTest::newRow("32 bytes") << QString(32, u'a') << QString(32, u'a') << true;
+        QTest::newRow("longer than shared texts")
+            << QStringLiteral("%C3%85") + QString(40, u'b') << QStringLiteral("Å") + QString(40, u'b') << false;
+    }
+
+    void sharedTextsStayValues()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, text);
+        QFETCH(bool, shared);
+        QString element = QStringLiteral("<List><Configuration><ExtraFieldNames><FieldName>A</FieldName>"
+                                         "<FieldName>B</FieldName></ExtraFieldNames></Configuration><Records>");
+        // The same text in every column of three records, and in one place
+        // of a column of its own: columns never mix.
+        for (int r = 0; r < 3; ++r) {
+            element += QStringLiteral("<Record><CompanyName>%1</CompanyName><FirstName>%1</FirstName>"
+                                      "<Status>%1</Status><ExtraFieldValues><FieldValue>%1</FieldValue>"
+                                      "<FieldValue>%2</FieldValue></ExtraFieldValues></Record>")
+                           .arg(stored, r == 1 ? QStringLiteral("x") : stored);
+        }
+        element += QStringLiteral("</Records></List>");
+        const QMAddressList list = loadedFromText(element);
+        QCOMPARE(list.Records.size(), 3);
+        for (const QMContactEntryRef &record : list.Records) {
+            QCOMPARE(record->CompanyName, text);
+            QCOMPARE(record->FirstName, text);
+            QCOMPARE(record->Status, text);
+            QCOMPARE(record->ExtraFieldValues.value(QStringLiteral("A")), text);
+        }
+        QCOMPARE(list.Records.at(1)->ExtraFieldValues.value(QStringLiteral("B")), QStringLiteral("x"));
+        QCOMPARE(list.Records.at(2)->ExtraFieldValues.value(QStringLiteral("B")), text);
+        QCOMPARE(list.Records.at(0)->FirstName.constData() == list.Records.at(2)->FirstName.constData(), shared);
+
+        // Changing one record's text leaves the record that shared it alone.
+        QMContactEntry &first = *list.Records.at(0);
+        first.FirstName[0] = u'X';
+        first.Status.append(u'!');
+        first.ExtraFieldValues.insert(QStringLiteral("A"), first.ExtraFieldValues.value(QStringLiteral("A")) + u'?');
+        const QMContactEntry &second = *list.Records.at(1);
+        QCOMPARE(second.FirstName, text);
+        QCOMPARE(second.Status, text);
+        QCOMPARE(second.ExtraFieldValues.value(QStringLiteral("A")), text);
+        QCOMPARE(first.FirstName.mid(1), text.mid(1));
     }
 
     void loadingAppendsAfterExistingRecords()

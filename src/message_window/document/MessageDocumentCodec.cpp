@@ -5,6 +5,7 @@
 #include "core/FrameworkText.h"
 #include "core/XMLData.h"
 #include "core/XMLExtension.h"
+#include "core/XmlValueText.h"
 #include "message_window/document/AttachmentFiles.h"
 #include "message_window/document/RTFData.h"
 
@@ -308,8 +309,9 @@ StyledBody readVisualBody(const XMLData &contents)
 
     // Alignments go by position: the n-th child, whatever it is, stands for
     // the n-th paragraph.
-    qsizetype index = 0;
-    for (const pugi::xml_node child : contents.GetNode(QStringLiteral("MessageVisualHTMLParagraphs")).children()) {
+    const pugi::xml_node paragraphs = contents.GetNode(QStringLiteral("MessageVisualHTMLParagraphs"));
+    qsizetype index = XmlValueText::startsWithText(paragraphs) ? 1 : 0;
+    for (const pugi::xml_node child : paragraphs.children()) {
         if (index >= body.paragraphCount())
             break;
         if (named(child, "paragraph_data"))

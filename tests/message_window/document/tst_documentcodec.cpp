@@ -651,6 +651,13 @@ private Q_SLOTS:
                           "<paragraph_data><Alignment>3</Alignment></paragraph_data></MessageVisualHTMLParagraphs>")
             << "one\ntwo"
             << "0,2";
+        QTest::newRow("text before the paragraphs counts as one")
+            << QByteArray("<MessageVisualHTML><style_run><Text>one%0Atwo</Text></style_run></MessageVisualHTML>"
+                          "<MessageVisualHTMLParagraphs>x<paragraph_data><Alignment>2</Alignment>"
+                          "</paragraph_data><paragraph_data><Alignment>3</Alignment></paragraph_data>"
+                          "</MessageVisualHTMLParagraphs>")
+            << "one\ntwo"
+            << "0,2";
         QTest::newRow("alignment missing reads as left, unknown as default")
             << QByteArray("<MessageVisualHTML><style_run><Text>one%0Atwo</Text></style_run></MessageVisualHTML>"
                           "<MessageVisualHTMLParagraphs><paragraph_data/><paragraph_data><Alignment>9</Alignment>"
