@@ -100,7 +100,8 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    const TextExportWriter::Exported exported = TextExportWriter::exportTo(FolderItem(out), settings, list, std::nullopt);
+    const TextExportWriter::Exported exported =
+        TextExportWriter::exportTo(FolderItem(out), settings, list, std::nullopt);
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!exported.written)
         return 1;

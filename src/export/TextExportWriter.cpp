@@ -59,33 +59,57 @@ const QString &extraValue(const Column &column, qsizetype hint, const QMContactE
 }
 
 // The records to export, in export order: every record, or those the ids
-// name (the first of each id), unknown ids left out.
+// name (the first of each id), unknown ids left out. Every record is
+// reached through the list itself, as a list of a million pointers would
+// cost more than the export walking it.
 template<typename Ref>
-QList<const Ref *> chosenRecords(const QList<Ref> &records, const std::optional<QList<qint32>> &selectedIds)
+class ChosenRecords
 {
-    QList<const Ref *> chosen;
-    if (!selectedIds) {
-        chosen.reserve(records.size());
-        for (const Ref &record : records)
-            chosen.append(&record);
-        return chosen;
+public:
+    ChosenRecords(const QList<Ref> &records, const std::optional<QList<qint32>> &selectedIds)
+        : m_all(selectedIds ? nullptr : &records)
+    {
+        if (!selectedIds)
+            return;
+        QHash<qint32, qsizetype> positions;
+        positions.reserve(records.size());
+        for (qsizetype i = records.size() - 1; i >= 0; --i)
+            positions.insert(records.at(i)->UniqueID, i);
+        for (const qint32 id : *selectedIds) {
+            const auto found = positions.constFind(id);
+            if (found != positions.cend())
+                m_picked.append(&records.at(*found));
+        }
     }
-    QHash<qint32, qsizetype> positions;
-    positions.reserve(records.size());
-    for (qsizetype i = records.size() - 1; i >= 0; --i)
-        positions.insert(records.at(i)->UniqueID, i);
-    for (const qint32 id : *selectedIds) {
-        const auto found = positions.constFind(id);
-        if (found != positions.cend())
-            chosen.append(&records.at(*found));
+
+    qsizetype size() const { return m_all ? m_all->size() : m_picked.size(); }
+    bool isEmpty() const { return size() == 0; }
+    // Calls visit with each record until it answers false.
+    template<typename Visit>
+    void forEach(Visit visit) const
+    {
+        if (m_all) {
+            for (const Ref &record : *m_all) {
+                if (!visit(*record))
+                    return;
+            }
+        } else {
+            for (const Ref *record : m_picked) {
+                if (!visit(**record))
+                    return;
+            }
+        }
     }
-    return chosen;
-}
+
+private:
+    const QList<Ref> *m_all;
+    QList<const Ref *> m_picked;
+};
 
 // The refusals come before anything is written, records first: an empty
 // list without fields has no records.
 template<typename Ref>
-std::optional<Outcome> refusal(const QList<const Ref *> &records, const Settings &settings)
+std::optional<Outcome> refusal(const ChosenRecords<Ref> &records, const Settings &settings)
 {
     Outcome outcome;
     if (records.isEmpty()) {
@@ -126,17 +150,14 @@ public:
     void beginLine()
     {
         if (m_lines++ > 0)
-            put(m_record);
+            m_at = put(room(m_record.size()), m_record);
         m_values = 0;
     }
     void value(QStringView value)
     {
-        const qsizetype delimiter = m_values++ > 0 ? m_field.size() : 0;
-        char *p = room(delimiter + TextExportFormat::maxValueBytes(value));
-        if (delimiter > 0) {
-            std::memcpy(p, m_field.constData(), size_t(delimiter));
-            p += delimiter;
-        }
+        char *p = room(m_field.size() + TextExportFormat::maxValueBytes(value));
+        if (m_values++ > 0)
+            p = put(p, m_field);
         m_at = TextExportFormat::writeValue(p, value, m_csv);
     }
     // Hands what the buffer holds to the sink; false once the sink failed,
@@ -175,10 +196,15 @@ private:
             m_end = m_text.data() + m_text.size();
         }
     }
-    void put(const QByteArray &bytes)
+    // A delimiter is most often one byte, not worth a call.
+    static char *put(char *at, const QByteArray &bytes)
     {
-        std::memcpy(room(bytes.size()), bytes.constData(), size_t(bytes.size()));
-        m_at += bytes.size();
+        if (bytes.size() == 1) {
+            *at = bytes.front();
+            return at + 1;
+        }
+        std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+        return at + bytes.size();
     }
 
     QByteArray m_field;
@@ -197,7 +223,7 @@ private:
 constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
 void writeLines(Lines &lines, const Settings &settings, const QMAddressList &list,
-                const QList<const QMContactEntryRef *> &records)
+                const ChosenRecords<QMContactEntryRef> &records)
 {
     QList<Column> columns;
     QList<qsizetype> hints;
@@ -212,12 +238,9 @@ void writeLines(Lines &lines, const Settings &settings, const QMAddressList &lis
         for (const QString &name : settings.fields)
             lines.value(name);
     }
-    for (const QMContactEntryRef *ref : records) {
-        const QMContactEntry &record = **ref;
+    records.forEach([&](const QMContactEntry &record) {
         if (filtered && !TextExportFormat::statusMatches(settings.statusFilter, record.Status))
-            continue;
-        if (lines.failed())
-            return;
+            return true;
         lines.beginLine();
         for (qsizetype i = 0; i < columns.size(); ++i) {
             const Column &column = columns.at(i);
@@ -245,11 +268,12 @@ void writeLines(Lines &lines, const Settings &settings, const QMAddressList &lis
                 break;
             }
         }
-    }
+        return !lines.failed();
+    });
 }
 
 void writeLines(Lines &lines, const Settings &settings, const QMVariableList &,
-                const QList<const QMVariableRef *> &records)
+                const ChosenRecords<QMVariableRef> &records)
 {
     // Only "Value" yields a value; any other name yields no column at all.
     qsizetype valueColumns = 0;
@@ -257,19 +281,18 @@ void writeLines(Lines &lines, const Settings &settings, const QMVariableList &,
         if (name.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0)
             ++valueColumns;
     }
-    for (const QMVariableRef *ref : records) {
-        if (lines.failed())
-            return;
+    records.forEach([&](const QMVariable &record) {
         lines.beginLine();
         for (qsizetype i = 0; i < valueColumns; ++i)
-            lines.value((*ref)->Value);
-    }
+            lines.value(record.Value);
+        return !lines.failed();
+    });
 }
 
 template<typename List>
 Outcome buildText(const Settings &settings, const List &list, const std::optional<QList<qint32>> &selectedIds)
 {
-    const auto records = chosenRecords(list.Records, selectedIds);
+    const ChosenRecords records(list.Records, selectedIds);
     if (std::optional<Outcome> refused = refusal(records, settings))
         return *refused;
     Lines lines(settings, records.size() * settings.fields.size() * 16);
@@ -283,7 +306,7 @@ template<typename List>
 Exported exportText(const FolderItem &target, const Settings &settings, const List &list,
                     const std::optional<QList<qint32>> &selectedIds)
 {
-    const auto records = chosenRecords(list.Records, selectedIds);
+    const ChosenRecords records(list.Records, selectedIds);
     if (std::optional<Outcome> refused = refusal(records, settings))
         return {refused->kind, refused->message, false};
     FolderItemExtension::SafeReplacement file(target, false);

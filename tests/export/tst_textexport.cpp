@@ -187,6 +187,13 @@ void TestTextExport::valuesReadBackByPython_data()
     QTest::newRow("tab") << "a\tb" << "a\tb";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("non-ASCII") << "Zoë Łukasz 😀" << "Zoë Łukasz 😀";
+    // Long values are looked at eight units at a time: the mark sits in a
+    // later group, at a group's end, across two groups, in the tail.
+    QTest::newRow("comma after a group") << "abcdefghijklmnop, qrs" << "abcdefghijklmnop, qrs";
+    QTest::newRow("quote ending a group") << "abcdefg\"hijk" << "abcdefg\"hijk";
+    QTest::newRow("CR LF across groups") << "abcdefg\r\nhijklmnop" << "abcdefg\nhijklmnop";
+    QTest::newRow("LF in the tail") << "abcdefghijklmnopqrs\nt" << "abcdefghijklmnopqrs\nt";
+    QTest::newRow("non-ASCII after groups") << "abcdefghijklmnopqrsÿ😀tuvwxyzABCDEFG" << "abcdefghijklmnopqrsÿ😀tuvwxyzABCDEFG";
 }
 
 void TestTextExport::valuesReadBackByPython()
@@ -215,6 +222,13 @@ void TestTextExport::delimitedModeWritesRaw()
     settings.includeHeaderRow = true;
     QCOMPARE(TextExportWriter::build(settings, list, std::nullopt).text(),
              QStringLiteral("First Name\tAge\tLast Name||a,b\tc\t\tq\"uote||line\nbreak\t\t"));
+
+    // Only a CR needs care here, wherever it stands in a long value.
+    const QMAddressList longer = people({{"abcdefghijklmnop\"qrs,tu\r\nv", "ABCDEFGHIJKLMNO\rP"}});
+    settings.includeHeaderRow = false;
+    settings.fields = {"First Name", "Last Name"};
+    QCOMPARE(TextExportWriter::build(settings, longer, std::nullopt).text(),
+             QStringLiteral("abcdefghijklmnop\"qrs,tu\nv\tABCDEFGHIJKLMNO\nP"));
 
     settings.fieldDelimiterItem = QStringLiteral("PC Linebreak");
     settings.recordDelimiterItem = QStringLiteral("Other:");
