@@ -7,11 +7,11 @@
 // FILE is the output of make_csv_input.py. It is loaded into an address list
 // through the CSV import, untimed: columns 0 to 4 go to first name, last
 // name, company, e-mail address and status, 5 to 7 to the extra fields
-// City, Plan and Notes. Then the writer builds the CSV text of all 8 fields
-// with the header row and writes it to OUT (a temporary file by default),
-// timed. Prints "records=N seconds=T" on standard output, and on standard
-// error "built=B", the seconds the text took before the safe write (a
-// temporary file copied beside OUT, synced and renamed onto it).
+// City, Plan and Notes. Then the export writes the CSV text of all 8 fields
+// with the header row to OUT (a file in the temporary folder by default),
+// timed: a piece at a time into a new file beside OUT, synced to the disk
+// and renamed onto it, as the window does. Prints "records=N seconds=T" on
+// standard output.
 #include "export/TextExportFormat.h"
 #include "export/TextExportWriter.h"
 #include "import/CSVImportLoad.h"
@@ -100,14 +100,12 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    const TextExportWriter::Outcome outcome = TextExportWriter::build(settings, list, std::nullopt);
-    const double built = timer.nsecsElapsed() / 1e9;
-    const bool written = TextExportWriter::write(FolderItem(out), outcome.utf8);
+    const TextExportWriter::Exported exported =
+        TextExportWriter::exportTo(FolderItem(out), settings, list, std::nullopt);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    if (!written)
+    if (!exported.written)
         return 1;
     std::printf("records=%lld seconds=%.3f\n", qlonglong(list.Records.size()), seconds);
-    std::fprintf(stderr, "built=%.3f\n", built);
     std::fflush(stdout);
     // Taking a million records apart would only time the teardown.
     std::_Exit(0);

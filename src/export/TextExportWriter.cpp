@@ -3,11 +3,13 @@
 
 #include "export/ExportFileName.h"
 #include "export/TextExportFormat.h"
-#include "files/TextFiles.h"
+#include "files/TempFiles.h"
 
 #include <QHash>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace TextExportWriter {
 
@@ -57,115 +59,172 @@ const QString &extraValue(const Column &column, qsizetype hint, const QMContactE
 }
 
 // The records to export, in export order: every record, or those the ids
-// name (the first of each id), unknown ids left out.
+// name (the first of each id), unknown ids left out. Every record is
+// reached through the list itself, as a list of a million pointers would
+// cost more than the export walking it.
 template<typename Ref>
-QList<const Ref *> chosenRecords(const QList<Ref> &records, const std::optional<QList<qint32>> &selectedIds)
+class ChosenRecords
 {
-    QList<const Ref *> chosen;
-    if (!selectedIds) {
-        chosen.reserve(records.size());
-        for (const Ref &record : records)
-            chosen.append(&record);
-        return chosen;
+public:
+    ChosenRecords(const QList<Ref> &records, const std::optional<QList<qint32>> &selectedIds)
+        : m_all(selectedIds ? nullptr : &records)
+    {
+        if (!selectedIds)
+            return;
+        QHash<qint32, qsizetype> positions;
+        positions.reserve(records.size());
+        for (qsizetype i = records.size() - 1; i >= 0; --i)
+            positions.insert(records.at(i)->UniqueID, i);
+        for (const qint32 id : *selectedIds) {
+            const auto found = positions.constFind(id);
+            if (found != positions.cend())
+                m_picked.append(&records.at(*found));
+        }
     }
-    QHash<qint32, qsizetype> positions;
-    positions.reserve(records.size());
-    for (qsizetype i = records.size() - 1; i >= 0; --i)
-        positions.insert(records.at(i)->UniqueID, i);
-    for (const qint32 id : *selectedIds) {
-        const auto found = positions.constFind(id);
-        if (found != positions.cend())
-            chosen.append(&records.at(*found));
-    }
-    return chosen;
-}
 
-Outcome refused(Outcome::Kind kind, const QString &message)
+    qsizetype size() const { return m_all ? m_all->size() : m_picked.size(); }
+    bool isEmpty() const { return size() == 0; }
+    // Calls visit with each record until it answers false.
+    template<typename Visit>
+    void forEach(Visit visit) const
+    {
+        if (m_all) {
+            for (const Ref &record : *m_all) {
+                if (!visit(*record))
+                    return;
+            }
+        } else {
+            for (const Ref *record : m_picked) {
+                if (!visit(**record))
+                    return;
+            }
+        }
+    }
+
+private:
+    const QList<Ref> *m_all;
+    QList<const Ref *> m_picked;
+};
+
+// The refusals come before anything is written, records first: an empty
+// list without fields has no records.
+template<typename Ref>
+std::optional<Outcome> refusal(const ChosenRecords<Ref> &records, const Settings &settings)
 {
     Outcome outcome;
-    outcome.kind = kind;
-    outcome.message = message;
+    if (records.isEmpty()) {
+        outcome.kind = Outcome::NoRecords;
+        outcome.message = kNoRecordsMessage;
+    } else if (settings.fields.isEmpty()) {
+        outcome.kind = Outcome::NoFields;
+        outcome.message = kNoFieldsMessage;
+    } else {
+        return std::nullopt;
+    }
     return outcome;
 }
 
 // Appends one line: the values joined by the field delimiter, with the
 // record delimiter in front of every line but the first; all in UTF-8,
-// written straight into a buffer that grows by doubling.
+// written straight into a buffer. Without a sink the buffer grows by
+// doubling and ends holding the whole text. With one, the buffer is handed
+// to the sink whenever the next value might not fit, and filled again: a
+// fresh page costs more than the bytes written to it, so an export of a
+// million records keeps to the pages of one buffer.
 class Lines
 {
 public:
-    explicit Lines(const Settings &settings)
+    using Sink = std::function<bool(const char *data, qsizetype size)>;
+
+    Lines(const Settings &settings, qsizetype capacity, Sink sink = {})
         : m_field(TextExportFormat::delimiter(settings.fieldDelimiterItem, settings.fieldDelimiterCustom).toUtf8())
         , m_record(TextExportFormat::delimiter(settings.recordDelimiterItem, settings.recordDelimiterCustom).toUtf8())
         , m_csv(settings.csvMode())
+        , m_sink(std::move(sink))
     {
+        m_text.resize(std::max(capacity, qsizetype(64)));
+        m_at = m_text.data();
+        m_end = m_at + m_text.size();
     }
 
     void beginLine()
     {
         if (m_lines++ > 0)
-            put(m_record);
+            m_at = put(room(m_record.size()), m_record);
         m_values = 0;
     }
     void value(QStringView value)
     {
-        const qsizetype delimiter = m_values++ > 0 ? m_field.size() : 0;
-        char *p = room(delimiter + TextExportFormat::maxValueBytes(value));
-        if (delimiter > 0) {
-            std::memcpy(p, m_field.constData(), size_t(delimiter));
-            p += delimiter;
-        }
-        m_used = TextExportFormat::writeValue(p, value, m_csv) - m_text.data();
+        char *p = room(m_field.size() + TextExportFormat::maxValueBytes(value));
+        if (m_values++ > 0)
+            p = put(p, m_field);
+        m_at = TextExportFormat::writeValue(p, value, m_csv);
     }
-    void reserve(qsizetype size) { m_text.resize(std::max(size, qsizetype(64))); }
+    // Hands what the buffer holds to the sink; false once the sink failed,
+    // after which nothing more is handed to it.
+    bool flush()
+    {
+        const qsizetype used = m_at - m_text.constData();
+        if (!m_failed && used > 0 && !m_sink(m_text.constData(), used))
+            m_failed = true;
+        m_at = m_text.data();
+        return !m_failed;
+    }
+    bool failed() const { return m_failed; }
     QByteArray take()
     {
-        m_text.resize(m_used);
+        m_text.resize(m_at - m_text.constData());
+        m_at = m_end = nullptr;
         return std::exchange(m_text, {});
     }
 
 private:
     char *room(qsizetype bytes)
     {
-        if (m_text.size() - m_used < bytes)
-            m_text.resize(std::max(m_text.size() * 2, m_used + bytes));
-        return m_text.data() + m_used;
+        if (m_end - m_at < bytes)
+            makeRoom(bytes);
+        return m_at;
     }
-    void put(const QByteArray &bytes)
+    void makeRoom(qsizetype bytes)
     {
-        std::memcpy(room(bytes.size()), bytes.constData(), size_t(bytes.size()));
-        m_used += bytes.size();
+        if (m_sink)
+            flush();
+        const qsizetype used = m_at - m_text.constData();
+        if (m_text.size() - used < bytes) {
+            m_text.resize(std::max(m_text.size() * 2, used + bytes));
+            m_at = m_text.data() + used;
+            m_end = m_text.data() + m_text.size();
+        }
+    }
+    // A delimiter is most often one byte, not worth a call.
+    static char *put(char *at, const QByteArray &bytes)
+    {
+        if (bytes.size() == 1) {
+            *at = bytes.front();
+            return at + 1;
+        }
+        std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+        return at + bytes.size();
     }
 
     QByteArray m_field;
     QByteArray m_record;
     bool m_csv;
+    Sink m_sink;
+    bool m_failed = false;
     QByteArray m_text;
-    qsizetype m_used = 0;
+    char *m_at = nullptr;
+    char *m_end = nullptr;
     qsizetype m_lines = 0;
     qsizetype m_values = 0;
 };
 
-} // namespace
+// The piece of text an export writes at a time.
+constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
-bool Settings::csvMode() const
+void writeLines(Lines &lines, const Settings &settings, const QMAddressList &list,
+                const ChosenRecords<QMContactEntryRef> &records)
 {
-    return fieldDelimiterItem == TextExportFormat::kCsvItem;
-}
-
-QString proposedName(const QString &listName, bool csvMode)
-{
-    return ExportFileName::proposed(listName, csvMode ? QStringLiteral(".csv") : QStringLiteral(".txt"));
-}
-
-Outcome build(const Settings &settings, const QMAddressList &list, const std::optional<QList<qint32>> &selectedIds)
-{
-    const QList<const QMContactEntryRef *> records = chosenRecords(list.Records, selectedIds);
-    if (records.isEmpty())
-        return refused(Outcome::NoRecords, kNoRecordsMessage);
-    if (settings.fields.isEmpty())
-        return refused(Outcome::NoFields, kNoFieldsMessage);
-
     QList<Column> columns;
     QList<qsizetype> hints;
     for (const QString &name : settings.fields) {
@@ -174,17 +233,14 @@ Outcome build(const Settings &settings, const QMAddressList &list, const std::op
     }
     const bool filtered = TextExportFormat::filterActive(settings.statusFilter);
 
-    Lines lines(settings);
-    lines.reserve(records.size() * columns.size() * 16);
     if (settings.includeHeaderRow) {
         lines.beginLine();
         for (const QString &name : settings.fields)
             lines.value(name);
     }
-    for (const QMContactEntryRef *ref : records) {
-        const QMContactEntry &record = **ref;
+    records.forEach([&](const QMContactEntry &record) {
         if (filtered && !TextExportFormat::statusMatches(settings.statusFilter, record.Status))
-            continue;
+            return true;
         lines.beginLine();
         for (qsizetype i = 0; i < columns.size(); ++i) {
             const Column &column = columns.at(i);
@@ -212,40 +268,88 @@ Outcome build(const Settings &settings, const QMAddressList &list, const std::op
                 break;
             }
         }
-    }
-    Outcome outcome;
-    outcome.utf8 = lines.take();
-    return outcome;
+        return !lines.failed();
+    });
 }
 
-Outcome build(const Settings &settings, const QMVariableList &list, const std::optional<QList<qint32>> &selectedIds)
+void writeLines(Lines &lines, const Settings &settings, const QMVariableList &,
+                const ChosenRecords<QMVariableRef> &records)
 {
-    const QList<const QMVariableRef *> records = chosenRecords(list.Records, selectedIds);
-    if (records.isEmpty())
-        return refused(Outcome::NoRecords, kNoRecordsMessage);
-    if (settings.fields.isEmpty())
-        return refused(Outcome::NoFields, kNoFieldsMessage);
-
     // Only "Value" yields a value; any other name yields no column at all.
     qsizetype valueColumns = 0;
     for (const QString &name : settings.fields) {
         if (name.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0)
             ++valueColumns;
     }
-    Lines lines(settings);
-    for (const QMVariableRef *ref : records) {
+    records.forEach([&](const QMVariable &record) {
         lines.beginLine();
         for (qsizetype i = 0; i < valueColumns; ++i)
-            lines.value((*ref)->Value);
-    }
+            lines.value(record.Value);
+        return !lines.failed();
+    });
+}
+
+template<typename List>
+Outcome buildText(const Settings &settings, const List &list, const std::optional<QList<qint32>> &selectedIds)
+{
+    const ChosenRecords records(list.Records, selectedIds);
+    if (std::optional<Outcome> refused = refusal(records, settings))
+        return *refused;
+    Lines lines(settings, records.size() * settings.fields.size() * 16);
+    writeLines(lines, settings, list, records);
     Outcome outcome;
     outcome.utf8 = lines.take();
     return outcome;
 }
 
-bool write(const FolderItem &target, const QByteArray &utf8)
+template<typename List>
+Exported exportText(const FolderItem &target, const Settings &settings, const List &list,
+                    const std::optional<QList<qint32>> &selectedIds)
 {
-    return FolderItemExtension::SaveInfoToFileTVX(target, TaggedText{utf8, TextEncoding::utf8()}, true);
+    const ChosenRecords records(list.Records, selectedIds);
+    if (std::optional<Outcome> refused = refusal(records, settings))
+        return {refused->kind, refused->message, false};
+    FolderItemExtension::SafeReplacement file(target, false);
+    if (!file.isOpen())
+        return {};
+    Lines lines(settings, kChunkBytes, [&file](const char *data, qsizetype size) { return file.write(data, size); });
+    writeLines(lines, settings, list, records);
+    lines.flush();
+    return {Outcome::Text, {}, file.commit()};
+}
+
+} // namespace
+
+bool Settings::csvMode() const
+{
+    return fieldDelimiterItem == TextExportFormat::kCsvItem;
+}
+
+QString proposedName(const QString &listName, bool csvMode)
+{
+    return ExportFileName::proposed(listName, csvMode ? QStringLiteral(".csv") : QStringLiteral(".txt"));
+}
+
+Outcome build(const Settings &settings, const QMAddressList &list, const std::optional<QList<qint32>> &selectedIds)
+{
+    return buildText(settings, list, selectedIds);
+}
+
+Outcome build(const Settings &settings, const QMVariableList &list, const std::optional<QList<qint32>> &selectedIds)
+{
+    return buildText(settings, list, selectedIds);
+}
+
+Exported exportTo(const FolderItem &target, const Settings &settings, const QMAddressList &list,
+                  const std::optional<QList<qint32>> &selectedIds)
+{
+    return exportText(target, settings, list, selectedIds);
+}
+
+Exported exportTo(const FolderItem &target, const Settings &settings, const QMVariableList &list,
+                  const std::optional<QList<qint32>> &selectedIds)
+{
+    return exportText(target, settings, list, selectedIds);
 }
 
 } // namespace TextExportWriter

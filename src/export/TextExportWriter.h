@@ -58,9 +58,23 @@ struct Outcome
 Outcome build(const Settings &settings, const QMAddressList &list, const std::optional<QList<qint32>> &selectedIds);
 Outcome build(const Settings &settings, const QMVariableList &list, const std::optional<QList<qint32>> &selectedIds);
 
-// Writes the text as UTF-8 without a byte-order mark through a temporary
-// file put in the target's place, so a failure (shown in a message box by
-// the write) leaves the target as it was. True when the target holds it.
-bool write(const FolderItem &target, const QByteArray &utf8);
+// What exportTo did: a refusal, with its message for the caller to show,
+// before anything touched the disk; or the text written, or not.
+struct Exported
+{
+    Outcome::Kind kind = Outcome::Text;
+    QString message;
+    // The target holds the text; a failure has been shown in a message box
+    // and left the target as it was.
+    bool written = false;
+};
+
+// Writes what build would give, as UTF-8 without a byte-order mark, a
+// piece at a time straight into a new file beside the target that takes the
+// target's place once whole (see FolderItemExtension::SafeReplacement).
+Exported exportTo(const FolderItem &target, const Settings &settings, const QMAddressList &list,
+                  const std::optional<QList<qint32>> &selectedIds);
+Exported exportTo(const FolderItem &target, const Settings &settings, const QMVariableList &list,
+                  const std::optional<QList<qint32>> &selectedIds);
 
 } // namespace TextExportWriter

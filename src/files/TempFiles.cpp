@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +53,7 @@ QString randomPart(const FolderItem &folder)
 
 struct CreatedFile
 {
+    // The file; when it could not be made, the name it was to have.
     FolderItem item;
     int descriptor = -1;
     int errorNumber = 0;
@@ -73,17 +75,11 @@ CreatedFile createUniqueFile(const FolderItem &folder, const QString &extension,
             ::open(QFile::encodeName(candidate.path()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0)
             return {candidate, descriptor, 0};
+        // The name stays with the failure, for a message to tell which
+        // file could not be made.
         if (errno != EEXIST)
-            return {{}, -1, errno};
+            return {candidate, -1, errno};
     }
-}
-
-void report(bool quiet, const QString &text)
-{
-    if (quiet)
-        DebugLog::write(text);
-    else
-        PlainAlert::show(text);
 }
 
 QString errorText(int errorNumber)
@@ -94,44 +90,33 @@ QString errorText(int errorNumber)
 
 QString unixPath(const FolderItem &item) { return FolderItemExtension::UnixPathTVX(item, false); }
 
-QString oldFileNotReplacedText(int errorNumber, const FolderItem &destination)
+void report(bool quiet, const QString &text)
 {
-    return QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL + errorText(errorNumber) + EOL
-        + EOL + unixPath(destination);
+    if (quiet)
+        DebugLog::write(text);
+    else
+        PlainAlert::show(text);
 }
 
-QString notCopiedText(int errorNumber, const FolderItem &tempFile, const FolderItem &destination)
-{
-    return QLatin1String("Failed to copy temporary file to destination file.") + EOL + EOL + errorText(errorNumber)
-        + EOL + EOL + QLatin1String("From: ") + unixPath(tempFile) + EOL + QLatin1String("To: ")
-        + unixPath(destination);
-}
-
-// Copies the file at sourcePath into the open target and flushes it to the
-// disk, so the rename that follows never puts an incomplete file in place
-// after a crash. Answers 0 or the errno of the failure.
-int copyContent(const QString &sourcePath, int target)
+// Copies the file at sourcePath into the new file.
+void copyContent(const QString &sourcePath, FolderItemExtension::SafeReplacement &target)
 {
     const int source = ::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC);
-    if (source < 0)
-        return errno;
+    if (source < 0) {
+        target.fail(errno);
+        return;
+    }
     char buffer[64 * 1024];
-    int result = 0;
     for (;;) {
         const ssize_t got = ::read(source, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            result = errno;
-        else if (got > 0)
-            result = PosixFiles::writeAll(target, buffer, got);
-        else if (::fsync(target) != 0)
-            result = errno;
-        if (got <= 0 || result != 0)
+            target.fail(errno);
+        if (got <= 0 || !target.write(buffer, got))
             break;
     }
     ::close(source);
-    return result;
 }
 
 // What the old file had; the outcome is not looked at, as the user may lack
@@ -179,39 +164,12 @@ bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet)
         report(quiet, QStringLiteral("The source file could not be found."));
         return false;
     }
-
-    struct stat old = {};
-    const bool hadOld = ::stat(QFile::encodeName(destination.path()).constData(), &old) == 0;
-    const FolderItem folder = destination.parent();
-    // A file that replaces nothing gets the permissions any new file gets.
-    const mode_t mode = hadOld ? mode_t(S_IRUSR | S_IWUSR) : mode_t(0666);
-    const CreatedFile sibling = createUniqueFile(folder, QString(), mode);
-    if (sibling.descriptor < 0) {
-        report(quiet, hadOld ? oldFileNotReplacedText(sibling.errorNumber, destination)
-                             : notCopiedText(sibling.errorNumber, tempFile, destination));
+    SafeReplacement replacement(destination, quiet, tempFile);
+    if (!replacement.isOpen())
         return false;
-    }
-
-    int failure = copyContent(tempFile.path(), sibling.descriptor);
-    if (failure == 0 && hadOld)
-        restoreAttributes(sibling.descriptor, old);
-    if (::close(sibling.descriptor) != 0 && failure == 0)
-        failure = errno;
-    if (failure != 0) {
-        QFile::remove(sibling.item.path());
-        report(quiet, notCopiedText(failure, tempFile, destination));
+    copyContent(tempFile.path(), replacement);
+    if (!replacement.commit())
         return false;
-    }
-
-    if (::rename(QFile::encodeName(sibling.item.path()).constData(),
-                 QFile::encodeName(destination.path()).constData())
-        != 0) {
-        failure = errno;
-        QFile::remove(sibling.item.path());
-        report(quiet, hadOld ? oldFileNotReplacedText(failure, destination)
-                             : notCopiedText(failure, tempFile, destination));
-        return false;
-    }
 
     // The document is saved; a temporary file left behind is only noted.
     if (::unlink(QFile::encodeName(tempFile.path()).constData()) != 0) {
@@ -219,8 +177,100 @@ bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet)
                         + QString::number(FrameworkErrorCodeFromErrno(errno)) + QLatin1Char('(')
                         + unixPath(tempFile) + QLatin1Char(')'));
     }
-    destination = folder.child(destination.name());
+    destination = destination.parent().child(destination.name());
     return true;
+}
+
+SafeReplacement::SafeReplacement(const FolderItem &destination, bool quiet, const FolderItem &source)
+    : m_destination(destination)
+    , m_source(source)
+    , m_quiet(quiet)
+{
+    if (destination.isNull()) {
+        report(QStringLiteral("The destination location could not be found."));
+        return;
+    }
+    m_hadOld = ::stat(QFile::encodeName(destination.path()).constData(), &m_old) == 0;
+    // Private until it has the old file's permissions.
+    const mode_t mode = m_hadOld ? mode_t(S_IRUSR | S_IWUSR) : mode_t(0666);
+    const CreatedFile created = createUniqueFile(destination.parent(), QString(), mode);
+    m_newFile = created.item;
+    m_descriptor = created.descriptor;
+    if (m_descriptor < 0)
+        report(m_hadOld ? notReplacedText(created.errorNumber) : notCopiedText(created.errorNumber));
+}
+
+SafeReplacement::~SafeReplacement()
+{
+    if (m_descriptor >= 0)
+        discard();
+}
+
+bool SafeReplacement::write(const char *data, qint64 size)
+{
+    if (m_descriptor < 0 || m_failure != 0)
+        return false;
+    m_failure = PosixFiles::writeAll(m_descriptor, data, size);
+    return m_failure == 0;
+}
+
+void SafeReplacement::fail(int errorNumber)
+{
+    if (m_failure == 0)
+        m_failure = errorNumber;
+}
+
+bool SafeReplacement::commit()
+{
+    if (m_descriptor < 0)
+        return false;
+    // On the disk before the rename, so a crash never leaves an incomplete
+    // file in the destination's place.
+    if (m_failure == 0 && ::fsync(m_descriptor) != 0)
+        m_failure = errno;
+    if (m_failure == 0 && m_hadOld)
+        restoreAttributes(m_descriptor, m_old);
+    if (::close(std::exchange(m_descriptor, -1)) != 0 && m_failure == 0)
+        m_failure = errno;
+    if (m_failure != 0) {
+        discard();
+        report(notCopiedText(m_failure));
+        return false;
+    }
+    if (::rename(QFile::encodeName(m_newFile.path()).constData(),
+                 QFile::encodeName(m_destination.path()).constData())
+        != 0) {
+        const int failure = errno;
+        discard();
+        report(m_hadOld ? notReplacedText(failure) : notCopiedText(failure));
+        return false;
+    }
+    return true;
+}
+
+void SafeReplacement::discard()
+{
+    if (m_descriptor >= 0)
+        ::close(std::exchange(m_descriptor, -1));
+    QFile::remove(m_newFile.path());
+}
+
+void SafeReplacement::report(const QString &text) const
+{
+    ::report(m_quiet, text);
+}
+
+QString SafeReplacement::notReplacedText(int errorNumber) const
+{
+    return QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL + errorText(errorNumber) + EOL
+        + EOL + unixPath(m_destination);
+}
+
+QString SafeReplacement::notCopiedText(int errorNumber) const
+{
+    return QLatin1String("Failed to copy temporary file to destination file.") + EOL + EOL + errorText(errorNumber)
+        + EOL + EOL + QLatin1String("From: ") + unixPath(m_source ? m_source : m_newFile) + EOL
+        + QLatin1String("To: ") + unixPath(m_destination);
 }
 
 } // namespace FolderItemExtension

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The text export: the writer byte for byte and as Python's csv module reads
-// it back, its filter and selection, a failed write, a round trip through
-// the CSV import, and the remembered settings and field list.
+// it back, its filter and selection, the written file against the built
+// text, failed writes, a round trip through the CSV import, and the
+// remembered settings and field list.
 #include "core/CorePreferences.h"
 #include "export/ExportFieldList.h"
 #include "export/ExportSettings.h"
@@ -22,8 +23,13 @@
 #include <QThread>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 using Settings = TextExportWriter::Settings;
 using Outcome = TextExportWriter::Outcome;
+using Exported = TextExportWriter::Exported;
 namespace Dest = ImportFieldDestination;
 
 namespace {
@@ -75,6 +81,43 @@ QList<QStringList> readByPython(const QString &path)
     return rows;
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList tempNamesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("TVXTemp-*")}, QDir::Files | QDir::Hidden);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info = {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+// Values that need care, cycled through a list whose text is larger than
+// the piece the export writes at a time, with one value larger than that
+// piece on its own.
+QMAddressList largeList()
+{
+    const QStringList tricky{"plain", "Zoë Łukasz 😀", "say \"hi\"", "Lee, Ann", "one\r\ntwo", "one\rtwo",
+                             "line\nbreak", "", "=SUM(A1)", "tab\there"};
+    const QStringList statuses{"Ready", "Sent", "Protocol Error ", "Bounced"};
+    QList<QStringList> rows;
+    for (qsizetype i = 0; i < 30'000; ++i) {
+        rows.append({tricky.at(i % tricky.size()), QStringLiteral("Last%1").arg(i),
+                     QStringLiteral("p%1@example.com").arg(i), statuses.at(i % statuses.size()),
+                     tricky.at((i / 3) % tricky.size()), QString::number(i)});
+    }
+    // A status of Sent; its id is among the selected ones below.
+    rows[12'345][4] = QString(600'000, QChar(u'é')) + QStringLiteral("\"");
+    return people(rows, {"City", "Age"});
+}
+
 } // namespace
 
 class TestTextExport : public QObject
@@ -91,6 +134,10 @@ private Q_SLOTS:
     void statusFilter();
     void selectionAndRefusals();
     void variableList();
+    void writtenFileIsTheBuiltText_data();
+    void writtenFileIsTheBuiltText();
+    void writtenFilePermissions();
+    void failedWriteKeepsTheTarget_data();
     void failedWriteKeepsTheTarget();
     void roundTripThroughTheCsvImport();
     void settingKeys();
@@ -111,14 +158,17 @@ void TestTextExport::initTestCase()
 void TestTextExport::partExampleByteForByte()
 {
     const QMAddressList list = people({{"Ann", "Lee"}, {"Bo", "Chan"}});
+    const QByteArray expected("First Name,Last Name\r\nAnn,Lee\r\nBo,Chan");
     const Outcome outcome = TextExportWriter::build(csv({"First Name", "Last Name"}, true), list, std::nullopt);
     QCOMPARE(outcome.kind, Outcome::Text);
+    QCOMPARE(outcome.utf8, expected);
     const QString path = m_dir.filePath(TextExportWriter::proposedName(QStringLiteral("Customers"), true));
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Customers Export.csv"));
-    QVERIFY(TextExportWriter::write(FolderItem(path), outcome.utf8));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("First Name,Last Name\r\nAnn,Lee\r\nBo,Chan"));
+    const Exported exported =
+        TextExportWriter::exportTo(FolderItem(path), csv({"First Name", "Last Name"}, true), list, std::nullopt);
+    QCOMPARE(exported.kind, Outcome::Text);
+    QVERIFY(exported.written);
+    QCOMPARE(contents(path), expected);
     QCOMPARE(TextExportWriter::proposedName(QStringLiteral("Q1.2015"), false), QStringLiteral("Q1.2015 Export.txt"));
 }
 
@@ -137,6 +187,13 @@ void TestTextExport::valuesReadBackByPython_data()
     QTest::newRow("tab") << "a\tb" << "a\tb";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("non-ASCII") << "Zoë Łukasz 😀" << "Zoë Łukasz 😀";
+    // Long values are looked at eight units at a time: the mark sits in a
+    // later group, at a group's end, across two groups, in the tail.
+    QTest::newRow("comma after a group") << "abcdefghijklmnop, qrs" << "abcdefghijklmnop, qrs";
+    QTest::newRow("quote ending a group") << "abcdefg\"hijk" << "abcdefg\"hijk";
+    QTest::newRow("CR LF across groups") << "abcdefg\r\nhijklmnop" << "abcdefg\nhijklmnop";
+    QTest::newRow("LF in the tail") << "abcdefghijklmnopqrs\nt" << "abcdefghijklmnopqrs\nt";
+    QTest::newRow("non-ASCII after groups") << "abcdefghijklmnopqrsÿ😀tuvwxyzABCDEFG" << "abcdefghijklmnopqrsÿ😀tuvwxyzABCDEFG";
 }
 
 void TestTextExport::valuesReadBackByPython()
@@ -146,10 +203,10 @@ void TestTextExport::valuesReadBackByPython()
     // The header needs quotes too.
     const QMAddressList list = people({{value, "x"}}, {"City, State"});
     list.Records.first()->ExtraFieldValues.insert(QStringLiteral("City, State"), value);
-    const Outcome outcome = TextExportWriter::build(csv({"First Name", "City, State", "Last Name"}, true), list,
-                                                    std::nullopt);
     const QString path = m_dir.filePath(QStringLiteral("values.csv"));
-    QVERIFY(TextExportWriter::write(FolderItem(path), outcome.utf8));
+    QVERIFY(TextExportWriter::exportTo(FolderItem(path), csv({"First Name", "City, State", "Last Name"}, true), list,
+                                       std::nullopt)
+                .written);
     QCOMPARE(readByPython(path), (QList<QStringList>{{"First Name", "City, State", "Last Name"},
                                                      {readBack, readBack, "x"}}));
 }
@@ -165,6 +222,13 @@ void TestTextExport::delimitedModeWritesRaw()
     settings.includeHeaderRow = true;
     QCOMPARE(TextExportWriter::build(settings, list, std::nullopt).text(),
              QStringLiteral("First Name\tAge\tLast Name||a,b\tc\t\tq\"uote||line\nbreak\t\t"));
+
+    // Only a CR needs care here, wherever it stands in a long value.
+    const QMAddressList longer = people({{"abcdefghijklmnop\"qrs,tu\r\nv", "ABCDEFGHIJKLMNO\rP"}});
+    settings.includeHeaderRow = false;
+    settings.fields = {"First Name", "Last Name"};
+    QCOMPARE(TextExportWriter::build(settings, longer, std::nullopt).text(),
+             QStringLiteral("abcdefghijklmnop\"qrs,tu\nv\tABCDEFGHIJKLMNO\nP"));
 
     settings.fieldDelimiterItem = QStringLiteral("PC Linebreak");
     settings.recordDelimiterItem = QStringLiteral("Other:");
@@ -217,6 +281,19 @@ void TestTextExport::selectionAndRefusals()
     QCOMPARE(noFields.message,
              QStringLiteral("One field must be selected for export.\n\nPlease check one field and try again."));
 
+    // An export refuses the same way before it touches the disk.
+    const QString untouched = m_dir.filePath(QStringLiteral("refused.csv"));
+    const Exported noRecordsExport =
+        TextExportWriter::exportTo(FolderItem(untouched), csv({"First Name"}), list, QList<qint32>{42});
+    QCOMPARE(noRecordsExport.kind, Outcome::NoRecords);
+    QCOMPARE(noRecordsExport.message, none.message);
+    const Exported noFieldsExport = TextExportWriter::exportTo(FolderItem(untouched), csv({}), list, std::nullopt);
+    QCOMPARE(noFieldsExport.kind, Outcome::NoFields);
+    QCOMPARE(noFieldsExport.message, noFields.message);
+    QVERIFY(!noRecordsExport.written && !noFieldsExport.written);
+    QVERIFY(!QFile::exists(untouched));
+    QVERIFY(tempNamesIn(m_dir.path()).isEmpty());
+
     // An extra field named like a standard one yields the standard value.
     QMAddressList shadowed = people({{"Ann", "", "ann@example.com", "Sent"}}, {"status"});
     shadowed.Records.first()->ExtraFieldValues.insert(QStringLiteral("status"), QStringLiteral("extra"));
@@ -239,16 +316,154 @@ void TestTextExport::variableList()
     QCOMPARE(TextExportWriter::build(settings, list, QList<qint32>{2}).text(), QStringLiteral("\"Hi, there\""));
 }
 
+void TestTextExport::writtenFileIsTheBuiltText_data()
+{
+    QTest::addColumn<QString>("fieldItem");
+    QTest::addColumn<QString>("recordItem");
+    QTest::addColumn<QString>("custom");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("variables");
+    const QString csvItem = TextExportFormat::kCsvItem;
+    const QString pc = TextExportFormat::kPcLinebreakItem;
+    const QString other = TextExportFormat::kOtherItem;
+    QTest::newRow("CSV with header") << csvItem << pc << "" << true << "" << false << false;
+    QTest::newRow("CSV, selected records") << csvItem << pc << "" << false << "" << true << false;
+    QTest::newRow("tab, UNIX line breaks, status filter") << "Tab" << "UNIX Linebreak" << "" << true << "sent "
+                                                           << false << false;
+    QTest::newRow("custom delimiters beyond ASCII") << other << other << "→¶" << true << "" << false << false;
+    QTest::newRow("empty custom delimiters") << other << other << "" << false << "" << true << false;
+    QTest::newRow("variable list") << csvItem << "Mac Linebreak" << "" << true << "Sent" << false << true;
+}
+
+void TestTextExport::writtenFileIsTheBuiltText()
+{
+    QFETCH(QString, fieldItem);
+    QFETCH(QString, recordItem);
+    QFETCH(QString, custom);
+    QFETCH(bool, header);
+    QFETCH(QString, filter);
+    QFETCH(bool, selected);
+    QFETCH(bool, variables);
+    static const QMAddressList list = largeList();
+    Settings settings;
+    settings.fieldDelimiterItem = fieldItem;
+    settings.fieldDelimiterCustom = custom;
+    settings.recordDelimiterItem = recordItem;
+    settings.recordDelimiterCustom = custom + custom;
+    settings.includeHeaderRow = header;
+    settings.statusFilter = filter;
+    settings.fields = {"First Name", "Full Name", "Status", "City", "E-Mail Address", "Age", "Value", "Company"};
+    std::optional<QList<qint32>> selectedIds;
+    if (selected) {
+        // In table order, unknown ids among them.
+        selectedIds.emplace();
+        for (qint32 id = qint32(list.Records.size()) + 4; id > 0; id -= 3)
+            selectedIds->append(id);
+    }
+    QMVariableList values;
+    for (const QMContactEntryRef &record : list.Records) {
+        auto variable = std::make_shared<QMVariable>();
+        variable->Value = record->GetFullName() + record->ExtraFieldValues.valueAt(0);
+        variable->UniqueID = record->UniqueID;
+        values.Records.append(variable);
+    }
+
+    const Outcome built = variables ? TextExportWriter::build(settings, values, selectedIds)
+                                    : TextExportWriter::build(settings, list, selectedIds);
+    QCOMPARE(built.kind, Outcome::Text);
+    QVERIFY(built.utf8.size() > 1024 * 1024);
+    const QString path = m_dir.filePath(QStringLiteral("streamed.txt"));
+    const Exported exported = variables ? TextExportWriter::exportTo(FolderItem(path), settings, values, selectedIds)
+                                        : TextExportWriter::exportTo(FolderItem(path), settings, list, selectedIds);
+    QVERIFY(exported.written);
+    // Compared whole, a difference would print two megabytes.
+    const QByteArray written = contents(path);
+    QCOMPARE(written.size(), built.utf8.size());
+    QVERIFY(written == built.utf8);
+    QVERIFY(tempNamesIn(m_dir.path()).isEmpty());
+}
+
+void TestTextExport::writtenFilePermissions()
+{
+    const QMAddressList list = people({{"Ann", "Lee"}});
+    // A new file is made as any new file is, not private like a temporary one.
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh.csv"));
+    QVERIFY(TextExportWriter::exportTo(FolderItem(fresh), csv({"First Name"}), list, std::nullopt).written);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(modeOf(fresh), mode_t(0666 & ~mask));
+    // A replaced file keeps its mode.
+    const QString kept = m_dir.filePath(QStringLiteral("kept.csv"));
+    QFile old(kept);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QCOMPARE(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+    QVERIFY(TextExportWriter::exportTo(FolderItem(kept), csv({"Last Name"}), list, std::nullopt).written);
+    QCOMPARE(contents(kept), QByteArray("Lee"));
+    QCOMPARE(modeOf(kept), mode_t(0640));
+}
+
+void TestTextExport::failedWriteKeepsTheTarget_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("message");
+    // A folder in the chosen file's place cannot be replaced, not even by
+    // root.
+    QTest::newRow("a folder in the target's place") << "folder" << "Failed to delete pre-existing destination file.";
+    QTest::newRow("a plain file in the folder's place") << "no folder"
+                                                        << "Failed to copy temporary file to destination file.";
+    // The file size limit stops the writing after the first pieces.
+    QTest::newRow("a failure part way") << "size limit" << "Failed to copy temporary file to destination file.";
+}
+
 void TestTextExport::failedWriteKeepsTheTarget()
 {
-    // A folder in the chosen file's place cannot be replaced, not even by
-    // root: the write fails, is shown, and nothing changes.
-    const QString path = m_dir.filePath(QStringLiteral("Taken.csv"));
-    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    QFETCH(QString, situation);
+    QFETCH(QString, message);
+    const QString folder = m_dir.filePath(situation);
+    QVERIFY(QDir().mkpath(folder));
+    QString path = folder + QStringLiteral("/Taken.csv");
+    if (situation == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    } else if (situation == QLatin1String("no folder")) {
+        QFile blocker(folder + QStringLiteral("/plain-file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        path = blocker.fileName() + QStringLiteral("/Taken.csv");
+    } else {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+
+    struct rlimit limit = {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit unlimited = limit;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (situation == QLatin1String("size limit")) {
+        limit.rlim_cur = 1536 * 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
     LogRecorder recorder;
-    QVERIFY(!TextExportWriter::write(FolderItem(path), QByteArrayLiteral("text")));
+    const Exported exported =
+        TextExportWriter::exportTo(FolderItem(path), csv({"First Name", "City", "Full Name"}), largeList(), std::nullopt);
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(exported.kind, Outcome::Text);
+    QVERIFY(!exported.written);
     QCOMPARE(recorder.alerts().size(), 1);
-    QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    QVERIFY2(recorder.alerts().first().startsWith(message), qPrintable(recorder.alerts().first()));
+    QVERIFY2(recorder.alerts().first().endsWith(path), qPrintable(recorder.alerts().first()));
+    QVERIFY(tempNamesIn(folder).isEmpty());
+    if (situation == QLatin1String("folder"))
+        QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    else if (situation == QLatin1String("no folder"))
+        QCOMPARE(contents(folder + QStringLiteral("/plain-file")), QByteArray());
+    else
+        QCOMPARE(contents(path), QByteArray("old"));
 }
 
 void TestTextExport::roundTripThroughTheCsvImport()
@@ -259,9 +474,8 @@ void TestTextExport::roundTripThroughTheCsvImport()
                                          {"=1+1", "  blank  ", "a@b", "Bounced", "Oslo", "tab\there"}},
                                         extra);
     const QStringList fields{"First Name", "Last Name", "E-Mail Address", "Status", "City", "Notes"};
-    const Outcome outcome = TextExportWriter::build(csv(fields), source, std::nullopt);
     const QString path = m_dir.filePath(QStringLiteral("roundtrip.csv"));
-    QVERIFY(TextExportWriter::write(FolderItem(path), outcome.utf8));
+    QVERIFY(TextExportWriter::exportTo(FolderItem(path), csv(fields), source, std::nullopt).written);
 
     CSVImportLoad::Outcome loaded = CSVImportLoad::load(FolderItem(path), TextEncoding(), QStringLiteral("Automatic"));
     QCOMPARE(loaded.kind, CSVImportLoad::Outcome::Loaded);

@@ -52,16 +52,16 @@ void wndExport::btnExportText_Action()
     std::optional<QList<qint32>> selectedIds;
     if (m_selectedOnly->Value())
         selectedIds = selectedRecordIds();
-    const TextExportWriter::Outcome outcome = addressList
-                                                  ? TextExportWriter::build(settings, *addressList, selectedIds)
-                                                  : TextExportWriter::build(settings, *variableList, selectedIds);
-    if (outcome.kind != TextExportWriter::Outcome::Text) {
-        CoreBasicUI::MsgBoxTVX(outcome.message, false, true, false, nullptr);
+    const TextExportWriter::Exported exported =
+        addressList ? TextExportWriter::exportTo(target, settings, *addressList, selectedIds)
+                    : TextExportWriter::exportTo(target, settings, *variableList, selectedIds);
+    if (exported.kind != TextExportWriter::Outcome::Text) {
+        CoreBasicUI::MsgBoxTVX(exported.message, false, true, false, nullptr);
         return;
     }
     // A failed write has shown its message and left the file as it was; the
     // user may change the settings or the place and try again.
-    if (TextExportWriter::write(target, outcome.utf8))
+    if (exported.written)
         close();
 }
 
