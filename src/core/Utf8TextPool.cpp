@@ -1,11 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Utf8TextPool.h"
 
-#include <QHashFunctions>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+namespace {
+
+// After this many lookups a pool that found fewer repeats than one in
+// four stops looking.
+constexpr qint64 kTrialLookups = 4096;
+
+// Short keys only: eight bytes at a time, mixed by multiplication.
+quint64 hashOf(const char *bytes, qsizetype length)
+{
+    quint64 hash = quint64(length) * 0x9E3779B97F4A7C15ULL;
+    while (length >= 8) {
+        quint64 word;
+        std::memcpy(&word, bytes, 8);
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
+        hash ^= hash >> 31;
+        bytes += 8;
+        length -= 8;
+    }
+    if (length > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes, size_t(length));
+        hash = (hash ^ word) * 0x94D049BB133111EBULL;
+        hash ^= hash >> 29;
+    }
+    return hash;
+}
+
+} // namespace
 
 QString Utf8TextPool::convert(const char *bytes, qsizetype length)
 {
@@ -24,14 +51,14 @@ QString Utf8TextPool::convert(const char *bytes, qsizetype length)
 
 void Utf8TextPool::grow()
 {
-    const size_t size = std::max<size_t>(256, m_slots.size() * 2);
+    const size_t size = std::max<size_t>(64, m_slots.size() * 2);
     std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
     const size_t mask = m_slots.size() - 1;
     for (Slot &slot : old) {
-        if (slot.offset < 0)
+        if (slot.length < 0)
             continue;
         size_t i = slot.hash & mask;
-        while (m_slots[i].offset >= 0)
+        while (m_slots[i].length >= 0)
             i = (i + 1) & mask;
         m_slots[i] = std::move(slot);
     }
@@ -41,29 +68,34 @@ QString Utf8TextPool::text(const char *bytes, qsizetype length)
 {
     if (length == 0)
         return QString();
-    if (length > kMaxPooledBytes)
+    if (length > kMaxPooledBytes || !m_pooling)
         return convert(bytes, length);
+    if (++m_lookups == kTrialLookups && m_hits * 4 < m_lookups) {
+        m_pooling = false;
+        m_slots = {};
+        return convert(bytes, length);
+    }
     // At most half used, so probing stays short.
     if (size_t(m_count) * 2 >= m_slots.size() && m_count < kMaxTexts)
         grow();
     const size_t mask = m_slots.size() - 1;
-    const size_t hash = qHashBits(bytes, size_t(length));
+    const quint64 hash = hashOf(bytes, length);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot &slot = m_slots[i];
-        if (slot.offset < 0) {
+        if (slot.length < 0) {
             QString text = convert(bytes, length);
             if (m_count < kMaxTexts) {
                 slot.hash = hash;
-                slot.offset = m_keys.size();
-                slot.length = length;
+                slot.length = qint32(length);
+                std::memcpy(slot.key, bytes, size_t(length));
                 slot.text = text;
-                m_keys.append(bytes, length);
                 ++m_count;
             }
             return text;
         }
-        if (slot.hash == hash && slot.length == length
-            && std::memcmp(m_keys.constData() + slot.offset, bytes, size_t(length)) == 0)
+        if (slot.hash == hash && slot.length == length && std::memcmp(slot.key, bytes, size_t(length)) == 0) {
+            ++m_hits;
             return slot.text;
+        }
     }
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -14,13 +13,14 @@
 // never changes another.
 //
 // Only texts of up to kMaxPooledBytes are pooled, and at most kMaxTexts
-// distinct ones: past that, texts are converted on their own, so a file of
-// unique values costs a lookup per value and nothing more.
+// distinct ones. A pool whose texts turn out not to repeat (e-mail
+// addresses, notes) stops looking them up, so a column of unique values
+// costs next to nothing beyond converting it. Keep one pool per column.
 class Utf8TextPool
 {
 public:
     static constexpr qsizetype kMaxPooledBytes = 32;
-    static constexpr qsizetype kMaxTexts = 1 << 15;
+    static constexpr qsizetype kMaxTexts = 1 << 13;
 
     // The text of the bytes, read as UTF-8 (invalid sequences as
     // QString::fromUtf8 reads them).
@@ -28,20 +28,26 @@ public:
 
     // How many distinct texts are pooled.
     qsizetype size() const { return m_count; }
+    // False once the pool has found its texts do not repeat.
+    bool pooling() const { return m_pooling; }
+
+    // The conversion alone, for texts that are never pooled.
+    static QString convert(const char *bytes, qsizetype length);
 
 private:
     struct Slot
     {
-        size_t hash = 0;
-        qsizetype offset = -1; // of the key bytes in m_keys; -1: empty
-        qsizetype length = 0;
+        quint64 hash = 0;
+        qint32 length = -1; // -1: empty
+        char key[kMaxPooledBytes];
         QString text;
     };
 
-    static QString convert(const char *bytes, qsizetype length);
     void grow();
 
     std::vector<Slot> m_slots;
-    QByteArray m_keys;
     qsizetype m_count = 0;
+    bool m_pooling = true;
+    qint64 m_lookups = 0;
+    qint64 m_hits = 0;
 };

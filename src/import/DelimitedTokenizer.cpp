@@ -111,6 +111,15 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
     }
 }
 
+QString DelimitedTokenizer::fieldText(qsizetype column, const char *bytes, qsizetype length)
+{
+    if (column >= kPooledColumns)
+        return Utf8TextPool::convert(bytes, length);
+    if (size_t(column) >= m_pools.size())
+        m_pools.resize(size_t(column) + 1);
+    return m_pools[size_t(column)].text(bytes, length);
+}
+
 bool DelimitedTokenizer::next(QStringList &fields)
 {
     // A caller that keeps every record shares the last one: the next gets
@@ -139,7 +148,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                 return fail(start, errorWhat);
         }
         if (end > start) {
-            fields.append(m_pool.text(m_unescaped.constData(), m_unescaped.size()));
+            fields.append(fieldText(fields.size(), m_unescaped.constData(), m_unescaped.size()));
         } else {
             end = start;
             for (;;) {
@@ -149,7 +158,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                     break;
                 ++end;
             }
-            fields.append(m_pool.text(d + start, end - start));
+            fields.append(fieldText(fields.size(), d + start, end - start));
         }
         if (end >= n) {
             m_pos = n;

@@ -53,13 +53,28 @@ private Q_SLOTS:
         const qsizetype count = Utf8TextPool::kMaxTexts + 500;
         for (qsizetype i = 0; i < count; ++i) {
             const QByteArray bytes = "v" + QByteArray::number(i);
-            QCOMPARE(pool.text(bytes.constData(), bytes.size()), QString::fromLatin1(bytes));
+            // Each text twice, so the pool finds that they repeat.
+            for (int time = 0; time < 2; ++time)
+                QCOMPARE(pool.text(bytes.constData(), bytes.size()), QString::fromLatin1(bytes));
         }
+        QVERIFY(pool.pooling());
         QCOMPARE(pool.size(), Utf8TextPool::kMaxTexts);
-        for (qsizetype i = 0; i < count; i += 997) {
+        for (qsizetype i = 0; i < count; i += 97) {
             const QByteArray bytes = "v" + QByteArray::number(i);
             QCOMPARE(pool.text(bytes.constData(), bytes.size()), QString::fromLatin1(bytes));
         }
+    }
+
+    // Texts that never repeat end the pooling; the answers stay right.
+    void uniqueTextsEndThePooling()
+    {
+        Utf8TextPool pool;
+        for (int i = 0; i < 10000; ++i) {
+            const QByteArray bytes = "customer since " + QByteArray::number(i) + "\xc3\xa9";
+            QCOMPARE(pool.text(bytes.constData(), bytes.size()), QString::fromUtf8(bytes));
+        }
+        QVERIFY(!pool.pooling());
+        QCOMPARE(pool.text("Sent", 4), QStringLiteral("Sent"));
     }
 };
 
