@@ -9,6 +9,10 @@
 #include "ui/services/PictureAssets.h"
 #include "ui/services/WindowStateStore.h"
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 namespace {
 
 const QString kWindowValue = QStringLiteral("WindowMessage");
@@ -190,6 +194,15 @@ void wndMessage::placeWindow()
     if (prefs.Top.isEmpty() || prefs.Left.isEmpty())
         SetWindowCenterTVX();
     PositionWindowStrTVX(prefs.Top, prefs.Left, prefs.Width, prefs.Height);
+}
+
+void wndMessage::whileAssigningValues(const std::function<void()> &fill)
+{
+    const bool previous = std::exchange(assigning_values, true);
+    // Back as it was even when fill throws.
+    const std::unique_ptr<bool, std::function<void(bool *)>> restore(&assigning_values,
+                                                                      [previous](bool *flag) { *flag = previous; });
+    fill();
 }
 
 void wndMessage::markChanged()

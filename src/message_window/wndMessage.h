@@ -75,6 +75,9 @@ public:
     // True while code fills the controls: their change handlers then leave
     // the changed flag alone.
     bool assigningValues() const { return assigning_values; }
+    // Runs fill as the window's own filling of its controls: what it
+    // changes leaves the changed flag alone.
+    void whileAssigningValues(const std::function<void()> &fill);
 
     // ---- what the application calls
     // Builds the toolbar; called right after construction.

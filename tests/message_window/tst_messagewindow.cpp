@@ -127,6 +127,46 @@ protected:
 #undef QM_PROBE
 };
 
+namespace {
+
+// One edit of the kinds editsMarkTheDocumentChanged_data lists.
+void performEdit(wndMessage *window, const QString &what)
+{
+    if (what == QLatin1String("plain text box"))
+        window->chkIncludePlainText()->setValue(false);
+    else if (what == QLatin1String("coded mode"))
+        window->radStyledMode(1)->setValue(true);
+    else if (what == QLatin1String("subject"))
+        QTest::keyClicks(window->txtSubject(), QStringLiteral("Hi"));
+    else if (what == QLatin1String("priority"))
+        window->popPriority()->setListIndex(0);
+    else if (what == QLatin1String("coded body"))
+        window->txtMessageCodedHTML()->AppendText(QStringLiteral("<p>"));
+    else if (what == QLatin1String("Cc"))
+        window->txtCC()->setText(QStringLiteral("a@example.com"));
+    else if (what == QLatin1String("attachment mode"))
+        window->radAttachmentMode(2)->setValue(true);
+    else if (what == QLatin1String("header cell"))
+        window->lstAdditionalHeaders()->on.CellAction(0, 1);
+    else if (what == QLatin1String("SMTP port"))
+        window->txtSMTPPort()->setText(QStringLiteral("587"));
+    else if (what == QLatin1String("SMTP encryption"))
+        window->popSMTPEncryption()->setListIndex(4);
+    else if (what == QLatin1String("status text"))
+        window->cmbMailScopeStatusFilter()->setText(QStringLiteral("Unsubscribe"));
+    else if (what == QLatin1String("UTF-8"))
+        window->chkSupportUTF8()->setValue(true);
+    else if (what == QLatin1String("range box"))
+        window->chkMailScopeRangeLimit()->setValue(true);
+    else if (what == QLatin1String("recipients chosen again")) {
+        answerNextMenu(QStringLiteral("My Recipients"));
+        window->popRecipientList()->HandlePopupMenu(0, 0);
+    }
+}
+
+
+} // namespace
+
 class TestMessageWindow : public QObject
 {
     Q_OBJECT
@@ -307,37 +347,19 @@ private Q_SLOTS:
         QFETCH(QString, what);
         wndMessage *window = openNewWindow();
         QVERIFY(!window->ContentsChanged);
-        if (what == QLatin1String("plain text box"))
-            window->chkIncludePlainText()->setValue(false);
-        else if (what == QLatin1String("coded mode"))
-            window->radStyledMode(1)->setValue(true);
-        else if (what == QLatin1String("subject"))
-            QTest::keyClicks(window->txtSubject(), QStringLiteral("Hi"));
-        else if (what == QLatin1String("priority"))
-            window->popPriority()->setListIndex(0);
-        else if (what == QLatin1String("coded body"))
-            window->txtMessageCodedHTML()->AppendText(QStringLiteral("<p>"));
-        else if (what == QLatin1String("Cc"))
-            window->txtCC()->setText(QStringLiteral("a@example.com"));
-        else if (what == QLatin1String("attachment mode"))
-            window->radAttachmentMode(2)->setValue(true);
-        else if (what == QLatin1String("header cell"))
-            window->lstAdditionalHeaders()->on.CellAction(0, 1);
-        else if (what == QLatin1String("SMTP port"))
-            window->txtSMTPPort()->setText(QStringLiteral("587"));
-        else if (what == QLatin1String("SMTP encryption"))
-            window->popSMTPEncryption()->setListIndex(4);
-        else if (what == QLatin1String("status text"))
-            window->cmbMailScopeStatusFilter()->setText(QStringLiteral("Unsubscribe"));
-        else if (what == QLatin1String("UTF-8"))
-            window->chkSupportUTF8()->setValue(true);
-        else if (what == QLatin1String("range box"))
-            window->chkMailScopeRangeLimit()->setValue(true);
-        else if (what == QLatin1String("recipients chosen again")) {
-            answerNextMenu(QStringLiteral("My Recipients"));
-            window->popRecipientList()->HandlePopupMenu(0, 0);
-        }
+        performEdit(window, what);
         QVERIFY(window->ContentsChanged);
+    }
+
+    // The same edits made while the window fills itself leave it unchanged.
+    void editsWhileFillingLeaveItUnchanged_data() { editsMarkTheDocumentChanged_data(); }
+    void editsWhileFillingLeaveItUnchanged()
+    {
+        QFETCH(QString, what);
+        wndMessage *window = openNewWindow();
+        window->whileAssigningValues([&] { performEdit(window, what); });
+        QVERIFY(!window->assigningValues());
+        QVERIFY(!window->ContentsChanged);
     }
 
     void theViewModeIsNoPartOfTheDocument()
