@@ -114,7 +114,7 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
 QString DelimitedTokenizer::fieldText(qsizetype column, const char *bytes, qsizetype length)
 {
     if (column >= kPooledColumns)
-        return Utf8TextPool::convert(bytes, length);
+        return TextPool::utf8(bytes, length);
     if (size_t(column) >= m_pools.size())
         m_pools.resize(size_t(column) + 1);
     return m_pools[size_t(column)].text(bytes, length);

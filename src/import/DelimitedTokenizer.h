@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Utf8TextPool.h"
+#include "core/TextPool.h"
 
 #include <QByteArray>
 #include <QString>
@@ -90,5 +90,5 @@ private:
     // the rows share one string per repeat. A pool per column, so a column
     // of unique values neither crowds out nor slows down the others.
     static constexpr qsizetype kPooledColumns = 64;
-    std::vector<Utf8TextPool> m_pools;
+    std::vector<TextPool> m_pools;
 };

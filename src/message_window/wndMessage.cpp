@@ -9,8 +9,9 @@
 #include "ui/services/PictureAssets.h"
 #include "ui/services/WindowStateStore.h"
 
+#include <QScopeGuard>
+
 #include <functional>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -200,8 +201,7 @@ void wndMessage::whileAssigningValues(const std::function<void()> &fill)
 {
     const bool previous = std::exchange(assigning_values, true);
     // Back as it was even when fill throws.
-    const std::unique_ptr<bool, std::function<void(bool *)>> restore(&assigning_values,
-                                                                      [previous](bool *flag) { *flag = previous; });
+    const auto restore = qScopeGuard([this, previous] { assigning_values = previous; });
     fill();
 }
 

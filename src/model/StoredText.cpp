@@ -10,15 +10,16 @@ namespace StoredText {
 
 namespace {
 
-// Texts that repeat across records are short words and names; longer ones
-// (addresses, notes) rarely repeat, and hashing them costs more than it saves.
-constexpr qsizetype kLongestShared = 32;
-// The bounds keep the tables small beside the records whatever the list
-// holds: a column of unique values stops taking entries at its bound, and a
-// list of thousands of fields shares only its first columns.
+// A list of thousands of fields shares only its first columns, so the
+// tables stay small beside the records.
 constexpr qsizetype kColumns = 64;
-constexpr qsizetype kColumnEntries = 2048;
-constexpr qsizetype kEntries = 16384;
+
+// The pool's decoder. A stored value read from the document always ends
+// with a nul right after its length.
+QString decodedValue(const char *value, qsizetype)
+{
+    return UniversalExtension::DecodingFromURLTVX(value);
+}
 
 bool isItem(const pugi::xml_node &node, const QByteArray &itemName)
 {
@@ -44,26 +45,11 @@ QStringList items(pugi::xml_node parent, const char *listName, const QByteArray 
 
 QString SharedTexts::decoded(const char *value, qsizetype column)
 {
-    if (!*value)
-        return QString();
-    const qsizetype length = qsizetype(std::strlen(value));
-    if (length > kLongestShared || column >= kColumns)
+    if (column >= kColumns)
         return UniversalExtension::DecodingFromURLTVX(value);
-    if (column >= m_columns.size())
-        m_columns.resize(column + 1);
-    QHash<QByteArrayView, QString> &table = m_columns[column];
-    // The key is the stored bytes: equal bytes decode to equal text, and a
-    // hit skips the decoding as well as the allocation.
-    const QByteArrayView key(value, length);
-    const auto found = table.constFind(key);
-    if (found != table.constEnd())
-        return found.value();
-    QString text = UniversalExtension::DecodingFromURLTVX(value);
-    if (table.size() < kColumnEntries && m_held < kEntries) {
-        table.insert(key, text);
-        ++m_held;
-    }
-    return text;
+    while (qsizetype(m_columns.size()) <= column)
+        m_columns.emplace_back(&decodedValue);
+    return m_columns[size_t(column)].text(value, qsizetype(std::strlen(value)));
 }
 
 QString SharedTexts::child(pugi::xml_node parent, const char *name, qsizetype column)

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/TextPool.h"
+
 #include <QByteArray>
-#include <QByteArrayView>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <pugixml.hpp>
+
+#include <vector>
 
 // Readers of the URL-encoded texts of a record element, straight on the
 // parsed nodes. They answer what XMLData::GetURLDecodedString and
@@ -46,8 +48,7 @@ public:
 private:
     QString decoded(const char *value, qsizetype column);
 
-    QList<QHash<QByteArrayView, QString>> m_columns;
-    qsizetype m_held = 0; // entries of all the columns
+    std::vector<TextPool> m_columns;
 };
 
 } // namespace StoredText

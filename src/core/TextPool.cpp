@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Utf8TextPool.h"
+#include "core/TextPool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,22 +34,19 @@ quint64 hashOf(const char *bytes, qsizetype length)
 
 } // namespace
 
-QString Utf8TextPool::convert(const char *bytes, qsizetype length)
+QString TextPool::utf8(const char *bytes, qsizetype length)
 {
-    // Most values are short and ASCII: widened directly, they skip the
-    // general decoder's set-up, which costs more than the value itself.
+    // Most values are short and ASCII: widened as Latin-1, which they
+    // equal, they skip the UTF-8 decoder's set-up, which costs more than
+    // the value itself.
     for (qsizetype i = 0; i < length; ++i) {
         if (quint8(bytes[i]) >= 0x80)
             return QString::fromUtf8(bytes, length);
     }
-    QString text(length, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype i = 0; i < length; ++i)
-        out[i] = char16_t(quint8(bytes[i]));
-    return text;
+    return QString::fromLatin1(bytes, length);
 }
 
-void Utf8TextPool::grow()
+void TextPool::grow()
 {
     const size_t size = std::max<size_t>(64, m_slots.size() * 2);
     std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
@@ -64,16 +61,16 @@ void Utf8TextPool::grow()
     }
 }
 
-QString Utf8TextPool::text(const char *bytes, qsizetype length)
+QString TextPool::text(const char *bytes, qsizetype length)
 {
     if (length == 0)
         return QString();
     if (length > kMaxPooledBytes || !m_pooling)
-        return convert(bytes, length);
+        return m_decode(bytes, length);
     if (++m_lookups == kTrialLookups && m_hits * 4 < m_lookups) {
         m_pooling = false;
         m_slots = {};
-        return convert(bytes, length);
+        return m_decode(bytes, length);
     }
     // At most half used, so probing stays short.
     if (size_t(m_count) * 2 >= m_slots.size() && m_count < kMaxTexts)
@@ -83,7 +80,7 @@ QString Utf8TextPool::text(const char *bytes, qsizetype length)
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot &slot = m_slots[i];
         if (slot.length < 0) {
-            QString text = convert(bytes, length);
+            QString text = m_decode(bytes, length);
             if (m_count < kMaxTexts) {
                 slot.hash = hash;
                 slot.length = qint32(length);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Utf8TextPool.h"
+#include "core/TextPool.h"
 
 #include <QTest>
 
-class TestUtf8TextPool : public QObject
+class TestTextPool : public QObject
 {
     Q_OBJECT
 
@@ -16,14 +16,14 @@ private Q_SLOTS:
         QTest::newRow("non-ascii") << QByteArray("Zo\xc3\xab M\xc3\xbcller \xe6\x9d\xb1\xe4\xba\xac");
         QTest::newRow("four-byte") << QByteArray("\xf0\x9f\x93\xa7 mail");
         QTest::newRow("invalid") << QByteArray("ab\xff\xc3(");
-        QTest::newRow("pooled length") << QByteArray(Utf8TextPool::kMaxPooledBytes, 'x');
-        QTest::newRow("past pooled length") << QByteArray(Utf8TextPool::kMaxPooledBytes + 1, 'x');
+        QTest::newRow("pooled length") << QByteArray(TextPool::kMaxPooledBytes, 'x');
+        QTest::newRow("past pooled length") << QByteArray(TextPool::kMaxPooledBytes + 1, 'x');
         QTest::newRow("cut sequence at the end") << QByteArray("abc\xe6\x9d");
     }
     void readsAsUtf8()
     {
         QFETCH(QByteArray, bytes);
-        Utf8TextPool pool;
+        TextPool pool;
         const QString expected = QString::fromUtf8(bytes);
         // Twice: the repeat comes from the pool.
         QCOMPARE(pool.text(bytes.constData(), bytes.size()), expected);
@@ -32,7 +32,7 @@ private Q_SLOTS:
 
     void repeatsShareOneString()
     {
-        Utf8TextPool pool;
+        TextPool pool;
         const QString first = pool.text("Bounced", 7);
         const QString other = pool.text("Bounce", 6);
         const QString again = pool.text("Bounced!", 7);
@@ -40,7 +40,7 @@ private Q_SLOTS:
         QCOMPARE(other, QStringLiteral("Bounce"));
         QVERIFY(again.constData() == first.constData());
         QCOMPARE(pool.size(), 2);
-        const QByteArray longText(Utf8TextPool::kMaxPooledBytes + 1, 'y');
+        const QByteArray longText(TextPool::kMaxPooledBytes + 1, 'y');
         QVERIFY(pool.text(longText.constData(), longText.size()).constData()
                 != pool.text(longText.constData(), longText.size()).constData());
     }
@@ -49,8 +49,8 @@ private Q_SLOTS:
     // text right, pooled or not.
     void staysBoundedAndRight()
     {
-        Utf8TextPool pool;
-        const qsizetype count = Utf8TextPool::kMaxTexts + 500;
+        TextPool pool;
+        const qsizetype count = TextPool::kMaxTexts + 500;
         for (qsizetype i = 0; i < count; ++i) {
             const QByteArray bytes = "v" + QByteArray::number(i);
             // Each text twice, so the pool finds that they repeat.
@@ -58,7 +58,7 @@ private Q_SLOTS:
                 QCOMPARE(pool.text(bytes.constData(), bytes.size()), QString::fromLatin1(bytes));
         }
         QVERIFY(pool.pooling());
-        QCOMPARE(pool.size(), Utf8TextPool::kMaxTexts);
+        QCOMPARE(pool.size(), TextPool::kMaxTexts);
         for (qsizetype i = 0; i < count; i += 97) {
             const QByteArray bytes = "v" + QByteArray::number(i);
             QCOMPARE(pool.text(bytes.constData(), bytes.size()), QString::fromLatin1(bytes));
@@ -68,7 +68,7 @@ private Q_SLOTS:
     // Texts that never repeat end the pooling; the answers stay right.
     void uniqueTextsEndThePooling()
     {
-        Utf8TextPool pool;
+        TextPool pool;
         for (int i = 0; i < 10000; ++i) {
             const QByteArray bytes = "customer since " + QByteArray::number(i) + "\xc3\xa9";
             QCOMPARE(pool.text(bytes.constData(), bytes.size()), QString::fromUtf8(bytes));
@@ -78,5 +78,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUtf8TextPool)
-#include "tst_utf8textpool.moc"
+QTEST_GUILESS_MAIN(TestTextPool)
+#include "tst_textpool.moc"

@@ -5,8 +5,9 @@
 
 #include <vector>
 
-// Turns UTF-8 texts into QStrings, handing out one shared QString for
-// every repeat of a short text. Lists read from files repeat the same
+// Decodes stored texts into QStrings, handing out one shared QString for
+// every repeat of a short text (equal bytes decode to equal text, so a
+// repeat skips the decoding as well as the allocation). Lists read from files repeat the same
 // statuses, cities, plans and first names over and over; sharing them
 // saves an allocation per value and most of the memory a large list
 // takes. QString is implicitly shared, so a record that edits its copy
@@ -16,23 +17,27 @@
 // distinct ones. A pool whose texts turn out not to repeat (e-mail
 // addresses, notes) stops looking them up, so a column of unique values
 // costs next to nothing beyond converting it. Keep one pool per column.
-class Utf8TextPool
+class TextPool
 {
 public:
     static constexpr qsizetype kMaxPooledBytes = 32;
     static constexpr qsizetype kMaxTexts = 1 << 13;
 
-    // The text of the bytes, read as UTF-8 (invalid sequences as
-    // QString::fromUtf8 reads them).
+    // Turns length bytes into their text.
+    using Decoder = QString (*)(const char *bytes, qsizetype length);
+
+    explicit TextPool(Decoder decode = &utf8) : m_decode(decode) {}
+
+    // The decoded text of the bytes.
     QString text(const char *bytes, qsizetype length);
+
+    // UTF-8, invalid sequences read as QString::fromUtf8 reads them.
+    static QString utf8(const char *bytes, qsizetype length);
 
     // How many distinct texts are pooled.
     qsizetype size() const { return m_count; }
     // False once the pool has found its texts do not repeat.
     bool pooling() const { return m_pooling; }
-
-    // The conversion alone, for texts that are never pooled.
-    static QString convert(const char *bytes, qsizetype length);
 
 private:
     struct Slot
@@ -45,6 +50,7 @@ private:
 
     void grow();
 
+    Decoder m_decode;
     std::vector<Slot> m_slots;
     qsizetype m_count = 0;
     bool m_pooling = true;
