@@ -160,8 +160,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(run.failureMessage()));
             return 1;
         }
-        // The pane keeps its loaded rows until its window closes, after the
-        // import; they go here only for the list's own measurement.
+        // The rows went to the worker, as the pane hands them over, and
+        // were let go as they were imported.
         seconds = timer.nsecsElapsed() / 1e9;
     }
     malloc_trim(0);

@@ -12,7 +12,7 @@ namespace AllocatorSettings {
 namespace {
 
 constexpr char kTunables[] = "GLIBC_TUNABLES";
-constexpr char kOurs[] = "glibc.malloc.arena_max=1:glibc.malloc.hugetlb=1";
+constexpr char kOurs[] = "glibc.malloc.arena_max=1:glibc.malloc.hugetlb=1:glibc.malloc.top_pad=33554432";
 // Set across the second start: "-" when the user had no GLIBC_TUNABLES,
 // else "+" and the user's value, so it can be given back.
 constexpr char kMarker[] = "QUILLMARSH_USER_TUNABLES";

@@ -13,6 +13,9 @@
 // - Transparent huge pages for the heap. On a virtual machine the first
 //   touch of every 4 KB page costs several microseconds, which made up half
 //   the time of loading a list of a million records.
+// - A heap that grows 32 MB at a time, so that a HeapWarmer can fault in
+//   its new pages ahead of the thread that fills them. Unused, the extra
+//   is only address space.
 //
 // Settings the user gave in GLIBC_TUNABLES come after ours and win. The
 // programs this one starts get the environment it was given.

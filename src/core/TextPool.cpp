@@ -11,25 +11,18 @@ namespace {
 // four stops looking.
 constexpr qint64 kTrialLookups = 4096;
 
-// Short keys only: eight bytes at a time, mixed by multiplication.
-quint64 hashOf(const char *bytes, qsizetype length)
+quint64 load64(const char *bytes)
 {
-    quint64 hash = quint64(length) * 0x9E3779B97F4A7C15ULL;
-    while (length >= 8) {
-        quint64 word;
-        std::memcpy(&word, bytes, 8);
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
-        hash ^= hash >> 31;
-        bytes += 8;
-        length -= 8;
-    }
-    if (length > 0) {
-        quint64 word = 0;
-        std::memcpy(&word, bytes, size_t(length));
-        hash = (hash ^ word) * 0x94D049BB133111EBULL;
-        hash ^= hash >> 29;
-    }
-    return hash;
+    quint64 word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+quint32 load32(const char *bytes)
+{
+    quint32 word;
+    std::memcpy(&word, bytes, 4);
+    return word;
 }
 
 } // namespace
@@ -46,16 +39,36 @@ QString TextPool::utf8(const char *bytes, qsizetype length)
     return QString::fromLatin1(bytes, length);
 }
 
+static_assert(TextPool::kMaxPooledBytes == 32, "a key compares four words");
+
+TextPool::Key TextPool::keyOf(const char *bytes, qsizetype length)
+{
+    Key key;
+    key.length = qint32(length);
+    if (length >= 8) {
+        const qsizetype count = (length + 7) / 8;
+        for (qsizetype i = 0; i + 1 < count; ++i)
+            key.words[i] = load64(bytes + 8 * i);
+        key.words[count - 1] = load64(bytes + length - 8);
+    } else if (length >= 4) {
+        key.words[0] = load32(bytes) | quint64(load32(bytes + length - 4)) << 32;
+    } else if (length > 0) {
+        key.words[0] = quint64(quint8(bytes[0])) | quint64(quint8(bytes[length / 2])) << 8
+            | quint64(quint8(bytes[length - 1])) << 16;
+    }
+    return key;
+}
+
 void TextPool::grow()
 {
     const size_t size = std::max<size_t>(64, m_slots.size() * 2);
     std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
     const size_t mask = m_slots.size() - 1;
     for (Slot &slot : old) {
-        if (slot.length < 0)
+        if (!slot.used)
             continue;
-        size_t i = slot.hash & mask;
-        while (m_slots[i].length >= 0)
+        size_t i = slot.key.hash() & mask;
+        while (m_slots[i].used)
             i = (i + 1) & mask;
         m_slots[i] = std::move(slot);
     }
@@ -76,21 +89,20 @@ QString TextPool::text(const char *bytes, qsizetype length)
     if (size_t(m_count) * 2 >= m_slots.size() && m_count < kMaxTexts)
         grow();
     const size_t mask = m_slots.size() - 1;
-    const quint64 hash = hashOf(bytes, length);
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Key key = keyOf(bytes, length);
+    for (size_t i = key.hash() & mask;; i = (i + 1) & mask) {
         Slot &slot = m_slots[i];
-        if (slot.length < 0) {
+        if (!slot.used) {
             QString text = m_decode(bytes, length);
             if (m_count < kMaxTexts) {
-                slot.hash = hash;
-                slot.length = qint32(length);
-                std::memcpy(slot.key, bytes, size_t(length));
+                slot.key = key;
+                slot.used = true;
                 slot.text = text;
                 ++m_count;
             }
             return text;
         }
-        if (slot.hash == hash && slot.length == length && std::memcmp(slot.key, bytes, size_t(length)) == 0) {
+        if (slot.key == key) {
             ++m_hits;
             return slot.text;
         }

@@ -40,11 +40,23 @@ public:
     bool pooling() const { return m_pooling; }
 
 private:
+    // A text's bytes as up to four words, loaded so that together they
+    // cover every byte (the last word overlapping the one before rather
+    // than reading past the end). For texts of one length equal words mean
+    // equal bytes, so a lookup compares a few words, never bytes.
+    struct Key
+    {
+        quint64 words[kMaxPooledBytes / 8] = {};
+        qint32 length = 0;
+        quint64 hash() const;
+        bool operator==(const Key &other) const;
+    };
+    static Key keyOf(const char *bytes, qsizetype length);
+
     struct Slot
     {
-        quint64 hash = 0;
-        qint32 length = -1; // -1: empty
-        char key[kMaxPooledBytes];
+        Key key;
+        bool used = false;
         QString text;
     };
 
@@ -57,3 +69,20 @@ private:
     qint64 m_lookups = 0;
     qint64 m_hits = 0;
 };
+
+inline quint64 TextPool::Key::hash() const
+{
+    quint64 hash = quint64(length) * 0x9E3779B97F4A7C15ULL;
+    for (qsizetype i = 0; i < (length + 7) / 8; ++i) {
+        hash = (hash ^ words[i]) * 0xBF58476D1CE4E5B9ULL;
+        hash ^= hash >> 31;
+    }
+    return hash;
+}
+
+inline bool TextPool::Key::operator==(const Key &other) const
+{
+    // Unused words are zero in both.
+    return length == other.length && words[0] == other.words[0] && words[1] == other.words[1]
+        && words[2] == other.words[2] && words[3] == other.words[3];
+}

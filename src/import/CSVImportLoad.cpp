@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/CSVImportLoad.h"
 
+#include "core/HeapWarmer.h"
 #include "import/CSVRecordSetTVX.h"
 #include "import/ImportFileText.h"
-
-#include <algorithm>
 
 namespace CSVImportLoad {
 
@@ -27,14 +26,9 @@ Outcome parse(const QByteArray &utf8)
     CSVRecordSetTVX reader(utf8);
     Outcome outcome;
     GenericImportRecords &records = outcome.records;
-    // The text comes with its line ends made LF, and every record ends at
-    // one or at the end of the text: room enough, taken once instead of
-    // copying a million rows at each doubling. A line end inside a quoted
-    // field only leaves room unused.
-    records.reserve(qsizetype(std::count(utf8.cbegin(), utf8.cend(), '\n')) + 1);
     if (!reader.HasError()) {
         do {
-            records.append({reader.CurrentRow()});
+            records.append({reader.TakeCurrentRow()});
         } while (reader.MoveNext());
     }
     if (reader.HasError()) {
@@ -46,6 +40,8 @@ Outcome parse(const QByteArray &utf8)
 
 Outcome load(const FolderItem &file, const TextEncoding &encoding, const QString &label)
 {
+    // The rows of a large file take several times its size in fresh memory.
+    const HeapWarmer warmer;
     ImportFileText::Outcome read = ImportFileText::read(file, encoding, label);
     switch (read.kind) {
     case ImportFileText::Outcome::NotRead:

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // Reads comma-separated text (RFC 4180) one record at a time, like a
 // database record set: created over the whole text, positioned on the first
@@ -37,6 +38,9 @@ public:
     std::optional<CSVFieldTVX> IdxField(qint32 i) const;
     // The current record's fields, without copying them one by one.
     const QStringList &CurrentRow() const { return m_row; }
+    // The current record's fields, handed over: the record is left empty
+    // until the next move.
+    QStringList TakeCurrentRow() { return std::exchange(m_row, {}); }
 
     bool HasError() const { return m_tokenizer.hasError(); }
     QString ErrorText() const { return m_tokenizer.errorText(); }

@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The line, from 1, that the byte at pos lies on; CR, LF and CR LF each end
@@ -42,6 +46,14 @@ DelimitedTokenizer::DelimitedTokenizer(const QByteArray &text, const DelimitedFo
     } else {
         m_mayEnd[quint8(m_format.recordDelimiter.front())] = true;
     }
+    for (int byte = 0; byte < 256; ++byte) {
+        if (m_mayEnd[size_t(byte)]) {
+            Q_ASSERT(m_endByteCount < int(m_endBytes.size()));
+            m_endBytes[size_t(m_endByteCount++)] = char(byte);
+        }
+    }
+    m_singleByteEnds = m_format.fieldDelimiter.size() <= 1
+        && (!m_format.splitRecords || m_format.recordDelimiter.size() <= 1);
 }
 
 void DelimitedTokenizer::rewind()
@@ -120,17 +132,43 @@ QString DelimitedTokenizer::fieldText(qsizetype column, const char *bytes, qsize
     return m_pools[size_t(column)].text(bytes, length);
 }
 
+qsizetype DelimitedTokenizer::scanToEnd(qsizetype pos) const
+{
+    const char *d = m_text.constData();
+    const qsizetype n = m_text.size();
+    if (m_endByteCount == 0)
+        return n;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time against each byte that may end a field (at
+    // most three; a missing one repeats the first).
+    const __m128i first = _mm_set1_epi8(m_endBytes[0]);
+    const __m128i second = _mm_set1_epi8(m_endBytes[m_endByteCount > 1 ? 1 : 0]);
+    const __m128i third = _mm_set1_epi8(m_endBytes[m_endByteCount > 2 ? 2 : 0]);
+    while (n - pos >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + pos));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)),
+                                          _mm_cmpeq_epi8(bytes, third));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return pos + __builtin_ctz(unsigned(mask));
+        pos += 16;
+    }
+#endif
+    while (pos < n && !m_mayEnd[quint8(d[pos])])
+        ++pos;
+    return pos;
+}
+
 bool DelimitedTokenizer::next(QStringList &fields)
 {
-    // A caller that keeps every record shares the last one: the next gets
-    // a list of just its size, as records of one file mostly have the same
-    // number of fields, rather than the grown capacity of the last.
+    // A caller that keeps every record hands over an empty or shared list:
+    // the next record gets a list of just the last record's size, as the
+    // records of one file mostly have the same number of fields, rather
+    // than the grown capacity of a list that was reused.
     if (fields.isDetached()) {
         fields.clear();
     } else {
-        const qsizetype previous = fields.size();
         fields = QStringList();
-        fields.reserve(previous);
+        fields.reserve(m_lastFieldCount);
     }
     if (hasError() || atEnd())
         return false;
@@ -152,9 +190,10 @@ bool DelimitedTokenizer::next(QStringList &fields)
         } else {
             end = start;
             for (;;) {
-                while (end < n && !m_mayEnd[quint8(d[end])])
-                    ++end;
-                if (end >= n || recordEndAt(end) > 0 || fieldDelimiterAt(end))
+                end = scanToEnd(end);
+                // With one-byte delimiters every byte that may end a field
+                // does.
+                if (m_singleByteEnds || end >= n || recordEndAt(end) > 0 || fieldDelimiterAt(end))
                     break;
                 ++end;
             }
@@ -162,20 +201,22 @@ bool DelimitedTokenizer::next(QStringList &fields)
         }
         if (end >= n) {
             m_pos = n;
-            return true;
+            break;
         }
         // Where both delimiters could begin, the record delimiter wins, as
         // though the text were cut into records first and each record into
         // fields.
         if (const qsizetype recordEnd = recordEndAt(end)) {
             m_pos = end + recordEnd;
-            return true;
+            break;
         }
         m_pos = end + fieldDelimiterLength;
         if (m_pos >= n) {
             // A delimiter at the very end still ends a field: an empty one.
             fields.append(QString());
-            return true;
+            break;
         }
     }
+    m_lastFieldCount = fields.size();
+    return true;
 }

@@ -80,6 +80,15 @@ private:
     // The bytes a delimiter can begin with; every other byte of an unquoted
     // field is passed over without a further look.
     std::array<bool, 256> m_mayEnd{};
+    // Every delimiter is a single byte (a line end, CR LF included, counts
+    // as one): a byte that may end a field always does.
+    bool m_singleByteEnds = false;
+    // The bytes of m_mayEnd (at most three).
+    std::array<char, 3> m_endBytes{};
+    int m_endByteCount = 0;
+    // The first byte from pos on that may end a field, or the text's end.
+    qsizetype scanToEnd(qsizetype pos) const;
+    qsizetype m_lastFieldCount = 0;
     qsizetype m_pos = 0;
     QString m_error;
     QByteArray m_unescaped;

@@ -11,4 +11,7 @@ struct GenericImportRecord
     QStringList xFields;
 };
 
+// Moved as plain bytes, so a list of a million rows grows in place.
+Q_DECLARE_TYPEINFO(GenericImportRecord, Q_RELOCATABLE_TYPE);
+
 using GenericImportRecords = QList<GenericImportRecord>;

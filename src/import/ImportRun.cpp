@@ -33,7 +33,7 @@ void ImportRun::start(Job job, WorkerPtr<ThreadImportGeneral> worker)
     m_worker->StartRecord = m_job.startRecord;
     m_worker->FieldDestinations = m_job.destinations;
     m_worker->ImportTypeIsContacts = bool(m_job.addressList);
-    m_worker->LoadedRecords = m_job.records;
+    m_worker->LoadedRecords = std::exchange(m_job.records, {});
     m_worker->xAddressListRef = m_job.addressList;
     if (m_wakeContext && m_wake) {
         // Queued: the worker emits on its own thread, and the tick must run
@@ -76,14 +76,11 @@ ImportRun::Tick ImportRun::finish()
         m_failure = failureMessageFor(error);
         return Tick::Failed;
     }
-    if (m_job.addressList) {
-        QList<QMContactEntryRef> &records = m_job.addressList->Records;
-        records.reserve(records.size() + worker->xImportedRecords.size());
-        m_job.addressList->appendNewRecords(worker->xImportedRecords);
-    } else if (m_job.variableList) {
-        QList<QMVariableRef> &values = m_job.variableList->Records;
-        values.reserve(values.size() + worker->xImportedVariables.size());
-        m_job.variableList->appendNewRecords(worker->xImportedVariables);
-    }
+    // The worker's rows are done with; its results move into the list.
+    worker->LoadedRecords = {};
+    if (m_job.addressList)
+        m_job.addressList->appendNewRecords(std::exchange(worker->xImportedRecords, {}));
+    else if (m_job.variableList)
+        m_job.variableList->appendNewRecords(std::exchange(worker->xImportedVariables, {}));
     return Tick::Merged;
 }

@@ -2,10 +2,12 @@
 #include "import/ThreadImportGeneral.h"
 
 #include "core/FWErrors.h"
+#include "core/HeapWarmer.h"
 #include "import/ImportFieldDestination.h"
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace Dest = ImportFieldDestination;
 
@@ -78,6 +80,15 @@ void ThreadImportGeneral::Run()
         xImportedVariables.reserve(xImportedVariables.size() + (last - first + 1));
     }
 
+    // Rows handed over whole (the CSV pane gives its rows away: its window
+    // closes once the import ends) are let go one by one as their records
+    // are made. A record takes the size of a row's field list, so the
+    // records of a large file fill the rows' memory instead of fresh pages,
+    // which on a large import are most of its time. Shared rows stay as
+    // they are.
+    const bool releaseRows = LoadedRecords.isDetached();
+
+    const HeapWarmer warmer;
     post(QStringLiteral("Importing records..."), last, first);
     for (qint32 i = first; i <= last; ++i) {
         if (AskedToStop) {
@@ -93,7 +104,10 @@ void ThreadImportGeneral::Run()
         const GenericImportRecord &row = LoadedRecords.at(i);
         if (ImportTypeIsContacts) {
             auto record = std::make_shared<QMContactEntry>(*blank);
-            apply(columns, row, *record);
+            if (releaseRows)
+                apply(columns, LoadedRecords[i].xFields, *record);
+            else
+                apply(columns, row.xFields, *record);
             xImportedRecords.append(std::move(record));
         } else {
             // Every mapped column sets the value: the last one the row has
@@ -105,34 +119,44 @@ void ThreadImportGeneral::Run()
             }
             xImportedVariables.append(std::move(variable));
         }
+        if (releaseRows)
+            LoadedRecords[i].xFields = QStringList();
     }
     post(QStringLiteral("Importing complete."), 1, 1);
 }
 
-void ThreadImportGeneral::apply(const QList<Column> &columns, const GenericImportRecord &row, QMContactEntry &record)
+template<typename Cells>
+void ThreadImportGeneral::apply(const QList<Column> &columns, Cells &cells, QMContactEntry &record)
 {
+    // From rows of its own the worker takes each cell over instead of
+    // sharing it; every column appears once, so no cell is taken twice.
+    const auto cellAt = [&cells](qsizetype index) -> decltype(auto) {
+        if constexpr (std::is_const_v<Cells>)
+            return cells.at(index);
+        else
+            return std::move(cells[index]);
+    };
     for (const Column &column : columns) {
-        if (column.index >= row.xFields.size())
+        if (column.index >= cells.size())
             continue;
-        const QString &cell = row.xFields.at(column.index);
         switch (column.field) {
         case Column::EMailAddress:
-            record.EMailAddress = cell;
+            record.EMailAddress = cellAt(column.index);
             break;
         case Column::FirstName:
-            record.FirstName = cell;
+            record.FirstName = cellAt(column.index);
             break;
         case Column::LastName:
-            record.LastName = cell;
+            record.LastName = cellAt(column.index);
             break;
         case Column::CompanyName:
-            record.CompanyName = cell;
+            record.CompanyName = cellAt(column.index);
             break;
         case Column::Status:
-            record.Status = cell;
+            record.Status = cellAt(column.index);
             break;
         case Column::Extra:
-            record.ExtraFieldValues.setValueAt(column.extraIndex, cell);
+            record.ExtraFieldValues.setValueAt(column.extraIndex, cellAt(column.index));
             break;
         case Column::Value:
             break;

@@ -18,6 +18,7 @@
 // the pane's timer at each post; progress is posted only when the whole
 // percentage changes. The starter sets the fields before start() and leaves
 // them, the shared arrays included, unchanged until the worker has ended.
+// Loaded rows that the worker alone holds are emptied as they are imported.
 class ThreadImportGeneral : public ThreadTVX
 {
     Q_OBJECT
@@ -58,5 +59,8 @@ private:
 
     void post(const QString &status, qint32 maximum, qint32 value);
     QList<Column> mappedColumns() const;
-    static void apply(const QList<Column> &columns, const GenericImportRecord &row, QMContactEntry &record);
+    // Cells: a row's const field list (copied from) or one the worker may
+    // take its cells from.
+    template<typename Cells>
+    static void apply(const QList<Column> &columns, Cells &cells, QMContactEntry &record);
 };

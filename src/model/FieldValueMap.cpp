@@ -32,7 +32,7 @@ const QString &FieldValueMap::valueAt(qsizetype index) const
     return index < m_values.size() ? m_values.at(index) : kEmpty;
 }
 
-void FieldValueMap::setValueAt(qsizetype index, const QString &value)
+void FieldValueMap::setValueAt(qsizetype index, QString value)
 {
     if (index >= m_values.size()) {
         if (value.isEmpty())
@@ -43,7 +43,7 @@ void FieldValueMap::setValueAt(qsizetype index, const QString &value)
             m_values.reserve(std::max(index + 1, m_names.size()));
         m_values.resize(index + 1);
     }
-    m_values[index] = value;
+    m_values[index] = std::move(value);
 }
 
 void FieldValueMap::insert(const QString &name, const QString &value)

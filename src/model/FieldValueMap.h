@@ -93,7 +93,7 @@ public:
 
     // Sets the value of the name at index, which must be below size():
     // what insert does without looking the name up.
-    void setValueAt(qsizetype index, const QString &value);
+    void setValueAt(qsizetype index, QString value);
 
 private:
 

@@ -51,9 +51,9 @@ qint32 QMAddressList::ReturnNewRecordUID() const
     return RecordIds::next(Records);
 }
 
-void QMAddressList::appendNewRecords(const QList<QMContactEntryRef> &records)
+void QMAddressList::appendNewRecords(QList<QMContactEntryRef> records)
 {
-    RecordIds::appendWithNewIds(Records, records);
+    RecordIds::appendWithNewIds(Records, std::move(records));
 }
 
 FieldNameIndex QMAddressList::fieldNameIndex() const
@@ -151,7 +151,7 @@ void QMAddressList::Load(const XMLData &list)
             places.values(index, texts.items(element, "ExtraFieldValues", valueName, 6, valueCount));
         loaded.append(std::move(record));
     }
-    appendNewRecords(loaded);
+    appendNewRecords(std::move(loaded));
 }
 
 void QMAddressList::Save(pugi::xml_node parent) const

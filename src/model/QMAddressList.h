@@ -48,7 +48,7 @@ public:
     qint32 ReturnNewRecordUID() const;
     // Appends the records with the ids ReturnNewRecordUID would give them one
     // after the other, in one pass (imports of many thousands of records).
-    void appendNewRecords(const QList<QMContactEntryRef> &records);
+    void appendNewRecords(QList<QMContactEntryRef> records);
 
     // Reads a stored "List" element: replaces Name and ExtraFieldNames and
     // appends the records with fresh ids. Never fails: what is missing reads

@@ -33,9 +33,9 @@ qint32 QMVariableList::ReturnRecordPosFromUID(qint32 uid) const
     return RecordIds::positionOf(Records, uid);
 }
 
-void QMVariableList::appendNewRecords(const QList<QMVariableRef> &values)
+void QMVariableList::appendNewRecords(QList<QMVariableRef> values)
 {
-    RecordIds::appendWithNewIds(Records, values);
+    RecordIds::appendWithNewIds(Records, std::move(values));
 }
 
 void QMVariableList::Load(const XMLData &list)
@@ -49,7 +49,7 @@ void QMVariableList::Load(const XMLData &list)
         value->Value = text;
         values.append(std::move(value));
     }
-    appendNewRecords(values);
+    appendNewRecords(std::move(values));
 }
 
 void QMVariableList::Save(pugi::xml_node node) const

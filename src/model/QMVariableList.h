@@ -38,7 +38,7 @@ public:
     qint32 ReturnRecordPosFromUID(qint32 uid) const;
     // Appends the values with the ids ReturnNewRecordUID would give them one
     // after the other, in one pass.
-    void appendNewRecords(const QList<QMVariableRef> &values);
+    void appendNewRecords(QList<QMVariableRef> values);
 
     // Reads a stored "List" element: replaces Name and appends the values
     // with fresh ids. Never fails: what is missing reads as empty. Call it on

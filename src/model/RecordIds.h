@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <utility>
 
 // The identifier rules shared by the records of address lists and the values
 // of variable lists (valid while a document is open, dealt afresh on every
@@ -38,14 +39,25 @@ qint32 positionOf(const QList<Ref> &records, qint32 uid)
 
 // Appends the records, giving each the identifier next() would give it were
 // they appended one by one, in a single pass: an import of many thousands of
-// records must not rescan the list for every record.
+// records must not rescan the list for every record. Records held by no one
+// else are moved rather than copied, and an empty list simply takes them
+// over.
 template<typename Ref>
-void appendWithNewIds(QList<Ref> &records, const QList<Ref> &added)
+void appendWithNewIds(QList<Ref> &records, QList<Ref> added)
 {
     qint32 id = next(records);
-    for (const Ref &record : added) {
+    for (const Ref &record : std::as_const(added))
         record->UniqueID = id++;
-        records.append(record);
+    if (records.isEmpty()) {
+        records = std::move(added);
+        return;
+    }
+    records.reserve(records.size() + added.size());
+    if (added.isDetached()) {
+        for (Ref &record : added)
+            records.append(std::move(record));
+    } else {
+        records.append(added);
     }
 }
 

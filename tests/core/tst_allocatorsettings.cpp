@@ -47,10 +47,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("userValue"); // "(none)": not set
         QTest::addColumn<QByteArray>("startedWith");
         QTest::newRow("none") << QStringLiteral("(none)")
-                              << QByteArray("glibc.malloc.arena_max=1:glibc.malloc.hugetlb=1");
+                              << QByteArray("glibc.malloc.arena_max=1:glibc.malloc.hugetlb=1:glibc.malloc.top_pad=33554432");
         QTest::newRow("the user's, after ours")
             << QStringLiteral("glibc.malloc.arena_max=4")
-            << QByteArray("glibc.malloc.arena_max=1:glibc.malloc.hugetlb=1:glibc.malloc.arena_max=4");
+            << QByteArray("glibc.malloc.arena_max=1:glibc.malloc.hugetlb=1:glibc.malloc.top_pad=33554432:"
+                         "glibc.malloc.arena_max=4");
     }
     void restartsWithTheSettings()
     {

@@ -45,6 +45,23 @@ private Q_SLOTS:
                 != pool.text(longText.constData(), longText.size()).constData());
     }
 
+    // Texts of one length that differ in a single byte, wherever it lies,
+    // are different texts, pooled apart.
+    void oneByteApartIsAnotherText()
+    {
+        TextPool pool;
+        for (qsizetype length = 1; length <= TextPool::kMaxPooledBytes; ++length) {
+            const QByteArray base(length, 'k');
+            QCOMPARE(pool.text(base.constData(), length), QString::fromLatin1(base));
+            for (qsizetype at = 0; at < length; ++at) {
+                QByteArray changed = base;
+                changed[at] = 'q';
+                QCOMPARE(pool.text(changed.constData(), length), QString::fromLatin1(changed));
+            }
+            QCOMPARE(pool.text(base.constData(), length), QString::fromLatin1(base));
+        }
+    }
+
     // Past its bound the pool stops taking texts but keeps answering every
     // text right, pooled or not.
     void staysBoundedAndRight()

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void records();
     void recordSetInterface();
     void otherDelimitersWithoutQuoting();
+    void fieldsOfEveryLengthAndOffset_data();
+    void fieldsOfEveryLengthAndOffset();
     void sameRecordsAsPython_data();
     void sameRecordsAsPython();
 };
@@ -146,6 +148,57 @@ void TestCSVRecordSet::otherDelimitersWithoutQuoting()
     QCOMPARE(fields, row({"c\n", ""}));
     QVERIFY(tokenizer.atEnd());
     QVERIFY(!tokenizer.next(fields));
+}
+
+void TestCSVRecordSet::fieldsOfEveryLengthAndOffset_data()
+{
+    QTest::addColumn<QByteArray>("fieldDelimiter");
+    QTest::addColumn<QByteArray>("recordDelimiter"); // empty: any line end, written as LF
+    QTest::newRow("comma, line ends") << QByteArray(",") << QByteArray();
+    QTest::newRow("tab, LF") << QByteArray("\t") << QByteArray("\n");
+    QTest::newRow("two-byte field delimiter") << QByteArray("::") << QByteArray();
+    QTest::newRow("two-byte record delimiter") << QByteArray(";") << QByteArray("||");
+}
+
+void TestCSVRecordSet::fieldsOfEveryLengthAndOffset()
+{
+    // Fields are looked for many bytes at a time: every length from empty
+    // to past two blocks, at every offset, must still end exactly at its
+    // delimiter, the last record at the end of the text included.
+    QFETCH(QByteArray, fieldDelimiter);
+    QFETCH(QByteArray, recordDelimiter);
+    const QByteArray recordEnd = recordDelimiter.isEmpty() ? QByteArray("\n") : recordDelimiter;
+    Records expected;
+    QByteArray text;
+    for (int length = 0; length <= 40; ++length) {
+        QStringList fields;
+        for (int field = 0; field < 3; ++field) {
+            QByteArray value;
+            for (int i = 0; i < length + field; ++i)
+                value.append(char('a' + (i + length) % 26));
+            // The first byte of a two-byte delimiter alone is data.
+            if (length % 7 == 3)
+                value.prepend(fieldDelimiter.size() > 1 ? fieldDelimiter.left(1) : recordEnd.left(1) == "|" ? "|" : ":");
+            if (!text.isEmpty() && field == 0)
+                text.append(recordEnd);
+            if (field > 0)
+                text.append(fieldDelimiter);
+            text.append(value);
+            fields.append(QString::fromLatin1(value));
+        }
+        expected.append(fields);
+    }
+    DelimitedFormat format;
+    format.fieldDelimiter = fieldDelimiter;
+    format.recordDelimiter = recordDelimiter;
+    format.quoting = false;
+    DelimitedTokenizer tokenizer(text, format);
+    Records records;
+    QStringList fields;
+    while (tokenizer.next(fields))
+        records.append(fields);
+    QVERIFY(!tokenizer.hasError());
+    QCOMPARE(records, expected);
 }
 
 void TestCSVRecordSet::sameRecordsAsPython_data()

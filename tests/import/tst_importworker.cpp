@@ -96,6 +96,7 @@ private Q_SLOTS:
     void stopKeepsTheRowsBuilt();
     void contactFields();
     void variablesTakeTheLastColumn();
+    void rowsKeptElsewhereStayAsTheyWere();
     void newIdsFollowTheLargest_data();
     void newIdsFollowTheLargest();
     void failedWorkerAppendsNothing();
@@ -227,6 +228,24 @@ void TestImportWorker::variablesTakeTheLastColumn()
     }
     QCOMPARE(values, (QStringList{QStringLiteral("c"), QStringLiteral("d"), QString()}));
     QCOMPARE(ids, (QList<qint32>{1, 2, 3}));
+}
+
+void TestImportWorker::rowsKeptElsewhereStayAsTheyWere()
+{
+    // The worker lets go of rows it alone holds as it imports them; rows
+    // the caller keeps too are read, never emptied.
+    const GenericImportRecords kept =
+        rows({{QStringLiteral("Ann"), QStringLiteral("a@b.cd")}, {QStringLiteral("Bo"), QStringLiteral("b@c.de")}});
+    const QMAddressListRef list = addressList();
+    ImportRun run;
+    run.start({-1, destinations({{0, Dest::kFirstName}, {1, Dest::kEMailAddress}}), kept, list, {}});
+    QCOMPARE(runToEnd(run, nullptr), ImportRun::Tick::Merged);
+    QCOMPARE(list->Records.size(), 2);
+    QCOMPARE(list->Records.at(1)->FirstName, QStringLiteral("Bo"));
+    QCOMPARE(list->Records.at(1)->EMailAddress, QStringLiteral("b@c.de"));
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(kept.at(0).xFields, (QStringList{QStringLiteral("Ann"), QStringLiteral("a@b.cd")}));
+    QCOMPARE(kept.at(1).xFields, (QStringList{QStringLiteral("Bo"), QStringLiteral("b@c.de")}));
 }
 
 void TestImportWorker::newIdsFollowTheLargest_data()

@@ -423,7 +423,6 @@ void ccImportPane::btnImport_Action()
     ImportRun::Job job;
     job.startRecord = m_single->Value() ? iCurrentRecord : -1;
     job.destinations = xFieldAssignedDestinations;
-    job.records = xLoadedRecords;
     if (window->AddressListMode)
         job.addressList = window->wParent->xCurrentAddressListRef;
     else
@@ -432,6 +431,10 @@ void ccImportPane::btnImport_Action()
     // without one there is nothing to import into.
     if (!job.addressList && !job.variableList)
         return;
+    // The window closes once the import ends, however it ends, and the
+    // browser is hidden meanwhile: the rows go to the worker, which lets
+    // each go once imported rather than holding the whole file to the end.
+    job.records = std::exchange(xLoadedRecords, {});
 
     window->lstNavigation()->setEnabled(false);
     window->ThreadBusy = true;

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The heap warmer: what the heap grows by becomes resident without the
+// program touching it, and what the program wrote stays as written.
+#include "core/HeapWarmer.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QtTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// Blocks the allocator takes from its heap rather than mapping apart.
+constexpr std::size_t kBlock = 48 * 1024;
+
+std::size_t pageSize()
+{
+    return std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Whether the page holding the middle of the block is resident. The
+// allocator writes only at a block's edges, so this page is one the program
+// has not touched.
+bool middleResident(const char *block)
+{
+    const auto middle = reinterpret_cast<std::uintptr_t>(block + kBlock / 2) & ~(pageSize() - 1);
+    unsigned char resident = 0;
+    if (mincore(reinterpret_cast<void *>(middle), pageSize(), &resident) != 0)
+        return false;
+    return resident & 1;
+}
+
+} // namespace
+
+class TestHeapWarmer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void faultsInWhatTheHeapGrowsBy()
+    {
+        HeapWarmer warmer;
+        if (!warmer.active())
+            QSKIP("No helper on this machine (one core, or no way to fault in ahead).");
+        // Enough blocks to make the heap grow well past what it had.
+        std::vector<char *> blocks;
+        for (int i = 0; i < 400; ++i)
+            blocks.push_back(static_cast<char *>(std::malloc(kBlock)));
+        // The program writes only the first bytes of each block.
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            std::memset(blocks[i], int('a' + i % 26), 64);
+
+        QDeadlineTimer deadline(10'000);
+        bool allResident = false;
+        while (!allResident && !deadline.hasExpired()) {
+            allResident = true;
+            for (std::size_t i = blocks.size() / 2; i < blocks.size(); ++i)
+                allResident = allResident && middleResident(blocks[i]);
+            if (!allResident)
+                QThread::msleep(5);
+        }
+        QVERIFY(allResident);
+
+        // Faulting in changed nothing the program wrote.
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            QCOMPARE(blocks[i][0], char('a' + i % 26));
+            QCOMPARE(blocks[i][63], char('a' + i % 26));
+        }
+        for (char *block : blocks)
+            std::free(block);
+    }
+
+    void stopsWithItsOwner()
+    {
+        // Made and dropped over and over while the heap grows and shrinks:
+        // every helper ends with its owner, and nothing is disturbed.
+        for (int round = 0; round < 20; ++round) {
+            HeapWarmer warmer;
+            std::vector<std::vector<int>> values;
+            for (int i = 0; i < 50; ++i)
+                values.emplace_back(8 * 1024, round * 100 + i);
+            for (int i = 0; i < 50; ++i) {
+                QCOMPARE(values[std::size_t(i)].front(), round * 100 + i);
+                QCOMPARE(values[std::size_t(i)].back(), round * 100 + i);
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHeapWarmer)
+#include "tst_heapwarmer.moc"
