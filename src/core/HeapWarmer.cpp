@@ -49,18 +49,30 @@ void HeapWarmer::run()
     // Where the heap ended when last looked at: what lies below has been
     // faulted in, or was there before.
     char *warmed = heapEnd();
+    // Faulted in backwards, a huge page at a time: the thread that grew the
+    // heap fills it from the front, so the two meet somewhere in between and
+    // share the work whichever of them is the faster.
+    constexpr std::size_t kStep = 2 * 1024 * 1024;
     while (!m_stop.load(std::memory_order_relaxed)) {
         char *end = heapEnd();
         if (end > warmed) {
             // From the page the old end fell in, which the heap may have
             // only partly used.
             char *from = reinterpret_cast<char *>(reinterpret_cast<std::uintptr_t>(warmed) & ~(pageSize - 1));
-            // A system without the request: nothing to do here, and the
-            // program is merely slower. Any other failure (the heap shrank
-            // meanwhile, the system ran short) leaves the pages to be
-            // faulted in when they are first used, as without a helper.
-            if (madvise(from, std::size_t(end - from), MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
-                return;
+            for (char *stop = end; stop > from && !m_stop.load(std::memory_order_relaxed);) {
+                char *start = std::size_t(stop - from) > kStep ? stop - kStep : from;
+                // A system without the request: nothing to do here, and the
+                // program is merely slower. Any other failure (the heap
+                // shrank meanwhile, the system ran short) leaves the pages
+                // to be faulted in when they are first used, as without a
+                // helper.
+                if (madvise(start, std::size_t(stop - start), MADV_POPULATE_WRITE) != 0) {
+                    if (errno == EINVAL)
+                        return;
+                    break;
+                }
+                stop = start;
+            }
         }
         // The heap also shrinks when memory at its end is freed.
         warmed = end;
