@@ -2,6 +2,7 @@
 #include "files/TextFiles.h"
 
 #include "core/FWErrors.h"
+#include "core/HeapWarmer.h"
 #include "core/UniversalExtension.h"
 #include "files/PosixFiles.h"
 #include "files/TempFiles.h"
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -235,9 +237,20 @@ TextEncoding ReadEncodingBitsTVX(QIODevice &stream)
 TaggedText ReadRemainderTVX(QIODevice &stream, const TextEncoding &encoding)
 {
     const qint64 remaining = qMax<qint64>(0, stream.size() - stream.pos());
-    const QByteArray bytes = stream.read(remaining);
-    if (bytes.size() != remaining)
-        throw IOException(stream.errorString(), EIO);
+    QByteArray bytes(remaining, Qt::Uninitialized);
+    // A large file's fresh buffer is faulted in from its end on a second
+    // core while it is read into from the front.
+    constexpr qint64 kWarmFrom = 8 * 1024 * 1024;
+    std::optional<HeapWarmer> warmer;
+    if (remaining >= kWarmFrom)
+        warmer.emplace(bytes.data(), std::size_t(remaining));
+    qint64 done = 0;
+    while (done < remaining) {
+        const qint64 got = stream.read(bytes.data() + done, remaining - done);
+        if (got <= 0)
+            throw IOException(stream.errorString(), EIO);
+        done += got;
+    }
     return {bytes, encoding};
 }
 

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -74,6 +75,39 @@ private Q_SLOTS:
         }
         for (char *block : blocks)
             std::free(block);
+    }
+
+    void faultsInAGivenBuffer()
+    {
+        // A buffer mapped apart from the heap (a file's size), untouched:
+        // every page of it becomes resident, and what the owner writes
+        // meanwhile at its start stays.
+        const std::size_t size = 16 * 1024 * 1024;
+        char *buffer = static_cast<char *>(
+            mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        QVERIFY(buffer != MAP_FAILED);
+        {
+            HeapWarmer warmer(buffer, size);
+            if (!warmer.active()) {
+                munmap(buffer, size);
+                QSKIP("No helper on this machine (one core, or no way to fault in ahead).");
+            }
+            std::memset(buffer, 'x', 4096);
+            QDeadlineTimer deadline(10'000);
+            std::vector<unsigned char> resident(size / pageSize());
+            bool all = false;
+            while (!all && !deadline.hasExpired()) {
+                QCOMPARE(mincore(buffer, size, resident.data()), 0);
+                all = std::all_of(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; });
+                if (!all)
+                    QThread::msleep(5);
+            }
+            QVERIFY(all);
+        }
+        QCOMPARE(buffer[0], 'x');
+        QCOMPARE(buffer[4095], 'x');
+        QCOMPARE(buffer[size - 1], '\0');
+        munmap(buffer, size);
     }
 
     void stopsWithItsOwner()

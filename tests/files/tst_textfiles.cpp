@@ -100,6 +100,11 @@ private Q_SLOTS:
         QTest::newRow("UTF-16LE mark and one zero") << hex("FFFE00") << "UTF-16LE" << 2;
         QTest::newRow("UTF-16BE") << hex("FEFF0041") << "UTF-16BE" << 2;
         QTest::newRow("UTF-8") << hex("EFBBBF41") << "UTF-8" << 3;
+        // Large enough to be read while its buffer is faulted in ahead.
+        QByteArray large = hex("EFBBBF");
+        for (int i = 0; large.size() < 9 * 1024 * 1024 + 7; ++i)
+            large.append(char('0' + i % 75));
+        QTest::newRow("UTF-8, large") << large << "UTF-8" << 3;
         QTest::newRow("no mark, first byte zero") << hex("00410042") << "UTF-16BE" << 0;
         QTest::newRow("no mark, second byte zero") << hex("41004200") << "UTF-16LE" << 0;
         QTest::newRow("UTF-32BE without mark") << hex("00000041") << "UTF-16BE" << 0;
