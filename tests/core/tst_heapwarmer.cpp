@@ -15,6 +15,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23
+#endif
+
 namespace {
 
 // Blocks the allocator takes from its heap rather than mapping apart.
@@ -37,6 +41,18 @@ bool middleResident(const char *block)
     return resident & 1;
 }
 
+// Whether this system can fault pages in without touching them; where it
+// cannot, the warmer's helper gives up at once and there is nothing to see.
+bool canFaultInAhead()
+{
+    void *page = mmap(nullptr, pageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        return false;
+    const bool can = madvise(page, pageSize(), MADV_POPULATE_WRITE) == 0;
+    munmap(page, pageSize());
+    return can;
+}
+
 } // namespace
 
 class TestHeapWarmer : public QObject
@@ -47,7 +63,7 @@ private Q_SLOTS:
     void faultsInWhatTheHeapGrowsBy()
     {
         HeapWarmer warmer;
-        if (!warmer.active())
+        if (!warmer.active() || !canFaultInAhead())
             QSKIP("No helper on this machine (one core, or no way to fault in ahead).");
         // Enough blocks to make the heap grow well past what it had.
         std::vector<char *> blocks;
@@ -88,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(buffer != MAP_FAILED);
         {
             HeapWarmer warmer(buffer, size);
-            if (!warmer.active()) {
+            if (!warmer.active() || !canFaultInAhead()) {
                 munmap(buffer, size);
                 QSKIP("No helper on this machine (one core, or no way to fault in ahead).");
             }
