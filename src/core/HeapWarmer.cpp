@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <system_error>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -95,8 +96,12 @@ void HeapWarmer::start()
     if (!kCanWarm)
         return;
     const int count = helperCount();
-    for (int i = 0; i < count; ++i)
-        m_helpers.emplace_back([this] { help(); });
+    try {
+        for (int i = 0; i < count; ++i)
+            m_helpers.emplace_back([this] { help(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the work goes on without help, only slower.
+    }
 }
 
 std::optional<HeapWarmer::Stretch> HeapWarmer::claim()
