@@ -54,33 +54,32 @@ wndMessage::DocumentReader wndMessage::setDocumentReader(DocumentReader reader)
 
 void wndMessage::ConfigureControls(const FolderItem &file)
 {
-    const bool previous = assigning_values;
-    assigning_values = true;
-    if (!initial_setup)
-        InitialPrepareWindow();
-
-    // A file that cannot be read leaves a new document without a file.
-    std::optional<MessageDocument> read;
     qsizetype brokenAttachments = 0;
-    if (file && file.exists()) {
-        if (documentReader()) {
-            read = documentReader()(file);
-        } else if (MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file); opened.fromFile) {
-            read = std::move(opened.document);
-            brokenAttachments = opened.brokenAttachments;
-        }
-    }
-    const MessageDocument document = read ? *read : MessageDocument::newDocument();
-    if (read)
-        setWindowTitle(file.displayName());
-    SetWindowFileTVX(read ? file : FolderItem());
-    fillControls(document);
+    whileAssigningValues([&] {
+        if (!initial_setup)
+            InitialPrepareWindow();
 
-    UpdateVisualStlyeButtons();
-    ResetUndo();
-    ContentsChanged = false;
-    placeWindow();
-    assigning_values = previous;
+        // A file that cannot be read leaves a new document without a file.
+        std::optional<MessageDocument> read;
+        if (file && file.exists()) {
+            if (documentReader()) {
+                read = documentReader()(file);
+            } else if (MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file); opened.fromFile) {
+                read = std::move(opened.document);
+                brokenAttachments = opened.brokenAttachments;
+            }
+        }
+        const MessageDocument document = read ? *read : MessageDocument::newDocument();
+        if (read)
+            setWindowTitle(file.displayName());
+        SetWindowFileTVX(read ? file : FolderItem());
+        fillControls(document);
+
+        UpdateVisualStlyeButtons();
+        ResetUndo();
+        ContentsChanged = false;
+        placeWindow();
+    });
     // Told once the window is on screen, over it.
     m_brokenAttachments = brokenAttachments;
 }
@@ -162,19 +161,18 @@ void wndMessage::fillControls(const MessageDocument &document)
 
 void wndMessage::InitialPrepareWindow()
 {
-    const bool previous = assigning_values;
-    assigning_values = true;
-    initial_setup = true;
-    for (PopupMenuTVX *encryption : {popPOP3Encryption(), popSMTPEncryption()}) {
-        for (const auto &row : MessageDocumentTexts::kEncryptionRows)
-            encryption->AddRowWithTagTVX(QString::fromUtf16(row.text), row.tag, nullptr, false);
-    }
-    for (const auto &row : MessageDocumentTexts::kMessageTypeRows)
-        popType()->AddRowWithTagTVX(QString::fromUtf16(row.text), QString::fromUtf16(row.tag), nullptr, false);
-    for (const auto &row : MessageDocumentTexts::kPriorityRows)
-        popPriority()->AddRowWithTagTVX(QString::fromUtf16(row.text), QString::fromUtf16(row.tag), nullptr, false);
-    ReloadServersLists();
-    assigning_values = previous;
+    whileAssigningValues([&] {
+        initial_setup = true;
+        for (PopupMenuTVX *encryption : {popPOP3Encryption(), popSMTPEncryption()}) {
+            for (const auto &row : MessageDocumentTexts::kEncryptionRows)
+                encryption->AddRowWithTagTVX(QString::fromUtf16(row.text), row.tag, nullptr, false);
+        }
+        for (const auto &row : MessageDocumentTexts::kMessageTypeRows)
+            popType()->AddRowWithTagTVX(QString::fromUtf16(row.text), QString::fromUtf16(row.tag), nullptr, false);
+        for (const auto &row : MessageDocumentTexts::kPriorityRows)
+            popPriority()->AddRowWithTagTVX(QString::fromUtf16(row.text), QString::fromUtf16(row.tag), nullptr, false);
+        ReloadServersLists();
+    });
 }
 
 void wndMessage::placeWindow()

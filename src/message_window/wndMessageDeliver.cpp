@@ -91,24 +91,23 @@ void wndMessage::chkSupportUTF8_Action(fw::CheckBox *)
 
 void wndMessage::ReloadServersLists()
 {
-    const bool previous = assigning_values;
-    assigning_values = true;
-    ComboBoxUndo *pop3 = cmbPOP3Server();
-    ComboBoxUndo *smtp = cmbSMTPServer();
-    // What the boxes show, typed or chosen, survives the refill.
-    const QString pop3Text = pop3->Text();
-    const QString smtpText = smtp->Text();
-    pop3->clear();
-    smtp->clear();
-    if (CorePreferences::GetPrefsBoolValue(QStringLiteral("IncludeSystemPOP3Servers")))
-        addAccounts(pop3, Engine::ServerDataPOP3);
-    if (CorePreferences::GetPrefsBoolValue(QStringLiteral("IncludeSystemSMTPServers")))
-        addAccounts(smtp, Engine::ServerDataSMTP);
-    addAccounts(pop3, LocalPreferences::xUserSpecifiedPOP3Servers);
-    addAccounts(smtp, LocalPreferences::xUserSpecifiedSMTPServers);
-    pop3->setText(pop3Text);
-    smtp->setText(smtpText);
-    assigning_values = previous;
+    whileAssigningValues([&] {
+        ComboBoxUndo *pop3 = cmbPOP3Server();
+        ComboBoxUndo *smtp = cmbSMTPServer();
+        // What the boxes show, typed or chosen, survives the refill.
+        const QString pop3Text = pop3->Text();
+        const QString smtpText = smtp->Text();
+        pop3->clear();
+        smtp->clear();
+        if (CorePreferences::GetPrefsBoolValue(QStringLiteral("IncludeSystemPOP3Servers")))
+            addAccounts(pop3, Engine::ServerDataPOP3);
+        if (CorePreferences::GetPrefsBoolValue(QStringLiteral("IncludeSystemSMTPServers")))
+            addAccounts(smtp, Engine::ServerDataSMTP);
+        addAccounts(pop3, LocalPreferences::xUserSpecifiedPOP3Servers);
+        addAccounts(smtp, LocalPreferences::xUserSpecifiedSMTPServers);
+        pop3->setText(pop3Text);
+        smtp->setText(smtpText);
+    });
 }
 
 void wndMessage::chooseServer(ComboBoxUndo *box, TextFieldUndo *port, TextFieldUndo *username, TextFieldUndo *password,
