@@ -108,3 +108,12 @@ QString TextPool::text(const char *bytes, qsizetype length)
         }
     }
 }
+
+QString ColumnTextPools::text(qsizetype column, const char *bytes, qsizetype length)
+{
+    if (column >= kColumns)
+        return m_decode(bytes, length);
+    while (qsizetype(m_pools.size()) <= column)
+        m_pools.emplace_back(m_decode);
+    return m_pools[size_t(column)].text(bytes, length);
+}

@@ -70,6 +70,24 @@ private:
     qint64 m_hits = 0;
 };
 
+// A pool for each of the first kColumns columns of a table of texts; later
+// columns are decoded without pooling, so a table of thousands of columns
+// keeps small.
+class ColumnTextPools
+{
+public:
+    static constexpr qsizetype kColumns = 64;
+
+    explicit ColumnTextPools(TextPool::Decoder decode = &TextPool::utf8) : m_decode(decode) {}
+
+    // The decoded text of the bytes of a value in column (from 0).
+    QString text(qsizetype column, const char *bytes, qsizetype length);
+
+private:
+    TextPool::Decoder m_decode;
+    std::vector<TextPool> m_pools;
+};
+
 inline quint64 TextPool::Key::hash() const
 {
     quint64 hash = quint64(length) * 0x9E3779B97F4A7C15ULL;

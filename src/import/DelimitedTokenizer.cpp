@@ -123,15 +123,6 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
     }
 }
 
-QString DelimitedTokenizer::fieldText(qsizetype column, const char *bytes, qsizetype length)
-{
-    if (column >= kPooledColumns)
-        return TextPool::utf8(bytes, length);
-    if (size_t(column) >= m_pools.size())
-        m_pools.resize(size_t(column) + 1);
-    return m_pools[size_t(column)].text(bytes, length);
-}
-
 qsizetype DelimitedTokenizer::scanToEnd(qsizetype pos) const
 {
     const char *d = m_text.constData();
@@ -186,7 +177,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                 return fail(start, errorWhat);
         }
         if (end > start) {
-            fields.append(fieldText(fields.size(), m_unescaped.constData(), m_unescaped.size()));
+            fields.append(m_texts.text(fields.size(), m_unescaped.constData(), m_unescaped.size()));
         } else {
             end = start;
             for (;;) {
@@ -197,7 +188,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                     break;
                 ++end;
             }
-            fields.append(fieldText(fields.size(), d + start, end - start));
+            fields.append(m_texts.text(fields.size(), d + start, end - start));
         }
         if (end >= n) {
             m_pos = n;

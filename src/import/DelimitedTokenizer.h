@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <array>
-#include <vector>
 
 // Splits delimited text, held as UTF-8 bytes, into records of fields, one
 // record at a time, in time linear in the text. Fields come back exactly as
@@ -92,12 +91,8 @@ private:
     qsizetype m_pos = 0;
     QString m_error;
     QByteArray m_unescaped;
-    // The text of the field in column (from 0).
-    QString fieldText(qsizetype column, const char *bytes, qsizetype length);
-
     // Files repeat short values (statuses, cities, first names) endlessly;
     // the rows share one string per repeat. A pool per column, so a column
     // of unique values neither crowds out nor slows down the others.
-    static constexpr qsizetype kPooledColumns = 64;
-    std::vector<TextPool> m_pools;
+    ColumnTextPools m_texts;
 };

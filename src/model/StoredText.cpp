@@ -10,10 +10,6 @@ namespace StoredText {
 
 namespace {
 
-// A list of thousands of fields shares only its first columns, so the
-// tables stay small beside the records.
-constexpr qsizetype kColumns = 64;
-
 // The pool's decoder. A stored value read from the document always ends
 // with a nul right after its length.
 QString decodedValue(const char *value, qsizetype)
@@ -43,13 +39,14 @@ QStringList items(pugi::xml_node parent, const char *listName, const QByteArray 
     return texts;
 }
 
+SharedTexts::SharedTexts()
+    : m_columns(&decodedValue)
+{
+}
+
 QString SharedTexts::decoded(const char *value, qsizetype column)
 {
-    if (column >= kColumns)
-        return UniversalExtension::DecodingFromURLTVX(value);
-    while (qsizetype(m_columns.size()) <= column)
-        m_columns.emplace_back(&decodedValue);
-    return m_columns[size_t(column)].text(value, qsizetype(std::strlen(value)));
+    return m_columns.text(column, value, qsizetype(std::strlen(value)));
 }
 
 QString SharedTexts::child(pugi::xml_node parent, const char *name, qsizetype column)

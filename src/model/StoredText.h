@@ -10,8 +10,6 @@
 
 #include <pugixml.hpp>
 
-#include <vector>
-
 // Readers of the URL-encoded texts of a record element, straight on the
 // parsed nodes. They answer what XMLData::GetURLDecodedString and
 // XMLData::GetArray answer with the decoder that makes text UTF-8, for a child
@@ -37,6 +35,7 @@ QStringList items(pugi::xml_node parent, const char *listName, const QByteArray 
 class SharedTexts
 {
 public:
+    SharedTexts();
     // child() of the column's text.
     QString child(pugi::xml_node parent, const char *name, qsizetype column);
     // items() of at most limit items, the first of them in firstColumn, the
@@ -48,7 +47,7 @@ public:
 private:
     QString decoded(const char *value, qsizetype column);
 
-    std::vector<TextPool> m_columns;
+    ColumnTextPools m_columns;
 };
 
 } // namespace StoredText
