@@ -124,25 +124,27 @@ std::optional<Outcome> refusal(const ChosenRecords<Ref> &records, const Settings
     return outcome;
 }
 
+// The piece of text an export writes at a time.
+constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
+
 // Appends one line: the values joined by the field delimiter, with the
 // record delimiter in front of every line but the first; all in UTF-8,
-// written straight into a buffer. Without a sink the buffer grows by
-// doubling and ends holding the whole text. With one, the buffer is handed
-// to the sink whenever the next value might not fit, and filled again: a
-// fresh page costs more than the bytes written to it, so an export of a
-// million records keeps to the pages of one buffer.
+// written straight into a buffer that is handed to the sink whenever the
+// next value might not fit, and filled again: a fresh page costs more than
+// the bytes written to it, so an export of a million records keeps to the
+// pages of one buffer.
 class Lines
 {
 public:
     using Sink = std::function<bool(const char *data, qsizetype size)>;
 
-    Lines(const Settings &settings, qsizetype capacity, Sink sink = {})
+    Lines(const Settings &settings, Sink sink)
         : m_field(TextExportFormat::delimiter(settings.fieldDelimiterItem, settings.fieldDelimiterCustom).toUtf8())
         , m_record(TextExportFormat::delimiter(settings.recordDelimiterItem, settings.recordDelimiterCustom).toUtf8())
         , m_csv(settings.csvMode())
         , m_sink(std::move(sink))
     {
-        m_text.resize(std::max(capacity, qsizetype(64)));
+        m_text.resize(kChunkBytes);
         m_at = m_text.data();
         m_end = m_at + m_text.size();
     }
@@ -171,12 +173,6 @@ public:
         return !m_failed;
     }
     bool failed() const { return m_failed; }
-    QByteArray take()
-    {
-        m_text.resize(m_at - m_text.constData());
-        m_at = m_end = nullptr;
-        return std::exchange(m_text, {});
-    }
 
 private:
     char *room(qsizetype bytes)
@@ -187,8 +183,7 @@ private:
     }
     void makeRoom(qsizetype bytes)
     {
-        if (m_sink)
-            flush();
+        flush();
         const qsizetype used = m_at - m_text.constData();
         if (m_text.size() - used < bytes) {
             m_text.resize(std::max(m_text.size() * 2, used + bytes));
@@ -218,9 +213,6 @@ private:
     qsizetype m_lines = 0;
     qsizetype m_values = 0;
 };
-
-// The piece of text an export writes at a time.
-constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
 void writeLines(Lines &lines, const Settings &settings, const QMAddressList &list,
                 const ChosenRecords<QMContactEntryRef> &records)
@@ -295,10 +287,13 @@ Outcome buildText(const Settings &settings, const List &list, const std::optiona
     const ChosenRecords records(list.Records, selectedIds);
     if (std::optional<Outcome> refused = refusal(records, settings))
         return *refused;
-    Lines lines(settings, records.size() * settings.fields.size() * 16);
-    writeLines(lines, settings, list, records);
     Outcome outcome;
-    outcome.utf8 = lines.take();
+    Lines lines(settings, [&outcome](const char *data, qsizetype size) {
+        outcome.utf8.append(data, size);
+        return true;
+    });
+    writeLines(lines, settings, list, records);
+    lines.flush();
     return outcome;
 }
 
@@ -312,7 +307,7 @@ Exported exportText(const FolderItem &target, const Settings &settings, const Li
     FolderItemExtension::SafeReplacement file(target, false);
     if (!file.isOpen())
         return {};
-    Lines lines(settings, kChunkBytes, [&file](const char *data, qsizetype size) { return file.write(data, size); });
+    Lines lines(settings, [&file](const char *data, qsizetype size) { return file.write(data, size); });
     writeLines(lines, settings, list, records);
     lines.flush();
     return {Outcome::Text, {}, file.commit()};
