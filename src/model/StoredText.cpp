@@ -24,21 +24,6 @@ bool isItem(const pugi::xml_node &node, const QByteArray &itemName)
 
 } // namespace
 
-QString child(pugi::xml_node parent, const char *name)
-{
-    return UniversalExtension::DecodingFromURLTVX(XmlValueText::firstContent(parent.child(name)));
-}
-
-QStringList items(pugi::xml_node parent, const char *listName, const QByteArray &itemName)
-{
-    QStringList texts;
-    for (const pugi::xml_node item : parent.child(listName).children()) {
-        if (isItem(item, itemName))
-            texts.append(UniversalExtension::DecodingFromURLTVX(XmlValueText::firstContent(item)));
-    }
-    return texts;
-}
-
 SharedTexts::SharedTexts()
     : m_columns(&decodedValue)
 {

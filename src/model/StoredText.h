@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <pugixml.hpp>
 
@@ -17,16 +16,8 @@
 // 100,000 records is read through a million such texts.
 namespace StoredText {
 
-// The text of the first child element called name; empty when there is none
-// or it has no content.
-QString child(pugi::xml_node parent, const char *name);
-// The texts of the items (element name compared without regard to letter
-// case) of the first child element called listName, in order; an item
-// without content gives the empty text.
-QStringList items(pugi::xml_node parent, const char *listName, const QByteArray &itemName);
-
-// The same readers for the records of one load, which hand equal short texts
-// of a column out as one shared string: a list repeats its statuses, first
+// The readers for the records of one load, which hand equal short texts of
+// a column out as one shared string: a list repeats its statuses, first
 // names, companies and custom values thousands of times, and each copy would
 // cost an allocation. Strings are implicitly shared, so a record whose text
 // changes later detaches its own copy and leaves the others as they are.
@@ -36,11 +27,15 @@ class SharedTexts
 {
 public:
     SharedTexts();
-    // child() of the column's text.
+    // The text of the first child element called name, as the column's;
+    // empty when there is none or it has no content.
     QString child(pugi::xml_node parent, const char *name, qsizetype column);
-    // items() of at most limit items, the first of them in firstColumn, the
-    // next in the column after it, and so on. Empty texts at the end are left
-    // out, so the list is made once at the size a record keeps.
+    // The texts of at most limit items (element name compared without regard
+    // to letter case) of the first child element called listName, in order,
+    // the first of them in firstColumn, the next in the column after it, and
+    // so on; an item without content gives the empty text. Empty texts at
+    // the end are left out, so the list is made once at the size a record
+    // keeps.
     QList<QString> items(pugi::xml_node parent, const char *listName, const QByteArray &itemName,
                          qsizetype firstColumn, qsizetype limit);
 

@@ -164,7 +164,6 @@ void performEdit(wndMessage *window, const QString &what)
     }
 }
 
-
 } // namespace
 
 class TestMessageWindow : public QObject

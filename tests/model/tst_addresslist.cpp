@@ -455,14 +455,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, element);
         const XMLData view = XMLData::CreateFromString(element, false);
-        QCOMPARE(StoredText::child(view.GetNode(QString()), "V"),
-                 view.GetURLDecodedString(QStringLiteral("V"), QString(), false));
         const QString list = QStringLiteral("<L>") + element + element + QStringLiteral("</L>");
         const XMLData listView = XMLData::CreateFromString(list, false);
-        QCOMPARE(StoredText::items(listView.GetNode(QString()), "R", QByteArrayLiteral("v")),
-                 listView.GetArray(QStringLiteral("R"), QStringLiteral("v"), true, false));
 
-        // The shared readers answer the same, the second time from their table.
+        // The second time from their table.
         StoredText::SharedTexts shared;
         for (int pass = 0; pass < 2; ++pass) {
             QCOMPARE(shared.child(view.GetNode(QString()), "V", 0),
