@@ -96,7 +96,9 @@ void wndMessage::fillControls(const MessageDocument &document)
     popPriority()->SetPopupSelectionTVX(document.Priority, true, QString(), true);
     popType()->SetPopupSelectionTVX(document.MessageType, true, QString(), true);
     txtMessageCodedHTML()->setText(document.MessageCodedHTML);
+    m_storedCodedHTML = StoredBodyText(document.MessageCodedHTML, txtMessageCodedHTML()->Text());
     txtMessagePlainText()->setText(document.MessagePlainText);
+    m_storedPlainText = StoredBodyText(document.MessagePlainText, txtMessagePlainText()->Text());
     txtMessageVisualHTML()->setBackColor(document.MessageVisualHTMLBackgroundColor);
     document.MessageVisualHTML.toTextDocument(*txtMessageVisualHTML()->document());
 

@@ -7,6 +7,7 @@
 #include "message_window/MessageChildWindows.h"
 #include "message_window/MessageListTables.h"
 #include "message_window/MessageWindowControls.h"
+#include "message_window/compose/StoredBodyText.h"
 #include "message_window/document/DeliverySnapshot.h"
 #include "message_window/document/MessageDocument.h"
 #include "model/QMAddressList.h"
@@ -108,8 +109,9 @@ public:
     // ---- saving and closing (wndMessageSave.cpp, wndMessageClose.cpp)
     // Writes the whole mailing to the file, in place of what it held, and
     // makes the window that file's window (title, file, Open Recent,
-    // unchanged). False, with the window as it was, when the write failed;
-    // the user has then been told.
+    // unchanged). A plain or coded body the user has not edited is written
+    // as the opened document held it. False, with the window as it was,
+    // when the write failed; the user has then been told.
     bool SaveMessageToDisk(const FolderItem &file);
     // How the question about unsaved changes is answered: the box, shown
     // window-modal over the window and held in wMsg, answers the button
@@ -591,6 +593,9 @@ private:
     bool m_beingPlaced = false;
     // Attachments of the opened document left out as their files are gone.
     qsizetype m_brokenAttachments = 0;
+    // The plain and coded bodies as the opened document holds them.
+    StoredBodyText m_storedPlainText;
+    StoredBodyText m_storedCodedHTML;
     // Counts pane switches, so that a resize that finishes late shows its
     // pane only when no other switch came after it.
     quint64 m_paneSwitch = 0;

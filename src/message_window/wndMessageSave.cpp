@@ -14,7 +14,10 @@ bool wndMessage::SaveMessageToDisk(const FolderItem &file)
     // The old file is replaced only once the new one is completely on the
     // disk; a failure has told the user and leaves the window as it was.
     FolderItem destination = file;
-    if (!MessageDocumentCodec::save(messageDocument(), destination))
+    MessageDocument document = messageDocument();
+    document.MessageCodedHTML = m_storedCodedHTML.body(document.MessageCodedHTML);
+    document.MessagePlainText = m_storedPlainText.body(document.MessagePlainText);
+    if (!MessageDocumentCodec::save(document, destination))
         return false;
     LocalPreferences::AddFileToRecent(SmartFolderItemTVX::Create(destination));
     setWindowTitle(destination.displayName());

@@ -230,11 +230,28 @@ private Q_SLOTS:
         }
     }
 
-    // What is opened and saved again is the same file, byte for byte, and
-    // edits reach the file through the controls.
+    // What is opened and saved again is the same file, byte for byte, with
+    // the bodies' line ends as they were, and edits reach the file through
+    // the controls.
+    void savingWhatWasOpenedWritesTheSameFile_data()
+    {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("coded");
+        QTest::newRow("line feeds") << "Hello\nthere"
+                                    << "<p>Hello %%FirstName%%</p>";
+        QTest::newRow("CR LF and CR line ends") << "Hello\r\nthere\r\n"
+                                                << "<html>\r<body>\r\n<p>Hello</p>\r</body>\r</html>\r";
+    }
+
     void savingWhatWasOpenedWritesTheSameFile()
     {
-        const FolderItem original = richFile(QStringLiteral("original.qmmsg"));
+        QFETCH(QString, plain);
+        QFETCH(QString, coded);
+        MessageDocument document = richDocument(m_folder.path());
+        document.MessagePlainText = plain;
+        document.MessageCodedHTML = coded;
+        FolderItem original(path(QStringLiteral("original.qmmsg")));
+        QVERIFY(MessageDocumentCodec::save(document, original, true));
         wndMessage *window = openWindow(original);
         QVERIFY(window->SaveMessageToDisk(FolderItem(path(QStringLiteral("again.qmmsg")))));
         QCOMPARE(readFile(path(QStringLiteral("again.qmmsg"))), readFile(original.path()));
@@ -242,9 +259,16 @@ private Q_SLOTS:
 
         window->txtSubject()->setText(QStringLiteral("Changed"));
         window->lstAddressLists()->RemoveRow(0);
+        // An edited body is saved as its editor holds it; the other one
+        // stays as the file had it.
+        window->txtMessagePlainText()->AppendText(QStringLiteral("!"));
+        const QString edited = window->txtMessagePlainText()->Text();
         QVERIFY(window->ContentsChanged);
         QVERIFY(window->SaveMessageToDisk(window->GetWindowFileTVX()));
         QVERIFY(!window->ContentsChanged);
+        const MessageDocument saved = MessageDocumentCodec::open(window->GetWindowFileTVX(), false).document;
+        QCOMPARE(saved.MessagePlainText, edited);
+        QCOMPARE(saved.MessageCodedHTML, coded);
         wndMessage *reopened = openWindow(FolderItem(path(QStringLiteral("again.qmmsg"))));
         QCOMPARE(reopened->txtSubject()->text(), QStringLiteral("Changed"));
         QCOMPARE(sidebarNames(reopened->lstAddressLists()), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
@@ -468,10 +492,10 @@ private Q_SLOTS:
         });
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         const bool closed = window->close();
-        QCOMPARE(asked, QStringList({QStringLiteral("Do you want to save changes to this message before closing?"),
-                                     QStringLiteral("If you don't save, your changes will be lost. "),
-                                     QStringLiteral("&Save"), QStringLiteral("&Don't Save"),
-                                     QStringLiteral("caution, over the window")}));
+        QCOMPARE(asked,
+                 QStringList({QStringLiteral("Do you want to save changes to this message before closing?"),
+                              QStringLiteral("If you don't save, your changes will be lost. "), QStringLiteral("&Save"),
+                              QStringLiteral("&Don't Save"), QStringLiteral("caution, over the window")}));
         QVERIFY(secondCloseRefused);
         QVERIFY(!window->isAsking());
         QCOMPARE(closed, closes);

@@ -15,7 +15,8 @@ namespace {
 // Printable ASCII goes as it is, RTF's own three characters escaped;
 // everything else as \uN (a UTF-16 unit, as a signed 16-bit number) with "?"
 // for readers that know no Unicode. In a font name the ";" that would end
-// the name is written as \uN too.
+// the name is written as \uN too, and so is a tab: \tab is a word of the
+// text, which font tables do not take.
 void appendEscaped(QByteArray &out, QStringView text, bool fontName = false)
 {
     for (const QChar c : text) {
@@ -25,7 +26,7 @@ void appendEscaped(QByteArray &out, QStringView text, bool fontName = false)
         } else if (unit == u'\\' || unit == u'{' || unit == u'}') {
             out += '\\';
             out += char(unit);
-        } else if (unit == u'\t') {
+        } else if (unit == u'\t' && !fontName) {
             out += "\\tab ";
         } else if (unit >= 0x20 && unit < 0x7F) {
             out += char(unit);

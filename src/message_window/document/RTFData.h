@@ -17,7 +17,9 @@
 // The reader takes that and the RTF other programs write: groups, \plain,
 // \pard, \ulnone, \'hh in the document's \ansicpg code page (or a font's
 // \fcharset), \uN with its \ucN fallback skipped, and the common symbol
-// words; destinations it does not know are skipped. Received documents are
+// words; destinations it does not know are skipped. What it reads can always
+// be stored: a NUL is dropped, from the text and from font names, and a
+// surrogate without its partner becomes U+FFFD. Received documents are
 // outside input, so it never fails: nesting deeper than it keeps is read
 // flat, input beyond its size limit is ignored, and bytes that are not RTF at
 // all are read as plain text.

@@ -63,6 +63,21 @@ const QSet<QByteArray> &skippedDestinations()
     return words;
 }
 
+// \uN gives any UTF-16 unit, and a surrogate without its partner is no
+// character: no file or message could store it, so the first save would
+// lose it. Each becomes U+FFFD, as the byte decoders give for what they
+// cannot read.
+QString replacingLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 RTFReader::RTFReader(QByteArrayView rtf) : m_input(rtf.first(std::min(rtf.size(), RTFData::kMaxInput))) {}
@@ -309,10 +324,11 @@ bool RTFReader::fontTableWord(const QByteArray &name, qint32 parameter)
     } else if (name == "cpg") {
         m_fontCodePage = parameter;
     } else if (name == "u") {
-        m_fontName += encodingFor(m_fontCodePage ? m_fontCodePage : m_documentCodePage).decodeLenient(m_fontNameBytes);
-        m_fontNameBytes.clear();
-        m_fontName += QChar(char16_t(parameter & 0xFFFF));
+        fontNameUnit(char16_t(parameter & 0xFFFF));
         m_skipFallback = m_state.unicodeSkip;
+    } else if (name == "tab") {
+        // Earlier versions of this program wrote a font name's tab so.
+        fontNameUnit(u'\t');
     } else {
         return false;
     }
@@ -451,13 +467,28 @@ void RTFReader::paragraphBreak()
     m_alignments.append(m_state.alignment);
 }
 
-void RTFReader::commitFont()
+void RTFReader::flushFontNameBytes()
 {
     const int codePage = m_fontCodePage ? m_fontCodePage : m_documentCodePage;
     m_fontName += encodingFor(codePage).decodeLenient(m_fontNameBytes);
     m_fontNameBytes.clear();
-    if (!m_fontName.isEmpty() || m_fontCodePage != 0 || !m_fonts.contains(m_fontNumber))
-        m_fonts.insert(m_fontNumber, Font{m_fontName.trimmed(), m_fontCodePage});
+}
+
+void RTFReader::fontNameUnit(char16_t unit)
+{
+    flushFontNameBytes();
+    m_fontName += QChar(unit);
+}
+
+void RTFReader::commitFont()
+{
+    flushFontNameBytes();
+    if (!m_fontName.isEmpty() || m_fontCodePage != 0 || !m_fonts.contains(m_fontNumber)) {
+        // Trimmed once the NULs are gone, so no blank they hid survives
+        // at either end.
+        m_fontName.remove(QChar(0));
+        m_fonts.insert(m_fontNumber, Font{replacingLoneSurrogates(std::move(m_fontName)).trimmed(), m_fontCodePage});
+    }
     m_fontName.clear();
     m_fontCodePage = 0;
 }
@@ -483,7 +514,7 @@ void RTFReader::flushText()
 {
     flushBytes();
     if (!m_pendingText.isEmpty())
-        m_body.append(m_pendingText, styleOf(m_pendingState));
+        m_body.append(replacingLoneSurrogates(std::move(m_pendingText)), styleOf(m_pendingState));
     m_pendingText.clear();
 }
 

@@ -65,6 +65,8 @@ private:
     void textByte(char byte);
     void textUnit(char16_t unit);
     void paragraphBreak();
+    void flushFontNameBytes();
+    void fontNameUnit(char16_t unit);
     void commitFont();
     void commitColour();
     void flushBytes();

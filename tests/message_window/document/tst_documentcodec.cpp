@@ -376,6 +376,34 @@ private Q_SLOTS:
         QCOMPARE(opened.document.CurrentSenderListID, 1);
     }
 
+    // A document whose styled body comes from its RTF alone is settled by
+    // its first save: a second save of what that one wrote is the same
+    // file, and the visual body reads as the rows give it.
+    void secondSaveWritesTheSameFile_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("runs");
+        QTest::newRow("lone surrogate in the text")
+            << "lone-surrogate.qmmsg" << QStringList{"run |12|#000000||a\ufffdb"};
+        QTest::newRow("NUL at the end of a font name")
+            << "font-name-nul.qmmsg" << QStringList{"run Arial|12|#000000||x"};
+    }
+
+    void secondSaveWritesTheSameFile()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, runs);
+        const MessageDocument opened =
+            MessageDocumentCodec::open(FolderItem(QStringLiteral(QM_TEST_DATA_DIR "/qmmsg/") + fixture), false)
+                .document;
+        FolderItem first(path("first " + fixture));
+        FolderItem second(path("second " + fixture));
+        QVERIFY(MessageDocumentCodec::save(opened, first, true));
+        QVERIFY(MessageDocumentCodec::save(MessageDocumentCodec::open(first, false).document, second, true));
+        QCOMPARE(readFile(second.path()), readFile(first.path()));
+        QCOMPARE(describe(opened).filter(QStringLiteral("run ")), runs);
+    }
+
     void missingAndEmptyElementsReadAsDefaults_data()
     {
         QTest::addColumn<QByteArray>("configuration");

@@ -2,6 +2,7 @@
 #include "document_helper.h"
 #include "message_window/document/RTFData.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -40,6 +41,14 @@ StyledBody body(const QList<std::pair<QString, StyleRun>> &pieces, const QList<q
 
 const StyleRun kPlain = makeStyle(QStringLiteral("Helvetica"), 12);
 
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("The fixture %s cannot be read.", name);
+    return file.readAll();
+}
+
 } // namespace
 
 class TestRTFData : public QObject
@@ -70,6 +79,7 @@ private Q_SLOTS:
                                                       kPlain}});
         QTest::newRow("breaks at both ends") << body({{"\nmiddle\n", kPlain}}, {2, 3, 1});
         QTest::newRow("font without a name") << body({{"x", makeStyle(QString(), 12)}});
+        QTest::newRow("tab in a font name") << body({{"x", makeStyle(QStringLiteral("Hel\tvetica"), 12)}});
         QTest::newRow("empty") << StyledBody();
         QTest::newRow("empty, centred") << body({}, {2});
     }
@@ -147,6 +157,51 @@ private Q_SLOTS:
         QFETCH(QByteArray, rtf);
         QFETCH(QStringList, expected);
         QCOMPARE(describe(RTFData::toStyledBody(rtf)), expected);
+    }
+
+    // What is read once is what every later save writes: the second writing
+    // of a text read back equals the first, and the font names and the text
+    // are read as the rows give them.
+    void readTextSettlesAfterOneSave_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QStringList>("fonts");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tab in a font name, escaped")
+            << fixture("rtf/font-name-tab.rtf") << QStringList{"Hel\tvetica"} << "x";
+        QTest::newRow("tab in a font name, written as a word")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fnil Hel\\tab vetica;}}\\f0 x}") << QStringList{"Hel\tvetica"}
+            << "x";
+        QTest::newRow("tab in a font name, found by the fuzzer")
+            << fixture("rtf/fuzzer-found-font-tab.rtf") << QStringList{"ÿÿÿ\tHelvetica"} << "v";
+        QTest::newRow("NUL in a font name")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Ar\\u0?ial\\'00;}}\\f0 x}") << QStringList{"Arial"} << "x";
+        QTest::newRow("lone surrogates in a font name")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\u-10000?B\\u-9000?;}}\\f0 x}") << QStringList{"A\ufffdB\ufffd"}
+            << "x";
+        QTest::newRow("lone surrogates in the text")
+            << QByteArray("{\\rtf1 a\\u-10000?b\\u-9000?c\\u-10000?}") << QStringList{""} << "a\ufffdb\ufffdc\ufffd";
+        QTest::newRow("a surrogate pair split by a group")
+            << QByteArray("{\\rtf1 a{\\u-10179?}\\u-8704?b}") << QStringList{""} << "a😀b";
+        QTest::newRow("a surrogate pair split by a style")
+            << QByteArray("{\\rtf1 a\\u-10179?\\b\\u-8704?b}") << QStringList{"", ""} << "a\ufffd\ufffdb";
+    }
+
+    void readTextSettlesAfterOneSave()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QStringList, fonts);
+        QFETCH(QString, text);
+        const StyledBody read = RTFData::toStyledBody(rtf);
+        QStringList readFonts;
+        for (const StyleRun &run : read.runs())
+            readFonts.append(run.Font);
+        QCOMPARE(readFonts, fonts);
+        QCOMPARE(read.text(), text);
+        const QByteArray first = RTFData::fromStyledBody(read);
+        const StyledBody again = RTFData::toStyledBody(first);
+        QCOMPARE(describe(again), describe(read));
+        QCOMPARE(RTFData::fromStyledBody(again), first);
     }
 
     void hostileInputBecomesSomeText_data()
