@@ -25,9 +25,10 @@ QString delimiter(const QString &item, const QString &customText);
 // Splits UTF-8 text into rows and fields. A record delimiter at the very end
 // adds no row, an empty line elsewhere is a row of one empty field, and an
 // empty text gives no row. An empty record delimiter keeps the whole text as
-// one row, an empty field delimiter each row as one field. With
-// removeQuotes, fields are read as RFC 4180 quoted values at the chosen
-// delimiters; a malformed one stays as written, quotes and all.
+// one row, an empty field delimiter each row as one field. Where the two
+// delimiters overlap, the text is cut into rows first. With removeQuotes,
+// fields are read as RFC 4180 quoted values at the chosen delimiters; a
+// malformed one stays as written, quotes and all.
 GenericImportRecords split(const QByteArray &utf8, const QString &recordDelimiter, const QString &fieldDelimiter,
                            bool removeQuotes);
 

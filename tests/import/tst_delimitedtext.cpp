@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The delimited-text split without its pane: the chosen delimiters, quote
-// removal and hostile quoting. The pane's loading, browsing, mapping and
-// import are tested on the pane itself (tests/import/windows).
+// The delimited-text split without its pane: the chosen delimiters, custom
+// ones that overlap, quote removal and hostile quoting. The pane's loading,
+// browsing, mapping and import are tested on the pane itself
+// (tests/import/windows).
 #include "import/DelimitedTextImport.h"
 
 #include <QtTest>
@@ -62,6 +63,30 @@ void TestDelimitedText::splits_data()
     QTest::newRow("empty text") << QByteArray() << lb << "" << tab << "" << false << Rows{};
     QTest::newRow("same delimiter twice: records first") << QByteArray("a\nb") << lb << "" << lb << "" << false
                                                          << Rows{{"a"}, {"b"}};
+    // Overlapping custom delimiters of one and two bytes, in both orders:
+    // the text is cut into records first, so a field delimiter with a record
+    // delimiter beginning inside it separates no fields.
+    QTest::newRow("overlap: field ab, record bc") << QByteArray("xabcy") << other << "bc" << other << "ab" << false
+                                                  << Rows{{"xa"}, {"y"}};
+    QTest::newRow("overlap: field ab, record bc, quoted, two 0x04 first")
+        << QByteArray("\x04\x04xabcy") << other << "bc" << other << "ab" << true << Rows{{"\x04\x04xa"}, {"y"}};
+    // A closing quote before an overlapped field delimiter is followed by
+    // other characters of its record, so the field stays as written.
+    QTest::newRow("overlap: field ab, record bc, quoted fields") << QByteArray("\"x\"abc\"z\"ab\"w\"") << other
+                                                                 << "bc" << other << "ab" << true
+                                                                 << Rows{{"\"x\"a"}, {"z", "w"}};
+    QTest::newRow("overlap: field bc, record ab") << QByteArray("xabcy") << other << "ab" << other << "bc" << false
+                                                  << Rows{{"x"}, {"cy"}};
+    QTest::newRow("overlap: field ab, record b") << QByteArray("xabyab") << other << "b" << other << "ab" << false
+                                                 << Rows{{"xa"}, {"ya"}};
+    QTest::newRow("overlap: field b, record ab") << QByteArray("xabyb") << other << "ab" << other << "b" << false
+                                                 << Rows{{"x"}, {"y", ""}};
+    QTest::newRow("overlap: field a, record ab") << QByteArray("xabya") << other << "ab" << other << "a" << false
+                                                 << Rows{{"x"}, {"y", ""}};
+    QTest::newRow("overlap: field ab, record a") << QByteArray("xabyab") << other << "a" << other << "ab" << false
+                                                 << Rows{{"x"}, {"by"}, {"b"}};
+    QTest::newRow("overlap: field ends in a line break") << QByteArray("a;\nb;c") << lb << "" << other << ";\n"
+                                                         << false << Rows{{"a;"}, {"b;c"}};
     QTest::newRow("non-ASCII custom delimiter") << QByteArray("Zoë§Łukasz\nA§B") << lb << "" << other << "§"
                                                 << false << Rows{{"Zoë", "Łukasz"}, {"A", "B"}};
 
