@@ -46,22 +46,6 @@ QString latin1Text(const QString &text)
     return QString::fromLatin1(text.toLatin1());
 }
 
-// The "<" that opens the address: the first one outside double quotes, so
-// that a name holding angle brackets ("Ann <Sales>", or an address someone
-// typed into a name field) neither becomes the address nor redirects the
-// message; the first of all when the quotes never close.
-qsizetype addressOpening(const QString &line)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line.at(i) == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (line.at(i) == QLatin1Char('<') && !quoted)
-            return i;
-    }
-    return line.indexOf(QLatin1Char('<'));
-}
-
 } // namespace
 
 MessageEngine::MessageEngine(const MessageDesign &design, QMAddressListRef senders, QMAddressListRef recipients,
@@ -249,7 +233,7 @@ QString MessageEngine::EncodeAddressForMessage(const QString &text) const
     const qsizetype close = line.indexOf(QLatin1Char('>'));
     if (close < 0)
         return line;
-    const qsizetype open = addressOpening(line);
+    const qsizetype open = Engine::addressOpening(line);
     QString address;
     if (open >= 0) {
         address = line.sliced(open + 1);
