@@ -518,6 +518,9 @@ private:
     static QString brokenAttachmentsText(qsizetype count);
     // The save dialog of Save and Save As; nil when cancelled.
     FolderItem chooseSaveFile(const QString &title);
+    // The folder of the window's file, where its file dialogs start; nil
+    // for a document never saved.
+    FolderItem documentFolder() const;
     // Closes the windows opened on this one; false when one stays open.
     bool closeChildWindows();
     QMessageBox::StandardButton askToSaveChanges();

@@ -14,6 +14,7 @@
 #include "support/MessageBoxRecorder.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -274,6 +275,25 @@ private Q_SLOTS:
         QCOMPARE(sidebarNames(reopened->lstAddressLists()), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
         QCOMPARE(reopened->popRecipientList()->CurrentText(), QStringLiteral("B"));
         QCOMPARE(reopened->popSenderList()->CurrentText(), QStringLiteral("A"));
+    }
+
+    // The dialogs of an opened document start in its folder, wherever the
+    // last dialog was.
+    void fileDialogsStartInTheDocumentsFolder()
+    {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("kept"))));
+        wndMessage *window = openWindow(richFile(QStringLiteral("kept/in folder.qmmsg")));
+        FolderItemExtension::setLastFolderForTesting(FolderItem(m_folder.path()));
+        QStringList shownIn;
+        const auto record = [&](const QFileDialog &dialog) {
+            shownIn.append(dialog.directory().absolutePath());
+            return QStringList();
+        };
+        FolderItemExtension::setNextChoiceForTesting(record);
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSaveAs")));
+        FolderItemExtension::setNextChoiceForTesting(record);
+        window->cvsAttachmentsAdd()->Push();
+        QCOMPARE(shownIn, QStringList(2, path(QStringLiteral("kept"))));
     }
 
     // The delivery reads the controls as they stand, unsaved edits included.

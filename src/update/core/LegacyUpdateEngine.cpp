@@ -55,6 +55,13 @@ void LegacyUpdateEngine::Event_Error(qint32 code)
     const QString line = ErrorCodeHandler::GetSocketErrorMsg(code).section(QLatin1Char('\n'), 0, 0);
     CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastMsg"), QStringLiteral("Error: ") + line);
     progress(0, 0, false, QString());
+    // A check the user asked for that ends without an answer (no network,
+    // most often) is told like every other outcome of such a check.
+    if (showAllNotices) {
+        PlainAlert::show(QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
+                                        "Please check your internet connection and try again.")
+                         + (line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line));
+    }
 }
 
 void LegacyUpdateEngine::Event_PageReceived(const QString &, qint32, const HTTPHeaders &, const QByteArray &content)
