@@ -104,7 +104,8 @@ private:
     void finishCommand(bool positive, const QString &text);
     void commandDone(const Command &command, bool positive, const QString &text);
     void startLogin();
-    bool offersStls(const QByteArray &capabilities) const;
+    // Whether one line of the CAPA reply offers STLS.
+    static bool offersStls(const QByteArray &capabilityLine);
     void fail(int socketCode, bool quitFirst = false);
     void closed();
     void endSession(bool flushFirst);
@@ -123,4 +124,7 @@ private:
     QString m_statusText;
     QByteArray m_body;
     bool m_bodyTooLarge = false;
+    // The CAPA reply is read line by line and not kept.
+    qsizetype m_capabilityLines = 0;
+    bool m_stlsOffered = false;
 };

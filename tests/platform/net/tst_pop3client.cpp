@@ -19,6 +19,15 @@ const QByteArray kGreeting = "+OK POP3 ready\r\n";
 // What a server that cannot protect the session offers.
 const QByteArray kPlainCapabilities = "+OK Capability list follows\r\nUSER\r\nUIDL\r\n.\r\n";
 
+// Lines of a capability list that name nothing the client uses.
+QByteArray capabilityLines(int count)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += "X-EXTENSION-" + QByteArray::number(i) + "\r\n";
+    return lines;
+}
+
 QList<ScriptedServer::Step> credentials()
 {
     return {S::expect("USER jane\r\n"), S::send("+OK\r\n"), S::expect("PASS s3cr3t\r\n"), S::send("+OK logged in\r\n")};
@@ -224,13 +233,17 @@ void TestPop3Client::commandsWaitTheirTurn()
 
 void TestPop3Client::failures_data()
 {
-    QTest::addColumn<QString>("server"); // "none", "silent", "refusing", "closing", "garbage", "silent after login"
+    // "none", "silent", "refusing", "closing", "garbage", "endless capabilities", "silent after login"
+    QTest::addColumn<QString>("server");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("connection refused") << QStringLiteral("none") << QStringList{QStringLiteral("error:22:0:0")};
     QTest::newRow("no greeting") << QStringLiteral("silent") << QStringList{QStringLiteral("error:110:0:0")};
     QTest::newRow("greeting refused") << QStringLiteral("refusing") << QStringList{QStringLiteral("error:112:0:0")};
     QTest::newRow("closed before greeting") << QStringLiteral("closing") << QStringList{QStringLiteral("error:112:0:0")};
     QTest::newRow("not a POP3 server") << QStringLiteral("garbage") << QStringList{QStringLiteral("error:113:0:0")};
+    QTest::newRow("endless capability list")
+        << QStringLiteral("endless capabilities")
+        << QStringList{QStringLiteral("established"), QStringLiteral("error:113:0:0")};
     QTest::newRow("no answer to RETR") << QStringLiteral("silent after login")
                                        << QStringList{QStringLiteral("established"), QStringLiteral("login"),
                                                       QStringLiteral("error:110:7:0")};
@@ -251,6 +264,8 @@ void TestPop3Client::failures()
         script << S::send("220 smtp.example ESMTP\r\n");
     else if (server == QLatin1String("silent after login"))
         script << login() << S::expect("RETR 7\r\n");
+    else if (server == QLatin1String("endless capabilities"))
+        script << S::send(kGreeting) << S::expect("CAPA\r\n") << S::send("+OK\r\n" + capabilityLines(1001));
     ScriptedServer peer(script);
     quint16 port = peer.port();
     QTcpServer probe;
@@ -337,12 +352,16 @@ void TestPop3Client::tlsSessionAndFailure()
 
 void TestPop3Client::stls_data()
 {
-    QTest::addColumn<QString>("server"); // "offers", "refuses"
+    QTest::addColumn<QString>("server"); // "offers", "offers late", "refuses"
     QTest::addColumn<bool>("trusted");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("offered and used") << QStringLiteral("offers") << true
                                       << QStringList{QStringLiteral("established"), QStringLiteral("login"),
                                                      QStringLiteral("disconnected")};
+    // The list is longer than the largest message the client takes.
+    QTest::newRow("offered at the end of a long list")
+        << QStringLiteral("offers late") << true
+        << QStringList{QStringLiteral("established"), QStringLiteral("login"), QStringLiteral("disconnected")};
     QTest::newRow("offered, certificate not trusted")
         << QStringLiteral("offers") << false << QStringList{QStringLiteral("established"), QStringLiteral("error:111:0:0")};
     QTest::newRow("offered, then refused")
@@ -358,8 +377,10 @@ void TestPop3Client::stls()
     QFETCH(QString, server);
     QFETCH(bool, trusted);
     QFETCH(QStringList, expected);
+    const QByteArray before = server == QLatin1String("offers late") ? capabilityLines(600) : QByteArray();
     QList<ScriptedServer::Step> script{S::send(kGreeting), S::expect("CAPA\r\n"),
-                                       S::send("+OK\r\nUSER\r\nSTLS\r\nSASL PLAIN\r\n.\r\n"), S::expect("STLS\r\n")};
+                                       S::send("+OK\r\nUSER\r\n" + before + "STLS\r\nSASL PLAIN\r\n.\r\n"),
+                                       S::expect("STLS\r\n")};
     if (server == QLatin1String("refuses"))
         script << S::send("-ERR not now\r\n") << S::expect("QUIT\r\n") << S::close();
     else
@@ -370,6 +391,7 @@ void TestPop3Client::stls()
     POP3SecureSocket client;
     Pop3EventLog log(client);
     configureForTls(client, log, peer.port(), trusted, m_certificates.caFile());
+    client.maxMessageBytes = 4096;
     client.Connect();
 
     QTRY_VERIFY(ended(log));
