@@ -102,6 +102,7 @@ private Q_SLOTS:
     void failuresBeforeLogin();
     void deletedRowsAreFoundByNumber();
     void closingMidCheckDeletesNothing();
+    void serverAvailable();
     void errorTexts_data();
     void errorTexts();
 };
@@ -298,6 +299,23 @@ void TestMailboxCheck::closingMidCheckDeletesNothing()
     QVERIFY(!server.received().contains("QUIT"));
     QVERIFY(!server.received().contains("RETR 3"));
     QCOMPARE(check.bounceAddresses(), QStringList{QStringLiteral("a@example.net")});
+}
+
+void TestMailboxCheck::serverAvailable()
+{
+    // The client's server test, which no check asks for, shows its answer
+    // and nothing else.
+    ScriptedServer server({S::send("+OK POP3 ready\r\n"), S::expect("QUIT\r\n")});
+    RecordingView view;
+    MailboxCheck check(view);
+    check.client().timeLimits = testLimits();
+    check.client().Address = QStringLiteral("127.0.0.1");
+    check.client().Port = server.port();
+    check.client().checkServerAvailable();
+    QTRY_COMPARE(view.events, QStringList{QStringLiteral("status:Server Available")});
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QTRY_VERIFY(server.finished());
+    QVERIFY(!check.isRunning());
 }
 
 void TestMailboxCheck::errorTexts_data()

@@ -38,10 +38,21 @@ POP3SecureSocket::~POP3SecureSocket() = default;
 
 void POP3SecureSocket::Connect()
 {
+    open(false);
+}
+
+void POP3SecureSocket::checkServerAvailable()
+{
+    open(true);
+}
+
+void POP3SecureSocket::open(bool serverTest)
+{
     if (m_live)
         return;
     ++m_session;
     m_live = true;
+    m_serverTest = serverTest;
     m_sessionOpen = false;
     m_loggedIn = false;
     m_quitting = false;
@@ -86,7 +97,7 @@ void POP3SecureSocket::DisconnectFromServer()
 
 void POP3SecureSocket::enqueue(Kind kind, qint32 number)
 {
-    if (!m_live || m_quitting) {
+    if (!m_live || m_quitting || m_serverTest) {
         emitLater([this, number] {
             Q_EMIT ServerError(SocketErrorCode::InvalidState,
                                ErrorCodeHandler::GetSocketErrorMsg(SocketErrorCode::InvalidState), number);
@@ -293,6 +304,14 @@ void POP3SecureSocket::commandDone(const Command &command, bool positive, const 
     case Kind::Greeting:
         if (!positive) {
             fail(SocketErrorCode::SessionRefused);
+            return;
+        }
+        if (m_serverTest) {
+            // The greeting is the answer; the server is not kept waiting.
+            debugLine(QStringLiteral("POP3 > QUIT"));
+            sendBytes(QByteArrayLiteral("QUIT\r\n"));
+            endSession(true);
+            emitLater([this] { Q_EMIT ServerAvailable(); });
             return;
         }
         m_sessionOpen = true;

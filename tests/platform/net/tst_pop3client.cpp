@@ -66,6 +66,13 @@ void configureForTls(POP3SecureSocket &client, Pop3EventLog &log, quint16 port, 
     };
 }
 
+// A port on loopback where nobody listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
 bool ended(const Pop3EventLog &log)
 {
     return !log.events.isEmpty()
@@ -87,6 +94,8 @@ private Q_SLOTS:
     void commandsWaitTheirTurn();
     void failures_data();
     void failures();
+    void serverTest_data();
+    void serverTest();
     void serverClosingEndsWithDisconnected();
     void oversizedMessageIsDropped();
     void tlsSessionAndFailure();
@@ -267,13 +276,7 @@ void TestPop3Client::failures()
     else if (server == QLatin1String("endless capabilities"))
         script << S::send(kGreeting) << S::expect("CAPA\r\n") << S::send("+OK\r\n" + capabilityLines(1001));
     ScriptedServer peer(script);
-    quint16 port = peer.port();
-    QTcpServer probe;
-    if (server == QLatin1String("none")) {
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-        probe.close();
-    }
+    const quint16 port = server == QLatin1String("none") ? closedPort() : peer.port();
     POP3SecureSocket client;
     configure(client, port);
     client.timeLimits = shortTimeLimits();
@@ -286,6 +289,51 @@ void TestPop3Client::failures()
     QTRY_VERIFY(ended(log));
     QTest::qWait(50); // room for a wrong Disconnected
     QCOMPARE(log.events, expected);
+}
+
+void TestPop3Client::serverTest_data()
+{
+    QTest::addColumn<QString>("server"); // "greeting", "TLS", "untrusted TLS", "refusing", "none"
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("greets") << QStringLiteral("greeting") << QStringList{QStringLiteral("available")};
+    QTest::newRow("greets over TLS") << QStringLiteral("TLS") << QStringList{QStringLiteral("available")};
+    QTest::newRow("certificate not trusted")
+        << QStringLiteral("untrusted TLS") << QStringList{QStringLiteral("error:111:0:0")};
+    QTest::newRow("greeting refused") << QStringLiteral("refusing") << QStringList{QStringLiteral("error:112:0:0")};
+    QTest::newRow("connection refused") << QStringLiteral("none") << QStringList{QStringLiteral("error:22:0:0")};
+}
+
+void TestPop3Client::serverTest()
+{
+    // The greeting answers the test: QUIT follows at once, nothing is asked
+    // and no login is tried, and the client is free again.
+    QFETCH(QString, server);
+    QFETCH(QStringList, expected);
+    const bool tls = server.contains(QLatin1String("TLS"));
+    const QList<ScriptedServer::Step> script =
+        server == QLatin1String("refusing") ? QList<ScriptedServer::Step>{S::send("-ERR go away\r\n")}
+                                            : QList<ScriptedServer::Step>{S::send(kGreeting), S::expect("QUIT\r\n")};
+    ScriptedServer peer(script, tls ? std::optional(m_certificates.serverConfiguration()) : std::nullopt);
+    const quint16 port = server == QLatin1String("none") ? closedPort() : peer.port();
+    POP3SecureSocket client;
+    configure(client, port);
+    if (tls) {
+        client.Address = QStringLiteral("localhost");
+        client.Secure = true;
+        if (server == QLatin1String("TLS"))
+            client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    }
+    Pop3EventLog log(client);
+    client.checkServerAvailable();
+    QVERIFY(client.IsConnected());
+    QTRY_VERIFY(!log.events.isEmpty());
+    QTest::qWait(50); // room for a wrong Disconnected
+    QCOMPARE(log.events, expected);
+    QVERIFY(!client.IsConnected());
+    if (expected == QStringList{QStringLiteral("available")}) {
+        QTRY_VERIFY(peer.finished());
+        QVERIFY2(peer.mismatch().isEmpty(), qPrintable(peer.mismatch()));
+    }
 }
 
 void TestPop3Client::serverClosingEndsWithDisconnected()
