@@ -67,6 +67,7 @@ MailboxCheck::MailboxCheck(MailboxCheckView &view, QObject *parent)
     connect(m_client.get(), &POP3SecureSocket::MessageReceived, this, &MailboxCheck::onMessageReceived);
     connect(m_client.get(), &POP3SecureSocket::MessageDeleted, this, &MailboxCheck::onMessageDeleted);
     connect(m_client.get(), &POP3SecureSocket::ServerError, this, &MailboxCheck::onServerError);
+    connect(m_client.get(), &POP3SecureSocket::ServerAvailable, this, &MailboxCheck::onServerAvailable);
     connect(m_client.get(), &POP3SecureSocket::Disconnected, this, &MailboxCheck::onDisconnected);
 }
 
@@ -331,6 +332,15 @@ void MailboxCheck::onServerError(qint32 code, const QString &, qint32)
     } else {
         finish();
     }
+}
+
+void MailboxCheck::onServerAvailable()
+{
+    // The client tests a server only while it is not connected, so this
+    // never comes in the middle of a check.
+    if (m_closed)
+        return;
+    m_view.setStatus(QStringLiteral("Server Available"));
 }
 
 void MailboxCheck::onDisconnected()
