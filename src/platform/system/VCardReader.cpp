@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -263,10 +264,14 @@ public:
             if (m_decoder.text(property).trimmed().compare(QLatin1String("COMPANY"), Qt::CaseInsensitive) == 0)
                 m_card.flags = 1;
         } else if (name == "CATEGORIES") {
-            for (const QString &category : components(m_decoder.text(property), QLatin1Char(','))) {
+            const QStringList categories = components(m_decoder.text(property), QLatin1Char(','));
+            m_categoriesSeen.reserve(m_categoriesSeen.size() + categories.size());
+            for (const QString &category : categories) {
                 const QString trimmed = category.trimmed();
-                if (!trimmed.isEmpty() && !m_card.categories.contains(trimmed))
+                if (!trimmed.isEmpty() && !m_categoriesSeen.contains(trimmed)) {
+                    m_categoriesSeen.insert(trimmed);
                     m_card.categories.append(trimmed);
+                }
             }
         } else if (name == "MEMBER" || name == "X-ADDRESSBOOKSERVER-MEMBER") {
             const QString member = unescaped(m_decoder.text(property)).trimmed();
@@ -331,6 +336,8 @@ private:
     QString m_orgKey;
     QList<PendingEmail> m_emails;
     QHash<QByteArray, QString> m_groupLabels;
+    // The card's categories so far, to keep each once.
+    QSet<QString> m_categoriesSeen;
 };
 
 // Physical lines of any line end, one at a time.

@@ -102,6 +102,10 @@ void TestVCardReader::cards_data()
     QTest::newRow("Windows-1252 bytes and CR line ends")
         << QByteArray("BEGIN:VCARD\rVERSION:3.0\rN:M\xfcller;Zo\xeb\rEMAIL:z@example.com\rUID:z\rEND:VCARD\r")
         << false << "z" << "Zoë" << "Müller" << Emails{{"z@example.com", "Other"}} << QStringList{};
+    QTest::newRow("categories repeated within and across lines")
+        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Ng;Al\nUID:ng\nCATEGORIES:Golf,Friends, Golf\n"
+                      "CATEGORIES:Friends,Work,,golf\nEND:VCARD\n")
+        << true << "ng" << "Al" << "Ng" << Emails{} << QStringList{"Golf", "Friends", "Work", "golf"};
 }
 
 void TestVCardReader::cards()
