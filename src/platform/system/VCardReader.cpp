@@ -2,6 +2,7 @@
 #include "platform/system/VCardReader.h"
 
 #include "platform/mail/TransferEncoding.h"
+#include "platform/text/ByteOrderMark.h"
 #include "platform/text/TextEncoding.h"
 
 #include <QCryptographicHash>
@@ -172,8 +173,10 @@ QString unescaped(const QString &value)
 class Decoder
 {
 public:
-    explicit Decoder(const QByteArray &data)
-        : m_utf8(TextEncoding::utf8().isValidData(data))
+    // decodedText: the bytes are UTF-8 made from the file's own Unicode
+    // form, so a raw value's CHARSET no longer describes them.
+    Decoder(const QByteArray &data, bool decodedText)
+        : m_utf8(decodedText || TextEncoding::utf8().isValidData(data)), m_decodedText(decodedText)
     {
     }
 
@@ -194,7 +197,7 @@ public:
         else if (base64)
             bytes = QByteArray::fromBase64(bytes);
         const QByteArray charset = property.param("CHARSET");
-        if (!charset.isEmpty()) {
+        if (!charset.isEmpty() && (quotedPrintable || base64 || !m_decodedText)) {
             const TextEncoding &encoding = named(charset);
             if (encoding.canConvert())
                 return encoding.decodeLenient(bytes);
@@ -218,6 +221,7 @@ private:
     }
 
     bool m_utf8;
+    bool m_decodedText;
     QHash<QByteArray, TextEncoding> m_encodings;
 };
 
@@ -387,8 +391,15 @@ QString displayLabel(const QString &label)
 
 QList<Card> read(const QByteArray &data)
 {
+    return read(ByteOrderMark::withoutMark(data));
+}
+
+QList<Card> read(const TaggedText &text)
+{
+    const bool wide = text.isTagged() && text.encoding.isUnicode() && !text.encoding.isUtf8();
+    const QByteArray data = wide ? text.toString().toUtf8() : text.bytes;
     QList<Card> cards;
-    Decoder decoder(data);
+    Decoder decoder(data, wide);
     std::optional<CardBuilder> card;
 
     QByteArray logical;
