@@ -20,6 +20,7 @@ class QHeaderView;
 
 class QMenu;
 class QMimeData;
+class QScrollBar;
 
 namespace fw {
 
@@ -429,6 +430,7 @@ private:
     void syncHeader();
     void scheduleLayout();
     void ensureLayout();
+    void setScrollRange(QScrollBar *bar, int maximum);
     int maxScrollPosition() const;
     int columnLeft(int column) const;
     int totalColumnWidth() const;
@@ -500,6 +502,7 @@ private:
     bool m_layoutPending = false;
     mutable int m_automaticRowHeight = -1;
     bool m_inLayout = false;
+    bool m_settingScrollRange = false;
     bool m_syncingHeader = false;
     int m_wheelRemainder = 0;     // eighths of a degree not yet scrolled
     int m_pixelRemainder = 0;     // touchpad pixels not yet scrolled
