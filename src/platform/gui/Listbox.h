@@ -192,6 +192,9 @@ public:
     // Column -1 sets every heading from a tab-separated text.
     QString Heading(int column) const;
     void Heading(int column, const QString &text);
+    // The width of the column's heading text in the font the heading row
+    // draws it in, which is not the cells' font.
+    double headingTextWidth(int column) const;
     int HeadingIndex() const { return m_headingIndex; }
     virtual void HeadingIndex(int column);
     // -1: none. Setting does not sort; Sort does.

@@ -421,6 +421,11 @@ void Listbox::Heading(int column, const QString &text)
     m_headerModel->setHeading(column, text);
 }
 
+double Listbox::headingTextWidth(int column) const
+{
+    return QFontMetricsF(m_header->font(), m_header).horizontalAdvance(Heading(column));
+}
+
 void Listbox::HeadingIndex(int column)
 {
     m_headingIndex = column >= 0 && column < ColumnCount() ? column : -1;
