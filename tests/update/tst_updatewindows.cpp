@@ -218,6 +218,9 @@ void TestUpdateWindows::downloadWithoutAddressOpensTheHomePage()
 
 void TestUpdateWindows::verifiedPackageIsHandedOver()
 {
+#ifndef QM_TEST_SIGNING_KEY
+    QSKIP("built without QM_TEST_SIGNING_KEY: no package the test signs can pass");
+#endif
     publish(m_package);
     wndUpdateAvailable *window = openOffer(offer(m_peer.url(kPackage)));
     QVERIFY(window);
@@ -273,6 +276,9 @@ void TestUpdateWindows::refusalsLeaveNothing()
     QFETCH(QByteArray, package);
     QFETCH(QString, message);
     if (!package.isEmpty()) {
+#ifndef QM_TEST_SIGNING_KEY
+        QSKIP("built without QM_TEST_SIGNING_KEY: no package the test signs gets that far");
+#endif
         publish(package);
     }
     MessageBoxRecorder boxes;
@@ -289,6 +295,9 @@ void TestUpdateWindows::refusalsLeaveNothing()
 void TestUpdateWindows::cancelLeavesNothing()
 {
     // The package's first bytes come, then nothing more.
+#ifndef QM_TEST_SIGNING_KEY
+    QSKIP("built without QM_TEST_SIGNING_KEY: the package is fetched only after the test's signature holds");
+#endif
     publish(m_package);
     m_peer.script(kPackage, QJsonObject{{QStringLiteral("stall"), QStringLiteral("body")},
                                         {QStringLiteral("body"), QString::fromLatin1(m_package.left(1000))}});

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/core/PackageSignature.h"
 
-#include "core/CorePreferences.h"
-
 #include <openssl/evp.h>
 
 #include <memory>
 
 namespace PackageSignature {
+
+namespace {
+
+constinit KeySource keySource = nullptr;
+
+} // namespace
 
 QByteArray releasePublicKey()
 {
@@ -16,13 +20,12 @@ QByteArray releasePublicKey()
 
 QByteArray publicKey()
 {
-    const QString stored = CorePreferences::GetPrefsStrValue(QStringLiteral("UpdateSigningPublicKey")).trimmed();
-    if (stored.isEmpty())
-        return releasePublicKey();
-    const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() != kPublicKeySize)
-        return {};
-    return decoded.decoded;
+    return keySource ? keySource() : releasePublicKey();
+}
+
+void setKeySourceForTesting(KeySource source)
+{
+    keySource = source;
 }
 
 bool verify(const QByteArray &message, const QByteArray &signature, const QByteArray &publicKey)

@@ -63,6 +63,9 @@ private:
 
 void TestPackageDownloader::initTestCase()
 {
+#ifndef QM_TEST_SIGNING_KEY
+    QSKIP("built without QM_TEST_SIGNING_KEY: the program checks updates against the release key alone");
+#endif
     QVERIFY(m_dir.isValid());
     QVERIFY2(m_certificates.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_certificates.error()));
     QVERIFY2(m_peer.start(&m_certificates), qPrintable(m_peer.error()));
