@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/core/LegacyUpdateEngine.h"
 
-#include "core/AppInfo.h"
 #include "core/CorePreferences.h"
 #include "core/ErrorCodeHandler.h"
 #include "core/FWDate.h"
@@ -11,6 +10,7 @@
 #include "platform/net/SocketErrorCodes.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/PlainAlert.h"
+#include "update/core/ReleaseStatement.h"
 #include "update/core/UpdateHost.h"
 
 #include <cmath>
@@ -21,11 +21,6 @@ void progress(qint32 value, qint32 maximum, bool busy, const QString &message)
 {
     if (UpdateHost *host = UpdateHost::current())
         host->SoftwareUpdateProgress(value, maximum, busy, message);
-}
-
-QString runningVersion()
-{
-    return QStringLiteral("%1.%2.%3").arg(AppInfo::MajorVersion()).arg(AppInfo::MinorVersion()).arg(AppInfo::BugVersion());
 }
 
 } // namespace
@@ -93,7 +88,7 @@ QString LegacyUpdateEngine::ParsePage(const QString &page)
     const QString downloadURL = product.GetRawString(QStringLiteral("macpath"), QString());
     const QString notes = product.GetRawString(QStringLiteral("releasenotes"), QString());
 
-    switch (GlobalMethods::CompareVersions(offered, runningVersion())) {
+    switch (GlobalMethods::CompareVersions(offered, ReleaseVersion::running())) {
     case 0: {
         const QString outcome = QStringLiteral("No new software updates were available.");
         report(outcome);
