@@ -252,7 +252,8 @@ private Q_SLOTS:
         LogRecorder recorder;
         QVERIFY(!ApplyTempFile(temp, destination, true));
         const QString expected = QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL
-            + QStringLiteral("Unknown File System Error (Code %1).").arg(-EISDIR) + EOL + EOL + folder;
+            + QStringLiteral("Is a folder (Code %1).").arg(-EISDIR) + EOL + EOL + "A folder is in the way of the file."
+            + EOL + EOL + folder;
         QCOMPARE(recorder.logLines(), QStringList{expected});
         QCOMPARE(readFile(folder + QLatin1String("/inside.txt")), QByteArray("inside"));
         QCOMPARE(readFile(temp.path()), QByteArray("new content"));
