@@ -82,6 +82,12 @@ CreatedFile createUniqueFile(const FolderItem &folder, const QString &extension,
     }
 }
 
+// The folder or its disk does not let this user change it.
+bool refusesWriting(int errorNumber)
+{
+    return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
+}
+
 QString unixPath(const FolderItem &item) { return FolderItemExtension::UnixPathTVX(item, false); }
 
 void report(bool quiet, const QString &text)
@@ -203,7 +209,10 @@ SafeReplacement::SafeReplacement(const FolderItem &destination, bool quiet, cons
     m_newFile = created.item;
     m_descriptor = created.descriptor;
     if (m_descriptor < 0)
-        report(m_hadOld ? notReplacedText(created.errorNumber) : notCopiedText(created.errorNumber));
+        // A folder that takes no new file keeps the old one from being
+        // replaced; a full disk keeps the new content from being copied.
+        report(m_hadOld && refusesWriting(created.errorNumber) ? notReplacedText(created.errorNumber)
+                                                               : notCopiedText(created.errorNumber));
 }
 
 SafeReplacement::~SafeReplacement()

@@ -213,6 +213,9 @@ private Q_SLOTS:
         QTest::newRow("full disk at the document")
             << "full disk at the document"
             << "Failed to copy temporary file to destination file.\n\n" + full + "\n\nFrom: XTEMPFILEX\nTo: XDOCX";
+        QTest::newRow("document's disk without room for a name")
+            << "document's disk without room for a name"
+            << "Failed to copy temporary file to destination file.\n\n" + full + "\n\nFrom: XTEMPFILEX\nTo: XDOCX";
         QTest::newRow("full temporary folder")
             << "full temporary folder"
             << "\"Mailing.qmmsg\" could not be saved as its temporary copy could not be written.\n\n" + full
@@ -247,6 +250,8 @@ private Q_SLOTS:
             if ((situation == QLatin1String("full disk at the document")
                  && !PrivateMounts::mountTmpfs(documents, 64 * 1024))
                 || (situation == QLatin1String("read-only folder") && !PrivateMounts::mountTmpfs(documents, 1 << 20))
+                || (situation == QLatin1String("document's disk without room for a name")
+                    && !PrivateMounts::mountTmpfs(documents, 1 << 20, 2))
                 || (situation == QLatin1String("full temporary folder")
                     && !PrivateMounts::mountTmpfs(temporary, 64 * 1024))
                 || (situation == QLatin1String("temporary folder without room for a name")
