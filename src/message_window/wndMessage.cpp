@@ -52,23 +52,38 @@ wndMessage::DocumentReader wndMessage::setDocumentReader(DocumentReader reader)
 
 // ---- filling the window
 
+wndMessage::DocumentFile wndMessage::readDocumentFile(const FolderItem &file)
+{
+    DocumentFile read;
+    if (!file || !file.exists())
+        return read;
+    if (documentReader()) {
+        read.document = documentReader()(file);
+        return read;
+    }
+    MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file);
+    read.refused = opened.refused;
+    if (opened.fromFile) {
+        read.document = std::move(opened.document);
+        read.brokenAttachments = opened.brokenAttachments;
+    }
+    return read;
+}
+
 void wndMessage::ConfigureControls(const FolderItem &file)
 {
-    qsizetype brokenAttachments = 0;
+    ConfigureControls(file, readDocumentFile(file));
+}
+
+void wndMessage::ConfigureControls(const FolderItem &file, DocumentFile readFile)
+{
+    const qsizetype brokenAttachments = readFile.brokenAttachments;
     whileAssigningValues([&] {
         if (!initial_setup)
             InitialPrepareWindow();
 
         // A file that cannot be read leaves a new document without a file.
-        std::optional<MessageDocument> read;
-        if (file && file.exists()) {
-            if (documentReader()) {
-                read = documentReader()(file);
-            } else if (MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file); opened.fromFile) {
-                read = std::move(opened.document);
-                brokenAttachments = opened.brokenAttachments;
-            }
-        }
+        const std::optional<MessageDocument> &read = readFile.document;
         const MessageDocument document = read ? *read : MessageDocument::newDocument();
         if (read)
             setWindowTitle(file.displayName());

@@ -87,6 +87,18 @@ public:
     // values when there is no file or it cannot be read, and places the
     // window from the window value "WindowMessage".
     void ConfigureControls(const FolderItem &file);
+    // A document file as a window reads it: the document, or nothing when
+    // there is no file or it cannot be read; refused when it is too large
+    // to open at all (the user has been told), when no window is to be made.
+    struct DocumentFile
+    {
+        std::optional<MessageDocument> document;
+        qsizetype brokenAttachments = 0;
+        bool refused = false;
+    };
+    static DocumentFile readDocumentFile(const FolderItem &file);
+    // As above, with the file read already.
+    void ConfigureControls(const FolderItem &file, DocumentFile read);
     // True from ConfigureControls until the window has shown itself: the
     // window is on its way to the screen.
     bool isBeingPlaced() const { return m_beingPlaced; }
