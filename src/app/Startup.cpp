@@ -18,6 +18,7 @@
 #include "update/TimerCheckWebGlobal.h"
 #include "update/UpdateInterfaceHost.h"
 #include "update/core/LegacyUpdateEngine.h"
+#include "update/core/PackageDownloader.h"
 #include "update/core/SparkleTVX.h"
 #include "update/core/UpdateCheckFrontEnd.h"
 #include "update/core/WebNotices.h"
@@ -230,7 +231,8 @@ bool StandardInitialize()
 QList<StaleFiles::Place> StaleFilePlaces()
 {
     const QRegularExpression temporaryName = StaleFiles::temporaryFileName();
-    QList<StaleFiles::Place> places{{QDir::tempPath(), temporaryName}, DeliveryPreviewFiles::stalePlace()};
+    QList<StaleFiles::Place> places{{QDir::tempPath(), temporaryName}, DeliveryPreviewFiles::stalePlace(),
+                                     PackageDownloader::stalePlace()};
     QList<FolderItem> documents = HaltedDocuments;
     if (App *app = App::instance()) {
         for (const SmartFolderItemRef &recent : std::as_const(app->RecentFiles))

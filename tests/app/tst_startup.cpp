@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -302,7 +303,13 @@ private Q_SLOTS:
             folders.append(place.folder);
         QVERIFY(folders.contains(QDir::tempPath()));
         QVERIFY(folders.contains(DeliveryPreviewFiles::stalePlace().folder));
+        const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QVERIFY(QDir().mkpath(downloads));
+        const QString partialDownload = leftOver(downloads, QStringLiteral(".quillmarsh-download-Ab12Cd"));
+        const QString otherDownload = leftOver(downloads, QStringLiteral(".quillmarsh-download-notours.deb"));
         Startup::RemoveStaleFiles();
+        QVERIFY(!QFile::exists(partialDownload));
+        QVERIFY(QFile::exists(otherDownload));
         QVERIFY(!QFile::exists(besideRecent));
         QVERIFY(!QFile::exists(besideRequested));
         QVERIFY(QFile::exists(notOurs));
