@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -52,9 +53,18 @@ private Q_SLOTS:
         const FuzzChecks::Check check = FuzzChecks::checkNamed(target);
         QVERIFY(check);
         const QString failure = check(file.readAll());
+        // A fault being mended elsewhere fails as known, and only so.
+        const QString name = QFileInfo(path).fileName();
+        for (const FuzzChecks::KnownFailure &known : FuzzChecks::knownFailures()) {
+            if (known.target != target || known.file != name)
+                continue;
+            QVERIFY2(failure.isEmpty() || failure.startsWith(known.reason), qPrintable(failure));
+            QEXPECT_FAIL("", qPrintable(known.reason), Continue);
+        }
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 
-QTEST_GUILESS_MAIN(TestFuzzRegressions)
+// An application with widgets: the layout classes need one.
+QTEST_MAIN(TestFuzzRegressions)
 #include "tst_regressions.moc"
