@@ -65,9 +65,6 @@ QString sameDocument(const MessageDocument &got, const MessageDocument &expected
         if (a != b)
             return QStringLiteral("the %1 reads back different, ").arg(QLatin1String(what)) + difference(a, b);
     }
-    if (got.MessageVisualHTML != expected.MessageVisualHTML)
-        return QStringLiteral("the styled body reads back different, ")
-            + difference(got.MessageVisualHTML.text(), expected.MessageVisualHTML.text());
     if (got.AdditionalHeaders != expected.AdditionalHeaders)
         return QStringLiteral("the additional headers read back different");
     if (got.AddressLists.size() != expected.AddressLists.size()
@@ -83,6 +80,9 @@ QString sameDocument(const MessageDocument &got, const MessageDocument &expected
             !failure.isEmpty())
             return QStringLiteral("variable list %1: ").arg(i) + failure;
     }
+    if (got.MessageVisualHTML != expected.MessageVisualHTML)
+        return QStringLiteral("the styled body reads back different, ")
+            + difference(got.MessageVisualHTML.text(), expected.MessageVisualHTML.text());
     return {};
 }
 

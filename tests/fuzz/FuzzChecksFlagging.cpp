@@ -59,10 +59,6 @@ QString rfc822Address(const QString &value)
 QString returnedMail(const QByteArray &input)
 {
     const QByteArray decoded = ReturnedMailScan::decodeQuotedPrintable(input);
-    if (decoded != TransferEncoding::decodeQuotedPrintable(input))
-        return QStringLiteral("the scan decodes quoted-printable unlike the mail reader: ")
-            + difference(QString::fromLatin1(decoded.toPercentEncoding()),
-                         QString::fromLatin1(TransferEncoding::decodeQuotedPrintable(input).toPercentEncoding()));
     const QString text = ReturnedMailScan::textOf(decoded);
     const ReturnedMailScan::Result result = ReturnedMailScan::scanText(text, {});
 
@@ -112,6 +108,12 @@ QString returnedMail(const QByteArray &input)
         if (!scanned || !sameResult(*scanned, result))
             return QStringLiteral("the file scans other than its text");
     }
+    // Returned mail is saved mail: its quoted-printable reads as the mail
+    // reader's does.
+    if (decoded != TransferEncoding::decodeQuotedPrintable(input))
+        return QStringLiteral("the scan decodes quoted-printable unlike the mail reader: ")
+            + difference(QString::fromLatin1(decoded.toPercentEncoding()),
+                         QString::fromLatin1(TransferEncoding::decodeQuotedPrintable(input).toPercentEncoding()));
     return {};
 }
 
@@ -124,6 +126,13 @@ QString bounce(const QByteArray &input)
     sorted.FindAddress({});
     if (sorted.FoundEMail != sorted.FoundEMail.toLower())
         return QStringLiteral("the address found is not in lower case");
+
+    MailboxMessage released;
+    released.OriginalMessage = std::make_shared<EmailMessage>(*message);
+    const QString raw = released.RawSourceText();
+    released.ReleaseParts();
+    if (released.RawSourceText() != raw || !released.OriginalMessage->Attachments().isEmpty())
+        return QStringLiteral("releasing the parts changed the source or kept parts");
 
     const QList<std::pair<QString, QString>> fields = reportFields(*message);
     QStringList actions;
@@ -154,10 +163,6 @@ QString bounce(const QByteArray &input)
                 + again.FoundEMail;
     }
 
-    const QString raw = sorted.RawSourceText();
-    sorted.ReleaseParts();
-    if (sorted.RawSourceText() != raw || !message->Attachments().isEmpty())
-        return QStringLiteral("releasing the parts changed the source or kept parts");
     return {};
 }
 

@@ -290,11 +290,6 @@ QString delimited(const QByteArray &input)
     const DelimitedFormat format = formatOf(quint8(input[0]), quint8(input[1]));
     const QByteArray text = input.mid(2);
     const Records got = tokenized(text, format);
-    const DelimitedModel model(text, format);
-    const Records expected = model.read();
-    if (got.records != expected.records || got.error != expected.error)
-        return (model.delimitersOverlap() ? QStringLiteral("where the delimiters overlap, ") : QString())
-            + QStringLiteral("the tokenizer reads %1 where its rules read %2").arg(describe(got), describe(expected));
 
     // Read again from the start, the same.
     DelimitedTokenizer again(text, format);
@@ -318,6 +313,11 @@ QString delimited(const QByteArray &input)
         if (back.records != got.records || !back.error.isEmpty())
             return QStringLiteral("the records written quoted read back as %1").arg(describe(back));
     }
+    const DelimitedModel model(text, format);
+    const Records expected = model.read();
+    if (got.records != expected.records || got.error != expected.error)
+        return (model.delimitersOverlap() ? QStringLiteral("where the delimiters overlap, ") : QString())
+            + QStringLiteral("the tokenizer reads %1 where its rules read %2").arg(describe(got), describe(expected));
     return {};
 }
 

@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <functional>
+#include <optional>
 
 namespace FuzzChecks {
 
@@ -27,13 +28,15 @@ const QString kPassword = QStringLiteral("fuzz-secret");
 // The replies of the input are parted by this byte.
 constexpr char kReplySeparator = '\x1e';
 
-// A server that answers each line the client writes with the next reply of
-// the input, the first reply being its greeting, and closes the connection
-// when none is left. A reply the client cannot answer yet (a line cut off,
-// a reply that goes on) is followed at once by the next one, so the two
-// sides never wait on each other. Once an upgrade to TLS was accepted it
-// reads no more lines: it keeps what the client writes and plays the rest
-// of its replies as they are, which no handshake takes.
+// A server that answers each line the client writes with the replies of
+// the input, the first being its greeting, and closes the connection when
+// none is left. It reads what it sent as the client does, one reply per
+// command in order: a command finds its reply already sent when an earlier
+// piece held more than one, and when a piece leaves a reply unfinished the
+// next one follows at once, so the two sides never wait on each other. Once
+// the client has taken a reply as the acceptance of its upgrade to TLS, the
+// peer reads no more lines: it keeps what the client writes and plays the
+// rest of its replies as they are, which no handshake takes.
 class ReplyPeer
 {
 public:
@@ -47,8 +50,7 @@ public:
     }
 
     quint16 port() const { return m_server.serverPort(); }
-    // What the client wrote after the peer accepted its upgrade to TLS;
-    // null when it never did.
+    // What the client wrote after it took its upgrade to TLS as accepted.
     QByteArray afterUpgrade() const { return m_upgraded ? m_received.mid(m_upgradeAt) : QByteArray(); }
     bool upgraded() const { return m_upgraded; }
 
@@ -63,7 +65,7 @@ private:
         }
         m_socket = socket;
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { readable(); });
-        reply(QByteArray());
+        answer(QByteArray());
     }
 
     void readable()
@@ -71,13 +73,13 @@ private:
         const QByteArray bytes = m_socket->readAll();
         m_received += bytes;
         if (m_upgraded) {
-            reply(QByteArray());
+            sendNext();
             return;
         }
         m_pending += bytes;
         for (;;) {
             const qsizetype end = m_pending.indexOf('\n');
-            if (end < 0)
+            if (end < 0 || !m_socket)
                 break;
             QByteArray line = m_pending.left(end);
             m_pending.remove(0, end + 1);
@@ -86,11 +88,11 @@ private:
             if (m_inData) {
                 if (line == ".") {
                     m_inData = false;
-                    reply("DATA-END");
+                    answer("DATA-END");
                 }
                 continue;
             }
-            reply(line.trimmed().toUpper());
+            answer(line.trimmed().toUpper().split(' ').value(0));
             if (m_upgraded) {
                 m_upgradeAt = m_received.size() - m_pending.size();
                 m_pending.clear();
@@ -99,43 +101,59 @@ private:
         }
     }
 
-    // Sends the next reply for the command, and the ones after it while
-    // the client cannot answer yet.
-    void reply(const QByteArray &command)
+    bool sendNext()
     {
-        const QByteArray verb = command.split(' ').value(0);
-        QByteArray sent;
-        do {
-            if (m_next >= m_replies.size()) {
-                m_socket->disconnectFromHost();
-                return;
-            }
-            const QByteArray &next = m_replies.at(m_next++);
-            m_socket->write(next);
-            sent += next;
-        } while (!m_upgraded && incomplete(verb, sent));
-        if (m_upgraded)
-            return;
-        if (m_protocol == Protocol::Smtp) {
-            m_inData = verb == "DATA" && sent.startsWith('3');
-            m_upgraded = verb == "STARTTLS" && sent.startsWith("220");
-        } else {
-            m_upgraded = verb == "STLS" && sent.startsWith("+OK");
+        if (!m_socket)
+            return false;
+        if (m_next >= m_replies.size()) {
+            m_socket->disconnectFromHost();
+            return false;
+        }
+        m_socket->write(m_replies.at(m_next));
+        m_sent += m_replies.at(m_next++);
+        return true;
+    }
+
+    // The verb's reply as the client reads it from m_sent at m_readPos: its
+    // first line, and where it ends; nullopt while it is not whole.
+    std::optional<std::pair<QByteArray, qsizetype>> replyAt(const QByteArray &verb) const
+    {
+        static const QList<QByteArray> multiLine = {"CAPA", "LIST", "RETR", "UIDL", "TOP"};
+        QByteArray first;
+        qsizetype pos = m_readPos;
+        for (bool firstLine = true;; firstLine = false) {
+            const qsizetype end = m_sent.indexOf('\n', pos);
+            if (end < 0)
+                return std::nullopt;
+            QByteArray line = m_sent.mid(pos, end - pos);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            pos = end + 1;
+            if (firstLine)
+                first = line;
+            const bool more = m_protocol == Protocol::Smtp
+                ? line.size() >= 4 && line[3] == '-' && std::isdigit(quint8(line[0]))
+                : multiLine.contains(verb) && first.startsWith("+OK") && (firstLine || line != ".");
+            if (!more)
+                return std::pair{first, pos};
         }
     }
 
-    bool incomplete(const QByteArray &verb, const QByteArray &sent) const
+    void answer(const QByteArray &verb)
     {
-        if (!sent.endsWith('\n'))
-            return true;
-        QByteArray last = sent.chopped(1);
-        if (last.endsWith('\r'))
-            last.chop(1);
-        last = last.mid(last.lastIndexOf('\n') + 1);
-        if (m_protocol == Protocol::Smtp)
-            return last.size() >= 4 && last[3] == '-' && std::isdigit(quint8(last[0]));
-        static const QList<QByteArray> multiLine = {"CAPA", "LIST", "RETR", "UIDL", "TOP"};
-        return multiLine.contains(verb) && sent.startsWith("+OK") && sent.count('\n') > 0 && last != ".";
+        std::optional<std::pair<QByteArray, qsizetype>> reply;
+        while (!(reply = replyAt(verb))) {
+            if (!sendNext())
+                return;
+        }
+        m_readPos = reply->second;
+        const QByteArray &first = reply->first;
+        if (m_protocol == Protocol::Smtp) {
+            m_inData = verb == "DATA" && first.startsWith('3');
+            m_upgraded = verb == "STARTTLS" && first.startsWith("220");
+        } else {
+            m_upgraded = verb == "STLS" && first.startsWith("+OK");
+        }
     }
 
     Protocol m_protocol;
@@ -143,6 +161,8 @@ private:
     QPointer<QTcpSocket> m_socket;
     QList<QByteArray> m_replies;
     qsizetype m_next = 0;
+    QByteArray m_sent;
+    qsizetype m_readPos = 0;
     QByteArray m_received;
     QByteArray m_pending;
     bool m_inData = false;

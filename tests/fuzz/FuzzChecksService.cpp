@@ -150,6 +150,7 @@ QString checkRedaction(const QString &profile)
     if (out.size() != lines.size())
         return QStringLiteral("the redacted report has %1 lines of %2").arg(out.size()).arg(lines.size());
     QStringList values;
+    QString lineFailure;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString label;
         for (const QString &candidate : labels) {
@@ -162,8 +163,8 @@ QString checkRedaction(const QString &profile)
         if (label.isEmpty())
             continue;
         values.append(lines.at(i).mid(label.size()));
-        if (out.at(i) != label + withheld)
-            return QStringLiteral("a labelled line does not read (withheld): ") + out.at(i).left(80);
+        if (out.at(i) != label + withheld && lineFailure.isEmpty())
+            lineFailure = QStringLiteral("a labelled line does not read (withheld): ") + out.at(i).left(80);
     }
     for (const QString &value : std::as_const(values)) {
         if (value.trimmed().size() >= 3 && outsideMarkers(redacted, value, withheld))
@@ -174,7 +175,7 @@ QString checkRedaction(const QString &profile)
         if (value.size() >= 3 && outsideMarkers(masked, value, ReportRedaction::kMasked))
             return QStringLiteral("a secret stays in the masked text: ") + value.left(40);
     }
-    return {};
+    return lineFailure;
 }
 
 QString checkCrashFolder(const QByteArray &input)
@@ -239,14 +240,14 @@ QString webPages(const QByteArray &input)
 
 QString crashReport(const QByteArray &input)
 {
-    if (const QString failure = checkRedaction(QString::fromUtf8(input)); !failure.isEmpty())
-        return failure;
     const std::optional<QString> version = CrashLogCheck::reportVersion(QString::fromUtf8(input));
     if (version && (version->contains(u' ') || version->contains(u'\n') || version->contains(u'\r')))
         return QStringLiteral("a report's version holds a blank or a line end");
     if (!version && QString::fromUtf8(input).contains(QLatin1String("Version: ")))
         return QStringLiteral("a report with a version names none");
-    return checkCrashFolder(input);
+    if (const QString failure = checkCrashFolder(input); !failure.isEmpty())
+        return failure;
+    return checkRedaction(QString::fromUtf8(input));
 }
 
 QString preferenceFile(const QByteArray &input)
