@@ -29,8 +29,8 @@ const QString kPassword = QStringLiteral("fuzz-secret");
 constexpr char kReplySeparator = '\x1e';
 
 // A server that answers each line the client writes with the replies of
-// the input, the first being its greeting, and closes the connection when
-// none is left. It reads what it sent as the client does, one reply per
+// the input, the first being its greeting, and closes the connection once
+// the last is sent. It reads what it sent as the client does, one reply per
 // command in order: a command finds its reply already sent when an earlier
 // piece held more than one, and when a piece leaves a reply unfinished the
 // next one follows at once, so the two sides never wait on each other. Once
@@ -105,12 +105,13 @@ private:
     {
         if (!m_socket)
             return false;
-        if (m_next >= m_replies.size()) {
-            m_socket->disconnectFromHost();
+        if (m_next >= m_replies.size())
             return false;
-        }
         m_socket->write(m_replies.at(m_next));
         m_sent += m_replies.at(m_next++);
+        // Nothing more to say: the client is not kept waiting for it.
+        if (m_next >= m_replies.size())
+            m_socket->disconnectFromHost();
         return true;
     }
 
@@ -173,7 +174,7 @@ private:
 MailTimeLimits fuzzTimeLimits()
 {
     MailTimeLimits limits;
-    limits.connectMs = 2'000;
+    limits.connectMs = 1'000;
     limits.replyMs = 250;
     limits.dataEndMs = 250;
     limits.stopAnswerMs = 250;
@@ -186,17 +187,19 @@ bool runUntil(const std::function<bool()> &done)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 5'000)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || timer.elapsed() > 5'000)
+            loop.quit();
+    });
+    look.start(1);
+    if (!done())
         loop.exec();
-    }
     // Anything still queued comes now, for the checks to see it.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    return true;
+    return done();
 }
 
 // Nothing of the session in the clear once the upgrade was accepted: the
