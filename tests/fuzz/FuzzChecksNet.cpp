@@ -171,14 +171,19 @@ private:
     qsizetype m_upgradeAt = 0;
 };
 
-MailTimeLimits fuzzTimeLimits()
+// Short limits, the peer on the loopback, and the credentials when asked.
+void setUpClient(MailClientBase &client, const ReplyPeer &peer, bool withCredentials)
 {
-    MailTimeLimits limits;
-    limits.connectMs = 1'000;
-    limits.replyMs = 250;
-    limits.dataEndMs = 250;
-    limits.stopAnswerMs = 250;
-    return limits;
+    client.timeLimits.connectMs = 1'000;
+    client.timeLimits.replyMs = 250;
+    client.timeLimits.dataEndMs = 250;
+    client.timeLimits.stopAnswerMs = 250;
+    client.Address = QStringLiteral("127.0.0.1");
+    client.Port = peer.port();
+    if (withCredentials) {
+        client.Username = kUser;
+        client.Password = kPassword;
+    }
 }
 
 // Runs the event loop until done() holds, at most a few seconds; false when
@@ -232,13 +237,7 @@ QString smtpSession(const QByteArray &input)
     const quint8 options = quint8(input[0]);
     ReplyPeer peer(ReplyPeer::Protocol::Smtp, input.mid(1));
     SMTPSecureSocket client;
-    client.timeLimits = fuzzTimeLimits();
-    client.Address = QStringLiteral("127.0.0.1");
-    client.Port = peer.port();
-    if (options & 0x04) {
-        client.Username = kUser;
-        client.Password = kPassword;
-    }
+    setUpClient(client, peer, options & 0x04);
     client.usePipelining = options & 0x08;
     QList<EmailMessagePtr> queued;
     for (int i = 0; i < (options & 0x03) + 1; ++i) {
@@ -325,11 +324,7 @@ QString pop3Session(const QByteArray &input)
     const quint8 options = quint8(input[0]);
     ReplyPeer peer(ReplyPeer::Protocol::Pop3, input.mid(1));
     POP3SecureSocket client;
-    client.timeLimits = fuzzTimeLimits();
-    client.Address = QStringLiteral("127.0.0.1");
-    client.Port = peer.port();
-    client.Username = kUser;
-    client.Password = kPassword;
+    setUpClient(client, peer, true);
     client.maxMessageBytes = 64 * 1024;
 
     // The commands of a mailbox check, each of which gets one event: LIST,
