@@ -107,6 +107,7 @@ PATTERNS = {
     ('bounce', 'folded'): ('eml', lambda n: repeat_to(n, b'From: postmaster@example.net\r\nSubject: failure', lambda i: b'\r\n folded %08d' % i, b'\r\n\r\nuser@example.org\r\n')),
     ('bounce', 'headers'): ('eml', lambda n: repeat_to(n, b'From: postmaster@example.net\r\nSubject: failure\r\n', lambda i: b'X-Header-%d: value\r\n' % i, b'\r\nuser@example.org\r\n')),
     ('bounce', 'nesting'): ('eml', nested_multipart),
+    ('mime', 'crlflines'): ('eml', lambda n: repeat_to(n, b'Subject: x\r\nContent-Type: text/plain\r\n\r\n', lambda i: b'line\r\n' * 64, b'')),
     ('returned', 'responses'): ('txt', lambda n: repeat_to(n, b'', lambda i: b'Diagnostic-Code: smtp; 550 reason number %d\n' % i, b'')),
     ('returned', 'addresses'): ('txt', lambda n: repeat_to(n, b'', lambda i: b'<user%d@example.org>: failed\n' % i, b'')),
     ('returned', 'qpsoft'): ('txt', lambda n: repeat_to(n, b'Diagnostic-Code: ', lambda i: b'quota=\n', b' full\n')),
