@@ -122,7 +122,7 @@ def main():
     parser.add_argument('--run', help='the read_bench program')
     parser.add_argument('--sizes', default='1,2,4,8', help='MiB, comma-separated')
     parser.add_argument('--limit', type=float, default=120.0)
-    args = parser.parse_args()
+    args = parser.parse_intermixed_args()
     os.makedirs(args.folder, exist_ok=True)
     sizes = [int(s) for s in args.sizes.split(',')]
     chosen = [(k, p) for (k, p) in PATTERNS
