@@ -25,6 +25,8 @@
 //                 rules, and the address it would flag
 //   returned      a returned-mail file scanned for responses and addresses
 //   redaction     a system report with its identity withheld
+//   feed          an update feed's answer read by the version check
+//   prefcopy      the copy of a preference file a problem report carries
 // Reading the file and parsing it are timed with the reader. The last line
 // reads "seconds=T peak_rss_mb=M"; a line before it says what was read
 // ("records=N" for the cards, rows, records, runs or messages read), and for
@@ -47,6 +49,7 @@
 #include "platform/prefs/PlistStore.h"
 #include "platform/system/VCardReader.h"
 #include "reporting/core/ReportRedaction.h"
+#include "update/core/LegacyUpdateEngine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -210,6 +213,19 @@ QString readRedaction(const QString &path)
     return QStringLiteral("records=%1").arg(text.count(u'\n') + 1);
 }
 
+QString readFeed(const QString &path)
+{
+    LegacyUpdateEngine engine;
+    const QString outcome = engine.ParsePage(QString::fromUtf8(fileBytes(path)));
+    return QStringLiteral("records=1 outcome=\"%1\"").arg(outcome.left(60));
+}
+
+QString readPreferenceCopy(const QString &path)
+{
+    const QByteArray copy = ReportRedaction::filteredPreferences(fileBytes(path));
+    return QStringLiteral("records=%1 copy_bytes=%2").arg(copy.count("<key>")).arg(copy.size());
+}
+
 double peakRssMegabytes()
 {
     rusage usage{};
@@ -236,6 +252,8 @@ int main(int argc, char **argv)
         {QStringLiteral("bounce"), readBounce},
         {QStringLiteral("returned"), readReturned},
         {QStringLiteral("redaction"), readRedaction},
+        {QStringLiteral("feed"), readFeed},
+        {QStringLiteral("prefcopy"), readPreferenceCopy},
     };
     if (argc != 3 || !readers.contains(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "usage: read_bench %s FILE\n", qPrintable(QStringList(readers.keys()).join(u'|')));
@@ -249,7 +267,7 @@ int main(int argc, char **argv)
     // The mailbox rules and the documents' cipher key come from the
     // preferences: defaults in a private folder, made before the timing.
     const QString kind = QString::fromLocal8Bit(argv[1]);
-    if (kind == u"bounce" || kind == u"document") {
+    if (kind == u"bounce" || kind == u"document" || kind == u"feed") {
         static QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         CorePreferences::Load();
