@@ -53,14 +53,24 @@ private Q_SLOTS:
         const FuzzChecks::Check check = FuzzChecks::checkNamed(target);
         QVERIFY(check);
         const QString failure = check(file.readAll());
-        // A fault being mended elsewhere fails as known, and only so.
+        // A fault being mended elsewhere fails as known, and only so: a
+        // named input must fail with its reason; any input of a target
+        // listed with "*" may.
         const QString name = QFileInfo(path).fileName();
+        const FuzzChecks::KnownFailure *expected = nullptr;
         for (const FuzzChecks::KnownFailure &known : FuzzChecks::knownFailures()) {
-            if (known.target != target || known.file != name)
+            if (known.target != target)
                 continue;
-            QVERIFY2(failure.isEmpty() || failure.startsWith(known.reason), qPrintable(failure));
-            QEXPECT_FAIL("", qPrintable(known.reason), Continue);
+            if (known.file == name) {
+                QVERIFY2(failure.isEmpty() || failure.startsWith(known.reason), qPrintable(failure));
+                expected = &known;
+                break;
+            }
+            if (known.file == u"*" && !failure.isEmpty() && failure.startsWith(known.reason))
+                expected = &known;
         }
+        if (expected)
+            QEXPECT_FAIL("", qPrintable(expected->reason), Continue);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
