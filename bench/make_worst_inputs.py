@@ -3,11 +3,12 @@
 """Makes inputs of 1, 2, 4 and 8 MiB for each reader of read_bench from the
 patterns that cost it most, and with --run times each one:
 
-    bench/make_worst_inputs.py DIR [--run READ_BENCH] [--sizes 1,2,4,8] [--limit SECONDS] [PATTERN...]
+    bench/make_worst_inputs.py DIR [--run READ_BENCH] [--runs N] [--sizes 1,2,4,8] [--limit SECONDS] [PATTERN...]
 
 Files are named KIND-PATTERN-NM.EXT. With --run, read_bench reads each file
-and a table gives the seconds per size and the ratio of each time to the one
-before: doubling the input should about double the time. A pattern whose
+(--runs times, the shortest time counting) and a table gives the seconds per
+size and the ratio of the largest to the smallest: doubling the input should
+about double the time. A pattern whose
 reading takes longer than --limit (default 120 s) is not tried at the larger
 sizes.
 """
@@ -128,6 +129,7 @@ def main():
     parser.add_argument('--run', help='the read_bench program')
     parser.add_argument('--sizes', default='1,2,4,8', help='MiB, comma-separated')
     parser.add_argument('--limit', type=float, default=120.0)
+    parser.add_argument('--runs', type=int, default=1, help='reads of each file; the shortest time counts')
     args = parser.parse_intermixed_args()
     os.makedirs(args.folder, exist_ok=True)
     sizes = [int(s) for s in args.sizes.split(',')]
@@ -147,9 +149,15 @@ def main():
             if times and (times[-1] is None or times[-1] > args.limit):
                 times.append(None)
                 continue
-            out = subprocess.run([args.run, kind, path], capture_output=True, text=True).stdout
-            found = re.search(r'seconds=([0-9.]+)', out)
-            times.append(float(found.group(1)) if found else None)
+            best = None
+            for _ in range(args.runs):
+                out = subprocess.run([args.run, kind, path], capture_output=True, text=True).stdout
+                found = re.search(r'seconds=([0-9.]+)', out)
+                if found and (best is None or float(found.group(1)) < best):
+                    best = float(found.group(1))
+                if best is not None and best > args.limit:
+                    break
+            times.append(best)
             got = re.search(r'records=(\d+)', out)
             records = got.group(1) if got else records
         if args.run:
