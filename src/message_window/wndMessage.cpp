@@ -82,6 +82,7 @@ void wndMessage::ConfigureControls(const FolderItem &file)
     });
     // Told once the window is on screen, over it.
     m_brokenAttachments = brokenAttachments;
+    m_offerJournal = !GetWindowFileTVX().isNull();
 }
 
 void wndMessage::fillControls(const MessageDocument &document)
@@ -225,6 +226,9 @@ void wndMessage::onPositioningComplete()
     ChangeTitle(0, false);
     Show(QString(), false);
     m_beingPlaced = false;
+    // The question blocks; the notice after it does not.
+    if (std::exchange(m_offerJournal, false))
+        offerDeliveryJournal();
     tellOfBrokenAttachments(std::exchange(m_brokenAttachments, 0));
 }
 
