@@ -97,6 +97,7 @@ void wndMessage::ConfigureControls(const FolderItem &file, DocumentFile readFile
     });
     // Told once the window is on screen, over it.
     m_brokenAttachments = brokenAttachments;
+    m_offerJournal = !GetWindowFileTVX().isNull();
 }
 
 void wndMessage::fillControls(const MessageDocument &document)
@@ -240,6 +241,9 @@ void wndMessage::onPositioningComplete()
     ChangeTitle(0, false);
     Show(QString(), false);
     m_beingPlaced = false;
+    // The question blocks; the notice after it does not.
+    if (std::exchange(m_offerJournal, false))
+        offerDeliveryJournal();
     tellOfBrokenAttachments(std::exchange(m_brokenAttachments, 0));
 }
 
