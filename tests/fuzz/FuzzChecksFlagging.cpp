@@ -58,8 +58,7 @@ QString rfc822Address(const QString &value)
 
 QString returnedMail(const QByteArray &input)
 {
-    const QByteArray decoded = ReturnedMailScan::decodeQuotedPrintable(input);
-    const QString text = ReturnedMailScan::textOf(decoded);
+    const QString text = ReturnedMailScan::decodedText(input);
     const ReturnedMailScan::Result result = ReturnedMailScan::scanText(text, {});
 
     qsizetype responses = 0;
@@ -108,12 +107,6 @@ QString returnedMail(const QByteArray &input)
         if (!scanned || !sameResult(*scanned, result))
             return QStringLiteral("the file scans other than its text");
     }
-    // Returned mail is saved mail: its quoted-printable reads as the mail
-    // reader's does.
-    if (decoded != TransferEncoding::decodeQuotedPrintable(input))
-        return QStringLiteral("the scan decodes quoted-printable unlike the mail reader: ")
-            + difference(QString::fromLatin1(decoded.toPercentEncoding()),
-                         QString::fromLatin1(TransferEncoding::decodeQuotedPrintable(input).toPercentEncoding()));
     return {};
 }
 

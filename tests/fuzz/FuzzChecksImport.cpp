@@ -12,6 +12,7 @@
 #include "import/DelimitedTokenizer.h"
 #include "import/ListFileImport.h"
 #include "platform/system/VCardReader.h"
+#include "platform/text/ByteOrderMark.h"
 
 #include <QByteArrayView>
 
@@ -254,10 +255,11 @@ bool sameCard(const VCardReader::Card &a, const VCardReader::Card &b)
 QString sameCards(const QList<VCardReader::Card> &got, const QList<VCardReader::Card> &expected, const QString &how)
 {
     if (got.size() != expected.size())
-        return QStringLiteral("%1 reads %2 cards instead of %3").arg(how).arg(got.size()).arg(expected.size());
+        return QStringLiteral("%1 reads %2 cards instead of %3")
+            .arg(how, QString::number(got.size()), QString::number(expected.size()));
     for (qsizetype i = 0; i < got.size(); ++i) {
         if (!sameCard(got.at(i), expected.at(i)))
-            return QStringLiteral("%1 reads card %2 differently").arg(how).arg(i);
+            return QStringLiteral("%1 reads card %2 differently").arg(how, QString::number(i));
     }
     return {};
 }
@@ -431,6 +433,20 @@ QString vCard(const QByteArray &input)
 {
     const QList<VCardReader::Card> cards = VCardReader::read(input);
 
+    // The checks below vary a file's bytes, which only works on a UTF-8
+    // file: one in a wider form reads as its UTF-8 form does, and is checked
+    // as that.
+    const TaggedText form = ByteOrderMark::withoutMark(input);
+    if (form.isTagged() && !form.encoding.isUtf8()) {
+        const std::optional<TaggedText> utf8 = form.convertedTo(TextEncoding::utf8());
+        if (!utf8 || utf8->bytes.contains('\0'))
+            return {};
+        if (const QString failure = sameCards(VCardReader::read(utf8->bytes), cards, QStringLiteral("its UTF-8 form"));
+            !failure.isEmpty())
+            return QStringLiteral("the UTF-16 form of the file reads other cards: ") + failure;
+        return vCard(utf8->bytes);
+    }
+
     // Every kind of line end reads the same cards.
     const QList<QByteArray> lines = physicalLines(input);
     for (const char *lineEnd : {"\r\n", "\r", "\n"}) {
@@ -468,22 +484,7 @@ QString vCard(const QByteArray &input)
                                           QStringLiteral("a UTF-8 byte-order mark"));
         !failure.isEmpty())
         return QStringLiteral("a UTF-8 byte-order mark in front changes the cards: ") + failure;
-    const bool utf16 = input.startsWith("\xFF\xFE") || input.startsWith("\xFE\xFF");
-    if (utf16 && input.size() % 2 == 0) {
-        const bool little = input.startsWith("\xFF\xFE");
-        QString text;
-        for (qsizetype i = 2; i + 1 < input.size(); i += 2) {
-            const char16_t unit = little ? char16_t(quint8(input[i]) | quint8(input[i + 1]) << 8)
-                                         : char16_t(quint8(input[i]) << 8 | quint8(input[i + 1]));
-            text.append(QChar(unit));
-        }
-        if (QStringView(text).isValidUtf16() && !text.contains(QChar(0))) {
-            if (const QString failure =
-                    sameCards(VCardReader::read(input), VCardReader::read(text.toUtf8()), QStringLiteral("UTF-16"));
-                !failure.isEmpty())
-                return QStringLiteral("the UTF-16 form of the file reads other cards: ") + failure;
-        }
-    } else if (!marked && QByteArrayView(input).isValidUtf8() && !input.contains('\0')) {
+    if (!marked && QByteArrayView(input).isValidUtf8() && !input.contains('\0')) {
         QByteArray encoded = QByteArrayLiteral("\xFF\xFE");
         for (const QChar c : QString::fromUtf8(input)) {
             encoded.append(char(c.unicode() & 0xFF));
