@@ -4,6 +4,7 @@
 #include "core/ErrorCodeHandler.h"
 #include "flagging/RecordFlagging.h"
 #include "platform/net/SocketErrorCodes.h"
+#include "platform/text/LineEnds.h"
 
 #include <limits>
 
@@ -106,8 +107,7 @@ QString MailboxCheck::errorText(qint32 code)
 std::optional<QList<qint32>> MailboxCheck::parseListing(const QString &listing)
 {
     QString text = listing;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
+    LineEnds::makeLf(text, LineEnds::LoneCr::MakeLf);
     const QStringList lines = text.split(u'\n');
     if (!lines.first().startsWith(QLatin1String("+OK"), Qt::CaseInsensitive))
         return std::nullopt;

@@ -4,26 +4,11 @@
 #include "platform/mail/ContentType.h"
 #include "platform/mail/MailCharset.h"
 #include "platform/mail/TransferEncoding.h"
+#include "platform/text/LineEnds.h"
 
 namespace MimeReader {
 
 namespace {
-
-// Every CR LF made LF in one pass. QString::replace moves the rest of the
-// text once for every thousand line ends it shortens, which makes a body of
-// a million lines take seconds; a lone CR stays.
-void makeLineEndsLf(QString &text)
-{
-    QChar *const d = text.data();
-    const qsizetype n = text.size();
-    qsizetype to = 0;
-    for (qsizetype from = 0; from < n; ++from) {
-        if (d[from] == u'\r' && from + 1 < n && d[from + 1] == u'\n')
-            continue;
-        d[to++] = d[from];
-    }
-    text.truncate(to);
-}
 
 struct RawField
 {
@@ -253,7 +238,7 @@ private:
             if (!slot->isEmpty())
                 return addAttachment(type, disposition, content);
             QString text = MailCharset::decode(content, type.parameter(u"charset"));
-            makeLineEndsLf(text);
+            LineEnds::makeLf(text, LineEnds::LoneCr::Keep);
             *slot = text;
             return;
         }
