@@ -72,6 +72,7 @@ private Q_SLOTS:
     void statusWordsOfReplies_data();
     void statusWordsOfReplies();
     void refusalWithoutMessage();
+    void dropWithTwoQueued_data();
     void dropWithTwoQueued();
     void repliesThatEndTheRun_data();
     void repliesThatEndTheRun();
@@ -219,19 +220,36 @@ void TestDeliveryRun::refusalWithoutMessage()
     QVERIFY(!sheet.list->Records.at(0)->HasSetStatusThisMailing);
 }
 
+void TestDeliveryRun::dropWithTwoQueued_data()
+{
+    QTest::addColumn<bool>("dataOut"); // b's data went out before the drop
+    QTest::addColumn<QStringList>("tail");
+    const QString failed = QStringLiteral("Failed to send 2 message(s). Skipped...");
+    QTest::newRow("nothing of b out") << false << QStringList{QStringLiteral("Disconnected."), failed};
+    // b may have arrived: the log says so, and its word stays that of the
+    // lost connection.
+    QTest::newRow("b's data out, no answer")
+        << true
+        << QStringList{QStringLiteral("Disconnected."),
+                       QStringLiteral("No answer after the message was sent to: b@example.com"), failed};
+}
+
 void TestDeliveryRun::dropWithTwoQueued()
 {
     // The server goes away after the first of three: the other two were not
     // delivered as far as anyone knows, and no set takes them again.
+    QFETCH(bool, dataOut);
+    QFETCH(QStringList, tail);
     Sheet sheet({QStringLiteral("a@example.com"), QStringLiteral("b@example.com"), QStringLiteral("c@example.com")});
     sheet.run->Deliver();
     QTRY_COMPARE(sheet.run->state(), State::Sending);
     sheet.client.greet();
     sheet.client.accept();
+    if (dataOut)
+        sheet.client.unanswered = {sheet.client.queue.first()};
     sheet.client.end(102);
     const QStringList log = sheet.run->logLines();
-    QCOMPARE(log.mid(log.size() - 2),
-             (QStringList{QStringLiteral("Disconnected."), QStringLiteral("Failed to send 2 message(s). Skipped...")}));
+    QCOMPARE(log.mid(log.size() - tail.size()), tail);
     QVERIFY(sheet.client.calls.contains(QStringLiteral("DeleteAllMessages")));
     QVERIFY(sheet.client.queue.isEmpty());
     QCOMPARE(statuses(*sheet.list),
@@ -287,23 +305,43 @@ void TestDeliveryRun::repliesThatEndTheRun()
 void TestDeliveryRun::socketErrors_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("103") << 103 << QStringLiteral("DNS Resolution Failed");
-    QTest::newRow("22") << 22 << QStringLiteral("Connection Refused on Port");
-    QTest::newRow("111") << 111 << QStringLiteral("Socket Error: 111");
+    QTest::addColumn<QString>("reason"); // the client's
+    QTest::addColumn<bool>("dataOut");   // a's data went out without an answer
+    QTest::addColumn<QStringList>("tail");
+    QTest::newRow("103") << 103 << QString() << false << QStringList{QStringLiteral("DNS Resolution Failed")};
+    QTest::newRow("22") << 22 << QString() << false << QStringList{QStringLiteral("Connection Refused on Port")};
+    QTest::newRow("111") << 111 << QString() << false << QStringList{QStringLiteral("Socket Error: 111")};
+    // The reason follows the code's own line.
+    const QString expired = QStringLiteral("The server's certificate expired on 2024-01-01T00:00:00Z.");
+    QTest::newRow("111, the certificate expired")
+        << 111 << expired << false << QStringList{QStringLiteral("Socket Error: 111"), expired};
+    const QString refused = QStringLiteral("smtp.example.com refused the connection on port 587.");
+    QTest::newRow("22, with the port") << 22 << refused << false
+                                       << QStringList{QStringLiteral("Connection Refused on Port"), refused};
+    const QString silent = QStringLiteral("The server did not answer within 600 seconds.");
+    QTest::newRow("110 after a's data") << 110 << silent << true
+                                        << QStringList{
+                                               QStringLiteral("No answer after the message was sent to: a@example.com"),
+                                               QStringLiteral("Socket Error: 110"), silent};
 }
 
 void TestDeliveryRun::socketErrors()
 {
     // A connection that cannot be made ends the run; Deliver starts it over.
     QFETCH(int, code);
-    QFETCH(QString, line);
+    QFETCH(QString, reason);
+    QFETCH(bool, dataOut);
+    QFETCH(QStringList, tail);
     Sheet sheet({QStringLiteral("a@example.com"), QStringLiteral("b@example.com")}, {});
     sheet.run->Deliver();
     QTRY_COMPARE(sheet.run->state(), State::Sending);
+    sheet.client.lastReason = reason;
+    if (dataOut)
+        sheet.client.unanswered = {sheet.client.queue.first()};
     sheet.client.end(code);
     QCOMPARE(sheet.run->state(), State::Idle);
-    QCOMPARE(sheet.run->logLines().last(), line);
+    const QStringList log = sheet.run->logLines();
+    QCOMPARE(log.mid(log.size() - tail.size()), tail);
     QCOMPARE(statuses(*sheet.list), (QStringList{QStringLiteral("Server Error"), QStringLiteral("Server Error")}));
     QVERIFY(sheet.run->display().deliverEnabled);
     QCOMPARE(sheet.run->display().cancelCaption, QStringLiteral("Done"));
@@ -415,7 +453,10 @@ void TestDeliveryRun::stopWhileSending()
     QCOMPARE(statuses(*sheet.list), (QStringList{QStringLiteral("Sent"), QStringLiteral("Sent"),
                                                  QStringLiteral("Connection Error"), QStringLiteral("Cancelled")}));
     const QStringList log = sheet.run->logLines();
-    QCOMPARE(log.mid(log.size() - 2), (QStringList{QStringLiteral("Disconnected."), QStringLiteral("Cancelled Delivery")}));
+    QCOMPARE(log.mid(log.size() - 3),
+             (QStringList{QStringLiteral("Disconnected."),
+                          QStringLiteral("No answer after the message was sent to: c@example.com"),
+                          QStringLiteral("Cancelled Delivery")}));
     QVERIFY(sheet.run->isClosed());
 }
 

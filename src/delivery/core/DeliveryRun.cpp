@@ -535,9 +535,12 @@ void DeliveryRun::startSending()
 
 // --- Ending ------------------------------------------------------------------
 
-void DeliveryRun::DisconnectAndSetStatusForUnset(const QString &text, const std::optional<QString> &word)
+void DeliveryRun::DisconnectAndSetStatusForUnset(const QString &text, const std::optional<QString> &word,
+                                                 const QString &reason)
 {
     m_progress.appendLine(text);
+    if (!reason.isEmpty())
+        m_progress.appendLine(reason);
     if (m_client.IsConnected()) {
         m_progress.appendLine(DeliveryLog::kDisconnecting);
         m_state = State::Stopping;
@@ -606,10 +609,27 @@ void DeliveryRun::lostConnection()
     RequestDeliverNextSet();
 }
 
+void DeliveryRun::logUnanswered()
+{
+    // The status word stays that of a message not sent; the line tells the
+    // user which of them may have arrived, before the run is started again.
+    for (const EmailMessagePtr &message : m_client.UnansweredMessages()) {
+        if (message)
+            m_progress.appendLine(DeliveryLog::noAnswerAfterData(message->ToAddress()));
+    }
+}
+
+void DeliveryRun::logSocketError(int code)
+{
+    m_progress.appendLine(DeliveryLog::socketError(code));
+    if (const QString reason = m_client.LastErrorReason(); !reason.isEmpty())
+        m_progress.appendLine(reason);
+}
+
 void DeliveryRun::finishStopping(int code)
 {
     if (code != SocketErrorCode::LostConnection)
-        m_progress.appendLine(DeliveryLog::socketError(code));
+        logSocketError(code);
     if (m_stopKind == StopKind::EndWithWord) {
         finishIdle(m_endWord);
         return;
@@ -804,7 +824,10 @@ void DeliveryRun::sktDeliverMail_Error()
     const qint32 code = m_client.LastErrorCode();
     const bool lost = code == SocketErrorCode::LostConnection;
     if (!sessionLive()) {
-        m_progress.appendLine(lost ? DeliveryLog::kDisconnected : DeliveryLog::socketError(code));
+        if (lost)
+            m_progress.appendLine(DeliveryLog::kDisconnected);
+        else
+            logSocketError(code);
         return;
     }
     m_sessionEnded = true;
@@ -817,12 +840,13 @@ void DeliveryRun::sktDeliverMail_Error()
         m_progress.setMain(0, 100);
         m_progress.setSecondary(0, 100);
     }
+    logUnanswered();
     if (m_state == State::Stopping) {
         finishStopping(code);
         return;
     }
     if (!lost) {
-        DisconnectAndSetStatusForUnset(DeliveryLog::socketError(code), kServerError);
+        DisconnectAndSetStatusForUnset(DeliveryLog::socketError(code), kServerError, m_client.LastErrorReason());
         return;
     }
     if (xThreadNextSet) {

@@ -137,10 +137,12 @@ private:
 
     void DeliverNextSet();
     void RequestDeliverNextSet();
-    // Logs the text; with the session open, disconnects and leaves the rest
-    // to the end of the session; otherwise gives the word (none: no word) to
-    // every chosen record without one and returns to idle.
-    void DisconnectAndSetStatusForUnset(const QString &text, const std::optional<QString> &word);
+    // Logs the text (and the reason behind it, when given, on the next
+    // line); with the session open, disconnects and leaves the rest to the
+    // end of the session; otherwise gives the word (none: no word) to every
+    // chosen record without one and returns to idle.
+    void DisconnectAndSetStatusForUnset(const QString &text, const std::optional<QString> &word,
+                                        const QString &reason = {});
 
     void serveThread(int reason);
     void buildMessage(ThreadDeliverNextSet &thread);
@@ -151,6 +153,10 @@ private:
     void startSending();
     void mailQueueDelivered();
     void lostConnection();
+    // The messages of the ended session whose data went out without an
+    // answer: each may have been delivered.
+    void logUnanswered();
+    void logSocketError(int code);
     void finishStopping(int code);
     void cancelRun();
     void finishIdle(const std::optional<QString> &word);

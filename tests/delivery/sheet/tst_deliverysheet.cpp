@@ -627,8 +627,11 @@ void TestDeliverySheet::serverDropsInTheMiddleOfASet()
     expected[7] = expected[8] = expected[9] = QStringLiteral("Connection Error");
     QCOMPARE(statuses(*recipients), expected);
     const qsizetype failed = log.indexOf(QStringLiteral("Failed to send 3 message(s). Skipped..."));
-    QVERIFY2(failed > 0, qPrintable(log.join(QLatin1Char('\n'))));
-    QCOMPARE(log.at(failed - 1), QStringLiteral("Disconnected."));
+    QVERIFY2(failed > 1, qPrintable(log.join(QLatin1Char('\n'))));
+    // The 8th message's data went out unanswered: the sheet's log names it.
+    QCOMPARE(log.at(failed - 1),
+             QStringLiteral("No answer after the message was sent to: First8 Last8 <r8@example.com>"));
+    QCOMPARE(log.at(failed - 2), QStringLiteral("Disconnected."));
 
     const QList<StoredMessage> stored = storedMessages(folder);
     QCOMPARE(stored.size(), 16);
