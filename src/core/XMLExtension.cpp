@@ -110,7 +110,7 @@ void SetArray(pugi::xml_node node, const QString &listName, const QString &itemN
 }
 
 bool ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, bool quiet, const QString &typeCode,
-                  const QString &creatorCode)
+                  const QString &creatorCode, FolderItemExtension::NewFileAccess access)
 {
     // Linux files have no type or creator codes to set.
     Q_UNUSED(typeCode)
@@ -132,7 +132,7 @@ bool ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, bool q
         report(target, " to be saved due to an XML error.", quiet);
         return false;
     }
-    return FolderItemExtension::ApplyTempFile(temporary, target, quiet);
+    return FolderItemExtension::ApplyTempFile(temporary, target, quiet, access);
 }
 
 } // namespace XMLExtension
