@@ -51,10 +51,11 @@ constexpr qint32 kSMTPPort = 25;
 
 // ---- secrets
 
-// Keyring keys (kind "/" account id) whose password could not be read this
-// run: the account shows an empty password, which a save must not take for
-// a cleared one.
-QSet<QString> unreadablePasswords;
+// Keyring keys (kind "/" account id) whose password this run read or wrote.
+// Only such a password is taken away when the account's is emptied: one that
+// could not be read shows empty, and a locked keyring whose prompt was
+// dismissed answers "not found", neither of which is a cleared password.
+QSet<QString> knownPasswords;
 // Account kinds whose stored list is to be written again at quit: read from
 // an older preference file (accounts without an id, secrets of the older
 // form), or holding passwords in the file while the keyring answers.
@@ -69,26 +70,28 @@ QString passwordFromKeyring(const QString &kind, const QString &accountId)
 {
     const QString key = keyringKey(kind, accountId);
     const Keyring::Secret secret = Keyring::read(key);
-    if (secret.outcome == Keyring::Outcome::Failed)
-        unreadablePasswords.insert(key);
+    if (secret.outcome == Keyring::Outcome::Done)
+        knownPasswords.insert(key);
     return secret.text;
 }
 
-// Puts the account's password in the keyring (an empty one takes the
+// Puts the account's password in the keyring (an emptied one takes the
 // keyring's away); false when the keyring did not confirm, and the password
 // is then kept in the file.
 bool passwordToKeyring(const QString &kind, const ServerAuthInfo &account)
 {
     const QString key = keyringKey(kind, account.AccountID);
     if (account.Password.isEmpty()) {
-        // Never read this run: the keyring keeps what it has.
-        if (unreadablePasswords.contains(key))
+        if (!knownPasswords.contains(key))
             return true;
-        return Keyring::remove(key) == Keyring::Outcome::Done;
+        if (Keyring::remove(key) != Keyring::Outcome::Done)
+            return false;
+        knownPasswords.remove(key);
+        return true;
     }
     if (Keyring::write(key, account.Password) != Keyring::Outcome::Done)
         return false;
-    unreadablePasswords.remove(key);
+    knownPasswords.insert(key);
     return true;
 }
 
@@ -212,7 +215,7 @@ void saveAccounts(const QString &key, const QString &kind, const QList<ServerAut
     listsToRewrite.remove(kind);
     for (const QString &gone : idsBefore - ids) {
         Keyring::remove(keyringKey(kind, gone));
-        unreadablePasswords.remove(keyringKey(kind, gone));
+        knownPasswords.remove(keyringKey(kind, gone));
     }
 }
 
@@ -251,6 +254,9 @@ void LoadLocalPreferences()
     loadRecentFiles();
     loadRules(kBounceRules, kBounceRulesDone, defaultBounceRules(), xBounceRules);
     loadRules(kUnsubscribeRules, kUnsubscribeRulesDone, defaultUnsubscribeRules(), xUnsubscribeRules);
+    // What a read finds is all that is known of the keyring from here on.
+    knownPasswords.clear();
+    listsToRewrite.clear();
     loadAccounts(kPOP3Servers, kPOP3, kPOP3Port, GenerateNewUserSpecifiedPOP3ServerUUID, xUserSpecifiedPOP3Servers);
     loadAccounts(kSMTPServers, kSMTP, kSMTPPort, GenerateNewUserSpecifiedSMTPServerUUID, xUserSpecifiedSMTPServers);
 }

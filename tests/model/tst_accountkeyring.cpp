@@ -194,7 +194,24 @@ private Q_SLOTS:
         QCOMPARE(CorePreferences::GetPrefsDictionariesValue(kPOP3Key), before);
     }
 
-    // Last: the keyring stays locked.
+    // A password the keyring would not give at start-up shows empty; a save
+    // meanwhile must not take that for a cleared password.
+    void aPasswordNotReadIsNotCleared()
+    {
+        xUserSpecifiedSMTPServers = {account("Office", "ann", "kept")};
+        Save_UserSpecifiedSMTPServers();
+        QVERIFY(m_keyring.lock());
+        restart();
+        QCOMPARE(xUserSpecifiedSMTPServers.at(0)->Password, QString());
+        QVERIFY(m_keyring.unlock());
+        xUserSpecifiedSMTPServers.at(0)->Name = QStringLiteral("Office, renamed");
+        Save_UserSpecifiedSMTPServers();
+        QVERIFY(!storedAccount(kSMTPKey, 0).HasKey("Password"));
+        restart();
+        QCOMPARE(xUserSpecifiedSMTPServers.at(0)->Name, QStringLiteral("Office, renamed"));
+        QCOMPARE(xUserSpecifiedSMTPServers.at(0)->Password, QStringLiteral("kept"));
+    }
+
     void aRefusedPasswordStaysInTheFile()
     {
         xUserSpecifiedSMTPServers = {account("Office", "ann", "kept before")};
@@ -206,8 +223,15 @@ private Q_SLOTS:
         const QString stored = storedAccount(kSMTPKey, 0).Value("Password").toString();
         QVERIFY(stored.startsWith("iv:"));
         QCOMPARE(CorePreferences::secretFromStoredText(stored), QStringLiteral("typed while locked"));
+        QVERIFY(m_keyring.unlock());
         restart();
+        // The file's password wins over the keyring's older one, which the
+        // next save replaces.
         QCOMPARE(xUserSpecifiedSMTPServers.at(0)->Password, QStringLiteral("typed while locked"));
+        SaveLocalPreferences();
+        QVERIFY(!storedAccount(kSMTPKey, 0).HasKey("Password"));
+        bool found = false;
+        QCOMPARE(inKeyring("SMTP", *xUserSpecifiedSMTPServers.at(0), &found), QStringLiteral("typed while locked"));
     }
 };
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/PrivateKeyring.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -15,6 +17,34 @@ const QString kConnectionName = QStringLiteral("qm-private-keyring");
 const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
 const QString kLogin = QStringLiteral("/org/freedesktop/secrets/collection/login");
 constexpr int kStartLimitMs = 20000;
+// The login keyring's password; --unlock takes all it reads, a line end
+// included.
+const QByteArray kPassword = QByteArrayLiteral("quillmarsh-test");
+
+// A secret as the Secret Service passes it: (oayays).
+struct SecretValue
+{
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const SecretValue &secret)
+{
+    argument.beginStructure();
+    argument << secret.session << secret.parameters << secret.value << secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, SecretValue &secret)
+{
+    argument.beginStructure();
+    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+    argument.endStructure();
+    return argument;
+}
 
 bool loginUnlocked(const QDBusConnection &bus)
 {
@@ -26,6 +56,8 @@ bool loginUnlocked(const QDBusConnection &bus)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(SecretValue)
 
 PrivateKeyring::~PrivateKeyring()
 {
@@ -72,8 +104,7 @@ QString PrivateKeyring::start()
                     {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
     if (!m_keyring.waitForStarted())
         return QStringLiteral("gnome-keyring-daemon did not start: ") + m_keyring.errorString();
-    // The empty password, which --unlock reads up to the line end.
-    m_keyring.write("\n");
+    m_keyring.write(kPassword);
     m_keyring.closeWriteChannel();
 
     const QDBusConnection bus = QDBusConnection::connectToBus(m_address, kConnectionName);
@@ -98,6 +129,28 @@ bool PrivateKeyring::lock()
                                                        QStringLiteral("Lock"));
     call << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(kLogin)});
     return bus.call(call).type() == QDBusMessage::ReplyMessage && !loginUnlocked(bus);
+}
+
+bool PrivateKeyring::unlock()
+{
+    qDBusRegisterMetaType<SecretValue>();
+    const QDBusConnection bus = QDBusConnection::connectToBus(m_address, kConnectionName);
+    // The password travels in the clear on this private bus.
+    QDBusMessage open = QDBusMessage::createMethodCall(kSecrets, QStringLiteral("/org/freedesktop/secrets"),
+                                                       QStringLiteral("org.freedesktop.Secret.Service"),
+                                                       QStringLiteral("OpenSession"));
+    open << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
+    const QDBusMessage session = bus.call(open);
+    if (session.type() != QDBusMessage::ReplyMessage || session.arguments().size() != 2)
+        return false;
+    QDBusMessage unlock = QDBusMessage::createMethodCall(
+        kSecrets, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+        QStringLiteral("UnlockWithMasterPassword"));
+    const SecretValue password{session.arguments().at(1).value<QDBusObjectPath>(), {}, kPassword,
+                               QStringLiteral("text/plain")};
+    unlock << QVariant::fromValue(QDBusObjectPath(kLogin)) << QVariant::fromValue(password);
+    return bus.call(unlock).type() == QDBusMessage::ReplyMessage && loginUnlocked(bus);
 }
 
 QString PrivateKeyring::lookup(const QStringList &attributes, bool *found) const

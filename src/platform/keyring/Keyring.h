@@ -11,7 +11,8 @@
 // Each call waits for the keyring's answer in a local event loop that takes
 // no user input, at most kTimeLimitMs. The Secret Service answers in
 // milliseconds and a missing session bus fails at once; the limit is for a
-// service that hangs.
+// service that hangs, and leaves time to answer the desktop's own prompt to
+// unlock a locked keyring.
 //
 // Whether this desktop has a keyring is decided once per process, by the
 // first answer: a missing session bus, no keyring service, a keyring that
@@ -24,7 +25,7 @@
 // fails without asking and decides nothing.
 namespace Keyring {
 
-inline constexpr int kTimeLimitMs = 15000;
+inline constexpr int kTimeLimitMs = 30000;
 
 enum class Outcome {
     Done,
