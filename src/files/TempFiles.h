@@ -26,9 +26,11 @@ enum class NewFileAccess {
 // when folder is nil. The name is taken by creating the file empty, readable
 // by its owner alone, in one step that fails when the name exists, so two
 // callers can never get the same file; that holds with create false too.
-// Nil when the folder is missing or not a folder, or the file cannot be made.
+// Nil when the folder is missing or not a folder, or the file cannot be made;
+// errorNumber, when given, then receives the errno of the failure (ENOENT or
+// ENOTDIR for the folder), else 0.
 FolderItem GetTempFolderItemTVX(bool create, const QString &extension = QString(),
-                                const FolderItem &folder = FolderItem());
+                                const FolderItem &folder = FolderItem(), int *errorNumber = nullptr);
 
 // Puts the content of tempFile in destination's place and deletes tempFile.
 // The content is first copied beside the destination and then renamed over

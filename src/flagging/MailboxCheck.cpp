@@ -4,6 +4,7 @@
 #include "core/ErrorCodeHandler.h"
 #include "flagging/RecordFlagging.h"
 #include "platform/net/SocketErrorCodes.h"
+#include "platform/text/LineEnds.h"
 
 #include <limits>
 
@@ -67,6 +68,7 @@ MailboxCheck::MailboxCheck(MailboxCheckView &view, QObject *parent)
     connect(m_client.get(), &POP3SecureSocket::MessageReceived, this, &MailboxCheck::onMessageReceived);
     connect(m_client.get(), &POP3SecureSocket::MessageDeleted, this, &MailboxCheck::onMessageDeleted);
     connect(m_client.get(), &POP3SecureSocket::ServerError, this, &MailboxCheck::onServerError);
+    connect(m_client.get(), &POP3SecureSocket::ServerAvailable, this, &MailboxCheck::onServerAvailable);
     connect(m_client.get(), &POP3SecureSocket::Disconnected, this, &MailboxCheck::onDisconnected);
 }
 
@@ -105,8 +107,7 @@ QString MailboxCheck::errorText(qint32 code)
 std::optional<QList<qint32>> MailboxCheck::parseListing(const QString &listing)
 {
     QString text = listing;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
+    LineEnds::makeLf(text, LineEnds::LoneCr::MakeLf);
     const QStringList lines = text.split(u'\n');
     if (!lines.first().startsWith(QLatin1String("+OK"), Qt::CaseInsensitive))
         return std::nullopt;
@@ -331,6 +332,15 @@ void MailboxCheck::onServerError(qint32 code, const QString &, qint32)
     } else {
         finish();
     }
+}
+
+void MailboxCheck::onServerAvailable()
+{
+    // The client tests a server only while it is not connected, so this
+    // never comes in the middle of a check.
+    if (m_closed)
+        return;
+    m_view.setStatus(QStringLiteral("Server Available"));
 }
 
 void MailboxCheck::onDisconnected()

@@ -4,7 +4,9 @@
 #include "delivery_helper.h"
 
 #include "delivery/core/DeliveryRun.h"
+#include "model/DeliveryJournal.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +40,23 @@ struct Sheet
 QStringList createdLines(const QStringList &log)
 {
     return log.filter(QStringLiteral("Created message(s) for "));
+}
+
+// The document's journal as "list number, list name, index, address: word"
+// lines; "(none)" when it has none.
+QStringList journalOf(const QString &document)
+{
+    const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(document);
+    if (!journal)
+        return {QStringLiteral("(none)")};
+    QStringList lines;
+    for (const DeliveryJournal::Entry &entry : journal->entries)
+        lines.append(QStringLiteral("%1, %2, %3, %4: %5")
+                         .arg(entry.listNumber)
+                         .arg(entry.listName)
+                         .arg(entry.recordIndex)
+                         .arg(entry.address, entry.word));
+    return lines;
 }
 
 } // namespace
@@ -74,6 +93,8 @@ private Q_SLOTS:
     void dropWhileALargeSetIsBuilt();
     void displayIsBatched();
     void timesAndSavedLog();
+    void journalHoldsTheWordsUntilTheRunEnds_data();
+    void journalHoldsTheWordsUntilTheRunEnds();
 };
 
 void TestDeliveryRun::oneSetLog()
@@ -721,6 +742,80 @@ void TestDeliveryRun::timesAndSavedLog()
     QCOMPARE(bytes, sheet.run->logLines().join(QLatin1Char('\n')).toUtf8());
     QVERIFY(bytes.startsWith("Configuring...\nCreating custom messages...\n"));
     QVERIFY(bytes.endsWith("Message Delivered To: c@example.com"));
+}
+
+void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("no messages left") << QStringLiteral("no messages left");
+    QTest::newRow("socket error") << QStringLiteral("socket error");
+    QTest::newRow("Stop while sending") << QStringLiteral("Stop");
+    QTest::newRow("sheet closed while sending") << QStringLiteral("close");
+}
+
+void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds()
+{
+    // Every word the run gives, accepted or refused, reaches the journal of
+    // the document: from the flush timer while a set is answered, and at
+    // the end of every set. However the run ends, short of the program
+    // dying, its words are in the window and the journal goes.
+    QFETCH(QString, ending);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString document = dir.filePath(QStringLiteral("mailing.qmmsg"));
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    Sheet sheet({QStringLiteral("a@example.com"), QStringLiteral("b@example.com"), QStringLiteral("c@example.com"),
+                 QStringLiteral("d@example.com")});
+    sheet.list->Name = QStringLiteral("Customers");
+    sheet.limit(QStringLiteral("2"));
+    sheet.run->setJournalTarget(document, 2);
+    sheet.run->Deliver();
+    QTRY_COMPARE(sheet.run->state(), State::Sending);
+    sheet.client.greet();
+    sheet.client.accept();
+    sheet.run->tmrFlushJournal_Action();
+    QCOMPARE(journalOf(document), QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent")});
+    sheet.client.refuse(530, QStringLiteral("5.7.0 relaying denied"));
+    sheet.client.drained();
+    // The set has ended (no timer in between).
+    QTRY_COMPARE(sheet.client.sessions, 2);
+    QCOMPARE(journalOf(document), (QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent"),
+                                               QStringLiteral("2, Customers, 1, b@example.com: Relay Denied")}));
+    sheet.client.greet();
+    sheet.client.accept();
+
+    if (ending == QLatin1String("no messages left")) {
+        sheet.client.accept();
+        sheet.client.drained();
+        QTRY_COMPARE(sheet.run->state(), State::Idle);
+        QVERIFY(!sheet.run->display().deliverEnabled);
+    } else if (ending == QLatin1String("socket error")) {
+        sheet.client.end(103);
+        QCOMPARE(sheet.run->state(), State::Idle);
+    } else if (ending == QLatin1String("Stop")) {
+        sheet.run->Stop();
+        sheet.client.end(102);
+        QCOMPARE(sheet.view.closes, 1);
+    } else {
+        QVERIFY(!sheet.run->CancelClose(false));
+    }
+    QVERIFY(!QFile::exists(DeliveryJournal::pathFor(document)));
+    QCOMPARE(statuses(*sheet.list).mid(0, 3), (QStringList{QStringLiteral("Sent"), QStringLiteral("Relay Denied"),
+                                                           QStringLiteral("Sent")}));
+
+    if (ending == QLatin1String("socket error")) {
+        // Deliver again from the sheet: the records that keep "Sent" are
+        // not mailed again, and the document's file lacks their word as
+        // much as the new ones, so the new run's journal starts with it.
+        sheet.run->Deliver();
+        QTRY_COMPARE(sheet.run->state(), State::Sending);
+        QCOMPARE(journalOf(document), (QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent"),
+                                                   QStringLiteral("2, Customers, 2, c@example.com: Sent")}));
+        QCOMPARE(sheet.client.queuedTo(),
+                 (QStringList{QStringLiteral("b@example.com"), QStringLiteral("d@example.com")}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeliveryRun)

@@ -9,6 +9,7 @@
 #include "model/LocalPreferences.h"
 #include "support/ScriptedServer.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -21,6 +22,13 @@ QByteArray bounce(const QByteArray &address)
 {
     return "From: MAILER-DAEMON@mx.example.org\r\nSubject: failure notice\r\n\r\n<" + address
         + ">: no mailbox here by that name\r\n";
+}
+
+// A saved notice of the mailer daemon, under tests/data/flagging/bounces.
+QByteArray notice(const char *name)
+{
+    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/flagging/bounces/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QByteArray kOrdinary = "From: friend@example.com\r\nSubject: Lunch\r\n\r\nFriday?\r\n";
@@ -94,6 +102,7 @@ private Q_SLOTS:
     void failuresBeforeLogin();
     void deletedRowsAreFoundByNumber();
     void closingMidCheckDeletesNothing();
+    void serverAvailable();
     void errorTexts_data();
     void errorTexts();
 };
@@ -151,6 +160,20 @@ void TestMailboxCheck::exchanges_data()
                        << QStringLiteral("bounce:a@example.net") << QStringLiteral("status:Retrieving Messages...")
                        << QStringLiteral("status:Failed to retrieve message.") << QStringLiteral("end")
                        << QStringLiteral("error:Failed to retrieve message."));
+    // The delay notice comes from the mailer daemon too, yet it is no
+    // bounce: not listed, and not deleted though bounces are removed. The
+    // forwarded address's bounce is listed by the address the list holds.
+    QTest::newRow("delay notice kept, forwarded bounce by its original address")
+        << (login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 900\r\n2 900\r\n.\r\n")
+                    << retrieve(1, notice("b02-delay-dsn.eml")) << retrieve(2, notice("b01-forwarded-dsn.eml"))
+                    << S::expect("DELE 2\r\n") << S::send("+OK\r\n") << quit())
+        << (loggedIn() << received(
+                              QStringLiteral("row:1:Delivery Status Notification (Delay):paul@slow.example:Unknown"))
+                       << received(QStringLiteral("row:2:Undelivered Mail Returned to Sender:john@old.example:Bounce"))
+                       << QStringLiteral("bounce:john@old.example") << QStringLiteral("status:All Messages Received")
+                       << QStringLiteral("status:Deleting Message...") << QStringLiteral("status:Message Deleted")
+                       << QStringLiteral("remove:2") << QStringLiteral("status:Disconnecting...")
+                       << QStringLiteral("status:Disconnected") << QStringLiteral("end"));
     QTest::newRow("empty mailbox")
         << (login() << S::expect("LIST\r\n") << S::send("+OK 0 messages\r\n.\r\n") << quit())
         << (loggedIn() << QStringLiteral("status:Disconnecting...") << QStringLiteral("status:Disconnected")
@@ -276,6 +299,23 @@ void TestMailboxCheck::closingMidCheckDeletesNothing()
     QVERIFY(!server.received().contains("QUIT"));
     QVERIFY(!server.received().contains("RETR 3"));
     QCOMPARE(check.bounceAddresses(), QStringList{QStringLiteral("a@example.net")});
+}
+
+void TestMailboxCheck::serverAvailable()
+{
+    // The client's server test, which no check asks for, shows its answer
+    // and nothing else.
+    ScriptedServer server({S::send("+OK POP3 ready\r\n"), S::expect("QUIT\r\n")});
+    RecordingView view;
+    MailboxCheck check(view);
+    check.client().timeLimits = testLimits();
+    check.client().Address = QStringLiteral("127.0.0.1");
+    check.client().Port = server.port();
+    check.client().checkServerAvailable();
+    QTRY_COMPARE(view.events, QStringList{QStringLiteral("status:Server Available")});
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QTRY_VERIFY(server.finished());
+    QVERIFY(!check.isRunning());
 }
 
 void TestMailboxCheck::errorTexts_data()

@@ -157,6 +157,8 @@ private Q_SLOTS:
     void connectionCut_data();
     void connectionCut();
     void closingMidCheck();
+    void serverAvailable_data();
+    void serverAvailable();
 
 private:
     // The seeded messages (1 to 9) still on the server.
@@ -352,6 +354,31 @@ void TestMailboxCheckPeer::closingMidCheck()
     QCoreApplication::processEvents();
     QVERIFY(view.events.last().startsWith(QLatin1String("row:2:")));
     QVERIFY(!proxy.clientLines().contains("QUIT"));
+    QCOMPARE(messagesOnServer().size(), kMessages);
+}
+
+void TestMailboxCheckPeer::serverAvailable_data()
+{
+    QTest::addColumn<bool>("fromFirstByte");
+    QTest::newRow("plain port") << false;
+    QTest::newRow("TLS from the first byte") << true;
+}
+
+void TestMailboxCheckPeer::serverAvailable()
+{
+    // Dovecot greets, hears QUIT and logs nobody in; the status shows the
+    // answer and the mailbox is untouched.
+    QFETCH(bool, fromFirstByte);
+    RecordingView view;
+    MailboxCheck check(view);
+    POP3SecureSocket &client = check.client();
+    client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    client.Address = QStringLiteral("localhost");
+    client.Port = fromFirstByte ? quint16(m_peer.readyWords().value(0).toUInt()) : m_peer.port();
+    client.Secure = fromFirstByte;
+    client.checkServerAvailable();
+    QTRY_COMPARE_WITH_TIMEOUT(view.events, QStringList{QStringLiteral("status:Server Available")}, kWaitMs);
+    QVERIFY(!client.IsConnected());
     QCOMPARE(messagesOnServer().size(), kMessages);
 }
 

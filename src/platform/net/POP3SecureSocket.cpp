@@ -12,6 +12,9 @@ namespace {
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 // Status lines are at most 512 bytes by the standard.
 constexpr qsizetype kMaxStatusLine = 64 * 1024;
+// A capability list names a dozen; it comes before STLS, so anyone on the
+// path could make it endless.
+constexpr qsizetype kMaxCapabilityLines = 1000;
 
 bool startsWithNoCase(const QByteArray &line, QByteArrayView prefix)
 {
@@ -35,10 +38,21 @@ POP3SecureSocket::~POP3SecureSocket() = default;
 
 void POP3SecureSocket::Connect()
 {
+    open(false);
+}
+
+void POP3SecureSocket::checkServerAvailable()
+{
+    open(true);
+}
+
+void POP3SecureSocket::open(bool serverTest)
+{
     if (m_live)
         return;
     ++m_session;
     m_live = true;
+    m_serverTest = serverTest;
     m_sessionOpen = false;
     m_loggedIn = false;
     m_quitting = false;
@@ -83,7 +97,7 @@ void POP3SecureSocket::DisconnectFromServer()
 
 void POP3SecureSocket::enqueue(Kind kind, qint32 number)
 {
-    if (!m_live || m_quitting) {
+    if (!m_live || m_quitting || m_serverTest) {
         emitLater([this, number] {
             Q_EMIT ServerError(SocketErrorCode::InvalidState,
                                ErrorCodeHandler::GetSocketErrorMsg(SocketErrorCode::InvalidState), number);
@@ -208,6 +222,8 @@ void POP3SecureSocket::transportReadable()
             m_readingBody = true;
             m_statusText = text;
             m_bodyTooLarge = false;
+            m_capabilityLines = 0;
+            m_stlsOffered = false;
             // The listing is handed over whole, status line included.
             m_body = kind == Kind::List ? line + kCrLf : QByteArray();
             armTimeLimit(timeLimits.replyMs);
@@ -223,9 +239,11 @@ void POP3SecureSocket::transportReadable()
 bool POP3SecureSocket::readMultiLine()
 {
     const bool listing = m_current && m_current->kind == Kind::List;
+    const bool capabilities = m_current && m_current->kind == Kind::Capa;
     for (;;) {
         QByteArray line;
-        const LineResult result = takeLine(&line, std::max(maxMessageBytes, kMaxStatusLine));
+        const LineResult result =
+            takeLine(&line, capabilities ? kMaxStatusLine : std::max(maxMessageBytes, kMaxStatusLine));
         if (result == LineResult::NeedMore)
             return false;
         if (result == LineResult::LineTooLong) {
@@ -241,6 +259,16 @@ bool POP3SecureSocket::readMultiLine()
         }
         if (line.startsWith('.'))
             line.remove(0, 1);
+        if (capabilities) {
+            // Read as it comes and not kept: however long the list, STLS
+            // in it is seen.
+            if (++m_capabilityLines > kMaxCapabilityLines) {
+                fail(SocketErrorCode::ProtocolViolation);
+                return false;
+            }
+            m_stlsOffered = m_stlsOffered || offersStls(line);
+            continue;
+        }
         if (m_bodyTooLarge)
             continue;
         if (m_body.size() + line.size() + 2 > maxMessageBytes) {
@@ -278,6 +306,14 @@ void POP3SecureSocket::commandDone(const Command &command, bool positive, const 
             fail(SocketErrorCode::SessionRefused);
             return;
         }
+        if (m_serverTest) {
+            // The greeting is the answer; the server is not kept waiting.
+            debugLine(QStringLiteral("POP3 > QUIT"));
+            sendBytes(QByteArrayLiteral("QUIT\r\n"));
+            endSession(true);
+            emitLater([this] { Q_EMIT ServerAvailable(); });
+            return;
+        }
         m_sessionOpen = true;
         Q_EMIT ConnectionEstablished();
         if (!self || !m_live || m_session != session || m_quitting)
@@ -290,7 +326,7 @@ void POP3SecureSocket::commandDone(const Command &command, bool positive, const 
         return;
     case Kind::Capa:
         // A server without CAPA offers nothing, STLS included.
-        if (positive && offersStls(std::exchange(m_body, {})))
+        if (positive && m_stlsOffered)
             sendCommand({Kind::Stls});
         else
             startLogin();
@@ -372,14 +408,11 @@ void POP3SecureSocket::startLogin()
     sendCommand({Kind::User});
 }
 
-bool POP3SecureSocket::offersStls(const QByteArray &capabilities) const
+bool POP3SecureSocket::offersStls(const QByteArray &capabilityLine)
 {
-    for (const QByteArray &line : capabilities.split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.value(0).compare("STLS", Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const QByteArray simple = capabilityLine.simplified();
+    const qsizetype blank = simple.indexOf(' ');
+    return QByteArrayView(simple).first(blank < 0 ? simple.size() : blank).compare("STLS", Qt::CaseInsensitive) == 0;
 }
 
 void POP3SecureSocket::transportEncrypted()

@@ -42,6 +42,12 @@ constexpr int RetrieveFailed = 6;
 // one at a time: one given while another is under way, or before the login
 // has finished, waits its turn.
 //
+// checkServerAvailable tests a server without logging in: it connects as
+// Connect does, and once the server has greeted it sends QUIT, closes the
+// connection and raises ServerAvailable, with IsConnected() already false;
+// a failure is a ServerError with the socket code, as for Connect. Neither
+// ConnectionEstablished nor Disconnected comes with it.
+//
 // DisconnectFromServer sends QUIT, which is when the server really deletes
 // the messages marked, and Disconnected follows its answer. Disconnected
 // also follows when the server closes an open session. A failure (no
@@ -65,6 +71,8 @@ public:
     qint64 maxMessageBytes = qint64(256) * 1024 * 1024;
 
     void Connect();
+    // Does nothing while connected.
+    void checkServerAvailable();
     void ListMessages();
     void RetrieveMessage(qint32 number);
     void DeleteMessage(qint32 number);
@@ -80,6 +88,7 @@ Q_SIGNALS:
     void MessageReceived(qint32 number, const EmailMessagePtr &message);
     void MessageDeleted(qint32 number);
     void ServerError(qint32 code, const QString &text, qint32 number);
+    void ServerAvailable();
     void Disconnected();
 
 protected:
@@ -97,6 +106,7 @@ private:
         qint32 number = 0;
     };
 
+    void open(bool serverTest);
     void enqueue(Kind kind, qint32 number);
     void sendNext();
     void sendCommand(const Command &command);
@@ -104,7 +114,8 @@ private:
     void finishCommand(bool positive, const QString &text);
     void commandDone(const Command &command, bool positive, const QString &text);
     void startLogin();
-    bool offersStls(const QByteArray &capabilities) const;
+    // Whether one line of the CAPA reply offers STLS.
+    static bool offersStls(const QByteArray &capabilityLine);
     void fail(int socketCode, bool quitFirst = false);
     void closed();
     void endSession(bool flushFirst);
@@ -116,6 +127,7 @@ private:
     bool m_sessionOpen = false;
     bool m_loggedIn = false;   // the login exchange has ended, either way
     bool m_quitting = false;
+    bool m_serverTest = false; // the connection only tests the server
     quint64 m_session = 0;
 
     // The multi-line reply being read after its "+OK" line.
@@ -123,4 +135,7 @@ private:
     QString m_statusText;
     QByteArray m_body;
     bool m_bodyTooLarge = false;
+    // The CAPA reply is read line by line and not kept.
+    qsizetype m_capabilityLines = 0;
+    bool m_stlsOffered = false;
 };

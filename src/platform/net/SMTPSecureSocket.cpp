@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -52,7 +53,8 @@ void SMTPSecureSocket::SendMail()
     m_eightBitMime = false;
     m_startTlsOffered = false;
     m_upgraded = false;
-    m_authMechanisms.clear();
+    m_authPlain = false;
+    m_authLogin = false;
     m_replyCode = 0;
     m_replyLines.clear();
     if (const int failure = openTransport())
@@ -184,7 +186,8 @@ void SMTPSecureSocket::transportEncrypted()
     m_pipelining = false;
     m_eightBitMime = false;
     m_startTlsOffered = false;
-    m_authMechanisms.clear();
+    m_authPlain = false;
+    m_authLogin = false;
     sendCommand("EHLO " + heloName().toUtf8(), Expect::Ehlo);
     armForNextReply();
 }
@@ -350,28 +353,39 @@ void SMTPSecureSocket::handleStartTls(int code, const QString &text)
 
 void SMTPSecureSocket::readCapabilities(const QString &text)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        QStringList words = lines.at(i).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.isEmpty())
+    // The reply comes before STARTTLS, so anyone on the path can make it
+    // megabytes of mechanism names: one pass, each word looked at once, and
+    // nothing kept but what the client uses.
+    const auto is = [](QStringView word, QLatin1String name) { return word.compare(name, Qt::CaseInsensitive) == 0; };
+    const auto noteMechanism = [&](QStringView word) {
+        if (is(word, QLatin1String("PLAIN")))
+            m_authPlain = true;
+        else if (is(word, QLatin1String("LOGIN")))
+            m_authLogin = true;
+    };
+    bool greetingLine = true;
+    for (const QStringView line : QStringView(text).tokenize(u'\n')) {
+        if (std::exchange(greetingLine, false))
             continue;
-        QString keyword = words.takeFirst().toUpper();
+        const QString simple = line.toString().simplified();
+        const qsizetype blank = simple.indexOf(u' ');
+        const QStringView keyword = QStringView(simple).first(blank < 0 ? simple.size() : blank);
+        const QStringView rest = blank < 0 ? QStringView() : QStringView(simple).sliced(blank + 1);
         // Old servers write "AUTH=LOGIN PLAIN".
-        if (keyword.startsWith(QLatin1String("AUTH="))) {
-            words.prepend(keyword.mid(5));
-            keyword = QStringLiteral("AUTH");
+        bool auth = is(keyword, QLatin1String("AUTH"));
+        if (keyword.size() > 5 && is(keyword.first(5), QLatin1String("AUTH="))) {
+            noteMechanism(keyword.sliced(5));
+            auth = true;
         }
-        if (keyword == QLatin1String("PIPELINING"))
+        if (auth) {
+            for (const QStringView word : rest.tokenize(u' '))
+                noteMechanism(word);
+        } else if (is(keyword, QLatin1String("PIPELINING"))) {
             m_pipelining = true;
-        else if (keyword == QLatin1String("8BITMIME"))
+        } else if (is(keyword, QLatin1String("8BITMIME"))) {
             m_eightBitMime = true;
-        else if (keyword == QLatin1String("STARTTLS"))
+        } else if (is(keyword, QLatin1String("STARTTLS"))) {
             m_startTlsOffered = true;
-        else if (keyword == QLatin1String("AUTH")) {
-            for (const QString &word : std::as_const(words)) {
-                if (!m_authMechanisms.contains(word.toUpper()))
-                    m_authMechanisms.append(word.toUpper());
-            }
         }
     }
 }
@@ -383,11 +397,11 @@ void SMTPSecureSocket::startAuthentication()
         return;
     }
     m_stage = Stage::Authenticating;
-    if (m_authMechanisms.contains(QLatin1String("PLAIN"))) {
+    if (m_authPlain) {
         const QByteArray credentials = '\0' + Username.toUtf8() + '\0' + Password.toUtf8();
         sendCommand("AUTH PLAIN " + credentials.toBase64(), Expect::AuthPlain, {},
                     QStringLiteral("AUTH PLAIN (credentials)"));
-    } else if (m_authMechanisms.contains(QLatin1String("LOGIN"))) {
+    } else if (m_authLogin) {
         sendCommand("AUTH LOGIN", Expect::AuthLoginUser);
     } else {
         // Nothing we can log in with: the server decides whether it relays.

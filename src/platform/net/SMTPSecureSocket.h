@@ -219,12 +219,14 @@ private:
     bool m_pumping = false;
     bool m_pumpAgain = false;
 
-    // What the server offered in its EHLO reply.
+    // What the server offered in its EHLO reply, as far as the client uses
+    // it: of the AUTH mechanisms only the two it can log in with.
     bool m_pipelining = false;
     bool m_eightBitMime = false;
     bool m_startTlsOffered = false;
     bool m_upgraded = false; // the plain connection became TLS
-    QStringList m_authMechanisms;
+    bool m_authPlain = false;
+    bool m_authLogin = false;
 
     // The reply being read: its code and lines so far.
     int m_replyCode = 0;

@@ -471,6 +471,42 @@ private Q_SLOTS:
         delete window.data();
     }
 
+    void markedVCardFileIsImported_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("addresses");
+        QTest::newRow("UTF-8 mark, one card") << "v30-utf8-bom.vcf" << "Source: 1 vCard file (1 contact)"
+                                              << QStringList{"una@bom.example"};
+        QTest::newRow("UTF-8 mark, two cards") << "v30-utf8-bom-two.vcf" << "Source: 1 vCard file (2 contacts)"
+                                               << QStringList{"lost@bom.example", "kept@bom.example"};
+        QTest::newRow("UTF-16 mark") << "v30-utf16.vcf" << "Source: 1 vCard file (1 contact)"
+                                     << QStringList{"ute@sixteen.example"};
+    }
+    void markedVCardFileIsImported()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, source);
+        QFETCH(QStringList, addresses);
+        MessageBoxRecorder boxes;
+        QPointer<wndImport> window = openImport();
+        window->lstNavigation()->ListIndex(wndImport::AddressBookPage);
+        ccImportAB *pane = window->myImportAB();
+        FolderItemExtension::setNextChoiceForTesting(QStringList{QStringLiteral(QM_TEST_DATA_DIR "/addressbook/") + file});
+        pane->btnChooseVCards()->click();
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(pane->lblSource()->Text(), source);
+        QVERIFY(pane->btnImport()->isEnabled());
+        const qsizetype before = m_list->Records.size();
+        pane->btnImport()->click();
+        QVERIFY(finished(window));
+        QStringList added;
+        for (const QMContactEntryRef &record : m_list->Records.mid(before))
+            added.append(record->EMailAddress);
+        QCOMPARE(added, addresses);
+        delete window.data();
+    }
+
     void addressBookPeopleJoinTheList()
     {
         const QString folder = m_dir.filePath(QStringLiteral("cards"));

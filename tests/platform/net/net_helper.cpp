@@ -94,6 +94,8 @@ Pop3EventLog::Pop3EventLog(POP3SecureSocket &client)
                          note(QStringLiteral("error:%1:%2:%3").arg(code).arg(number).arg(client.IsConnected() ? 1 : 0),
                               QStringLiteral("error"));
                      });
+    QObject::connect(&client, &POP3SecureSocket::ServerAvailable, &client,
+                     [note] { note(QStringLiteral("available"), QStringLiteral("available")); });
     QObject::connect(&client, &POP3SecureSocket::Disconnected, &client,
                      [note] { note(QStringLiteral("disconnected"), QStringLiteral("disconnected")); });
 }

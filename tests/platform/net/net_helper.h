@@ -40,7 +40,7 @@ public:
 
 // Every event of a POP3 client in one line each: "established", "login",
 // "list:<text>", "message:<n>", "deleted:<n>", "error:<code>:<n>:<connected 0/1>",
-// "disconnected".
+// "available", "disconnected".
 class Pop3EventLog
 {
 public:

@@ -19,6 +19,15 @@ const QByteArray kGreeting = "+OK POP3 ready\r\n";
 // What a server that cannot protect the session offers.
 const QByteArray kPlainCapabilities = "+OK Capability list follows\r\nUSER\r\nUIDL\r\n.\r\n";
 
+// Lines of a capability list that name nothing the client uses.
+QByteArray capabilityLines(int count)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += "X-EXTENSION-" + QByteArray::number(i) + "\r\n";
+    return lines;
+}
+
 QList<ScriptedServer::Step> credentials()
 {
     return {S::expect("USER jane\r\n"), S::send("+OK\r\n"), S::expect("PASS s3cr3t\r\n"), S::send("+OK logged in\r\n")};
@@ -57,6 +66,13 @@ void configureForTls(POP3SecureSocket &client, Pop3EventLog &log, quint16 port, 
     };
 }
 
+// A port on loopback where nobody listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
 bool ended(const Pop3EventLog &log)
 {
     return !log.events.isEmpty()
@@ -78,6 +94,8 @@ private Q_SLOTS:
     void commandsWaitTheirTurn();
     void failures_data();
     void failures();
+    void serverTest_data();
+    void serverTest();
     void serverClosingEndsWithDisconnected();
     void oversizedMessageIsDropped();
     void tlsSessionAndFailure();
@@ -224,13 +242,17 @@ void TestPop3Client::commandsWaitTheirTurn()
 
 void TestPop3Client::failures_data()
 {
-    QTest::addColumn<QString>("server"); // "none", "silent", "refusing", "closing", "garbage", "silent after login"
+    // "none", "silent", "refusing", "closing", "garbage", "endless capabilities", "silent after login"
+    QTest::addColumn<QString>("server");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("connection refused") << QStringLiteral("none") << QStringList{QStringLiteral("error:22:0:0")};
     QTest::newRow("no greeting") << QStringLiteral("silent") << QStringList{QStringLiteral("error:110:0:0")};
     QTest::newRow("greeting refused") << QStringLiteral("refusing") << QStringList{QStringLiteral("error:112:0:0")};
     QTest::newRow("closed before greeting") << QStringLiteral("closing") << QStringList{QStringLiteral("error:112:0:0")};
     QTest::newRow("not a POP3 server") << QStringLiteral("garbage") << QStringList{QStringLiteral("error:113:0:0")};
+    QTest::newRow("endless capability list")
+        << QStringLiteral("endless capabilities")
+        << QStringList{QStringLiteral("established"), QStringLiteral("error:113:0:0")};
     QTest::newRow("no answer to RETR") << QStringLiteral("silent after login")
                                        << QStringList{QStringLiteral("established"), QStringLiteral("login"),
                                                       QStringLiteral("error:110:7:0")};
@@ -251,14 +273,10 @@ void TestPop3Client::failures()
         script << S::send("220 smtp.example ESMTP\r\n");
     else if (server == QLatin1String("silent after login"))
         script << login() << S::expect("RETR 7\r\n");
+    else if (server == QLatin1String("endless capabilities"))
+        script << S::send(kGreeting) << S::expect("CAPA\r\n") << S::send("+OK\r\n" + capabilityLines(1001));
     ScriptedServer peer(script);
-    quint16 port = peer.port();
-    QTcpServer probe;
-    if (server == QLatin1String("none")) {
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-        probe.close();
-    }
+    const quint16 port = server == QLatin1String("none") ? closedPort() : peer.port();
     POP3SecureSocket client;
     configure(client, port);
     client.timeLimits = shortTimeLimits();
@@ -271,6 +289,51 @@ void TestPop3Client::failures()
     QTRY_VERIFY(ended(log));
     QTest::qWait(50); // room for a wrong Disconnected
     QCOMPARE(log.events, expected);
+}
+
+void TestPop3Client::serverTest_data()
+{
+    QTest::addColumn<QString>("server"); // "greeting", "TLS", "untrusted TLS", "refusing", "none"
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("greets") << QStringLiteral("greeting") << QStringList{QStringLiteral("available")};
+    QTest::newRow("greets over TLS") << QStringLiteral("TLS") << QStringList{QStringLiteral("available")};
+    QTest::newRow("certificate not trusted")
+        << QStringLiteral("untrusted TLS") << QStringList{QStringLiteral("error:111:0:0")};
+    QTest::newRow("greeting refused") << QStringLiteral("refusing") << QStringList{QStringLiteral("error:112:0:0")};
+    QTest::newRow("connection refused") << QStringLiteral("none") << QStringList{QStringLiteral("error:22:0:0")};
+}
+
+void TestPop3Client::serverTest()
+{
+    // The greeting answers the test: QUIT follows at once, nothing is asked
+    // and no login is tried, and the client is free again.
+    QFETCH(QString, server);
+    QFETCH(QStringList, expected);
+    const bool tls = server.contains(QLatin1String("TLS"));
+    const QList<ScriptedServer::Step> script =
+        server == QLatin1String("refusing") ? QList<ScriptedServer::Step>{S::send("-ERR go away\r\n")}
+                                            : QList<ScriptedServer::Step>{S::send(kGreeting), S::expect("QUIT\r\n")};
+    ScriptedServer peer(script, tls ? std::optional(m_certificates.serverConfiguration()) : std::nullopt);
+    const quint16 port = server == QLatin1String("none") ? closedPort() : peer.port();
+    POP3SecureSocket client;
+    configure(client, port);
+    if (tls) {
+        client.Address = QStringLiteral("localhost");
+        client.Secure = true;
+        if (server == QLatin1String("TLS"))
+            client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    }
+    Pop3EventLog log(client);
+    client.checkServerAvailable();
+    QVERIFY(client.IsConnected());
+    QTRY_VERIFY(!log.events.isEmpty());
+    QTest::qWait(50); // room for a wrong Disconnected
+    QCOMPARE(log.events, expected);
+    QVERIFY(!client.IsConnected());
+    if (expected == QStringList{QStringLiteral("available")}) {
+        QTRY_VERIFY(peer.finished());
+        QVERIFY2(peer.mismatch().isEmpty(), qPrintable(peer.mismatch()));
+    }
 }
 
 void TestPop3Client::serverClosingEndsWithDisconnected()
@@ -337,12 +400,16 @@ void TestPop3Client::tlsSessionAndFailure()
 
 void TestPop3Client::stls_data()
 {
-    QTest::addColumn<QString>("server"); // "offers", "refuses"
+    QTest::addColumn<QString>("server"); // "offers", "offers late", "refuses"
     QTest::addColumn<bool>("trusted");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("offered and used") << QStringLiteral("offers") << true
                                       << QStringList{QStringLiteral("established"), QStringLiteral("login"),
                                                      QStringLiteral("disconnected")};
+    // The list is longer than the largest message the client takes.
+    QTest::newRow("offered at the end of a long list")
+        << QStringLiteral("offers late") << true
+        << QStringList{QStringLiteral("established"), QStringLiteral("login"), QStringLiteral("disconnected")};
     QTest::newRow("offered, certificate not trusted")
         << QStringLiteral("offers") << false << QStringList{QStringLiteral("established"), QStringLiteral("error:111:0:0")};
     QTest::newRow("offered, then refused")
@@ -358,8 +425,10 @@ void TestPop3Client::stls()
     QFETCH(QString, server);
     QFETCH(bool, trusted);
     QFETCH(QStringList, expected);
+    const QByteArray before = server == QLatin1String("offers late") ? capabilityLines(600) : QByteArray();
     QList<ScriptedServer::Step> script{S::send(kGreeting), S::expect("CAPA\r\n"),
-                                       S::send("+OK\r\nUSER\r\nSTLS\r\nSASL PLAIN\r\n.\r\n"), S::expect("STLS\r\n")};
+                                       S::send("+OK\r\nUSER\r\n" + before + "STLS\r\nSASL PLAIN\r\n.\r\n"),
+                                       S::expect("STLS\r\n")};
     if (server == QLatin1String("refuses"))
         script << S::send("-ERR not now\r\n") << S::expect("QUIT\r\n") << S::close();
     else
@@ -370,6 +439,7 @@ void TestPop3Client::stls()
     POP3SecureSocket client;
     Pop3EventLog log(client);
     configureForTls(client, log, peer.port(), trusted, m_certificates.caFile());
+    client.maxMessageBytes = 4096;
     client.Connect();
 
     QTRY_VERIFY(ended(log));

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void refusedMessages();
     void serverClosingWith421_data();
     void serverClosingWith421();
+    void authenticationMechanism_data();
+    void authenticationMechanism();
     void refusedAuthenticationEndsTheSession();
     void serverClosesDuringData();
     void silentServer_data();
@@ -327,6 +329,60 @@ void TestSmtpClient::serverClosingWith421()
     QCOMPARE(log.events, expected);
     // What was not reported stays queued for the caller to count.
     QCOMPARE(client.Messages().size(), stage == QLatin1String("mail") || stage == QLatin1String("dataend") ? 1 : 2);
+}
+
+void TestSmtpClient::authenticationMechanism_data()
+{
+    using Steps = QList<ScriptedServer::Step>;
+    QTest::addColumn<QByteArray>("ehloReply");
+    QTest::addColumn<Steps>("login");
+    const Steps plain{S::expect("AUTH PLAIN AGphbmUAczNjcjN0\r\n"), S::send("235 welcome\r\n")};
+    QTest::newRow("LOGIN alone, the old form")
+        << QByteArray("250-test.example\r\n250 AUTH=login\r\n")
+        << Steps{S::expect("AUTH LOGIN\r\n"), S::send("334 VXNlcm5hbWU6\r\n"), S::expect("amFuZQ==\r\n"),
+                 S::send("334 UGFzc3dvcmQ6\r\n"), S::expect("czNjcjN0\r\n"), S::send("235 welcome\r\n")};
+    QTest::newRow("PLAIN before LOGIN, small letters")
+        << QByteArray("250-test.example\r\n250-auth login\r\n250 AUTH=Plain\r\n") << plain;
+    QTest::newRow("nothing it can use") << QByteArray("250-test.example\r\n250 AUTH CRAM-MD5 XOAUTH2\r\n") << Steps();
+    // Before STARTTLS anyone on the path can send this: about 4.5 MiB naming
+    // 560,000 distinct mechanisms, PLAIN the last of them.
+    QByteArray flood = "250-test.example\r\n";
+    for (int line = 0; line < 140; ++line) {
+        flood += "250-AUTH";
+        for (int i = 0; i < 4000; ++i)
+            flood += " M" + QByteArray::number(line * 4000 + i);
+        flood += line == 0 ? " LOGIN\r\n" : "\r\n";
+    }
+    flood += "250 AUTH PLAIN\r\n";
+    QTest::newRow("PLAIN after a flood of others") << flood << plain;
+}
+
+void TestSmtpClient::authenticationMechanism()
+{
+    // PLAIN when offered, else LOGIN, else none, wherever and however the
+    // reply names them.
+    QFETCH(QByteArray, ehloReply);
+    QFETCH(QList<ScriptedServer::Step>, login);
+    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expectLine("EHLO "), S::send(ehloReply)};
+    script << login << S::expect("MAIL FROM:<sender@example.com>\r\n") << S::send("250 ok\r\n")
+           << S::expect("RCPT TO:<a@example.com>\r\n") << S::send("250 ok\r\n") << S::expect("DATA\r\n")
+           << S::send("354 go\r\n") << S::expectData() << S::send("250 queued\r\n") << S::expect("QUIT\r\n")
+           << S::close();
+    ScriptedServer server(script);
+    SMTPSecureSocket client;
+    configure(client, server.port());
+    client.Username = QStringLiteral("jane");
+    client.Password = QStringLiteral("s3cr3t");
+    SmtpEventLog log(client);
+    disconnectWhenDone(client, log);
+    client.AppendMessage(makeMessage(QStringLiteral("a@example.com")));
+    client.SendMail();
+
+    QTRY_VERIFY_WITH_TIMEOUT(log.sessionEnded(), 30'000);
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QTRY_VERIFY(server.finished());
+    QCOMPARE(log.events.mid(1), (QStringList{QStringLiteral("sent:a@example.com"), QStringLiteral("mailsent"),
+                                             QStringLiteral("error:102:0")}));
 }
 
 void TestSmtpClient::refusedAuthenticationEndsTheSession()
