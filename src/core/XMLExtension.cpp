@@ -139,7 +139,7 @@ void SetArray(pugi::xml_node node, const QString &listName, const QString &itemN
 }
 
 bool ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, bool quiet, const QString &typeCode,
-                  const QString &creatorCode)
+                  const QString &creatorCode, FolderItemExtension::NewFileAccess access)
 {
     // Linux files have no type or creator codes to set.
     Q_UNUSED(typeCode)
@@ -170,7 +170,7 @@ bool ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, bool q
                         FolderItemExtension::UnixPathTVX(temporary, false), quiet);
         return false;
     }
-    const bool applied = FolderItemExtension::ApplyTempFile(temporary, target, quiet);
+    const bool applied = FolderItemExtension::ApplyTempFile(temporary, target, quiet, access);
     // The copy is of no use once the save has failed, and would stay for good.
     if (!applied)
         QFile::remove(temporary.path());

@@ -529,7 +529,12 @@ std::unique_ptr<pugi::xml_document> write(const MessageDocument &document)
 bool save(const MessageDocument &document, FolderItem &destination, bool quiet)
 {
     const std::unique_ptr<pugi::xml_document> tree = write(document);
-    return ApplyXMLFile(tree.get(), destination, quiet);
+    // A password is only obscured in the file: a new file holding one is
+    // for its owner's eyes. An existing file keeps the permissions it has.
+    const bool holdsPassword = !document.SMTP.Password.isEmpty() || !document.POP3.Password.isEmpty();
+    return ApplyXMLFile(tree.get(), destination, quiet, QString(), QString(),
+                        holdsPassword ? FolderItemExtension::NewFileAccess::OwnerOnly
+                                      : FolderItemExtension::NewFileAccess::AsAnyNewFile);
 }
 
 } // namespace MessageDocumentCodec

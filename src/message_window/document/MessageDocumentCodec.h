@@ -69,9 +69,11 @@ std::unique_ptr<pugi::xml_document> write(const MessageDocument &document);
 
 // Writes the document in the destination's place through a temporary file,
 // flushed to the disk before it replaces the old file, so a crash or a kill
-// during a save leaves the old file whole. Failures are reported (the debug
-// log when quiet, else a message box) and give false with the destination
-// untouched. On success the destination names the new file.
+// during a save leaves the old file whole. A new file is readable by its
+// owner alone when the document holds an SMTP or POP3 password; a replaced
+// file keeps its permissions. Failures are reported (the debug log when
+// quiet, else a message box) and give false with the destination untouched.
+// On success the destination names the new file.
 bool save(const MessageDocument &document, FolderItem &destination, bool quiet = false);
 
 } // namespace MessageDocumentCodec

@@ -166,7 +166,7 @@ FolderItem GetTempFolderItemTVX(bool create, const QString &extension, const Fol
     return created.item;
 }
 
-bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet)
+bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet, NewFileAccess access)
 {
     if (destination.isNull()) {
         report(quiet, QStringLiteral("The destination location could not be found."));
@@ -176,7 +176,7 @@ bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet)
         report(quiet, QStringLiteral("The source file could not be found."));
         return false;
     }
-    SafeReplacement replacement(destination, quiet, tempFile);
+    SafeReplacement replacement(destination, quiet, tempFile, access);
     if (!replacement.isOpen())
         return false;
     copyContent(tempFile.path(), replacement);
@@ -193,7 +193,8 @@ bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet)
     return true;
 }
 
-SafeReplacement::SafeReplacement(const FolderItem &destination, bool quiet, const FolderItem &source)
+SafeReplacement::SafeReplacement(const FolderItem &destination, bool quiet, const FolderItem &source,
+                                 NewFileAccess access)
     : m_destination(destination)
     , m_source(source)
     , m_quiet(quiet)
@@ -203,8 +204,10 @@ SafeReplacement::SafeReplacement(const FolderItem &destination, bool quiet, cons
         return;
     }
     m_hadOld = ::stat(QFile::encodeName(destination.path()).constData(), &m_old) == 0;
-    // Private until it has the old file's permissions.
-    const mode_t mode = m_hadOld ? mode_t(S_IRUSR | S_IWUSR) : mode_t(0666);
+    // Private until it has the old file's permissions; a new file holding a
+    // secret stays so.
+    const bool ownerOnly = m_hadOld || access == NewFileAccess::OwnerOnly;
+    const mode_t mode = ownerOnly ? mode_t(S_IRUSR | S_IWUSR) : mode_t(0666);
     const CreatedFile created = createUniqueFile(destination.parent(), QString(), mode);
     m_newFile = created.item;
     m_descriptor = created.descriptor;

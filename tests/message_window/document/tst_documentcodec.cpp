@@ -20,6 +20,8 @@
 
 #include <pugixml.hpp>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QStringList kConfigurationOrder = {"IncludePlainText",
@@ -513,6 +515,45 @@ private Q_SLOTS:
         const MessageDocument both = readConfiguration("<SMTPPassword>old</SMTPPassword><SMTPPasswordEnciphered>" +
                                                        stored.toUtf8() + "</SMTPPasswordEnciphered>");
         QCOMPARE(both.SMTP.Password, d.SMTP.Password);
+    }
+
+    // A password is only obscured in the file, so a new file that holds
+    // one is its owner's alone; a file that is replaced keeps its mode.
+    void aDocumentWithAPasswordIsCreatedPrivate_data()
+    {
+        QTest::addColumn<QString>("smtpPassword");
+        QTest::addColumn<QString>("pop3Password");
+        QTest::addColumn<int>("existingMode"); // -1: a new file
+        QTest::addColumn<int>("mode");         // -1: as any new file
+        QTest::newRow("new, SMTP password") << "secret" << "" << -1 << 0600;
+        QTest::newRow("new, POP3 password") << "" << "secret" << -1 << 0600;
+        QTest::newRow("new, no password") << "" << "" << -1 << -1;
+        QTest::newRow("replaced 0644, password") << "secret" << "secret" << 0644 << 0644;
+        QTest::newRow("replaced 0600, no password") << "" << "" << 0600 << 0600;
+    }
+
+    void aDocumentWithAPasswordIsCreatedPrivate()
+    {
+        QFETCH(QString, smtpPassword);
+        QFETCH(QString, pop3Password);
+        QFETCH(int, existingMode);
+        QFETCH(int, mode);
+        const mode_t umask = ::umask(022);
+        const QString name = path(QStringLiteral("mode %1.qmmsg").arg(QTest::currentDataTag()));
+        if (existingMode >= 0) {
+            QVERIFY(writeFile(name, "<old/>"));
+            QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode_t(existingMode)), 0);
+        }
+        MessageDocument d;
+        d.SMTP.Password = smtpPassword;
+        d.POP3.Password = pop3Password;
+        FolderItem file(name);
+        const bool saved = MessageDocumentCodec::save(d, file, true);
+        ::umask(umask);
+        QVERIFY(saved);
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(name).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(mode >= 0 ? mode : 0644));
     }
 
     void listsAreStoredByTheirPlace()
