@@ -510,12 +510,16 @@ QString vCard(const QByteArray &input)
         return vCard(utf8->bytes);
     }
 
-    // Every kind of line end reads the same cards.
+    // Every kind of line end reads the same cards; where one brings a zero
+    // into the first two bytes ("\r\0" of an empty line and a NUL), the text
+    // is UTF-16 to every reader of text files and reads as that.
     const QList<QByteArray> lines = physicalLines(input);
     for (const char *lineEnd : {"\r\n", "\r", "\n"}) {
         QByteArray text;
         for (const QByteArray &line : lines)
             text += line + lineEnd;
+        if (const TextEncoding found = ByteOrderMark::recognise(text).encoding; !found.isNull() && !found.isUtf8())
+            continue;
         if (const QString failure = sameCards(VCardReader::read(text), cards,
                                               QStringLiteral("the file with line ends %1")
                                                   .arg(QString::fromLatin1(QByteArray(lineEnd).toPercentEncoding())));
@@ -538,15 +542,19 @@ QString vCard(const QByteArray &input)
         return QStringLiteral("the appended card reads wrong");
 
     // A byte-order mark changes nothing: UTF-8 with or without one, and
-    // UTF-16 with one, read the same cards.
+    // UTF-16 with one, read the same cards. Without its mark, a text with a
+    // zero in its first two bytes is UTF-16 to every reader of text files,
+    // so there the mark is what makes it UTF-8.
     const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
     const bool marked = input.startsWith(bom);
     const QByteArray withMark = marked ? input : bom + input;
     const QByteArray withoutMark = marked ? input.mid(bom.size()) : input;
-    if (const QString failure = sameCards(VCardReader::read(withMark), VCardReader::read(withoutMark),
-                                          QStringLiteral("a UTF-8 byte-order mark"));
-        !failure.isEmpty())
-        return QStringLiteral("a UTF-8 byte-order mark in front changes the cards: ") + failure;
+    if (ByteOrderMark::recognise(withoutMark).encoding.isNull()) {
+        if (const QString failure = sameCards(VCardReader::read(withMark), VCardReader::read(withoutMark),
+                                              QStringLiteral("a UTF-8 byte-order mark"));
+            !failure.isEmpty())
+            return QStringLiteral("a UTF-8 byte-order mark in front changes the cards: ") + failure;
+    }
     if (!marked && QByteArrayView(input).isValidUtf8() && !input.contains('\0')) {
         const QString text = QString::fromUtf8(input);
         if (const std::optional<QString> plain = withoutCharsets(text)) {
