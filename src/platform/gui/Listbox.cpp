@@ -476,12 +476,39 @@ bool Listbox::cellStartsWith(int row, int column, const QString &text) const
     return cell.startsWith(text, Qt::CaseInsensitive);
 }
 
+namespace {
+
+// Whether the text begins with `start`, in any letter case, as
+// QStringView::startsWith answers it; `folded` is `start` case-folded. Most
+// texts of a long walk differ in the last letter typed, which is looked at
+// first; texts with surrogates are left to Qt.
+bool beginsWith(QStringView text, QStringView start, QStringView folded)
+{
+    const qsizetype length = start.size();
+    if (text.size() < length)
+        return false;
+    const auto fold = [](char16_t c) {
+        return c < 0x80 ? char16_t(c >= u'A' && c <= u'Z' ? c + 32 : c) : QChar(c).toCaseFolded().unicode();
+    };
+    for (qsizetype i = length; i-- > 0;) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isSurrogate(c) || QChar::isSurrogate(start[i].unicode()))
+            return text.startsWith(start, Qt::CaseInsensitive);
+        if (fold(c) != folded[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int Listbox::nextRowStartingWith(int from, int column, const QString &text) const
 {
     const int count = ListCount();
+    const QString folded = text.toCaseFolded();
     if (m_sourceMode) {
         for (int row = qMax(from, 0); row < count; ++row) {
-            if (Cell(row, column).startsWith(text, Qt::CaseInsensitive))
+            if (beginsWith(Cell(row, column), text, folded))
                 return row;
         }
         return count;
@@ -495,7 +522,7 @@ int Listbox::nextRowStartingWith(int from, int column, const QString &text) cons
     // Each row's texts lie apart in memory, and a walk over many thousand
     // rows waits on them more than it compares: those of the rows a little
     // ahead are fetched while this one is compared.
-    constexpr int kAhead = 8;
+    constexpr int kAhead = 16;
     for (int row = qMax(from, 0); row < count; ++row) {
         if (row + 2 * kAhead < count)
             __builtin_prefetch(m_rows[size_t(row + 2 * kAhead)].texts.constData());
@@ -504,7 +531,7 @@ int Listbox::nextRowStartingWith(int from, int column, const QString &text) cons
                 __builtin_prefetch(ahead->constData());
         }
         const QString *cell = cellOf(row);
-        if (cell ? QStringView(*cell).startsWith(text, Qt::CaseInsensitive) : text.isEmpty())
+        if (cell ? beginsWith(*cell, text, folded) : text.isEmpty())
             return row;
     }
     return count;

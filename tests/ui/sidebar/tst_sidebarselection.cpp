@@ -37,7 +37,8 @@ struct Fixture
 // a "*" are header rows.
 const QStringList kNames = {"Zoë",   "zoe",    "Åsa",   "*åse",  "Ärlig", "apple",  "Apricot", "ápice", "Øst",
                             "øre",   "*Bobby", "Bob",   "bobby", "BOBBY", "Σοφία",  "σοφός",   "Иван",  "иванов",
-                            "Ölig",  "",       "ab",    "abc",   "Abd",   "ÉCOLE",  "école",   "ecole", "b"};
+                            "Ölig",  "",       "ab",    "abc",   "Abd",   "ÉCOLE",  "école",   "ecole", "b",
+                            "𐐀dam", "*𐐨da",  "𐐨do"};
 
 // Types one key as the keyboard would, with the text it types.
 void typeKey(SidebarListbox &list, const QString &text)
@@ -313,12 +314,16 @@ private Q_SLOTS:
         // repeat), the words a second apart: every longer beginning lands
         // where the plain search of every row would.
         const QStringList words = {"z",  "zoë", "ZOE", "ås", "år", "apr", "APX", "áp", "bobby", "BOBBYX", "b",
-                                   "σοφ", "ΣΟΦΌ", "ив", "ÖL", "Ø",  "ÉC",  "eco", "ab", "abd",   "qz",     "x"};
+                                   "σοφ", "ΣΟΦΌ", "ив", "ÖL", "Ø",  "ÉC",  "eco", "ab", "abd",   "qz",     "x",
+                                   "𐐨d", "𐐀DO"};
         for (const QString &word : words) {
             clock.advanceTicks(100);
             for (qsizetype i = 0; i < word.size(); ++i) {
+                // A letter beyond the first plane is one key of two units.
+                const qsizetype units = word.at(i).isHighSurrogate() ? 2 : 1;
                 clock.advanceTicks(25);
-                typeKey(list, word.at(i));
+                typeKey(list, word.mid(i, units));
+                i += units - 1;
                 QCOMPARE(list.ListIndex(), firstRowBeginning(list, word.left(i + 1)));
             }
         }
