@@ -746,14 +746,15 @@ private Q_SLOTS:
         table->PressHeader(4);
         table->ColumnSortDirection(column, direction);
         table->PressHeader(column);
-        const auto check = [&](const QString &text) {
+        // The rows a search shows once it has loaded; none when it never
+        // ended. A search changes neither the list nor the sort column.
+        const auto searched = [&](const QString &text) {
             search(bar, text, QString());
-            QVERIFY(loaded(m_window));
-            QCOMPARE(positions(table), filteredThenSorted(table, *list, text));
+            return loaded(m_window) ? positions(table) : QList<int>{-1};
         };
         const QStringList searches = {"", "e", "x2.org", "ö", "zz", "x1", ""};
         for (const QString &text : searches)
-            check(text);
+            QCOMPARE(searched(text), filteredThenSorted(table, *list, text));
 
         // Edits, an import and deletions while sorted.
         list->Records[3]->LastName = QStringLiteral("Aaron");
@@ -764,24 +765,24 @@ private Q_SLOTS:
         m_window->AddressList_ReloadRecords();
         QVERIFY(loaded(m_window));
         QCOMPARE(positions(table), filteredThenSorted(table, *list, QString()));
-        check(QStringLiteral("e"));
+        QCOMPARE(searched(QStringLiteral("e")), filteredThenSorted(table, *list, QStringLiteral("e")));
         list->appendNewRecords({sortingList(40)->Records.mid(5)});
         m_window->AddressList_ReloadRecords();
         QVERIFY(loaded(m_window));
-        check(QStringLiteral("x3"));
-        check(QString());
+        QCOMPARE(searched(QStringLiteral("x3")), filteredThenSorted(table, *list, QStringLiteral("x3")));
+        QCOMPARE(searched(QString()), filteredThenSorted(table, *list, QString()));
         for (int row : {0, 5, 6, 200})
             table->Selected(row, true);
         m_window->AddressList_RecordDelete();
         QVERIFY(loaded(m_window));
         QCOMPARE(list->Records.size(), 731);
         QCOMPARE(positions(table), filteredThenSorted(table, *list, QString()));
-        check(QStringLiteral("ü"));
+        QCOMPARE(searched(QStringLiteral("ü")), filteredThenSorted(table, *list, QStringLiteral("ü")));
         // The other way round, as a click on the heading turns it.
         table->ColumnSortDirection(column, -direction);
         table->Sort();
         QCOMPARE(positions(table), filteredThenSorted(table, *list, QStringLiteral("ü")));
-        check(QStringLiteral("a"));
+        QCOMPARE(searched(QStringLiteral("a")), filteredThenSorted(table, *list, QStringLiteral("a")));
     }
 
     void rowsAreTintedByTheirStatus()
