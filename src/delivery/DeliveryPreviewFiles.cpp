@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/DeliveryPreviewFiles.h"
 
-#include "files/TempFiles.h"
+#include "platform/filesystem/TempFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +11,8 @@
 #include <memory>
 
 namespace {
+
+const QString kFolderPrefix = QStringLiteral("quillmarsh-preview-");
 
 std::unique_ptr<QTemporaryDir> &folder()
 {
@@ -35,7 +37,8 @@ QString folderPath()
     std::unique_ptr<QTemporaryDir> &made = folder();
     if (!made || !made->isValid()) {
         // QTemporaryDir makes the folder for its owner alone (0700).
-        made = std::make_unique<QTemporaryDir>(baseFolder() + QStringLiteral("/quillmarsh-preview-XXXXXX"));
+        made = std::make_unique<QTemporaryDir>(baseFolder() + QLatin1Char('/') + kFolderPrefix
+                                               + QStringLiteral("XXXXXX"));
         if (!made->isValid())
             return {};
         static bool removedAtQuit = false;
@@ -58,6 +61,11 @@ FolderItem newFile()
 void removeAll()
 {
     folder().reset();
+}
+
+StaleFiles::Place stalePlace()
+{
+    return {baseFolder(), QRegularExpression(kFolderPrefix + QStringLiteral("[A-Za-z0-9]{6}")), true};
 }
 
 } // namespace DeliveryPreviewFiles

@@ -15,9 +15,9 @@
 #include "ui/layout/PagePanel.h"
 #include "ui/layout/ProgressWheel.h"
 #include "ui/layout/Separator.h"
-#include "ui/services/WindowStateStore.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/TextAreaUndo.h"
+#include "ui/window_services/WindowStateStore.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -342,6 +342,9 @@ void wndDeliverMessages::ConfigureControls()
 
     m_run = std::make_unique<DeliveryRun>(*this, *m_client, xRecipListRef, xSendListRef);
     m_run->ticks = &Clock::Ticks;
+    // A mailing never saved has no file a journal could be offered for.
+    if (const FolderItem file = message->GetWindowFileTVX(); !file.isNull())
+        m_run->setJournalTarget(file.path(), message->addressListNumber(xRecipListRef->UniqueID));
     m_run->countChosenRecipients();
     // An attachment the engine could not load would fail every message: the
     // log names it and the sheet cannot deliver.

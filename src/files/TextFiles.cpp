@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/TextFiles.h"
 
-#include "core/FWErrors.h"
 #include "core/HeapWarmer.h"
 #include "core/UniversalExtension.h"
-#include "files/PosixFiles.h"
-#include "files/TempFiles.h"
+#include "platform/filesystem/FileErrors.h"
+#include "platform/filesystem/FilePaths.h"
+#include "platform/filesystem/PosixFiles.h"
+#include "platform/filesystem/TempFiles.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/FWErrors.h"
 #include "platform/system/PlainAlert.h"
 #include "platform/text/ByteOrderMark.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -134,11 +137,19 @@ QByteArray byteOrderMark(const TextEncoding &encoding)
 
 bool SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text, bool showMessages)
 {
-    FolderItem tempFile = GetTempFolderItemTVX(false);
+    int tempFailure = 0;
+    FolderItem tempFile = GetTempFolderItemTVX(false, QString(), FolderItem(), &tempFailure);
     if (tempFile.isNull()) {
-        if (showMessages) {
+        // A missing temporary folder is the program's fault to report; a
+        // full or read-only one is told as it is.
+        const bool missing = tempFailure == 0 || tempFailure == ENOENT || tempFailure == ENOTDIR;
+        if (showMessages && missing) {
             PlainAlert::show(QLatin1String("Failed to save out file content as the temporary folder could not be found.")
                              + EOL + EOL + QLatin1String("Please report this error to us."));
+        } else if (showMessages) {
+            PlainAlert::show(QLatin1String("Failed to save out file content as no temporary file could be made.") + EOL
+                             + EOL + FileErrorText(tempFailure) + EOL + EOL
+                             + UnixPathTVX(FolderItem(QDir::tempPath()), false));
         }
         return false;
     }

@@ -76,8 +76,10 @@ public:
 
     // The status text of a ServerError: the client's refusal codes 1 to 6
     // have their own texts; a socket code gets ErrorCodeHandler's text, or,
-    // where that is empty or unknown, a sentence of its own and "Code: N".
-    static QString errorText(qint32 code);
+    // where that is empty or unknown, a sentence of its own and "Code: N",
+    // and then, after an empty line, the client's reason (the certificate's
+    // fault, no STLS offered, the time limit...) when it says more.
+    static QString errorText(qint32 code, const QString &reason = {});
 
     // The message numbers of a LIST reply, in order; nullopt when its first
     // line does not begin with "+OK". A line whose first field does not begin

@@ -4,6 +4,7 @@
 #include "files/TextFiles.h"
 #include "flagging/AddressSearch.h"
 #include "platform/mail/TransferEncoding.h"
+#include "platform/text/LineEnds.h"
 
 #include <QHash>
 #include <QSet>
@@ -119,8 +120,7 @@ QString decodedText(const QByteArray &bytes)
 QStringList ignoreEntries(const QString &ignoreText)
 {
     QString text = ignoreText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
+    LineEnds::makeLf(text, LineEnds::LoneCr::MakeLf);
     return text.split(u'\n');
 }
 

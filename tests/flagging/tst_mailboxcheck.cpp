@@ -3,7 +3,7 @@
 // statuses and rows it shows, and how it ends on each kind of failure.
 #include "flagging/MailboxCheck.h"
 
-#include "core/ErrorCodeHandler.h"
+#include "platform/net/ErrorCodeHandler.h"
 
 #include "mailbox_helper.h"
 #include "model/LocalPreferences.h"
@@ -220,7 +220,9 @@ void TestMailboxCheck::failuresBeforeLogin_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QStringList>("expected");
-    const QString refused = QStringLiteral("The POP3 server refused the connection.\n\nCode: 22");
+    // The status and the message box name the code and say why.
+    const QString refused = QStringLiteral("The POP3 server refused the connection.\n\nCode: 22\n\n"
+                                           "127.0.0.1 refused the connection on port <port>.");
     QTest::newRow("no server named") << QString() << QStringLiteral("110")
                                      << QStringList{QStringLiteral("clear-results"), QStringLiteral("beep")};
     QTest::newRow("no port") << QStringLiteral("127.0.0.1") << QString()
@@ -240,6 +242,8 @@ void TestMailboxCheck::failuresBeforeLogin()
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         port = QString::number(probe.serverPort());
+        for (QString &line : expected)
+            line.replace(QLatin1String("<port>"), port);
     }
     RecordingView view;
     MailboxCheck check(view);
@@ -322,30 +326,56 @@ void TestMailboxCheck::errorTexts_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("1") << 1 << QStringLiteral("Invalid POP3 password entered.");
-    QTest::newRow("2") << 2 << QStringLiteral("Unknown POP3 username entered.");
-    QTest::newRow("3") << 3 << QStringLiteral("Message failed to be deleted.");
-    QTest::newRow("4") << 4 << QStringLiteral("Failed to list messages.");
-    QTest::newRow("5") << 5 << QStringLiteral("Failed to retrieve lines.");
-    QTest::newRow("6") << 6 << QStringLiteral("Failed to retrieve message.");
-    QTest::newRow("22") << 22 << QStringLiteral("The POP3 server refused the connection.\n\nCode: 22");
-    QTest::newRow("101") << 101 << QStringLiteral("The connection to the POP3 server failed.\n\nCode: 101");
-    QTest::newRow("102") << 102 << QStringLiteral("The connection to the POP3 server was lost.\n\nCode: 102");
-    QTest::newRow("104") << 104 << QStringLiteral("The connection to the POP3 server failed.\n\nCode: 104");
-    QTest::newRow("110") << 110 << QStringLiteral("The POP3 server did not answer in time.\n\nCode: 110");
-    QTest::newRow("111") << 111 << QStringLiteral("A secure connection to the POP3 server could not be made.\n\nCode: 111");
-    QTest::newRow("112") << 112 << QStringLiteral("The POP3 server closed the connection before it was ready.\n\nCode: 112");
-    QTest::newRow("113") << 113 << QStringLiteral("The POP3 server's reply was not understood.\n\nCode: 113");
-    QTest::newRow("114") << 114 << QStringLiteral("The network connection to the POP3 server failed.\n\nCode: 114");
-    QTest::newRow("103 keeps its own text") << 103 << ErrorCodeHandler::GetSocketErrorMsg(103);
-    QTest::newRow("unknown code") << 99 << QStringLiteral("Unknown Socket Error\n\nCode: 99");
+    QTest::addColumn<QString>("reason"); // the client's, given with the code
+    QTest::newRow("1") << 1 << QStringLiteral("Invalid POP3 password entered.") << QString();
+    QTest::newRow("2") << 2 << QStringLiteral("Unknown POP3 username entered.") << QString();
+    QTest::newRow("3") << 3 << QStringLiteral("Message failed to be deleted.") << QString();
+    QTest::newRow("4") << 4 << QStringLiteral("Failed to list messages.") << QString();
+    QTest::newRow("5") << 5 << QStringLiteral("Failed to retrieve lines.") << QString();
+    QTest::newRow("6") << 6 << QStringLiteral("Failed to retrieve message.") << QString();
+    QTest::newRow("22") << 22 << QStringLiteral("The POP3 server refused the connection.\n\nCode: 22") << QString();
+    QTest::newRow("101") << 101 << QStringLiteral("The connection to the POP3 server failed.\n\nCode: 101")
+                         << QString();
+    QTest::newRow("102") << 102 << QStringLiteral("The connection to the POP3 server was lost.\n\nCode: 102")
+                         << QString();
+    QTest::newRow("104") << 104 << QStringLiteral("The connection to the POP3 server failed.\n\nCode: 104")
+                         << QString();
+    QTest::newRow("110") << 110 << QStringLiteral("The POP3 server did not answer in time.\n\nCode: 110") << QString();
+    QTest::newRow("111") << 111
+                         << QStringLiteral("A secure connection to the POP3 server could not be made.\n\nCode: 111")
+                         << QString();
+    QTest::newRow("112") << 112
+                         << QStringLiteral("The POP3 server closed the connection before it was ready.\n\nCode: 112")
+                         << QString();
+    QTest::newRow("113") << 113 << QStringLiteral("The POP3 server's reply was not understood.\n\nCode: 113")
+                         << QString();
+    QTest::newRow("114") << 114 << QStringLiteral("The network connection to the POP3 server failed.\n\nCode: 114")
+                         << QString();
+    QTest::newRow("103 keeps its own text") << 103 << ErrorCodeHandler::GetSocketErrorMsg(103) << QString();
+    QTest::newRow("unknown code") << 99 << QStringLiteral("Unknown Socket Error\n\nCode: 99") << QString();
+    // What the client says beyond the code follows it; a refusal keeps its
+    // own words, and a reason that only repeats the code's text is not shown
+    // twice.
+    const QString expired = QStringLiteral("The server's certificate expired on 2024-01-01T00:00:00Z.");
+    QTest::newRow("111 with the certificate's fault")
+        << 111 << QStringLiteral("A secure connection to the POP3 server could not be made.\n\nCode: 111\n\n") + expired
+        << expired;
+    QTest::newRow("103 with the name") << 103
+                                       << ErrorCodeHandler::GetSocketErrorMsg(103) +
+                                              QStringLiteral("\n\nThe server name pop.exmple.org could not be found.")
+                                       << QStringLiteral("The server name pop.exmple.org could not be found.");
+    QTest::newRow("106 with its own text")
+        << 106 << ErrorCodeHandler::GetSocketErrorMsg(106) << ErrorCodeHandler::GetSocketErrorMsg(106);
+    QTest::newRow("1 without the server's words")
+        << 1 << QStringLiteral("Invalid POP3 password entered.") << QStringLiteral("[AUTH] Authentication failed.");
 }
 
 void TestMailboxCheck::errorTexts()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
-    QCOMPARE(MailboxCheck::errorText(code), text);
+    QFETCH(QString, reason);
+    QCOMPARE(MailboxCheck::errorText(code, reason), text);
 }
 
 QTEST_GUILESS_MAIN(TestMailboxCheck)

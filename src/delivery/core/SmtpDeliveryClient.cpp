@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/core/SmtpDeliveryClient.h"
 
-#include "core/SwappableHook.h"
 #include "delivery/core/DeliveryFormulas.h"
+#include "platform/system/SwappableHook.h"
 
 #include <algorithm>
 #include <limits>
@@ -102,4 +102,9 @@ bool SmtpDeliveryClient::IsConnected() const
 qint32 SmtpDeliveryClient::LastErrorCode() const
 {
     return m_socket.LastErrorCode();
+}
+
+QString SmtpDeliveryClient::LastErrorReason() const
+{
+    return m_socket.LastErrorReason();
 }

@@ -2,11 +2,11 @@
 #include "update/core/PackageDownloader.h"
 
 #include "core/GlobalLocalization.h"
-#include "files/FilePaths.h"
-#include "update/core/HTTPSocketTVX.h"
+#include "platform/filesystem/FilePaths.h"
 #include "update/core/PackageDownloadHost.h"
 #include "update/core/PackageSignature.h"
-#include "update/core/ServiceAddresses.h"
+#include "web/HTTPSocketTVX.h"
+#include "web/ServiceAddresses.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -103,13 +103,28 @@ QString PackageDownloader::kLocalDyn_OtherFile()
                           "It has been deleted.");
 }
 
+namespace {
+
+const QString kPartialPrefix = QStringLiteral(".quillmarsh-download-");
+
+QString downloadLocation()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+} // namespace
+
 QString PackageDownloader::downloadFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
+    const QString folder = downloadLocation();
     QDir().mkpath(folder);
     return folder;
+}
+
+StaleFiles::Place PackageDownloader::stalePlace()
+{
+    return {downloadLocation(), QRegularExpression(QRegularExpression::escape(kPartialPrefix) + QStringLiteral("[A-Za-z0-9]{6}"))};
 }
 
 QString PackageDownloader::packageName(const QString &finalUrl, const QString &folder)
@@ -204,7 +219,7 @@ void PackageDownloader::statementSignatureReceived(qint32 status, const QByteArr
                GlobalLocalization::LocalizeTVX(kLocalDyn_OtherVersion(), {m_statement->version, m_version}));
         return;
     }
-    QTemporaryFile partial(QDir(downloadFolder()).filePath(QStringLiteral(".quillmarsh-download-XXXXXX")));
+    QTemporaryFile partial(QDir(downloadFolder()).filePath(kPartialPrefix + QStringLiteral("XXXXXX")));
     // QTemporaryFile makes the file readable by its owner alone.
     partial.setAutoRemove(false);
     if (!partial.open()) {

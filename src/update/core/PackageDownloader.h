@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FolderItem.h"
+#include "files/StaleFiles.h"
+#include "platform/filesystem/FolderItem.h"
 #include "update/core/ReleaseStatement.h"
 
 #include <QObject>
@@ -46,6 +47,9 @@ public:
 
     // The folder packages go to: the user's download folder, made when missing.
     static QString downloadFolder();
+    // Where a download killed with the program leaves its hidden partial
+    // file, for the start-up's removal of stale files; makes no folder.
+    static StaleFiles::Place stalePlace();
     // The name a package of the final address is saved under in the folder.
     static QString packageName(const QString &finalUrl, const QString &folder);
 

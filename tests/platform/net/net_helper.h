@@ -47,5 +47,7 @@ public:
     explicit Pop3EventLog(POP3SecureSocket &client);
     QStringList events;
     QList<EmailMessagePtr> messages;
+    // The text of each ServerError, in order.
+    QStringList errorTexts;
     std::function<void(const QString &event)> inside;
 };

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/text/html/HTMLViewerTVX.h"
 
-#include "core/SwappableHook.h"
-#include "files/TempFiles.h"
 #include "files/TextFiles.h"
+#include "platform/filesystem/TempFiles.h"
 #include "platform/system/DebugLog.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
+#include "platform/system/SwappableHook.h"
 #include "ui/services/MenuItems.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -87,9 +87,12 @@ void HTMLViewerTVX::LoadTemporaryPageTVX(const QString &html)
         CoreBasicUI::MsgBoxTVX(kNoTemporaryItem, false, true, false, nullptr);
         return;
     }
-    // The writer has told the user of its own failure.
-    if (!FolderItemExtension::SaveInfoToFileTVX(file, TaggedText::fromString(html), true))
+    // The writer has told the user of its own failure; the empty page it
+    // was to fill would otherwise stay in the temporary folder.
+    if (!FolderItemExtension::SaveInfoToFileTVX(file, TaggedText::fromString(html), true)) {
+        QFile::remove(file.path());
         return;
+    }
     if (!file.exists()) {
         CoreBasicUI::MsgBoxTVX(kWrittenFileMissing, false, true, false, nullptr);
         return;
