@@ -20,7 +20,6 @@
 //
 // Prints "rows=N seconds=T peak_rss_mb=P list_rss_mb=L", L measured once
 // only the list is left.
-#include "core/AllocatorSettings.h"
 #include "import/CSVImportLoad.h"
 #include "import/ImportFieldDestination.h"
 #include "import/ImportRun.h"
@@ -92,8 +91,6 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    // The allocator the program itself runs with.
-    AllocatorSettings::ensure(argv);
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     QString file;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FilePaths.h"
 
+#include "core/AppInfo.h"
 #include "platform/system/DebugLog.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ QList<FolderItem> installedSupportFolders()
     // Without an application object Qt cannot tell where the executable is.
     if (!QCoreApplication::instance())
         return {};
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString programFolder = QFileInfo(AppInfo::ExecutablePath()).absolutePath();
     return {FolderItem(programFolder + QLatin1String("/../share/quillmarsh")), FolderItem(programFolder)};
 }
 

@@ -2,7 +2,6 @@
 #include "files/TextFiles.h"
 
 #include "core/FWErrors.h"
-#include "core/HeapWarmer.h"
 #include "core/UniversalExtension.h"
 #include "files/FileErrors.h"
 #include "files/FilePaths.h"
@@ -18,7 +17,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -198,12 +196,6 @@ TaggedText ReadRemainderTVX(QIODevice &stream, const TextEncoding &encoding)
 {
     const qint64 remaining = qMax<qint64>(0, stream.size() - stream.pos());
     QByteArray bytes(remaining, Qt::Uninitialized);
-    // A large file's fresh buffer is faulted in from its end on a second
-    // core while it is read into from the front.
-    constexpr qint64 kWarmFrom = 8 * 1024 * 1024;
-    std::optional<HeapWarmer> warmer;
-    if (remaining >= kWarmFrom)
-        warmer.emplace(bytes.data(), std::size_t(remaining));
     qint64 done = 0;
     while (done < remaining) {
         const qint64 got = stream.read(bytes.data() + done, remaining - done);

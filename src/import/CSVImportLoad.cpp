@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/CSVImportLoad.h"
 
-#include "core/HeapWarmer.h"
 #include "import/CSVRecordSetTVX.h"
 #include "import/ImportFileText.h"
 
@@ -40,8 +39,6 @@ Outcome parse(const QByteArray &utf8)
 
 Outcome load(const FolderItem &file, const TextEncoding &encoding, const QString &label)
 {
-    // The rows of a large file take several times its size in fresh memory.
-    const HeapWarmer warmer;
     ImportFileText::Outcome read = ImportFileText::read(file, encoding, label);
     switch (read.kind) {
     case ImportFileText::Outcome::NotRead:

@@ -2,7 +2,6 @@
 #include "import/ThreadImportGeneral.h"
 
 #include "core/FWErrors.h"
-#include "core/HeapWarmer.h"
 #include "import/ImportFieldDestination.h"
 
 #include <cmath>
@@ -88,7 +87,6 @@ void ThreadImportGeneral::Run()
     // they are.
     const bool releaseRows = LoadedRecords.isDetached();
 
-    const HeapWarmer warmer;
     post(QStringLiteral("Importing records..."), last, first);
     for (qint32 i = first; i <= last; ++i) {
         if (AskedToStop) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/CoreWhiteLabel.h"
 
+#include "core/AppInfo.h"
 #include "files/FilePaths.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/WindowRegistry.h"
@@ -14,7 +15,6 @@
 #include "update/wndVersionHistory.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QLocale>
 
@@ -108,7 +108,7 @@ void StartupExtras()
 void CreateBusinessMenu()
 {
     const QList<BusinessApps::Item> items =
-        BusinessApps::find(QLocale().name(), QCoreApplication::applicationFilePath());
+        BusinessApps::find(QLocale().name(), AppInfo::ExecutablePath());
     if (items.isEmpty())
         return;
     fw::MenuDispatcher &menus = fw::MenuDispatcher::instance();
