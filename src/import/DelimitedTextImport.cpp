@@ -39,9 +39,8 @@ GenericImportRecords split(const QByteArray &utf8, const QString &recordDelimite
     format.quoting = removeQuotes;
     format.malformedQuotesAsText = true;
     DelimitedTokenizer tokenizer(utf8, format);
-    QStringList fields;
-    while (tokenizer.next(fields))
-        rows.append({fields});
+    while (tokenizer.next(rows)) {
+    }
     return rows;
 }
 

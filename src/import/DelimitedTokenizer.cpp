@@ -27,6 +27,13 @@ qsizetype lineOf(const QByteArray &text, qsizetype pos)
     return line;
 }
 
+// Fields kept as they are read, in the rows of a file.
+struct StoredFields
+{
+    GenericImportRecords &rows;
+    void add(const char *bytes, qsizetype length) { rows.appendField(bytes, length); }
+};
+
 } // namespace
 
 DelimitedTokenizer::DelimitedTokenizer(const QByteArray &text, const DelimitedFormat &format)
@@ -125,7 +132,7 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
             return -1;
         }
         const qsizetype at = static_cast<const char *>(quote) - d;
-        m_unescaped.append(d + p, at - p);
+        appendQuoted(d + p, at - p);
         if (at + 1 < n && d[at + 1] == '"') {
             m_unescaped.append('"');
             p = at + 2;
@@ -180,6 +187,89 @@ bool DelimitedTokenizer::next(QStringList &fields)
     }
     if (hasError() || atEnd())
         return false;
+    struct Decoded
+    {
+        QStringList &fields;
+        ColumnTextPools &texts;
+        void add(const char *bytes, qsizetype length) { fields.append(texts.text(fields.size(), bytes, length)); }
+    } sink{fields, m_texts};
+    if (!read(sink))
+        return false;
+    m_lastFieldCount = fields.size();
+    return true;
+}
+
+void DelimitedTokenizer::appendQuoted(const char *bytes, qsizetype length)
+{
+    if (!m_format.lineEndsAsLF) {
+        m_unescaped.append(bytes, length);
+        return;
+    }
+    // A CR LF pair never straddles two runs: a quote lies between them.
+    const char *end = bytes + length;
+    while (bytes < end) {
+        const char *cr = static_cast<const char *>(std::memchr(bytes, '\r', size_t(end - bytes)));
+        const char *stop = cr ? cr : end;
+        m_unescaped.append(bytes, stop - bytes);
+        if (!cr)
+            break;
+        m_unescaped.append('\n');
+        bytes = cr + 1;
+        if (bytes < end && *bytes == '\n')
+            ++bytes;
+    }
+}
+
+bool DelimitedTokenizer::readAvailable(GenericImportRecords &rows, bool final)
+{
+    Q_ASSERT(m_format.lineEndsAsLF && m_format.recordDelimiter.isEmpty() && m_format.fieldDelimiter.size() == 1);
+    m_moreToCome = !final;
+    StoredFields sink{rows};
+    while (!hasError() && !atEnd()) {
+        const qsizetype start = m_pos;
+        rows.beginRow();
+        const bool ok = read(sink);
+        // A record that reached the end of the text may go on past it, if
+        // only by the LF of a CR LF.
+        if (!final && (m_incomplete || (ok && m_pos >= m_text.size()))) {
+            rows.abandonRow();
+            m_incomplete = false;
+            m_pos = start;
+            return true;
+        }
+        if (!ok) {
+            rows.abandonRow();
+            return false;
+        }
+        rows.endRow();
+    }
+    return !hasError();
+}
+
+void DelimitedTokenizer::continueWith(const QByteArray &text)
+{
+    m_text = text;
+    m_pos = 0;
+}
+
+bool DelimitedTokenizer::next(GenericImportRecords &rows)
+{
+    if (hasError() || atEnd())
+        return false;
+    // A malformed record adds no row: it is undone before it is ended.
+    StoredFields sink{rows};
+    rows.beginRow();
+    if (!read(sink)) {
+        rows.abandonRow();
+        return false;
+    }
+    rows.endRow();
+    return true;
+}
+
+template<typename Sink>
+bool DelimitedTokenizer::read(Sink &sink)
+{
     const char *d = m_text.constData();
     const qsizetype n = m_text.size();
 
@@ -190,11 +280,16 @@ bool DelimitedTokenizer::next(QStringList &fields)
         const char *errorWhat = nullptr;
         if (m_quoting && start < n && d[start] == '"') {
             end = readQuoted(start, errorWhat);
+            if (end == -1 && m_moreToCome) {
+                // Closed, perhaps, in the next piece.
+                m_incomplete = true;
+                return false;
+            }
             if (end < 0 && !m_format.malformedQuotesAsText)
                 return fail(start, errorWhat);
         }
         if (end > start) {
-            fields.append(m_texts.text(fields.size(), m_unescaped.constData(), m_unescaped.size()));
+            sink.add(m_unescaped.constData(), m_unescaped.size());
         } else {
             end = start;
             for (;;) {
@@ -205,7 +300,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                     break;
                 ++end;
             }
-            fields.append(m_texts.text(fields.size(), d + start, end - start));
+            sink.add(d + start, end - start);
         }
         if (end >= n) {
             m_pos = n;
@@ -221,10 +316,9 @@ bool DelimitedTokenizer::next(QStringList &fields)
         m_pos = end + fieldDelimiterLength;
         if (m_pos >= n) {
             // A delimiter at the very end still ends a field: an empty one.
-            fields.append(QString());
+            sink.add(nullptr, 0);
             break;
         }
     }
-    m_lastFieldCount = fields.size();
     return true;
 }

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <optional>
-#include <type_traits>
 
 namespace Dest = ImportFieldDestination;
 
@@ -80,12 +79,12 @@ void ThreadImportGeneral::Run()
     }
 
     // Rows handed over whole (the CSV pane gives its rows away: its window
-    // closes once the import ends) are let go one by one as their records
-    // are made. A record takes the size of a row's field list, so the
-    // records of a large file fill the rows' memory instead of fresh pages,
-    // which on a large import are most of its time. Shared rows stay as
-    // they are.
+    // closes once the import ends) are let go of block by block as their
+    // records are made. Shared rows stay as they are.
     const bool releaseRows = LoadedRecords.isDetached();
+    // The texts of a column repeat (statuses, cities, first names): the
+    // records share one string for each.
+    ColumnTextPools texts;
 
     post(QStringLiteral("Importing records..."), last, first);
     for (qint32 i = first; i <= last; ++i) {
@@ -99,62 +98,61 @@ void ThreadImportGeneral::Run()
         } else {
             yieldPoint();
         }
-        const GenericImportRecord &row = LoadedRecords.at(i);
+        const GenericImportRecords::Row row = LoadedRecords.row(i);
         if (ImportTypeIsContacts) {
             auto record = std::make_shared<QMContactEntry>(*blank);
-            if (releaseRows)
-                apply(columns, LoadedRecords[i].xFields, *record);
-            else
-                apply(columns, row.xFields, *record);
+            apply(columns, row, texts, *record);
             xImportedRecords.append(std::move(record));
         } else {
             // Every mapped column sets the value: the last one the row has
             // gives it.
             auto variable = std::make_shared<QMVariable>();
-            for (const Column &column : columns) {
-                if (column.index < row.xFields.size())
-                    variable->Value = row.xFields.at(column.index);
+            qsizetype next = 0;
+            qsizetype j = 0;
+            for (auto field = row.begin(); field != row.end() && next < columns.size(); ++field, ++j) {
+                if (columns.at(next).index != j)
+                    continue;
+                variable->Value = texts.text(j, (*field).data(), (*field).size());
+                ++next;
             }
             xImportedVariables.append(std::move(variable));
         }
         if (releaseRows)
-            LoadedRecords[i].xFields = QStringList();
+            LoadedRecords.releaseBefore(i + 1);
     }
     post(QStringLiteral("Importing complete."), 1, 1);
 }
 
-template<typename Cells>
-void ThreadImportGeneral::apply(const QList<Column> &columns, Cells &cells, QMContactEntry &record)
+void ThreadImportGeneral::apply(const QList<Column> &columns, const GenericImportRecords::Row &row,
+                                ColumnTextPools &texts, QMContactEntry &record)
 {
-    // From rows of its own the worker takes each cell over instead of
-    // sharing it; every column appears once, so no cell is taken twice.
-    const auto cellAt = [&cells](qsizetype index) -> decltype(auto) {
-        if constexpr (std::is_const_v<Cells>)
-            return cells.at(index);
-        else
-            return std::move(cells[index]);
-    };
-    for (const Column &column : columns) {
-        if (column.index >= cells.size())
+    // The columns come in the order of their index, each once.
+    qsizetype next = 0;
+    qsizetype j = 0;
+    for (auto field = row.begin(); field != row.end() && next < columns.size(); ++field, ++j) {
+        const Column &column = columns.at(next);
+        if (column.index != j)
             continue;
+        ++next;
+        QString text = texts.text(j, (*field).data(), (*field).size());
         switch (column.field) {
         case Column::EMailAddress:
-            record.EMailAddress = cellAt(column.index);
+            record.EMailAddress = std::move(text);
             break;
         case Column::FirstName:
-            record.FirstName = cellAt(column.index);
+            record.FirstName = std::move(text);
             break;
         case Column::LastName:
-            record.LastName = cellAt(column.index);
+            record.LastName = std::move(text);
             break;
         case Column::CompanyName:
-            record.CompanyName = cellAt(column.index);
+            record.CompanyName = std::move(text);
             break;
         case Column::Status:
-            record.Status = cellAt(column.index);
+            record.Status = std::move(text);
             break;
         case Column::Extra:
-            record.ExtraFieldValues.setValueAt(column.extraIndex, cellAt(column.index));
+            record.ExtraFieldValues.setValueAt(column.extraIndex, std::move(text));
             break;
         case Column::Value:
             break;

@@ -325,7 +325,8 @@ void ccImportPane::goRecord(qint32 index)
     }
     m_counter->setCaption(QStringLiteral("Record %1 of %2").arg(index + 1).arg(xLoadedRecords.size()));
     m_import->setEnabled(true);
-    for (const QString &field : xLoadedRecords.at(index).xFields)
+    const GenericImportRecord record = xLoadedRecords.at(index);
+    for (const QString &field : record.xFields)
         m_grid->AddRow({field});
     m_previous->setEnabled(index != 0);
     m_next->setEnabled(index != xLoadedRecords.size() - 1);
