@@ -3,7 +3,7 @@
 #include "app/CoreFileTypes.h"
 #include "app/MainMenuBar.h"
 #include "app/SingleInstance.h"
-#include "files/PosixFiles.h"
+#include "platform/filesystem/PosixFiles.h"
 #include "platform/gui/DisplayPlatform.h"
 #include "platform/system/gui/MessageBoxAlert.h"
 #include "ui/services/PictureAssets.h"

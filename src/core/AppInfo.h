@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/FWDate.h"
-#include "core/FolderItem.h"
+#include "platform/filesystem/FolderItem.h"
 
 #include <QString>
 
@@ -16,14 +16,6 @@ QString ShortVersion();
 // The program's own executable. Throws NilObjectException when no
 // application object exists yet.
 FolderItem ExecutableFile();
-// Its absolute path, also when the program was started through the dynamic
-// loader ("ld-linux-x86-64.so.2 quillmarsh", as debuggers and memory
-// checkers may start it), where the system names the loader as the running
-// executable. Empty without an application object.
-QString ExecutablePath();
-// The dynamic loader the program asks for (its ELF interpreter); empty for
-// a program linked statically.
-QString DynamicLoader();
 
 // The numbers of the version the program was built as (the project's
 // version); NonReleaseVersion is 0 for a release.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/SmartFolderItemTVX.h"
 
-#include "core/AppInfo.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
 #include "core/UniversalExtension.h"
@@ -9,8 +8,9 @@
 #include "core/XMLExtension.h"
 #include "core/XmlValueText.h"
 #include "files/FileBookmark.h"
-#include "files/FilePaths.h"
+#include "platform/filesystem/FilePaths.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/SystemInformation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +50,7 @@ FolderItem fileFromAbsolutePath(const QString &path)
 
 QString programFolder()
 {
-    return QFileInfo(AppInfo::ExecutablePath()).absolutePath();
+    return QFileInfo(SystemInformation::executablePath()).absolutePath();
 }
 
 } // namespace
@@ -300,10 +300,12 @@ void SmartFolderItemTVX::StopAccessing()
 
 // ---- the reading view's getters of stored references ----------------------
 
-SmartFolderItemRef XMLData::GetSmartFile(const QString &name, const SmartFolderItemRef &defaultValue) const
+namespace XMLExtension {
+
+SmartFolderItemRef GetSmartFile(const XMLData &view, const QString &name, const SmartFolderItemRef &defaultValue)
 {
     bool found = false;
-    const QString text = GetVariable(name, found);
+    const QString text = view.GetVariable(name, found);
     if (!found)
         return defaultValue;
     // The escapes spell the UTF-8 bytes of the reference text (or of a plain
@@ -311,12 +313,14 @@ SmartFolderItemRef XMLData::GetSmartFile(const QString &name, const SmartFolderI
     return SmartFolderItemTVX::Create(UniversalExtension::DecodingFromURLTVX(text));
 }
 
-FolderItem XMLData::GetFile(const QString &name, const FolderItem &defaultValue) const
+FolderItem GetFile(const XMLData &view, const QString &name, const FolderItem &defaultValue)
 {
     bool found = false;
-    const QString text = GetVariable(name, found);
+    const QString text = view.GetVariable(name, found);
     if (!found)
         return defaultValue;
     const SmartFolderItemRef reference = SmartFolderItemTVX::Create(UniversalExtension::DecodingFromURLTVX(text));
     return reference ? reference->GetFile() : FolderItem();
 }
+
+} // namespace XMLExtension

@@ -213,6 +213,13 @@ void GenericImportRecords::abandonRow()
     data.building = false;
 }
 
+void GenericImportRecords::removeFirst()
+{
+    Q_ASSERT(!isEmpty());
+    Data &data = writable();
+    data.rows.erase(data.rows.begin());
+}
+
 void GenericImportRecords::append(const GenericImportRecord &record)
 {
     beginRow();

@@ -139,6 +139,8 @@ public:
     void endRow();
     // Leaves out the row being built.
     void abandonRow();
+    // Takes out the first row (a heading row).
+    void removeFirst();
 
     // Whether no other copy shares the rows.
     bool isDetached() const { return !m_data || m_data.use_count() == 1; }

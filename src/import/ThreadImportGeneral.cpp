@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ThreadImportGeneral.h"
 
-#include "core/FWErrors.h"
 #include "import/ImportFieldDestination.h"
+#include "platform/system/FWErrors.h"
 
 #include <cmath>
 #include <optional>

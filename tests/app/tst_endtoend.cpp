@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/AppInfo.h"
 #include "platform/prefs/PlistXml.h"
+#include "platform/system/SystemInformation.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("loader");
         QTest::newRow("directly") << QString();
         // The program is linked as this test is.
-        QTest::newRow("through the dynamic loader") << AppInfo::DynamicLoader();
+        QTest::newRow("through the dynamic loader") << SystemInformation::dynamicLoader();
     }
     void aSecondLaunchHandsItsDocumentToTheFirst()
     {

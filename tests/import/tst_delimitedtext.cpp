@@ -185,9 +185,10 @@ void TestDelimitedText::rowsKeepEveryField()
     // changing one copy, leaves the other as it was.
     GenericImportRecords copy = records;
     records.releaseBefore(records.size());
+    copy.removeFirst();
     copy.append({{"added"}});
     QCOMPARE(fieldsOf(records), rows);
-    QCOMPARE(fieldsOf(copy), rows + Rows{{"added"}});
+    QCOMPARE(fieldsOf(copy), rows.mid(1) + Rows{{"added"}});
 }
 
 QTEST_GUILESS_MAIN(TestDelimitedText)
