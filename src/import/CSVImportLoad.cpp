@@ -2,6 +2,7 @@
 #include "import/CSVImportLoad.h"
 
 #include "files/TextFiles.h"
+#include "import/CSVRecordSetTVX.h"
 #include "import/DelimitedTokenizer.h"
 #include "import/ImportFileText.h"
 
@@ -26,13 +27,17 @@ Outcome parse(const QByteArray &utf8)
 {
     if (utf8.isEmpty())
         return refused(QStringLiteral("This file does not contain any valid records."));
-    // The record set's reading, the rows kept as they come.
-    DelimitedTokenizer reader(utf8);
+    CSVRecordSetTVX reader(utf8);
     Outcome outcome;
-    while (reader.next(outcome.records)) {
+    GenericImportRecords &records = outcome.records;
+    if (!reader.HasError()) {
+        do {
+            records.append({reader.TakeCurrentRow()});
+        } while (reader.MoveNext());
     }
-    if (reader.hasError())
-        return refused(QStringLiteral("The chosen file cannot be read as CSV.\n\n") + reader.errorText());
+    if (reader.HasError()) {
+        return refused(QStringLiteral("The chosen file cannot be read as CSV.\n\n") + reader.ErrorText());
+    }
     outcome.kind = Outcome::Loaded;
     return outcome;
 }

@@ -39,8 +39,9 @@ GenericImportRecords split(const QByteArray &utf8, const QString &recordDelimite
     format.quoting = removeQuotes;
     format.malformedQuotesAsText = true;
     DelimitedTokenizer tokenizer(utf8, format);
-    while (tokenizer.next(rows)) {
-    }
+    QStringList fields;
+    while (tokenizer.next(fields))
+        rows.append({fields});
     return rows;
 }
 

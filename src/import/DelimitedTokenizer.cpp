@@ -27,13 +27,6 @@ qsizetype lineOf(const QByteArray &text, qsizetype pos)
     return line;
 }
 
-// Fields kept as they are read, in the rows of a file.
-struct StoredFields
-{
-    GenericImportRecords &rows;
-    void add(const char *bytes, qsizetype length) { rows.appendField(bytes, length); }
-};
-
 } // namespace
 
 DelimitedTokenizer::DelimitedTokenizer(const QByteArray &text, const DelimitedFormat &format)
@@ -187,14 +180,56 @@ bool DelimitedTokenizer::next(QStringList &fields)
     }
     if (hasError() || atEnd())
         return false;
-    struct Decoded
-    {
-        QStringList &fields;
-        ColumnTextPools &texts;
-        void add(const char *bytes, qsizetype length) { fields.append(texts.text(fields.size(), bytes, length)); }
-    } sink{fields, m_texts};
-    if (!read(sink))
-        return false;
+    const char *d = m_text.constData();
+    const qsizetype n = m_text.size();
+
+    const qsizetype fieldDelimiterLength = m_format.fieldDelimiter.size();
+    for (;;) {
+        const qsizetype start = m_pos;
+        qsizetype end = start;
+        const char *errorWhat = nullptr;
+        if (m_quoting && start < n && d[start] == '"') {
+            end = readQuoted(start, errorWhat);
+            if (end == -1 && m_moreToCome) {
+                // Closed, perhaps, in the next piece.
+                m_incomplete = true;
+                return false;
+            }
+            if (end < 0 && !m_format.malformedQuotesAsText)
+                return fail(start, errorWhat);
+        }
+        if (end > start) {
+            fields.append(m_texts.text(fields.size(), m_unescaped.constData(), m_unescaped.size()));
+        } else {
+            end = start;
+            for (;;) {
+                end = scanToEnd(end);
+                // With one-byte delimiters every byte that may end a field
+                // does.
+                if (m_singleByteEnds || end >= n || recordEndAt(end) > 0 || fieldDelimiterAt(end))
+                    break;
+                ++end;
+            }
+            fields.append(m_texts.text(fields.size(), d + start, end - start));
+        }
+        if (end >= n) {
+            m_pos = n;
+            break;
+        }
+        // Where both delimiters begin, the record delimiter wins; one that
+        // begins inside a field delimiter has already made the scan stop
+        // there (fieldDelimiterAt): records are cut first, then fields.
+        if (const qsizetype recordEnd = recordEndAt(end)) {
+            m_pos = end + recordEnd;
+            break;
+        }
+        m_pos = end + fieldDelimiterLength;
+        if (m_pos >= n) {
+            // A delimiter at the very end still ends a field: an empty one.
+            fields.append(QString());
+            break;
+        }
+    }
     m_lastFieldCount = fields.size();
     return true;
 }
@@ -224,24 +259,20 @@ bool DelimitedTokenizer::readAvailable(GenericImportRecords &rows, bool final)
 {
     Q_ASSERT(m_format.lineEndsAsLF && m_format.recordDelimiter.isEmpty() && m_format.fieldDelimiter.size() == 1);
     m_moreToCome = !final;
-    StoredFields sink{rows};
+    QStringList fields;
     while (!hasError() && !atEnd()) {
         const qsizetype start = m_pos;
-        rows.beginRow();
-        const bool ok = read(sink);
+        const bool ok = next(fields);
         // A record that reached the end of the text may go on past it, if
         // only by the LF of a CR LF.
         if (!final && (m_incomplete || (ok && m_pos >= m_text.size()))) {
-            rows.abandonRow();
             m_incomplete = false;
             m_pos = start;
             return true;
         }
-        if (!ok) {
-            rows.abandonRow();
+        if (!ok)
             return false;
-        }
-        rows.endRow();
+        rows.append({std::move(fields)});
     }
     return !hasError();
 }
@@ -250,75 +281,4 @@ void DelimitedTokenizer::continueWith(const QByteArray &text)
 {
     m_text = text;
     m_pos = 0;
-}
-
-bool DelimitedTokenizer::next(GenericImportRecords &rows)
-{
-    if (hasError() || atEnd())
-        return false;
-    // A malformed record adds no row: it is undone before it is ended.
-    StoredFields sink{rows};
-    rows.beginRow();
-    if (!read(sink)) {
-        rows.abandonRow();
-        return false;
-    }
-    rows.endRow();
-    return true;
-}
-
-template<typename Sink>
-bool DelimitedTokenizer::read(Sink &sink)
-{
-    const char *d = m_text.constData();
-    const qsizetype n = m_text.size();
-
-    const qsizetype fieldDelimiterLength = m_format.fieldDelimiter.size();
-    for (;;) {
-        const qsizetype start = m_pos;
-        qsizetype end = start;
-        const char *errorWhat = nullptr;
-        if (m_quoting && start < n && d[start] == '"') {
-            end = readQuoted(start, errorWhat);
-            if (end == -1 && m_moreToCome) {
-                // Closed, perhaps, in the next piece.
-                m_incomplete = true;
-                return false;
-            }
-            if (end < 0 && !m_format.malformedQuotesAsText)
-                return fail(start, errorWhat);
-        }
-        if (end > start) {
-            sink.add(m_unescaped.constData(), m_unescaped.size());
-        } else {
-            end = start;
-            for (;;) {
-                end = scanToEnd(end);
-                // With one-byte delimiters every byte that may end a field
-                // does.
-                if (m_singleByteEnds || end >= n || recordEndAt(end) > 0 || fieldDelimiterAt(end))
-                    break;
-                ++end;
-            }
-            sink.add(d + start, end - start);
-        }
-        if (end >= n) {
-            m_pos = n;
-            break;
-        }
-        // Where both delimiters begin, the record delimiter wins; one that
-        // begins inside a field delimiter has already made the scan stop
-        // there (fieldDelimiterAt): records are cut first, then fields.
-        if (const qsizetype recordEnd = recordEndAt(end)) {
-            m_pos = end + recordEnd;
-            break;
-        }
-        m_pos = end + fieldDelimiterLength;
-        if (m_pos >= n) {
-            // A delimiter at the very end still ends a field: an empty one.
-            sink.add(nullptr, 0);
-            break;
-        }
-    }
-    return true;
 }

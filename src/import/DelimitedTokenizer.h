@@ -62,9 +62,6 @@ public:
     // Reads the next record into fields (emptied first). False at the end of
     // the text, and when the text is malformed.
     bool next(QStringList &fields);
-    // Reads the next record onto the end of rows, as UTF-8 that is not
-    // decoded until a row is read; the same answer as the other.
-    bool next(GenericImportRecords &rows);
     // True once every byte has been read, which is so as soon as the last
     // record has been; also after an error.
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -91,9 +88,6 @@ public:
     QString errorText() const { return m_error; }
 
 private:
-    // Reads the next record, handing each field's bytes to the sink.
-    template<typename Sink>
-    bool read(Sink &sink);
     bool fail(qsizetype fieldStart, const char *what);
     // Reads the quoted field at start into m_unescaped; the position after
     // its closing quote, or -1 (never closed) or -2 (closing quote followed

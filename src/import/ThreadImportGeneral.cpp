@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace Dest = ImportFieldDestination;
 
@@ -79,12 +80,12 @@ void ThreadImportGeneral::Run()
     }
 
     // Rows handed over whole (the CSV pane gives its rows away: its window
-    // closes once the import ends) are let go of block by block as their
-    // records are made. Shared rows stay as they are.
+    // closes once the import ends) are let go one by one as their records
+    // are made. A record takes the size of a row's field list, so the
+    // records of a large file fill the rows' memory instead of fresh pages,
+    // which on a large import are most of its time. Shared rows stay as
+    // they are.
     const bool releaseRows = LoadedRecords.isDetached();
-    // The texts of a column repeat (statuses, cities, first names): the
-    // records share one string for each.
-    ColumnTextPools texts;
 
     post(QStringLiteral("Importing records..."), last, first);
     for (qint32 i = first; i <= last; ++i) {
@@ -98,61 +99,62 @@ void ThreadImportGeneral::Run()
         } else {
             yieldPoint();
         }
-        const GenericImportRecords::Row row = LoadedRecords.row(i);
+        const GenericImportRecord &row = LoadedRecords.at(i);
         if (ImportTypeIsContacts) {
             auto record = std::make_shared<QMContactEntry>(*blank);
-            apply(columns, row, texts, *record);
+            if (releaseRows)
+                apply(columns, LoadedRecords[i].xFields, *record);
+            else
+                apply(columns, row.xFields, *record);
             xImportedRecords.append(std::move(record));
         } else {
             // Every mapped column sets the value: the last one the row has
             // gives it.
             auto variable = std::make_shared<QMVariable>();
-            qsizetype next = 0;
-            qsizetype j = 0;
-            for (auto field = row.begin(); field != row.end() && next < columns.size(); ++field, ++j) {
-                if (columns.at(next).index != j)
-                    continue;
-                variable->Value = texts.text(j, (*field).data(), (*field).size());
-                ++next;
+            for (const Column &column : columns) {
+                if (column.index < row.xFields.size())
+                    variable->Value = row.xFields.at(column.index);
             }
             xImportedVariables.append(std::move(variable));
         }
         if (releaseRows)
-            LoadedRecords.releaseBefore(i + 1);
+            LoadedRecords[i].xFields = QStringList();
     }
     post(QStringLiteral("Importing complete."), 1, 1);
 }
 
-void ThreadImportGeneral::apply(const QList<Column> &columns, const GenericImportRecords::Row &row,
-                                ColumnTextPools &texts, QMContactEntry &record)
+template<typename Cells>
+void ThreadImportGeneral::apply(const QList<Column> &columns, Cells &cells, QMContactEntry &record)
 {
-    // The columns come in the order of their index, each once.
-    qsizetype next = 0;
-    qsizetype j = 0;
-    for (auto field = row.begin(); field != row.end() && next < columns.size(); ++field, ++j) {
-        const Column &column = columns.at(next);
-        if (column.index != j)
+    // From rows of its own the worker takes each cell over instead of
+    // sharing it; every column appears once, so no cell is taken twice.
+    const auto cellAt = [&cells](qsizetype index) -> decltype(auto) {
+        if constexpr (std::is_const_v<Cells>)
+            return cells.at(index);
+        else
+            return std::move(cells[index]);
+    };
+    for (const Column &column : columns) {
+        if (column.index >= cells.size())
             continue;
-        ++next;
-        QString text = texts.text(j, (*field).data(), (*field).size());
         switch (column.field) {
         case Column::EMailAddress:
-            record.EMailAddress = std::move(text);
+            record.EMailAddress = cellAt(column.index);
             break;
         case Column::FirstName:
-            record.FirstName = std::move(text);
+            record.FirstName = cellAt(column.index);
             break;
         case Column::LastName:
-            record.LastName = std::move(text);
+            record.LastName = cellAt(column.index);
             break;
         case Column::CompanyName:
-            record.CompanyName = std::move(text);
+            record.CompanyName = cellAt(column.index);
             break;
         case Column::Status:
-            record.Status = std::move(text);
+            record.Status = cellAt(column.index);
             break;
         case Column::Extra:
-            record.ExtraFieldValues.setValueAt(column.extraIndex, std::move(text));
+            record.ExtraFieldValues.setValueAt(column.extraIndex, cellAt(column.index));
             break;
         case Column::Value:
             break;

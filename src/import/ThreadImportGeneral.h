@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/TextPool.h"
 #include "files/ThreadTVX.h"
 #include "import/GenericImportRecord.h"
 #include "model/QMAddressList.h"
@@ -60,7 +59,8 @@ private:
 
     void post(const QString &status, qint32 maximum, qint32 value);
     QList<Column> mappedColumns() const;
-    // Sets the record's fields from the mapped columns of the row.
-    static void apply(const QList<Column> &columns, const GenericImportRecords::Row &row, ColumnTextPools &texts,
-                      QMContactEntry &record);
+    // Cells: a row's const field list (copied from) or one the worker may
+    // take its cells from.
+    template<typename Cells>
+    static void apply(const QList<Column> &columns, Cells &cells, QMContactEntry &record);
 };

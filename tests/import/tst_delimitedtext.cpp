@@ -29,8 +29,6 @@ private Q_SLOTS:
     void splits_data();
     void splits();
     void hostileQuotesStayLinear();
-    void rowsKeepEveryField_data();
-    void rowsKeepEveryField();
 };
 
 void TestDelimitedText::splits_data()
@@ -145,50 +143,6 @@ void TestDelimitedText::hostileQuotesStayLinear()
     const GenericImportRecords evenRun = DelimitedTextImport::split(pairs + "\nb", QStringLiteral("\n"),
                                                                     QStringLiteral(","), true);
     QCOMPARE(evenRun.size(), 2);
-}
-
-// The rows keep their fields as bytes in shared blocks: every field comes
-// back as it went in, whatever its length and wherever a block ends, and a
-// copy is not changed through another.
-void TestDelimitedText::rowsKeepEveryField_data()
-{
-    QTest::addColumn<Rows>("rows");
-    QTest::newRow("empty fields, a row without fields") << Rows{{"", "", ""}, {}, {""}, {"a", ""}};
-    QTest::newRow("not ASCII") << Rows{{QStringLiteral(u"Zo\u00eb"), QStringLiteral(u"\U0001F600 \u2028 \uFEFF")}};
-    QStringList lengths;
-    for (const qsizetype length : {126, 127, 128, 16382, 16383, 16384})
-        lengths.append(QString(length, u'x'));
-    QTest::newRow("lengths where a length takes another byte") << Rows{lengths, lengths};
-    // The largest block is 4 MB.
-    QTest::newRow("a field larger than a block")
-        << Rows{{"before"}, {QString(5 * 1024 * 1024, u'y'), "after"}, {"next"}};
-    Rows many;
-    for (int i = 0; i < 20000; ++i)
-        many.append({QString::number(i), QString(300 + i % 7, QChar(u'a' + i % 26)), ""});
-    QTest::newRow("rows over many blocks") << many;
-}
-
-void TestDelimitedText::rowsKeepEveryField()
-{
-    QFETCH(Rows, rows);
-    GenericImportRecords records;
-    for (const QStringList &row : rows)
-        records.append({row});
-    QCOMPARE(records.size(), rows.size());
-    QCOMPARE(fieldsOf(records), rows);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        QCOMPARE(records.row(i).size(), rows.at(i).size());
-        QCOMPARE(records.row(i).texts(), rows.at(i));
-    }
-
-    // A copy shares the rows: letting go of rows while they are shared, or
-    // changing one copy, leaves the other as it was.
-    GenericImportRecords copy = records;
-    records.releaseBefore(records.size());
-    copy.removeFirst();
-    copy.append({{"added"}});
-    QCOMPARE(fieldsOf(records), rows);
-    QCOMPARE(fieldsOf(copy), rows.mid(1) + Rows{{"added"}});
 }
 
 QTEST_GUILESS_MAIN(TestDelimitedText)

@@ -325,8 +325,7 @@ void ccImportPane::goRecord(qint32 index)
     }
     m_counter->setCaption(QStringLiteral("Record %1 of %2").arg(index + 1).arg(xLoadedRecords.size()));
     m_import->setEnabled(true);
-    const GenericImportRecord record = xLoadedRecords.at(index);
-    for (const QString &field : record.xFields)
+    for (const QString &field : xLoadedRecords.at(index).xFields)
         m_grid->AddRow({field});
     m_previous->setEnabled(index != 0);
     m_next->setEnabled(index != xLoadedRecords.size() - 1);
