@@ -24,7 +24,6 @@
 // "Ready") is made by a child run of this program (--generate DIR N), so
 // making it does not count in the memory figure. DIR keeps it for another
 // run.
-#include "core/AllocatorSettings.h"
 #include "core/CorePreferences.h"
 #include "core/XMLData.h"
 #include "message_window/records/RecordTools.h"
@@ -324,8 +323,6 @@ void printKeystrokes(const char *title, const QList<KeystrokeFigure> &figures, c
 
 int main(int argc, char **argv)
 {
-    // The allocator the program itself runs with.
-    AllocatorSettings::ensure(argv);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
