@@ -27,8 +27,46 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QTimer>
+#include <QWindow>
 
 namespace Startup {
+
+AfterFirstWindow::AfterFirstWindow(std::function<void()> work)
+    : QObject(QCoreApplication::instance())
+    , m_work(std::move(work))
+{
+    QCoreApplication::instance()->installEventFilter(this);
+    // A window that is never exposed (one started minimised, a platform that
+    // does not tell) holds the work up for a moment only.
+    QTimer::singleShot(kLongestWait, this, &AfterFirstWindow::run);
+}
+
+void AfterFirstWindow::runSoon()
+{
+    QTimer::singleShot(0, this, &AfterFirstWindow::run);
+}
+
+bool AfterFirstWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window paints in its own handling of the event; the work comes
+    // at the next turn of the loop, after it.
+    if (event->type() == QEvent::Expose) {
+        if (auto *window = qobject_cast<QWindow *>(watched); window && window->isExposed())
+            runSoon();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AfterFirstWindow::run()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    QCoreApplication::instance()->removeEventFilter(this);
+    deleteLater();
+    m_work();
+}
 
 QList<FolderItem> HaltedDocuments;
 StartupOptionsTVX xStartupOptions;
@@ -287,16 +325,26 @@ void Finalize()
 {
     const bool checkUpdates = CorePreferences::GetPrefsBoolValue(QStringLiteral("CheckUpdatesAtStartup"))
                               && xStartupOptions.UpdateCheckingAllowed;
-    if (checkUpdates)
-        CoreBasicUI::ShowCheckForUpdates(QString(), true);
+    const bool checkNotices = xStartupOptions.WebNoticeCheckingAllowed
+                              && !CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckDisabled"));
+    // The two checks go out, in this order, once the first window is on the
+    // screen: their set-up (the network and TLS back ends, the proxy and the
+    // name look-up) would otherwise come before it.
+    auto *checks = new AfterFirstWindow([checkUpdates, checkNotices] {
+        if (checkUpdates)
+            CoreBasicUI::ShowCheckForUpdates(QString(), true);
+        if (checkNotices)
+            CoreWhiteLabel::CheckForWebNotices();
+    });
     if (const std::shared_ptr<SparkleTVX> &updater = CoreBasicUI::xSparkleChecker())
         updater->updater().setAutomaticallyChecksForUpdates(checkUpdates);
-    if (xStartupOptions.WebNoticeCheckingAllowed
-        && !CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckDisabled")))
-        CoreWhiteLabel::CheckForWebNotices();
     ApplicationStartupHandled.store(true);
     if (App *app = App::instance())
         app->EventLoadedPrefs();
+    // Start-up opened no window (a requested document was refused): nothing
+    // to wait for.
+    if (!App::windowOpenOrComing())
+        checks->runSoon();
     delete xTimerCheckGlobalWeb;
     xTimerCheckGlobalWeb = new TimerCheckWebGlobal(App::instance());
     xTimerCheckGlobalWeb->setPeriod(kBackgroundCheckPeriod);
