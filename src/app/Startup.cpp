@@ -330,12 +330,15 @@ void Finalize()
     // The two checks go out, in this order, once the first window is on the
     // screen: their set-up (the network and TLS back ends, the proxy and the
     // name look-up) would otherwise come before it.
-    auto *checks = new AfterFirstWindow([checkUpdates, checkNotices] {
-        if (checkUpdates)
-            CoreBasicUI::ShowCheckForUpdates(QString(), true);
-        if (checkNotices)
-            CoreWhiteLabel::CheckForWebNotices();
-    });
+    AfterFirstWindow *checks = nullptr;
+    if (checkUpdates || checkNotices) {
+        checks = new AfterFirstWindow([checkUpdates, checkNotices] {
+            if (checkUpdates)
+                CoreBasicUI::ShowCheckForUpdates(QString(), true);
+            if (checkNotices)
+                CoreWhiteLabel::CheckForWebNotices();
+        });
+    }
     if (const std::shared_ptr<SparkleTVX> &updater = CoreBasicUI::xSparkleChecker())
         updater->updater().setAutomaticallyChecksForUpdates(checkUpdates);
     ApplicationStartupHandled.store(true);
@@ -343,7 +346,7 @@ void Finalize()
         app->EventLoadedPrefs();
     // Start-up opened no window (a requested document was refused): nothing
     // to wait for.
-    if (!App::windowOpenOrComing())
+    if (checks && !App::windowOpenOrComing())
         checks->runSoon();
     delete xTimerCheckGlobalWeb;
     xTimerCheckGlobalWeb = new TimerCheckWebGlobal(App::instance());
