@@ -49,11 +49,14 @@ void AfterFirstWindow::runSoon()
 
 bool AfterFirstWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window paints in its own handling of the event; the work comes
-    // at the next turn of the loop, after it.
-    if (event->type() == QEvent::Expose) {
-        if (auto *window = qobject_cast<QWindow *>(watched); window && window->isExposed())
-            runSoon();
+    // The window paints in its own handling of the event. The work (the
+    // network and TLS back ends, a name look-up) waits a moment more, so the
+    // window answers its first input without it.
+    if (!m_exposed && event->type() == QEvent::Expose) {
+        if (auto *window = qobject_cast<QWindow *>(watched); window && window->isExposed()) {
+            m_exposed = true;
+            QTimer::singleShot(kAfterExposure, this, &AfterFirstWindow::run);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

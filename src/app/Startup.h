@@ -26,12 +26,15 @@ class TimerCheckWebGlobal;
 namespace Startup {
 
 // Work that waits for the first window of the run to be on the screen: it
-// runs at the next turn of the event loop after the first exposure of a
-// window, after runSoon(), or after kLongestWait, whichever comes first,
-// once. The object deletes itself when the work has run.
+// runs kAfterExposure after the first exposure of a window (the window has
+// painted, and its first input and its placement come before the work), at
+// the next turn of the event loop after runSoon(), or after kLongestWait,
+// whichever comes first, once. The object deletes itself when the work has
+// run.
 class AfterFirstWindow : public QObject
 {
 public:
+    static constexpr int kAfterExposure = 1000;
     static constexpr int kLongestWait = 3000;
 
     explicit AfterFirstWindow(std::function<void()> work);
@@ -45,6 +48,7 @@ private:
     void run();
 
     std::function<void()> m_work;
+    bool m_exposed = false;
     bool m_done = false;
 };
 
