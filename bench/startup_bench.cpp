@@ -22,7 +22,8 @@
 // Both programs run on X11 (xcb): on $DISPLAY when it is set, else on an
 // Xvfb this program starts and ends. Each run gets the same private HOME and
 // XDG folders, kept from run to run, so Quillmarsh starts with the settings
-// its earlier runs left, as for a returning user. The rest of the environment
+// its earlier runs left, as for a returning user. XDG_RUNTIME_DIR is in
+// memory (under /dev/shm when there is one), as a login session's is. The rest of the environment
 // is passed on; QUILLMARSH_USER_TUNABLES, for one, is printed when set.
 #include <algorithm>
 #include <cerrno>
@@ -119,6 +120,19 @@ void endProcess(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+// A login session's runtime folder is a tmpfs; a file lock or a socket made
+// there costs no disk.
+fs::path runtimeFolder(const fs::path &home)
+{
+    static const fs::path folder = [&home] {
+        std::string name = "/dev/shm/startup_bench-runtime-XXXXXX";
+        if (fs::is_directory("/dev/shm") && mkdtemp(name.data()))
+            return fs::path(name);
+        return home / "runtime";
+    }();
+    return folder;
+}
+
 // The environment of the timed programs: this one's, with the private
 // folders, the X11 platform and the probe.
 std::vector<std::string> childEnvironment(const fs::path &home, const std::string &display, const Options &options,
@@ -139,7 +153,7 @@ std::vector<std::string> childEnvironment(const fs::path &home, const std::strin
     result.push_back("XDG_DATA_HOME=" + (home / "data").string());
     result.push_back("XDG_STATE_HOME=" + (home / "state").string());
     result.push_back("XDG_CACHE_HOME=" + (home / "cache").string());
-    result.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
+    result.push_back("XDG_RUNTIME_DIR=" + runtimeFolder(home).string());
     result.push_back("TMPDIR=" + (home / "tmp").string());
     result.push_back("DISPLAY=" + display);
     result.push_back("QT_QPA_PLATFORM=xcb");
@@ -372,6 +386,8 @@ int main(int argc, char *argv[])
     if (xvfb)
         endProcess(xvfb);
     std::error_code ignored;
+    if (runtimeFolder(home) != home / "runtime")
+        fs::remove_all(runtimeFolder(home), ignored);
     fs::remove_all(home, ignored);
     return 0;
 }
