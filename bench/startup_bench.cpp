@@ -23,7 +23,10 @@
 // Xvfb this program starts and ends. Each run gets the same private HOME and
 // XDG folders, kept from run to run, so Quillmarsh starts with the settings
 // its earlier runs left, as for a returning user. XDG_RUNTIME_DIR is in
-// memory (under /dev/shm when there is one), as a login session's is. The rest of the environment
+// memory (under /dev/shm when there is one), as a login session's is.
+// Without DBUS_SESSION_BUS_ADDRESS a session bus of its own is started
+// (dbus-daemon), as a login session has one: without a bus, Qt tries to
+// launch one at every start of either program, and waits for that. The rest of the environment
 // is passed on; QUILLMARSH_USER_TUNABLES, for one, is printed when set.
 #include <algorithm>
 #include <cerrno>
@@ -264,6 +267,41 @@ void summarise(const char *label, const std::vector<double> &values, const char 
                 *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
 }
 
+// A session bus of our own; its address comes back on a pipe.
+pid_t startSessionBus(std::string &address)
+{
+    int addressPipe[2];
+    if (pipe(addressPipe) != 0)
+        return 0;
+    fcntl(addressPipe[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> args{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                  "--print-address=" + std::to_string(addressPipe[1])};
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, "dbus-daemon", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(addressPipe[1]);
+    if (failed != 0) {
+        close(addressPipe[0]);
+        return 0;
+    }
+    char c = 0;
+    while (read(addressPipe[0], &c, 1) == 1 && c != '\n')
+        address += c;
+    close(addressPipe[0]);
+    if (address.empty()) {
+        endProcess(pid);
+        return 0;
+    }
+    return pid;
+}
+
 // An Xvfb of our own when no display is given; its number comes back on a
 // pipe (-displayfd).
 pid_t startXvfb(std::string &display)
@@ -351,8 +389,17 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("startup_bench: %d runs each, in turn; processors %s; display %s\n", options.runs,
-                processors().c_str(), display.c_str());
+    pid_t sessionBus = 0;
+    if (const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); !bus || !*bus) {
+        std::string address;
+        if ((sessionBus = startSessionBus(address)))
+            setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        else
+            std::fprintf(stderr, "startup_bench: no session bus, and dbus-daemon could not be started\n");
+    }
+
+    std::printf("startup_bench: %d runs each, in turn; processors %s; display %s; session bus %s\n", options.runs,
+                processors().c_str(), display.c_str(), sessionBus ? "of its own" : "given");
     std::printf("  A %s\n  B %s\n", options.program.c_str(), options.floor.c_str());
     if (const char *tunables = std::getenv("QUILLMARSH_USER_TUNABLES"))
         std::printf("  QUILLMARSH_USER_TUNABLES=%s\n", tunables);
@@ -383,6 +430,8 @@ int main(int argc, char *argv[])
     summarise("B minimal Qt Widgets", residentB, "MB");
     std::printf("  load average after: %s\n", loadAverage().c_str());
 
+    if (sessionBus)
+        endProcess(sessionBus);
     if (xvfb)
         endProcess(xvfb);
     std::error_code ignored;
