@@ -267,76 +267,58 @@ void summarise(const char *label, const std::vector<double> &values, const char 
                 *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
 }
 
-// A session bus of our own; its address comes back on a pipe.
-pid_t startSessionBus(std::string &address)
+// Starts a helper that writes one line, its address, to the descriptor
+// whose number it is given in place of "FD" among its arguments; that line
+// comes back in line. 0 when it did not start or wrote no line.
+pid_t startWithLine(std::vector<std::string> args, std::string &line)
 {
-    int addressPipe[2];
-    if (pipe(addressPipe) != 0)
+    int linePipe[2];
+    if (pipe(linePipe) != 0)
         return 0;
-    fcntl(addressPipe[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> args{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                  "--print-address=" + std::to_string(addressPipe[1])};
+    fcntl(linePipe[0], F_SETFD, FD_CLOEXEC);
     std::vector<char *> argv;
-    for (std::string &arg : args)
+    for (std::string &arg : args) {
+        if (const size_t at = arg.find("FD"); at != std::string::npos)
+            arg.replace(at, 2, std::to_string(linePipe[1]));
         argv.push_back(arg.data());
+    }
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, "dbus-daemon", &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(addressPipe[1]);
+    close(linePipe[1]);
     if (failed != 0) {
-        close(addressPipe[0]);
+        close(linePipe[0]);
         return 0;
     }
     char c = 0;
-    while (read(addressPipe[0], &c, 1) == 1 && c != '\n')
-        address += c;
-    close(addressPipe[0]);
-    if (address.empty()) {
+    while (read(linePipe[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(linePipe[0]);
+    if (line.empty()) {
         endProcess(pid);
         return 0;
     }
     return pid;
 }
 
-// An Xvfb of our own when no display is given; its number comes back on a
-// pipe (-displayfd).
+// A session bus of our own.
+pid_t startSessionBus(std::string &address)
+{
+    return startWithLine({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=FD"}, address);
+}
+
+// An Xvfb of our own when no display is given.
 pid_t startXvfb(std::string &display)
 {
-    int numberPipe[2];
-    if (pipe(numberPipe) != 0)
-        return 0;
-    fcntl(numberPipe[0], F_SETFD, FD_CLOEXEC);
-    std::string fd = std::to_string(numberPipe[1]);
-    std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "1600x1200x24"};
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(numberPipe[1]);
-    if (failed != 0) {
-        close(numberPipe[0]);
-        return 0;
-    }
     std::string number;
-    char c = 0;
-    while (read(numberPipe[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(numberPipe[0]);
-    if (number.empty()) {
-        endProcess(pid);
-        return 0;
-    }
-    display = ":" + number;
+    const pid_t pid =
+        startWithLine({"Xvfb", "-displayfd", "FD", "-nolisten", "tcp", "-screen", "0", "1600x1200x24"}, number);
+    if (pid)
+        display = ":" + number;
     return pid;
 }
 
