@@ -54,8 +54,8 @@ int main(int argc, char *argv[])
 {
     PosixFiles::ignoreFileSizeLimitSignal();
     fw::DisplayPlatform::preferPositionablePlatform();
-    // The HTML viewers share their GL context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared GL contexts here: the first HTML viewer makes them when it
+    // loads the web engine (HTMLEngineLoader), not every start.
     // The web engine's sandbox cannot run as root; a root user has chosen
     // to run without it.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
