@@ -26,8 +26,8 @@
 // memory (under /dev/shm when there is one), as a login session's is.
 // Without DBUS_SESSION_BUS_ADDRESS a session bus of its own is started
 // (dbus-daemon), as a login session has one: without a bus, Qt tries to
-// launch one at every start of either program, and waits for that. The rest of the environment
-// is passed on; QUILLMARSH_USER_TUNABLES, for one, is printed when set.
+// launch one at every start of either program, and waits for that. The rest
+// of the environment is passed on.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -383,8 +383,6 @@ int main(int argc, char *argv[])
     std::printf("startup_bench: %d runs each, in turn; processors %s; display %s; session bus %s\n", options.runs,
                 processors().c_str(), display.c_str(), sessionBus ? "of its own" : "given");
     std::printf("  A %s\n  B %s\n", options.program.c_str(), options.floor.c_str());
-    if (const char *tunables = std::getenv("QUILLMARSH_USER_TUNABLES"))
-        std::printf("  QUILLMARSH_USER_TUNABLES=%s\n", tunables);
     std::printf("  load average before: %s\n", loadAverage().c_str());
     std::fflush(stdout);
 
