@@ -24,7 +24,7 @@ bootstrap:
 	@scripts/bootstrap
 
 configure: bootstrap
-	@cmake $(CMAKE_ARGS) -DQM_BUILD_TESTS=ON >/dev/null
+	@cmake $(CMAKE_ARGS) -DQM_BUILD_TESTS=ON -DQM_TEST_SIGNING_KEY=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

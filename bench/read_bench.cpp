@@ -13,15 +13,43 @@
 //   html          the HTML-decoded attribute "a" of FILE's root element
 //   mime          a message read from FILE, then its subject, bodies and
 //                 attachments
+//   vcard         the cards of a vCard file, as the address-book import
+//                 reads them
+//   csv           the rows of a CSV file loaded into the import pane (its
+//                 encoding found by its looks)
+//   listfile      the lists of a list file (.qmvl: variable lists, else
+//                 address lists)
+//   document      a message document opened from FILE
+//   rtf           the styled text of an RTF file
+//   bounce        one message file sorted by the mailbox check's default
+//                 rules, and the address it would flag
+//   returned      a returned-mail file scanned for responses and addresses
+//   redaction     a system report with its identity withheld
+//   feed          an update feed's answer read by the version check
+//   prefcopy      the copy of a preference file a problem report carries
 // Reading the file and parsing it are timed with the reader. The last line
-// reads "seconds=T peak_rss_mb=M"; a line before it says what was read.
-// bench/make_read_inputs.py makes inputs of any size.
+// reads "seconds=T peak_rss_mb=M"; a line before it says what was read
+// ("records=N" for the cards, rows, records, runs or messages read), and for
+// bounce one line "flag=ADDRESS kind=bounce|unsubscribe" per address the
+// mailbox check would flag. bench/make_read_inputs.py makes inputs of any
+// size, bench/make_worst_inputs.py the worst patterns of each reader.
+#include "core/CorePreferences.h"
 #include "core/TypedDictionaryXml.h"
 #include "core/XMLData.h"
+#include "flagging/MailboxMessage.h"
+#include "flagging/ReturnedMailScan.h"
+#include "import/CSVImportLoad.h"
+#include "import/ListFileImport.h"
+#include "message_window/document/MessageDocumentCodec.h"
+#include "message_window/document/RTFData.h"
+#include "model/LocalPreferences.h"
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
 #include "platform/mail/MimeReader.h"
 #include "platform/prefs/PlistStore.h"
+#include "platform/system/VCardReader.h"
+#include "reporting/core/ReportRedaction.h"
+#include "update/core/LegacyUpdateEngine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -112,6 +140,92 @@ QString readMime(const QString &path)
         .arg(attached);
 }
 
+QString readVCard(const QString &path)
+{
+    return QStringLiteral("records=%1").arg(VCardReader::read(fileBytes(path)).size());
+}
+
+QString readCsv(const QString &path)
+{
+    const CSVImportLoad::Outcome outcome =
+        CSVImportLoad::load(FolderItem(path), TextEncoding(), QStringLiteral("Automatic"));
+    if (outcome.kind != CSVImportLoad::Outcome::Loaded)
+        return QStringLiteral("records=0 refused=") + outcome.message.section(u'\n', -1);
+    return QStringLiteral("records=%1").arg(outcome.records.size());
+}
+
+QString readListFile(const QString &path)
+{
+    const bool variables = path.endsWith(QLatin1String(".qmvl"), Qt::CaseInsensitive);
+    const ListFileImport::Outcome outcome = ListFileImport::read(FolderItem(path), !variables);
+    qsizetype records = 0;
+    for (const QMAddressListRef &list : outcome.addressLists)
+        records += list->Records.size();
+    for (const QMVariableListRef &list : outcome.variableLists)
+        records += list->Records.size();
+    return QStringLiteral("records=%1 lists=%2")
+        .arg(records)
+        .arg(outcome.addressLists.size() + outcome.variableLists.size());
+}
+
+QString readDocument(const QString &path)
+{
+    const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path), false);
+    qsizetype records = 0;
+    for (const QMAddressListRef &list : opened.document.AddressLists)
+        records += list->Records.size();
+    for (const QMVariableListRef &list : opened.document.VariableLists)
+        records += list->Records.size();
+    return QStringLiteral("records=%1 runs=%2").arg(records).arg(opened.document.MessageVisualHTML.runs().size());
+}
+
+QString readRtf(const QString &path)
+{
+    const StyledBody body = RTFData::toStyledBody(fileBytes(path));
+    return QStringLiteral("records=%1 characters=%2").arg(body.runs().size()).arg(body.text().size());
+}
+
+QString readBounce(const QString &path)
+{
+    MailboxMessage message;
+    message.OriginalMessage = std::make_shared<EmailMessage>(MimeReader::read(fileBytes(path)));
+    message.AssignType();
+    message.FindAddress({});
+    QString text = QStringLiteral("records=1");
+    if (message.MessageType != MailboxMessage::Unknown && !message.FoundEMail.isEmpty()) {
+        text += QStringLiteral("\nflag=%1 kind=%2")
+                    .arg(message.FoundEMail, MailboxMessage::typeWord(message.MessageType).toLower());
+    }
+    return text;
+}
+
+QString readReturned(const QString &path)
+{
+    const std::optional<ReturnedMailScan::Result> result = ReturnedMailScan::scanFile(FolderItem(path), QString());
+    if (!result)
+        return QStringLiteral("records=0 unreadable");
+    return QStringLiteral("records=%1 reasons=%2").arg(result->addresses.size()).arg(result->reasons.size());
+}
+
+QString readRedaction(const QString &path)
+{
+    const QString text = ReportRedaction::withholdIdentity(QString::fromUtf8(fileBytes(path)));
+    return QStringLiteral("records=%1").arg(text.count(u'\n') + 1);
+}
+
+QString readFeed(const QString &path)
+{
+    LegacyUpdateEngine engine;
+    const QString outcome = engine.ParsePage(QString::fromUtf8(fileBytes(path)));
+    return QStringLiteral("records=1 outcome=\"%1\"").arg(outcome.left(60));
+}
+
+QString readPreferenceCopy(const QString &path)
+{
+    const QByteArray copy = ReportRedaction::filteredPreferences(fileBytes(path));
+    return QStringLiteral("records=%1 copy_bytes=%2").arg(copy.count("<key>")).arg(copy.size());
+}
+
 double peakRssMegabytes()
 {
     rusage usage{};
@@ -130,9 +244,19 @@ int main(int argc, char **argv)
         {QStringLiteral("variablelist"), readVariableList},
         {QStringLiteral("html"), readHtml},
         {QStringLiteral("mime"), readMime},
+        {QStringLiteral("vcard"), readVCard},
+        {QStringLiteral("csv"), readCsv},
+        {QStringLiteral("listfile"), readListFile},
+        {QStringLiteral("document"), readDocument},
+        {QStringLiteral("rtf"), readRtf},
+        {QStringLiteral("bounce"), readBounce},
+        {QStringLiteral("returned"), readReturned},
+        {QStringLiteral("redaction"), readRedaction},
+        {QStringLiteral("feed"), readFeed},
+        {QStringLiteral("prefcopy"), readPreferenceCopy},
     };
     if (argc != 3 || !readers.contains(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "usage: read_bench plist|typed|addresslist|variablelist|html|mime FILE\n");
+        std::fprintf(stderr, "usage: read_bench %s FILE\n", qPrintable(QStringList(readers.keys()).join(u'|')));
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[2]);
@@ -140,11 +264,25 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "read_bench: no file %s\n", argv[2]);
         return 2;
     }
+    // The mailbox rules and the documents' cipher key come from the
+    // preferences: defaults in a private folder, made before the timing.
+    const QString kind = QString::fromLocal8Bit(argv[1]);
+    if (kind == u"bounce" || kind == u"document" || kind == u"feed") {
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        CorePreferences::Load();
+        LocalPreferences::LoadLocalPreferences();
+    }
     QElapsedTimer timer;
     timer.start();
-    const QString result = readers.value(QString::fromLocal8Bit(argv[1]))(path);
+    const QString result = readers.value(kind)(path);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("file_mb=%.3f %s\n", double(QFileInfo(path).size()) / (1024.0 * 1024.0), qPrintable(result));
+    // What was read comes first, then the file's size on the same line,
+    // then any further lines of the reader's (the flags of a bounce).
+    QStringList lines = result.split(u'\n');
+    std::printf("%s file_mb=%.3f\n", qPrintable(lines.takeFirst()), double(QFileInfo(path).size()) / (1024.0 * 1024.0));
+    for (const QString &line : std::as_const(lines))
+        std::printf("%s\n", qPrintable(line));
     std::printf("seconds=%.3f peak_rss_mb=%.1f\n", seconds, peakRssMegabytes());
     return 0;
 }

@@ -4,7 +4,10 @@
 #include "app/App.h"
 
 #include "app/RecentMenuItem.h"
+#include "core/GlobalLocalization.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/WebBrowser.h"
+#include "platform/system/PlainAlert.h"
 #include "reporting/BugReporter.h"
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/services/MenuItems.h"
@@ -13,7 +16,6 @@
 #include "update/CoreWhiteLabel.h"
 
 #include <QAction>
-#include <QDesktopServices>
 
 namespace {
 
@@ -96,8 +98,15 @@ bool App::_HelpCheckforUpdates_Action()
 bool App::_HelpHelp_Action()
 {
     const QUrl page = CoreWhiteLabel::SupportPageURL();
-    if (page.isValid())
-        QDesktopServices::openUrl(page);
+    // Without a browser the desktop fails in silence; the user would see
+    // nothing happen.
+    if (page.isValid() && !fw::openInBrowser(page)) {
+        PlainAlert::show(GlobalLocalization::LocalizeTVX(
+            QStringLiteral("Quillmarsh Help could not be opened.\n\n"
+                           "No web browser could be started to show the help pages at ^0. Please install a web "
+                           "browser or choose a default one, and try again."),
+            {page.toString()}));
+    }
     return true;
 }
 

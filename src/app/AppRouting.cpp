@@ -71,6 +71,11 @@ void App::Event_OpenDocument(const FolderItem &file)
         tell(QStringLiteral("Could not find the specified file on the disk to open.") + kMovedOrDeleted);
         return;
     }
+    // Read before any window changes, so that a file too large to open
+    // leaves every window, and the recent documents, as they were.
+    wndMessage::DocumentFile read = wndMessage::readDocumentFile(file);
+    if (read.refused)
+        return;
     int untouched = 0;
     for (wndMessage *window : messageWindowsFrontToBack()) {
         const FolderItem shown = window->GetWindowFileTVX();
@@ -99,7 +104,7 @@ void App::Event_OpenDocument(const FolderItem &file)
     AddFileToRecent(SmartFolderItemTVX::Create(file));
     wndMessage *window = newMessageWindow();
     window->SetupToolbar();
-    window->ConfigureControls(file);
+    window->ConfigureControls(file, std::move(read));
 }
 
 void App::Event_NewDocument()

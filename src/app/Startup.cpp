@@ -5,6 +5,7 @@
 #include "core/AppInfo.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
+#include "delivery/DeliveryPreviewFiles.h"
 #include "files/FilePaths.h"
 #include "files/TextFiles.h"
 #include "platform/gui/MenuDispatcher.h"
@@ -17,11 +18,13 @@
 #include "update/TimerCheckWebGlobal.h"
 #include "update/UpdateInterfaceHost.h"
 #include "update/core/LegacyUpdateEngine.h"
+#include "update/core/PackageDownloader.h"
 #include "update/core/SparkleTVX.h"
 #include "update/core/UpdateCheckFrontEnd.h"
 #include "update/core/WebNotices.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -220,7 +223,35 @@ bool StandardInitialize()
     StandardInitialize_ConfigureSU();
     BugReporter::CrashLogCheck();
     CoreWhiteLabel::StartupExtras();
+    // After the preferences, which name the recent documents.
+    RemoveStaleFiles();
     return true;
+}
+
+QList<StaleFiles::Place> StaleFilePlaces()
+{
+    const QRegularExpression temporaryName = StaleFiles::temporaryFileName();
+    QList<StaleFiles::Place> places{{QDir::tempPath(), temporaryName}, DeliveryPreviewFiles::stalePlace(),
+                                     PackageDownloader::stalePlace()};
+    QList<FolderItem> documents = HaltedDocuments;
+    if (App *app = App::instance()) {
+        for (const SmartFolderItemRef &recent : std::as_const(app->RecentFiles))
+            documents.append(recent ? recent->GetFile() : FolderItem());
+    }
+    QStringList folders;
+    for (const FolderItem &document : std::as_const(documents)) {
+        const QString folder = document ? document.parent().path() : QString();
+        if (!folder.isEmpty() && !folders.contains(folder))
+            folders.append(folder);
+    }
+    for (const QString &folder : std::as_const(folders))
+        places.append({folder, temporaryName});
+    return places;
+}
+
+void RemoveStaleFiles()
+{
+    StaleFiles::remove(StaleFilePlaces());
 }
 
 void StandardInitialize_ConfigureSU()

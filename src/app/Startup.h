@@ -5,6 +5,7 @@
 #include "core/FWDate.h"
 #include "core/FolderItem.h"
 #include "core/Startup.h"
+#include "files/StaleFiles.h"
 
 #include <QList>
 #include <QPointer>
@@ -43,6 +44,16 @@ void StandardInitialize_ConfigureSU();
 // The start-up checks in the background, start-up marked handled, the held
 // requests replayed, and the four-hourly repeat of the checks.
 void Finalize();
+
+// The places and names of the files the program writes only for the length
+// of one operation: its temporary files in the temporary folder, the new
+// files it writes beside a document before they replace it (in the folders
+// of the recent documents and of those asked for at start-up) and the
+// folder of its browser previews.
+QList<StaleFiles::Place> StaleFilePlaces();
+// Removes what a killed or crashed earlier run left in those places, once a
+// day old.
+void RemoveStaleFiles();
 
 // ---- the checks, each showing its own message
 

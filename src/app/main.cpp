@@ -4,6 +4,7 @@
 #include "app/MainMenuBar.h"
 #include "app/SingleInstance.h"
 #include "core/AllocatorSettings.h"
+#include "files/PosixFiles.h"
 #include "platform/gui/DisplayPlatform.h"
 #include "platform/system/gui/MessageBoxAlert.h"
 #include "ui/services/PictureAssets.h"
@@ -52,6 +53,7 @@ QStringList documentArguments(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    PosixFiles::ignoreFileSizeLimitSignal();
     AllocatorSettings::ensure(argv);
     fw::DisplayPlatform::preferPositionablePlatform();
     // The HTML viewers share their GL context with the windows.

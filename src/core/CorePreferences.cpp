@@ -7,6 +7,7 @@
 #include "core/FWErrors.h"
 #include "core/FrameworkText.h"
 #include "core/GlobalMethods.h"
+#include "core/StringCoding.h"
 #include "core/UniversalExtension.h"
 #include "core/VariantKind.h"
 #include "platform/prefs/PlistStore.h"
@@ -16,11 +17,15 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <QRandomGenerator>
+
 #include <atomic>
+#include <cstring>
 #include <exception>
 
 #include <openssl/blowfish.h>
 #include <openssl/crypto.h>
+#include <openssl/rand.h>
 
 namespace {
 
@@ -109,11 +114,13 @@ QByteArray bytesOf(const QVariant &value, bool *ok)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #endif
-QByteArray blowfish(const QByteArray &key, const QByteArray &input, bool encipher)
+QByteArray blowfish(const QByteArray &key, const QByteArray &input, bool encipher,
+                    const QByteArray &initialVector = QByteArray(BF_BLOCK, '\0'))
 {
     BF_KEY schedule;
     BF_set_key(&schedule, int(key.size()), reinterpret_cast<const unsigned char *>(key.constData()));
-    unsigned char iv[BF_BLOCK] = {};
+    unsigned char iv[BF_BLOCK];
+    std::memcpy(iv, initialVector.constData(), BF_BLOCK);
     int position = 0;
     QByteArray output(input.size(), Qt::Uninitialized);
     BF_cfb64_encrypt(reinterpret_cast<const unsigned char *>(input.constData()),
@@ -125,6 +132,22 @@ QByteArray blowfish(const QByteArray &key, const QByteArray &input, bool enciphe
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+
+// A fresh initialisation vector for every stored secret, so no two stored
+// values share a keystream.
+QByteArray freshInitialVector()
+{
+    QByteArray iv(BF_BLOCK, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(iv.data()), BF_BLOCK) != 1) {
+        for (char &byte : iv)
+            byte = char(QRandomGenerator::system()->bounded(256));
+    }
+    return iv;
+}
+
+// Marks the stored form that carries its own initialisation vector. The
+// older form is URL-encoded cipher bytes, in which ":" never stands bare.
+const QString kStoredSecretMark = QStringLiteral("iv:");
 
 QByteArray cipherKey()
 {
@@ -408,6 +431,31 @@ QString CPData_Decrypt(const QByteArray &bytes)
     if (bytes.isEmpty())
         return QString();
     return QString::fromUtf8(blowfish(cipherKey(), bytes, false));
+}
+
+QString storedSecretText(const QString &secret)
+{
+    const QByteArray plain = secret.toUtf8();
+    if (plain.isEmpty())
+        return QString();
+    const QByteArray iv = freshInitialVector();
+    const QByteArray stored = iv + blowfish(cipherKey(), plain, true, iv);
+    return kStoredSecretMark + QString::fromLatin1(stored.toBase64());
+}
+
+QString secretFromStoredText(const QString &stored)
+{
+    if (!stored.startsWith(kStoredSecretMark))
+        return CPData_Decrypt(StringCoding::DecodingFromURL(stored));
+    const QByteArray bytes = QByteArray::fromBase64(QStringView(stored).mid(kStoredSecretMark.size()).toLatin1());
+    if (bytes.size() <= BF_BLOCK)
+        return QString();
+    return QString::fromUtf8(blowfish(cipherKey(), bytes.mid(BF_BLOCK), false, bytes.left(BF_BLOCK)));
+}
+
+bool isOlderStoredSecret(const QString &stored)
+{
+    return !stored.isEmpty() && !stored.startsWith(kStoredSecretMark);
 }
 
 QString FWDictToNativeStr(const FWDictionary &dictionary)

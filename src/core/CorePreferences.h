@@ -114,6 +114,18 @@ QByteArray CPData_Encrypt(const QString &text);
 // The text of the deciphered bytes, read as UTF-8.
 QString CPData_Decrypt(const QByteArray &bytes);
 
+// A secret as the preference file keeps it where no keyring takes it: "iv:"
+// and the Base64 of a fresh random initialisation vector (8 bytes) followed
+// by the cipher bytes of the secret's UTF-8, with the key above. Empty text
+// stays empty. Obscured, not encrypted: the key is in every copy of the
+// program.
+QString storedSecretText(const QString &secret);
+// The secret of a stored text of either form: the one above, or the older
+// URL-encoded cipher bytes of CPData_Encrypt (zero initialisation vector).
+QString secretFromStoredText(const QString &stored);
+// Whether a stored text is of the older form (and not empty).
+bool isOlderStoredSecret(const QString &stored);
+
 // The property-list XML text of a dictionary.
 QString FWDictToNativeStr(const FWDictionary &dictionary);
 

@@ -1,20 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/StringCoding.h"
 
+#include "platform/text/HexDigit.h"
+
 #include <QHash>
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 struct Entity
 {
@@ -144,8 +135,8 @@ QByteArray DecodingFromURL(const QByteArray &bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes.at(i);
         if (c == '%' && i + 2 < bytes.size()) {
-            const int high = hexValue(bytes.at(i + 1));
-            const int low = hexValue(bytes.at(i + 2));
+            const int high = hexDigitValue(bytes.at(i + 1));
+            const int low = hexDigitValue(bytes.at(i + 2));
             if (high >= 0 && low >= 0) {
                 out.append(char(high * 16 + low));
                 i += 2;

@@ -4,11 +4,19 @@
 #include "core/FrameworkText.h"
 #include "core/StringCoding.h"
 #include "core/UniversalExtension.h"
+#include "files/FileErrors.h"
+#include "files/FilePaths.h"
+#include "files/PosixFiles.h"
 #include "files/TempFiles.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/PlainAlert.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace XMLExtension {
 
@@ -26,43 +34,64 @@ QByteArray encoded(const QString &text, bool urlEncode)
 }
 
 // Streams the document straight into the file, so a large document is not
-// held twice in memory, and remembers whether any write failed.
+// held twice in memory, and keeps the errno of the first failed write.
 class FileWriter : public pugi::xml_writer
 {
 public:
-    explicit FileWriter(QFile &file) : m_file(file) {}
+    explicit FileWriter(int descriptor) : m_descriptor(descriptor) {}
     void write(const void *data, size_t size) override
     {
-        if (m_ok && m_file.write(static_cast<const char *>(data), qint64(size)) != qint64(size))
-            m_ok = false;
+        if (m_failure == 0)
+            m_failure = PosixFiles::writeAll(m_descriptor, static_cast<const char *>(data), qint64(size));
     }
-    bool ok() const { return m_ok; }
+    int failure() const { return m_failure; }
 
 private:
-    QFile &m_file;
-    bool m_ok = true;
+    int m_descriptor;
+    int m_failure = 0;
 };
 
-bool writeDocument(const pugi::xml_document &document, const FolderItem &file)
+// 0, or the errno of what failed.
+int writeDocument(const pugi::xml_document &document, const FolderItem &file)
 {
-    QFile out(file.path());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    FileWriter writer(out);
+    const int descriptor =
+        ::open(QFile::encodeName(file.path()).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    FileWriter writer(descriptor);
     document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
-    const bool flushed = out.flush();
-    out.close();
-    return writer.ok() && flushed && out.error() == QFileDevice::NoError;
+    int failure = writer.failure();
+    if (::close(descriptor) != 0 && failure == 0)
+        failure = errno;
+    return failure;
 }
 
-void report(const FolderItem &target, const char *sentence, bool quiet)
+void show(const QString &text, bool quiet)
 {
-    const QString text = QLatin1Char('"') + target.displayName() + QLatin1Char('"') + QLatin1String(sentence)
-                         + QStringLiteral("\n\nPlease inform us of this error.");
     if (quiet)
         DebugLog::write(text);
     else
         PlainAlert::show(text);
+}
+
+QString quotedName(const FolderItem &target)
+{
+    return QLatin1Char('"') + target.displayName() + QLatin1Char('"');
+}
+
+void report(const FolderItem &target, const char *sentence, bool quiet)
+{
+    show(quotedName(target) + QLatin1String(sentence) + QStringLiteral("\n\nPlease inform us of this error."), quiet);
+}
+
+// A failure of the file system is no fault of the program: the user is told
+// what happened and to which file, rather than asked to report it.
+void reportFileError(const FolderItem &target, const char *sentence, int errorNumber, const QString &path,
+                     bool quiet)
+{
+    show(quotedName(target) + QLatin1String(sentence) + QStringLiteral("\n\n")
+             + FolderItemExtension::FileErrorText(errorNumber) + QStringLiteral("\n\n") + path,
+         quiet);
 }
 
 } // namespace
@@ -110,7 +139,7 @@ void SetArray(pugi::xml_node node, const QString &listName, const QString &itemN
 }
 
 bool ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, bool quiet, const QString &typeCode,
-                  const QString &creatorCode)
+                  const QString &creatorCode, FolderItemExtension::NewFileAccess access)
 {
     // Linux files have no type or creator codes to set.
     Q_UNUSED(typeCode)
@@ -121,18 +150,31 @@ bool ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, bool q
         report(target, " to be saved as the source XML was null.", quiet);
         return false;
     }
-    FolderItem temporary = FolderItemExtension::GetTempFolderItemTVX(false, QString(), FolderItem());
+    int failure = 0;
+    FolderItem temporary = FolderItemExtension::GetTempFolderItemTVX(false, QString(), FolderItem(), &failure);
     if (temporary.isNull()) {
-        report(target, " to be saved as a temporary file could not be specified.", quiet);
+        // A temporary folder that is not there is the program's fault to
+        // report; a full or read-only one is told as it is.
+        if (failure != 0 && failure != ENOENT && failure != ENOTDIR)
+            reportFileError(target, " to be saved as a temporary file could not be specified.", failure,
+                            FolderItemExtension::UnixPathTVX(FolderItem(QDir::tempPath()), false), quiet);
+        else
+            report(target, " to be saved as a temporary file could not be specified.", quiet);
         return false;
     }
-    if (!writeDocument(*document, temporary)) {
+    failure = writeDocument(*document, temporary);
+    if (failure != 0) {
         // Nothing would ever clean up a partial temporary file.
         QFile::remove(temporary.path());
-        report(target, " to be saved due to an XML error.", quiet);
+        reportFileError(target, " could not be saved as its temporary copy could not be written.", failure,
+                        FolderItemExtension::UnixPathTVX(temporary, false), quiet);
         return false;
     }
-    return FolderItemExtension::ApplyTempFile(temporary, target, quiet);
+    const bool applied = FolderItemExtension::ApplyTempFile(temporary, target, quiet, access);
+    // The copy is of no use once the save has failed, and would stay for good.
+    if (!applied)
+        QFile::remove(temporary.path());
+    return applied;
 }
 
 } // namespace XMLExtension

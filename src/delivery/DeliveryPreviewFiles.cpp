@@ -12,6 +12,8 @@
 
 namespace {
 
+const QString kFolderPrefix = QStringLiteral("quillmarsh-preview-");
+
 std::unique_ptr<QTemporaryDir> &folder()
 {
     // Removed, files and all, when it goes: at the application's end, or
@@ -35,7 +37,8 @@ QString folderPath()
     std::unique_ptr<QTemporaryDir> &made = folder();
     if (!made || !made->isValid()) {
         // QTemporaryDir makes the folder for its owner alone (0700).
-        made = std::make_unique<QTemporaryDir>(baseFolder() + QStringLiteral("/quillmarsh-preview-XXXXXX"));
+        made = std::make_unique<QTemporaryDir>(baseFolder() + QLatin1Char('/') + kFolderPrefix
+                                               + QStringLiteral("XXXXXX"));
         if (!made->isValid())
             return {};
         static bool removedAtQuit = false;
@@ -58,6 +61,11 @@ FolderItem newFile()
 void removeAll()
 {
     folder().reset();
+}
+
+StaleFiles::Place stalePlace()
+{
+    return {baseFolder(), QRegularExpression(kFolderPrefix + QStringLiteral("[A-Za-z0-9]{6}")), true};
 }
 
 } // namespace DeliveryPreviewFiles

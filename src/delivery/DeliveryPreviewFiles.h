@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/FolderItem.h"
+#include "files/StaleFiles.h"
 
 // The files "Preview in Web Browser" hands to the browser. A merged
 // message holds its recipient's data, so the files go to a folder of this
@@ -16,5 +17,8 @@ FolderItem newFile();
 QString folderPath();
 // Removes the folder and its files now (the program quits).
 void removeAll();
+// Where the folders of earlier runs are, for start-up to clear those that a
+// killed run left.
+StaleFiles::Place stalePlace();
 
 } // namespace DeliveryPreviewFiles

@@ -343,6 +343,9 @@ void wndDeliverMessages::ConfigureControls()
 
     m_run = std::make_unique<DeliveryRun>(*this, *m_client, xRecipListRef, xSendListRef);
     m_run->ticks = &Clock::Ticks;
+    // A mailing never saved has no file a journal could be offered for.
+    if (const FolderItem file = message->GetWindowFileTVX(); !file.isNull())
+        m_run->setJournalTarget(file.path(), message->addressListNumber(xRecipListRef->UniqueID));
     m_run->countChosenRecipients();
     // An attachment the engine could not load would fail every message: the
     // log names it and the sheet cannot deliver.

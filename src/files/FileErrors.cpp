@@ -29,6 +29,24 @@ constexpr ErrorText kErrorTexts[] = {
     {105, "InvalidName (Code 105).", "Invalid name specified."},
 };
 
+// Failures the file item has no code of its own for, by errno, under the
+// code FrameworkErrorCodeFromErrno gives them.
+struct SystemErrorText
+{
+    int errnoValue;
+    const char *title;
+    const char *explanation;
+};
+
+constexpr SystemErrorText kSystemErrorTexts[] = {
+    {EROFS, "Read-only file system (Code %1).", "The destination disk or folder can only be read, not written to."},
+    {EFBIG, "File too large (Code %1).",
+     "The file would be larger than this system allows (a limit on file sizes, or the disk's own limit)."},
+    {EIO, "Input/output error (Code %1).", "The disk could not be read or written."},
+    {EISDIR, "Is a folder (Code %1).", "A folder is in the way of the file."},
+    {ENOTDIR, "Not a folder (Code %1).", "A part of the path is a file, not a folder."},
+};
+
 const ErrorText *errorTextFor(int code)
 {
     for (const ErrorText &text : kErrorTexts) {
@@ -134,6 +152,20 @@ int FrameworkErrorCodeFromErrno(int errnoValue)
         // own, the plain errno is reported so no text names the wrong error.
         return errorTextFor(-errnoValue) ? errnoValue : -errnoValue;
     }
+}
+
+QString FileErrorText(int errnoValue)
+{
+    const int code = FrameworkErrorCodeFromErrno(errnoValue);
+    if (errorTextFor(code))
+        return RetrieveFolderItemErrMsg(code, false);
+    for (const SystemErrorText &text : kSystemErrorTexts) {
+        if (text.errnoValue == errnoValue)
+            return QString::fromLatin1(text.title).arg(code) + QStringLiteral("\n\n")
+                + QString::fromLatin1(text.explanation);
+    }
+    // The system's own words for the rest, in the user's language.
+    return RetrieveFolderItemErrMsg(code, false) + QStringLiteral("\n\n") + qt_error_string(errnoValue);
 }
 
 QString FormatFileSize(double byteCount, int mode, bool keepDecimal)

@@ -17,6 +17,13 @@ QString RetrieveFolderItemErrMsg(int errorCode, bool firstLineOnly);
 // which keeps it clear of 100 to 105; 0 stays 0 (no error).
 int FrameworkErrorCodeFromErrno(int errnoValue);
 
+// The reason a system call failed, in the form of RetrieveFolderItemErrMsg
+// (title line with the code, blank line, explanation): its text for the
+// errno's file item code where it has one, else a title naming the failure
+// itself (a read-only disk, a file beyond the size allowed, a failing disk),
+// else the unknown-error line followed by the system's own description.
+QString FileErrorText(int errnoValue);
+
 // A short size text such as "1.5 MB", "2 KiB" or "1 byte", numbers after the
 // user's locale (QLocale()); "--" for the unknown size -1. Modes: 0 decimal
 // units chosen by size, -1 binary units chosen by size, 1 bytes, 2 KB, 3 KiB,

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,6 +35,11 @@ int writeWholeFile(const QString &path, const QByteArray &data)
     if (::close(descriptor) != 0 && result == 0)
         result = errno;
     return result;
+}
+
+void ignoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace PosixFiles

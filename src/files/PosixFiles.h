@@ -14,4 +14,9 @@ int writeAll(int descriptor, const char *data, qint64 size);
 // when missing) by data and closes it. A symbolic link at path is refused.
 int writeWholeFile(const QString &path, const QByteArray &data);
 
+// A write beyond the user's file-size limit (RLIMIT_FSIZE) would otherwise
+// end the process by SIGXFSZ, with every unsaved document; ignored, the
+// write fails with EFBIG and the save reports it. Called once at start-up.
+void ignoreFileSizeLimitSignal();
+
 } // namespace PosixFiles

@@ -82,10 +82,10 @@ CreatedFile createUniqueFile(const FolderItem &folder, const QString &extension,
     }
 }
 
-QString errorText(int errorNumber)
+// The folder or its disk does not let this user change it.
+bool refusesWriting(int errorNumber)
 {
-    return FolderItemExtension::RetrieveFolderItemErrMsg(FolderItemExtension::FrameworkErrorCodeFromErrno(errorNumber),
-                                                         false);
+    return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
 }
 
 QString unixPath(const FolderItem &item) { return FolderItemExtension::UnixPathTVX(item, false); }
@@ -136,25 +136,37 @@ void restoreAttributes(int descriptor, const struct stat &old)
 
 namespace FolderItemExtension {
 
-FolderItem GetTempFolderItemTVX(bool create, const QString &extension, const FolderItem &folder)
+FolderItem GetTempFolderItemTVX(bool create, const QString &extension, const FolderItem &folder, int *errorNumber)
 {
     // The name is taken by creating the file whether or not the caller asked
     // for it: a writer truncates it, and nobody can take the name meanwhile.
     Q_UNUSED(create);
+    int ignored = 0;
+    int &failure = errorNumber ? *errorNumber : ignored;
+    failure = 0;
     const FolderItem place = folder ? folder : FolderItem(QDir::tempPath());
-    if (place.isNull() || !place.exists() || !place.isFolder())
+    if (place.isNull() || !place.exists()) {
+        failure = ENOENT;
         return {};
+    }
+    if (!place.isFolder()) {
+        failure = ENOTDIR;
+        return {};
+    }
     const CreatedFile created = createUniqueFile(place, extension, S_IRUSR | S_IWUSR);
-    if (created.descriptor < 0)
+    if (created.descriptor < 0) {
+        failure = created.errorNumber;
         return {};
+    }
     if (::close(created.descriptor) != 0) {
+        failure = errno;
         QFile::remove(created.item.path());
         return {};
     }
     return created.item;
 }
 
-bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet)
+bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet, NewFileAccess access)
 {
     if (destination.isNull()) {
         report(quiet, QStringLiteral("The destination location could not be found."));
@@ -164,7 +176,7 @@ bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet)
         report(quiet, QStringLiteral("The source file could not be found."));
         return false;
     }
-    SafeReplacement replacement(destination, quiet, tempFile);
+    SafeReplacement replacement(destination, quiet, tempFile, access);
     if (!replacement.isOpen())
         return false;
     copyContent(tempFile.path(), replacement);
@@ -181,7 +193,8 @@ bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet)
     return true;
 }
 
-SafeReplacement::SafeReplacement(const FolderItem &destination, bool quiet, const FolderItem &source)
+SafeReplacement::SafeReplacement(const FolderItem &destination, bool quiet, const FolderItem &source,
+                                 NewFileAccess access)
     : m_destination(destination)
     , m_source(source)
     , m_quiet(quiet)
@@ -191,13 +204,18 @@ SafeReplacement::SafeReplacement(const FolderItem &destination, bool quiet, cons
         return;
     }
     m_hadOld = ::stat(QFile::encodeName(destination.path()).constData(), &m_old) == 0;
-    // Private until it has the old file's permissions.
-    const mode_t mode = m_hadOld ? mode_t(S_IRUSR | S_IWUSR) : mode_t(0666);
+    // Private until it has the old file's permissions; a new file holding a
+    // secret stays so.
+    const bool ownerOnly = m_hadOld || access == NewFileAccess::OwnerOnly;
+    const mode_t mode = ownerOnly ? mode_t(S_IRUSR | S_IWUSR) : mode_t(0666);
     const CreatedFile created = createUniqueFile(destination.parent(), QString(), mode);
     m_newFile = created.item;
     m_descriptor = created.descriptor;
     if (m_descriptor < 0)
-        report(m_hadOld ? notReplacedText(created.errorNumber) : notCopiedText(created.errorNumber));
+        // A folder that takes no new file keeps the old one from being
+        // replaced; a full disk keeps the new content from being copied.
+        report(m_hadOld && refusesWriting(created.errorNumber) ? notReplacedText(created.errorNumber)
+                                                               : notCopiedText(created.errorNumber));
 }
 
 SafeReplacement::~SafeReplacement()
@@ -262,13 +280,13 @@ void SafeReplacement::report(const QString &text) const
 
 QString SafeReplacement::notReplacedText(int errorNumber) const
 {
-    return QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL + errorText(errorNumber) + EOL
+    return QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL + FileErrorText(errorNumber) + EOL
         + EOL + unixPath(m_destination);
 }
 
 QString SafeReplacement::notCopiedText(int errorNumber) const
 {
-    return QLatin1String("Failed to copy temporary file to destination file.") + EOL + EOL + errorText(errorNumber)
+    return QLatin1String("Failed to copy temporary file to destination file.") + EOL + EOL + FileErrorText(errorNumber)
         + EOL + EOL + QLatin1String("From: ") + unixPath(m_source ? m_source : m_newFile) + EOL
         + QLatin1String("To: ") + unixPath(m_destination);
 }

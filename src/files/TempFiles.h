@@ -14,14 +14,23 @@
 // it to ApplyTempFile with the destination.
 namespace FolderItemExtension {
 
+// Who may read a file that a save creates; a file that replaces another
+// keeps the old one's permissions whatever this says.
+enum class NewFileAccess {
+    AsAnyNewFile, // the permissions any new file gets (0666 less the umask)
+    OwnerOnly,    // 0600: the content holds a secret
+};
+
 // A new file "TVXTemp-" + 20 random characters of a-z and 0-9 (+ extension,
 // given with its leading ".") in folder, or in the user's temporary folder
 // when folder is nil. The name is taken by creating the file empty, readable
 // by its owner alone, in one step that fails when the name exists, so two
 // callers can never get the same file; that holds with create false too.
-// Nil when the folder is missing or not a folder, or the file cannot be made.
+// Nil when the folder is missing or not a folder, or the file cannot be made;
+// errorNumber, when given, then receives the errno of the failure (ENOENT or
+// ENOTDIR for the folder), else 0.
 FolderItem GetTempFolderItemTVX(bool create, const QString &extension = QString(),
-                                const FolderItem &folder = FolderItem());
+                                const FolderItem &folder = FolderItem(), int *errorNumber = nullptr);
 
 // Puts the content of tempFile in destination's place and deletes tempFile.
 // The content is first copied beside the destination and then renamed over
@@ -31,14 +40,15 @@ FolderItem GetTempFolderItemTVX(bool create, const QString &extension = QString(
 // message box, and answers false with the destination untouched. On success
 // destination is replaced by a fresh item for the same place; tempFile is
 // never changed.
-bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet);
+bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet,
+                   NewFileAccess access = NewFileAccess::AsAnyNewFile);
 
 // A new content for destination, written as it comes into a new file of a
 // temporary name beside it and renamed over it by commit once whole and
 // flushed to the disk, so the old file stays whole until then and no copy of
 // the content is ever kept in memory or elsewhere on the disk. The new file
 // keeps the old one's permissions, group and owner where the system allows;
-// one that replaces nothing gets the permissions any new file gets.
+// one that replaces nothing gets the permissions access gives.
 //
 // A failure is reported in ApplyTempFile's words, to the debug log when
 // quiet, else in a message box: at once when the new file cannot be made,
@@ -49,7 +59,8 @@ class SafeReplacement
 public:
     // source: the file the messages name as the one copied from; nil names
     // the new file itself.
-    SafeReplacement(const FolderItem &destination, bool quiet, const FolderItem &source = FolderItem());
+    SafeReplacement(const FolderItem &destination, bool quiet, const FolderItem &source = FolderItem(),
+                    NewFileAccess access = NewFileAccess::AsAnyNewFile);
     ~SafeReplacement();
     SafeReplacement(const SafeReplacement &) = delete;
     SafeReplacement &operator=(const SafeReplacement &) = delete;

@@ -4,11 +4,15 @@
 #include "core/FWErrors.h"
 #include "core/HeapWarmer.h"
 #include "core/UniversalExtension.h"
+#include "files/FileErrors.h"
+#include "files/FilePaths.h"
 #include "files/PosixFiles.h"
 #include "files/TempFiles.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/PlainAlert.h"
+#include "platform/text/ByteOrderMark.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,26 +23,6 @@
 namespace {
 
 const QString EOL = QStringLiteral("\n");
-
-struct MarkEntry
-{
-    TextEncoding encoding;
-    QByteArray mark;
-};
-
-// In the order the names are tested; UTF-8 comes first and writes nothing.
-const QList<MarkEntry> &markTable()
-{
-    static const QList<MarkEntry> table = {
-        {TextEncoding::utf8(), {}},
-        {TextEncoding::utf16BE(), QByteArray("\xFE\xFF", 2)},
-        {TextEncoding::utf16LE(), QByteArray("\xFF\xFE", 2)},
-        {TextEncoding::utf32BE(), QByteArray("\x00\x00\xFE\xFF", 4)},
-        {TextEncoding::utf32LE(), QByteArray("\xFF\xFE\x00\x00", 4)},
-        {TextEncoding::utf16(), QByteArray("\xFF\xFE", 2)},
-    };
-    return table;
-}
 
 // The width and byte order of the text's code units, so that line ends are
 // found as whole characters in the wide Unicode forms too. The UTF-16
@@ -148,22 +132,24 @@ namespace FolderItemExtension {
 
 QByteArray byteOrderMark(const TextEncoding &encoding)
 {
-    if (encoding.isNull())
-        return {};
-    for (const MarkEntry &entry : markTable()) {
-        if (entry.encoding == encoding)
-            return entry.mark;
-    }
-    return {};
+    return ByteOrderMark::forEncoding(encoding);
 }
 
 bool SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text, bool showMessages)
 {
-    FolderItem tempFile = GetTempFolderItemTVX(false);
+    int tempFailure = 0;
+    FolderItem tempFile = GetTempFolderItemTVX(false, QString(), FolderItem(), &tempFailure);
     if (tempFile.isNull()) {
-        if (showMessages) {
+        // A missing temporary folder is the program's fault to report; a
+        // full or read-only one is told as it is.
+        const bool missing = tempFailure == 0 || tempFailure == ENOENT || tempFailure == ENOTDIR;
+        if (showMessages && missing) {
             PlainAlert::show(QLatin1String("Failed to save out file content as the temporary folder could not be found.")
                              + EOL + EOL + QLatin1String("Please report this error to us."));
+        } else if (showMessages) {
+            PlainAlert::show(QLatin1String("Failed to save out file content as no temporary file could be made.") + EOL
+                             + EOL + FileErrorText(tempFailure) + EOL + EOL
+                             + UnixPathTVX(FolderItem(QDir::tempPath()), false));
         }
         return false;
     }
@@ -202,34 +188,8 @@ TextEncoding ReadEncodingBitsTVX(QIODevice &stream)
     const qint64 got = stream.read(head, sizeof head);
     if (got < 0)
         throw IOException(stream.errorString(), EIO);
-    int sample[4] = {-1, -1, -1, -1};
-    for (qint64 i = 0; i < got; ++i)
-        sample[i] = quint8(head[i]);
-
-    struct Found
-    {
-        TextEncoding encoding;
-        qint64 position;
-    };
-    const Found found = [&]() -> Found {
-        if (sample[0] == 0xFF && sample[1] == 0xFE && sample[2] == 0x00 && sample[3] == 0x00)
-            return {TextEncoding::utf32LE(), 4};
-        if (sample[0] == 0x00 && sample[1] == 0x00 && sample[2] == 0xFE && sample[3] == 0xFF)
-            return {TextEncoding::utf32BE(), 4};
-        if (sample[0] == 0xFF && sample[1] == 0xFE)
-            return {TextEncoding::utf16LE(), 2};
-        if (sample[0] == 0xFE && sample[1] == 0xFF)
-            return {TextEncoding::utf16BE(), 2};
-        if (sample[0] == 0xEF && sample[1] == 0xBB && sample[2] == 0xBF)
-            return {TextEncoding::utf8(), 3};
-        // No mark: a UTF-16 text whose first character is below U+0100.
-        if (sample[0] == 0x00)
-            return {TextEncoding::utf16BE(), 0};
-        if (sample[1] == 0x00)
-            return {TextEncoding::utf16LE(), 0};
-        return {TextEncoding(), 0};
-    }();
-    if (!stream.seek(found.position))
+    const ByteOrderMark::Recognised found = ByteOrderMark::recognise(QByteArrayView(head, got));
+    if (!stream.seek(found.size))
         throw IOException(stream.errorString(), EIO);
     return found.encoding;
 }

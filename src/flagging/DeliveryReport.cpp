@@ -1,11 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flagging/DeliveryReport.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace DeliveryReport {
 
 namespace {
+
+struct Field
+{
+    QString name;
+    QString value;
+};
+
+// One recipient's group of fields. The flags say whether the field was
+// there at all; the addresses are empty when it named none we can use.
+struct Recipient
+{
+    bool hasOriginal = false;
+    bool hasFinal = false;
+    QString original;
+    QString final;
+    QString action; // in lower case, without comments
+};
 
 bool isReport(const EmailAttachment &part)
 {
@@ -14,60 +34,126 @@ bool isReport(const EmailAttachment &part)
         || type.compare(QLatin1String("message/global-delivery-status"), Qt::CaseInsensitive) == 0;
 }
 
-// The report's fields, header style: a line that starts with a blank or a
-// tab continues the field before it.
-QList<QPair<QString, QString>> fieldsOf(const QString &report)
+bool named(const Field &field, QLatin1String name)
 {
-    QList<QPair<QString, QString>> fields;
-    const QStringList lines = QString(report).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
-    for (const QString &line : lines) {
-        if (line.isEmpty())
-            continue;
-        if ((line.front() == u' ' || line.front() == u'\t') && !fields.isEmpty()) {
-            fields.last().second += line;
-            continue;
-        }
-        const qsizetype colon = line.indexOf(u':');
-        if (colon <= 0)
-            continue;
-        fields.append({line.left(colon).trimmed(), line.mid(colon + 1)});
-    }
-    return fields;
+    return field.name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-// "rfc822; user@host" gives its type and its address.
-QPair<QString, QString> typedAddress(const QString &value)
+// The report's groups of fields, header style: an empty line ends a group,
+// and a line that starts with a blank or a tab continues the field before
+// it.
+QList<QList<Field>> groupsOf(const QString &report)
+{
+    QList<QList<Field>> groups(1);
+    for (const QStringView line : QStringView(report).tokenize(u'\n')) {
+        const QStringView bare = line.endsWith(u'\r') ? line.chopped(1) : line;
+        if (bare.trimmed().isEmpty()) {
+            if (!groups.last().isEmpty())
+                groups.append(QList<Field>());
+            continue;
+        }
+        if ((bare.front() == u' ' || bare.front() == u'\t') && !groups.last().isEmpty()) {
+            groups.last().last().value += bare;
+            continue;
+        }
+        const qsizetype colon = bare.indexOf(u':');
+        if (colon <= 0)
+            continue;
+        groups.last().append({bare.first(colon).trimmed().toString(), bare.sliced(colon + 1).toString()});
+    }
+    return groups;
+}
+
+// "rfc822; user@host" gives its address; another address type (a local
+// name, an X.400 address) gives nothing we could look up.
+QString typedAddress(const QString &value)
 {
     const qsizetype semicolon = value.indexOf(u';');
     if (semicolon < 0)
         return {};
+    const QStringView type = QStringView(value).first(semicolon).trimmed();
+    if (type.compare(QLatin1String("rfc822"), Qt::CaseInsensitive) != 0
+        && type.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0)
+        return {};
     QString address = value.mid(semicolon + 1).trimmed();
     if (address.size() >= 2 && address.front() == u'<' && address.back() == u'>')
         address = address.mid(1, address.size() - 2).trimmed();
-    return {value.left(semicolon).trimmed(), address};
+    return address;
+}
+
+// "failed (permanent)" gives "failed".
+QString actionWord(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && trimmed[end].isLetter())
+        ++end;
+    return trimmed.first(end).toLower();
+}
+
+// Every recipient of every report part, in order. A group normally holds
+// one recipient; a second Final-Recipient, or an Original-Recipient after
+// a Final-Recipient, starts another where a sender left out the empty line.
+QList<Recipient> recipientsOf(const EmailMessage &message)
+{
+    QList<Recipient> recipients;
+    for (const EmailAttachment &part : message.Attachments()) {
+        if (!isReport(part))
+            continue;
+        for (const QList<Field> &group : groupsOf(QString::fromUtf8(part.content()))) {
+            Recipient current;
+            const auto close = [&] {
+                if (current.hasOriginal || current.hasFinal)
+                    recipients.append(current);
+                current = Recipient();
+            };
+            for (const Field &field : group) {
+                if (named(field, QLatin1String("Original-Recipient"))) {
+                    if (current.hasOriginal || current.hasFinal)
+                        close();
+                    current.hasOriginal = true;
+                    current.original = typedAddress(field.value);
+                } else if (named(field, QLatin1String("Final-Recipient"))) {
+                    if (current.hasFinal)
+                        close();
+                    current.hasFinal = true;
+                    current.final = typedAddress(field.value);
+                } else if (named(field, QLatin1String("Action"))) {
+                    current.action = actionWord(field.value);
+                }
+            }
+            close();
+        }
+    }
+    return recipients;
+}
+
+bool failed(const Recipient &recipient)
+{
+    return recipient.action == QLatin1String("failed");
 }
 
 } // namespace
 
 QString failedRecipient(const EmailMessage &message)
 {
-    QString original;
-    for (const EmailAttachment &part : message.Attachments()) {
-        if (!isReport(part))
+    for (const Recipient &recipient : recipientsOf(message)) {
+        if (!failed(recipient))
             continue;
-        const auto fields = fieldsOf(QString::fromUtf8(part.content()));
-        for (const auto &[name, value] : fields) {
-            if (name.compare(QLatin1String("Final-Recipient"), Qt::CaseInsensitive) == 0) {
-                const auto [type, address] = typedAddress(value);
-                if (type.compare(QLatin1String("rfc822"), Qt::CaseInsensitive) == 0 && !address.isEmpty())
-                    return address;
-            } else if (original.isEmpty()
-                       && name.compare(QLatin1String("Original-Recipient"), Qt::CaseInsensitive) == 0) {
-                original = typedAddress(value).second;
-            }
-        }
+        // A forwarding address reports the address it forwarded to as the
+        // final one; the list holds the one the mailing went to.
+        if (!recipient.original.isEmpty())
+            return recipient.original;
+        if (!recipient.final.isEmpty())
+            return recipient.final;
     }
-    return original;
+    return {};
+}
+
+bool reportsNoFailure(const EmailMessage &message)
+{
+    const QList<Recipient> recipients = recipientsOf(message);
+    return !recipients.isEmpty() && std::none_of(recipients.cbegin(), recipients.cend(), failed);
 }
 
 } // namespace DeliveryReport

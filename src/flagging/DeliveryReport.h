@@ -8,14 +8,23 @@
 // The machine-readable part of a bounce (a delivery status notification,
 // RFC 3464 and its international form, RFC 6533), which the MIME reader
 // hands over as an attachment of type message/delivery-status or
-// message/global-delivery-status.
+// message/global-delivery-status. After its fields about the message, a
+// report holds one group of fields per recipient, each with the Action taken
+// for it: only "failed" says the message will never reach that recipient;
+// "delayed", "delivered", "relayed" and "expanded" are news, not a bounce.
 namespace DeliveryReport {
 
-// The recipient the report says the message failed for: the first
-// Final-Recipient of address type rfc822, else the first Original-Recipient,
-// over every report part in order. The address is given as written, without
-// surrounding blanks or angle brackets; empty when the message carries no
-// report or the report names nobody.
+// The address the list knows the first recipient the message failed for
+// by, over every report part in order: its Original-Recipient (the address
+// as the mailing named it, before any forwarding), else its
+// Final-Recipient; each only of address type rfc822 or utf-8. The address
+// is given as written, without surrounding blanks or angle brackets; empty
+// when the message carries no report or no recipient failed.
 QString failedRecipient(const EmailMessage &message);
+
+// True when the message carries a report that names recipients but fails
+// none of them: a delay notice, or a notice of delivery or relay. Such a
+// message is no bounce, whatever its sender and subject say.
+bool reportsNoFailure(const EmailMessage &message);
 
 } // namespace DeliveryReport

@@ -4,6 +4,7 @@
 #include "core/ErrorCodeHandler.h"
 #include "flagging/RecordFlagging.h"
 #include "platform/net/SocketErrorCodes.h"
+#include "platform/text/LineEnds.h"
 
 #include <limits>
 
@@ -67,6 +68,7 @@ MailboxCheck::MailboxCheck(MailboxCheckView &view, QObject *parent)
     connect(m_client.get(), &POP3SecureSocket::MessageReceived, this, &MailboxCheck::onMessageReceived);
     connect(m_client.get(), &POP3SecureSocket::MessageDeleted, this, &MailboxCheck::onMessageDeleted);
     connect(m_client.get(), &POP3SecureSocket::ServerError, this, &MailboxCheck::onServerError);
+    connect(m_client.get(), &POP3SecureSocket::ServerAvailable, this, &MailboxCheck::onServerAvailable);
     connect(m_client.get(), &POP3SecureSocket::Disconnected, this, &MailboxCheck::onDisconnected);
 }
 
@@ -75,7 +77,7 @@ MailboxCheck::~MailboxCheck()
     windowClosed();
 }
 
-QString MailboxCheck::errorText(qint32 code)
+QString MailboxCheck::errorText(qint32 code, const QString &reason)
 {
     switch (code) {
     case POP3Error::PasswordRefused:
@@ -93,20 +95,23 @@ QString MailboxCheck::errorText(qint32 code)
     default:
         break;
     }
-    const QString text = ErrorCodeHandler::GetSocketErrorMsg(code);
+    const QString codeText = ErrorCodeHandler::GetSocketErrorMsg(code);
+    QString text = codeText;
     if (text.isEmpty() || text.startsWith(QLatin1String("Unknown Socket Error"))) {
         const QString sentence = socketSentence(code);
         if (!sentence.isEmpty())
-            return sentence + QStringLiteral("\n\nCode: ") + QString::number(code);
+            text = sentence + QStringLiteral("\n\nCode: ") + QString::number(code);
     }
-    return text;
+    const QString why = reason.trimmed();
+    if (why.isEmpty() || why == codeText.trimmed())
+        return text;
+    return text.isEmpty() ? why : text + QStringLiteral("\n\n") + why;
 }
 
 std::optional<QList<qint32>> MailboxCheck::parseListing(const QString &listing)
 {
     QString text = listing;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
+    LineEnds::makeLf(text, LineEnds::LoneCr::MakeLf);
     const QStringList lines = text.split(u'\n');
     if (!lines.first().startsWith(QLatin1String("+OK"), Qt::CaseInsensitive))
         return std::nullopt;
@@ -317,11 +322,14 @@ void MailboxCheck::onMessageDeleted(qint32 number)
     m_client->DeleteMessage(m_removeNumbers.last());
 }
 
-void MailboxCheck::onServerError(qint32 code, const QString &, qint32)
+void MailboxCheck::onServerError(qint32 code, const QString &text, qint32)
 {
     if (!m_running)
         return;
-    m_error = errorText(code);
+    // A refusal's own words stay out of the status; a failure's reason is
+    // what the user needs to mend it.
+    const bool refusal = code >= POP3Error::PasswordRefused && code <= POP3Error::RetrieveFailed;
+    m_error = errorText(code, refusal ? QString() : text);
     m_view.setStatus(m_error);
     if (m_closed)
         return;
@@ -331,6 +339,15 @@ void MailboxCheck::onServerError(qint32 code, const QString &, qint32)
     } else {
         finish();
     }
+}
+
+void MailboxCheck::onServerAvailable()
+{
+    // The client tests a server only while it is not connected, so this
+    // never comes in the middle of a check.
+    if (m_closed)
+        return;
+    m_view.setStatus(QStringLiteral("Server Available"));
 }
 
 void MailboxCheck::onDisconnected()

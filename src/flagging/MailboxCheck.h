@@ -39,6 +39,10 @@ struct MailboxCheckSettings
 // or the window closes mid-check, no QUIT is sent and every message stays;
 // the result lists keep every address found so far.
 //
+// The client's answer to a server test (ServerAvailable) shows "Server
+// Available" as the status. No check asks for one; it is not part of a
+// check and changes nothing else.
+//
 // A check that ends on an error (a refused login, an unreachable server, a
 // failed TLS handshake, a session lost before the check ended it) keeps the
 // error's text as its status, "Disconnected" never replacing it, and the view
@@ -72,8 +76,10 @@ public:
 
     // The status text of a ServerError: the client's refusal codes 1 to 6
     // have their own texts; a socket code gets ErrorCodeHandler's text, or,
-    // where that is empty or unknown, a sentence of its own and "Code: N".
-    static QString errorText(qint32 code);
+    // where that is empty or unknown, a sentence of its own and "Code: N",
+    // and then, after an empty line, the client's reason (the certificate's
+    // fault, no STLS offered, the time limit...) when it says more.
+    static QString errorText(qint32 code, const QString &reason = {});
 
     // The message numbers of a LIST reply, in order; nullopt when its first
     // line does not begin with "+OK". A line whose first field does not begin
@@ -87,6 +93,7 @@ private:
     void onMessageReceived(qint32 number, const EmailMessagePtr &message);
     void onMessageDeleted(qint32 number);
     void onServerError(qint32 code, const QString &text, qint32 number);
+    void onServerAvailable();
     void onDisconnected();
 
     void handleMessage(qint32 number, const EmailMessagePtr &message);

@@ -31,6 +31,12 @@ void MailboxMessage::AssignType()
     MessageType = Unknown;
     if (!OriginalMessage)
         return;
+    // A delay notice comes from the same mailer daemon, under much the same
+    // subject, as a bounce: taken for one, it would flag a recipient whose
+    // mail is still on its way and delete the notice from the server. Nor is
+    // it anyone's request to unsubscribe, whatever the quoted mailing says.
+    if (DeliveryReport::reportsNoFailure(*OriginalMessage))
+        return;
     for (const MailboxRule &rule : std::as_const(LocalPreferences::xBounceRules)) {
         if (ruleMatches(rule, *OriginalMessage)) {
             MessageType = Bounce;

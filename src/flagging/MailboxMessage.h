@@ -32,11 +32,14 @@ public:
 
     // Sorts the message by the bounce rules, then the unsubscribe rules, of
     // the local preferences, read afresh on every call; the first rule that
-    // matches decides. Never reads FoundEMail.
+    // matches decides. A delivery report that fails none of its recipients
+    // (a delay notice, a notice of delivery) leaves the message Unknown
+    // whatever the rules say. Never reads FoundEMail.
     void AssignType();
 
-    // Sets FoundEMail. A bounce carrying a delivery report takes the
-    // recipient the report names; an unsubscribe request sent from an
+    // Sets FoundEMail. A bounce carrying a delivery report takes the first
+    // recipient the report says failed, by its original address when the
+    // report gives one; an unsubscribe request sent from an
     // address of the current list (listAddresses, in lower case) takes that
     // sender. Otherwise, or when these give nothing, the first address found
     // in the plain body, else the HTML body, else the sender, else the

@@ -3,6 +3,8 @@
 
 #include "files/TextFiles.h"
 #include "flagging/AddressSearch.h"
+#include "platform/mail/TransferEncoding.h"
+#include "platform/text/LineEnds.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,17 +15,6 @@
 namespace ReturnedMailScan {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 struct ReasonGroup
 {
@@ -118,41 +109,9 @@ bool isNumeric(QStringView text)
 
 } // namespace
 
-QByteArray decodeQuotedPrintable(const QByteArray &bytes)
+QString decodedText(const QByteArray &bytes)
 {
-    QByteArray out;
-    out.reserve(bytes.size());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c != '=') {
-            out.append(c);
-            continue;
-        }
-        if (i + 1 < n && bytes[i + 1] == '\n') {
-            ++i;
-            continue;
-        }
-        if (i + 1 < n && bytes[i + 1] == '\r') {
-            i += (i + 2 < n && bytes[i + 2] == '\n') ? 2 : 1;
-            continue;
-        }
-        if (i + 2 < n) {
-            const int high = hexValue(bytes[i + 1]);
-            const int low = hexValue(bytes[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.append(char(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.append(c);
-    }
-    return out;
-}
-
-QString textOf(const QByteArray &decoded)
-{
+    const QByteArray decoded = TransferEncoding::decodeQuotedPrintable(bytes);
     if (QByteArrayView(decoded).isValidUtf8())
         return QString::fromUtf8(decoded);
     return TextEncoding::fromName(QStringLiteral("windows-1252")).decodeLenient(decoded);
@@ -161,8 +120,7 @@ QString textOf(const QByteArray &decoded)
 QStringList ignoreEntries(const QString &ignoreText)
 {
     QString text = ignoreText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
+    LineEnds::makeLf(text, LineEnds::LoneCr::MakeLf);
     return text.split(u'\n');
 }
 
@@ -218,7 +176,7 @@ std::optional<Result> scanFile(const FolderItem &file, const QString &ignoreText
     TaggedText text;
     if (!FolderItemExtension::ReadContentsSmartTVX(file, text, TextEncoding(), true, true, true))
         return std::nullopt;
-    return scanText(textOf(decodeQuotedPrintable(text.bytes)), ignores);
+    return scanText(decodedText(text.bytes), ignores);
 }
 
 QString foundResponsesLabel(qsizetype rows)

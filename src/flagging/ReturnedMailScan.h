@@ -33,12 +33,10 @@ struct Result
     QStringList addresses;
 };
 
-// Quoted-printable over the whole text: "=XX" becomes the byte XX, "=" at a
-// line end joins the two lines, any other "=" stays.
-QByteArray decodeQuotedPrintable(const QByteArray &bytes);
-// The decoded bytes as text: UTF-8 when they are valid UTF-8, else
-// Windows-1252, which reads any byte.
-QString textOf(const QByteArray &decoded);
+// The file's bytes decoded as quoted-printable over the whole text, by the
+// mail layer's decoder as any message body is, then read as UTF-8 when they
+// are valid UTF-8, else as Windows-1252, which reads any byte.
+QString decodedText(const QByteArray &bytes);
 
 // The ignore strings, one per line of the box's text. Empty entries stay in
 // the list but match nothing.

@@ -37,9 +37,9 @@ QString contacts(qsizetype count)
 
 } // namespace
 
-AddressBook open(const QList<AddressBookSource> &sources)
+AddressBook open(const QList<AddressBookSource> &sources, const AddressBook::CardsRead &cardsRead)
 {
-    return AddressBook::open(sources, runTool);
+    return AddressBook::open(sources, runTool, cardsRead);
 }
 
 QList<AddressBookSource> fileSources(const QList<FolderItem> &files)
@@ -97,16 +97,19 @@ QStringList labels(const AddressBook &book)
     return found;
 }
 
-bool checkChosenFile(const FolderItem &file, QString &message)
+bool checkChosenFile(const FolderItem &file, QString &message, AddressBook::CardsRead *cardsRead)
 {
     message.clear();
     TaggedText text;
     if (!FolderItemExtension::ReadContentsSmartTVX(file, text, TextEncoding(), true, false, false))
         return false;
-    if (VCardReader::read(text.bytes).isEmpty()) {
+    QList<VCardReader::Card> cards = VCardReader::read(text);
+    if (cards.isEmpty()) {
         message = kNoCard;
         return false;
     }
+    if (cardsRead)
+        cardsRead->insert(file.path(), std::move(cards));
     return true;
 }
 

@@ -19,8 +19,9 @@ inline const QString kChooseFiles = QStringLiteral("Choose vCard Files...");
 inline const QString kNoCard = QStringLiteral("The chosen file cannot be read.\n\nIt holds no contact card (vCard).");
 
 // Opens the address book of the sources, running Evolution's export tool
-// through the process runner (no shell, ten seconds at most).
-AddressBook open(const QList<AddressBookSource> &sources);
+// through the process runner (no shell, ten seconds at most). Chosen files
+// whose cards the check has read are not read again.
+AddressBook open(const QList<AddressBookSource> &sources, const AddressBook::CardsRead &cardsRead = {});
 
 // The sources of chosen files, in the order chosen.
 QList<AddressBookSource> fileSources(const QList<FolderItem> &files);
@@ -39,9 +40,11 @@ QStringList groupNames(const AddressBook &book);
 // sorted the same way.
 QStringList labels(const AddressBook &book);
 
-// Checks one chosen file: a file that cannot be read has shown the read
-// service's message and answers false; a file with no card answers false
-// with kNoCard in message, for the pane to show. Either way it is left out.
-bool checkChosenFile(const FolderItem &file, QString &message);
+// Checks one chosen file, read as every text file is read (its byte-order
+// mark, UTF-16): a file that cannot be read has shown the read service's
+// message and answers false; a file with no card answers false with kNoCard
+// in message, for the pane to show. Either way it is left out. The cards of
+// a file that passes go into cardsRead under its path, for open().
+bool checkChosenFile(const FolderItem &file, QString &message, AddressBook::CardsRead *cardsRead = nullptr);
 
 } // namespace AddressBookChoices

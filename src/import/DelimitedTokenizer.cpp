@@ -54,6 +54,13 @@ DelimitedTokenizer::DelimitedTokenizer(const QByteArray &text, const DelimitedFo
     }
     m_singleByteEnds = m_format.fieldDelimiter.size() <= 1
         && (!m_format.splitRecords || m_format.recordDelimiter.size() <= 1);
+    if (m_format.splitRecords) {
+        const QByteArray recordStarts = m_format.recordDelimiter.isEmpty()
+            ? QByteArrayLiteral("\r\n")
+            : m_format.recordDelimiter.first(1);
+        for (qsizetype i = 1; i < m_format.fieldDelimiter.size() && !m_fieldDelimiterMayHoldRecordEnd; ++i)
+            m_fieldDelimiterMayHoldRecordEnd = recordStarts.contains(m_format.fieldDelimiter.at(i));
+    }
 }
 
 void DelimitedTokenizer::rewind()
@@ -91,8 +98,18 @@ qsizetype DelimitedTokenizer::recordEndAt(qsizetype pos) const
 bool DelimitedTokenizer::fieldDelimiterAt(qsizetype pos) const
 {
     const qsizetype length = m_format.fieldDelimiter.size();
-    return length > 0 && m_text.size() - pos >= length
-        && std::memcmp(m_text.constData() + pos, m_format.fieldDelimiter.constData(), size_t(length)) == 0;
+    if (length == 0 || m_text.size() - pos < length
+        || std::memcmp(m_text.constData() + pos, m_format.fieldDelimiter.constData(), size_t(length)) != 0)
+        return false;
+    // Records are cut first: a record delimiter that begins inside this one
+    // ends the record there, and the bytes before it are the field's.
+    if (m_fieldDelimiterMayHoldRecordEnd) {
+        for (qsizetype i = 1; i < length; ++i) {
+            if (recordEndAt(pos + i) > 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat)
@@ -194,9 +211,9 @@ bool DelimitedTokenizer::next(QStringList &fields)
             m_pos = n;
             break;
         }
-        // Where both delimiters could begin, the record delimiter wins, as
-        // though the text were cut into records first and each record into
-        // fields.
+        // Where both delimiters begin, the record delimiter wins; one that
+        // begins inside a field delimiter has already made the scan stop
+        // there (fieldDelimiterAt): records are cut first, then fields.
         if (const qsizetype recordEnd = recordEndAt(end)) {
             m_pos = end + recordEnd;
             break;

@@ -18,6 +18,11 @@
 // record delimiter at the very end adds no record. An empty line is a record
 // of one empty field.
 //
+// Where the two delimiters overlap, the text is cut into records first and
+// each record into fields: a field delimiter counts only when no record
+// delimiter begins at it or inside it. With "ab" between fields and "bc"
+// between records, "xabcy" is the records [xa] and [y].
+//
 // With quoting (RFC 4180), a field that begins with a double quote runs to
 // the closing quote, delimiters and line ends included, and a doubled quote
 // inside it stands for one. A quote inside a field that did not begin with
@@ -82,6 +87,9 @@ private:
     // Every delimiter is a single byte (a line end, CR LF included, counts
     // as one): a byte that may end a field always does.
     bool m_singleByteEnds = false;
+    // Some byte after the first of the field delimiter may begin a record
+    // delimiter, so the two can overlap.
+    bool m_fieldDelimiterMayHoldRecordEnd = false;
     // The bytes of m_mayEnd (at most three).
     std::array<char, 3> m_endBytes{};
     int m_endByteCount = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ImportFileText.h"
 
+#include "files/FileSizeLimits.h"
 #include "files/TextFiles.h"
 
 namespace ImportFileText {
@@ -15,6 +16,11 @@ Outcome read(const FolderItem &file, const TextEncoding &encoding, const QString
         outcome.message = QStringLiteral("The chosen file cannot be read.\n\nThis system has no converter for the "
                                          "encoding \"%1\". Please choose another encoding.")
                               .arg(label);
+        return outcome;
+    }
+    if (QString refusal = FileSizeLimits::memoryRefusal(file, FileSizeLimits::kDelimitedTextExpansion); !refusal.isEmpty()) {
+        outcome.kind = Outcome::Refused;
+        outcome.message = std::move(refusal);
         return outcome;
     }
     TaggedText text;

@@ -32,7 +32,8 @@ struct Outcome
 // encoding is null for "Automatic"; label is its row's text, for the message
 // that refuses an encoding this system cannot convert, which it does before
 // reading: a file is never read silently in another encoding. An empty file
-// is refused.
+// is refused, and so is one whose rows would not fit in the memory
+// available, before it is read.
 Outcome read(const FolderItem &file, const TextEncoding &encoding, const QString &label);
 
 } // namespace ImportFileText

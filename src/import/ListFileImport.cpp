@@ -3,7 +3,9 @@
 
 #include "core/XMLData.h"
 #include "core/XmlValueText.h"
+#include "files/FileSizeLimits.h"
 #include "model/RecordIds.h"
+#include "platform/system/PlainAlert.h"
 
 namespace ListFileImport {
 
@@ -16,6 +18,11 @@ QString dialogTitle(bool addressListMode)
 Outcome read(const FolderItem &file, bool addressListMode)
 {
     Outcome outcome;
+    if (const QString refusal = FileSizeLimits::memoryRefusal(file, FileSizeLimits::kListDocumentExpansion);
+        !refusal.isEmpty()) {
+        PlainAlert::show(refusal);
+        return outcome;
+    }
     const XMLData root = XMLData::CreateFromFile(file, true);
     if (!root.Exists())
         return outcome;

@@ -20,8 +20,9 @@ QString dialogTitle(bool addressListMode);
 
 struct Outcome
 {
-    // False when the file could not be parsed (the reader has shown its
-    // message; the window beeps and stays open) or holds no node at all.
+    // False when the file could not be parsed or would not fit in the
+    // memory available (the reader has shown its message; the window beeps
+    // and stays open) or holds no node at all.
     bool read = false;
     // The lists found, in document order, without ids; only those of the
     // mode.

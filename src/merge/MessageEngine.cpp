@@ -41,26 +41,9 @@ qint32 drawInRange(qint32 low, qint32 high)
     return GlobalMethods::MasterRandom()->InRange(low, high);
 }
 
-QString latin1Text(const QString &text)
-{
-    return QString::fromLatin1(text.toLatin1());
-}
-
-// The "<" that opens the address: the first one outside double quotes, so
-// that a name holding angle brackets ("Ann <Sales>", or an address someone
-// typed into a name field) neither becomes the address nor redirects the
-// message; the first of all when the quotes never close.
-qsizetype addressOpening(const QString &line)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line.at(i) == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (line.at(i) == QLatin1Char('<') && !quoted)
-            return i;
-    }
-    return line.indexOf(QLatin1Char('<'));
-}
+// Without the UTF-8 option, header texts are ISO-8859-1 wherever it holds
+// them; a character it lacks takes UTF-8 rather than a "?".
+const QString kLatin1 = QStringLiteral("ISO-8859-1");
 
 } // namespace
 
@@ -229,27 +212,27 @@ QMEMailMessage MessageEngine::CreateMessageForRecord(const QMContactEntry &recip
 QString MessageEngine::EncodeForMessage(bool header, const QString &text, const QString &fieldName) const
 {
     const QString line = EmailHeaders::unfold(text);
-    if (!SupportUTF8)
-        return latin1Text(line);
-    if (header) {
-        // "Name: " and the word within the 78 characters a line should keep
-        // to; a word that does not fit would be folded onto a line of its
-        // own, and the blank before it read as part of the text.
-        const int room = fieldName.isEmpty() ? EncodedWords::kMaxWordLength : int(78 - fieldName.size() - 2);
-        return EncodedWords::encodeText(line, std::clamp(room, 20, int(EncodedWords::kMaxWordLength)));
-    }
-    return TransferEncoding::encodeQuotedPrintable(QStringView(line));
+    if (SupportUTF8 && !header)
+        return TransferEncoding::encodeQuotedPrintable(QStringView(line));
+    // "Name: " and the word within the 78 characters a line should keep to;
+    // a word that does not fit would be folded onto a line of its own, and
+    // the blank before it read as part of the text.
+    const int room = fieldName.isEmpty() ? EncodedWords::kMaxWordLength : int(78 - fieldName.size() - 2);
+    return EncodedWords::encodeText(line, std::clamp(room, 20, int(EncodedWords::kMaxWordLength)),
+                                    SupportUTF8 ? QStringLiteral("UTF-8") : kLatin1);
 }
 
 QString MessageEngine::EncodeAddressForMessage(const QString &text) const
 {
     const QString line = EmailHeaders::unfold(text);
+    // The whole text, every address of it, as the writer would send it, with
+    // the names ISO-8859-1 holds in that charset.
     if (!SupportUTF8)
-        return latin1Text(line);
+        return MailAddress::encodeForHeader(line, kLatin1);
     const qsizetype close = line.indexOf(QLatin1Char('>'));
     if (close < 0)
         return line;
-    const qsizetype open = addressOpening(line);
+    const qsizetype open = Engine::addressOpening(line);
     QString address;
     if (open >= 0) {
         address = line.sliced(open + 1);

@@ -65,17 +65,20 @@ public:
     // The merged working document as a complete HTML page.
     QString ProcessDymamicsStyled_GetHTML(const QMContactEntry &sender, const QMContactEntry &recipient);
 
-    // A free text for a header field, on one line. With SupportUTF8 the
-    // words that need it become UTF-8 encoded words; without, the text is
-    // what ISO-8859-1 can hold of it ("?" for the rest). header false gives
-    // the quoted-printable text of the UTF-8 bytes instead. Given the name
-    // of the field, the first encoded word fits beside it on the first line.
+    // A free text for a header field, on one line, every character kept:
+    // plain ASCII words as they are, the words that need it as encoded
+    // words. With SupportUTF8 those are UTF-8; without, ISO-8859-1 where it
+    // holds the words, UTF-8 where it does not. With SupportUTF8, header
+    // false gives the quoted-printable text of the UTF-8 bytes instead. Given
+    // the name of the field, the first encoded word fits beside it on the
+    // first line.
     QString EncodeForMessage(bool header, const QString &text, const QString &fieldName = QString()) const;
     // An address text for a header field, on one line. With SupportUTF8, a
     // display name before "<address>" loses its quotes and is written as
-    // RFC 5322 wants it (plain words, quoted string or encoded words),
-    // followed by the first address in angle brackets; without, the text is
-    // what ISO-8859-1 can hold of it.
+    // RFC 5322 wants it (plain words, quoted string or UTF-8 encoded words),
+    // followed by the first address in angle brackets. Without, every
+    // mailbox of the text stays, and a display name that needs encoded words
+    // gets ISO-8859-1 ones where that holds the name, UTF-8 where not.
     QString EncodeAddressForMessage(const QString &text) const;
 
     // The snapshot and the running state, named as the delivery window

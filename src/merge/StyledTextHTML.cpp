@@ -4,6 +4,7 @@
 #include "core/UniversalExtension.h"
 
 #include <QFont>
+#include <QHash>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -57,10 +58,49 @@ int alignmentCode(const QTextDocument &document, int position)
     return 1;
 }
 
+// The CSS generic family a desktop family name stands for ("Sans Serif" is
+// what the editor shows when the desktop names no font of its own), or
+// empty for a real family. No mail reader knows the desktop's names.
+QString genericFamilyOf(const QString &family)
+{
+    static const QHash<QString, QString> generics = {
+        {QStringLiteral("sans serif"), QStringLiteral("sans-serif")},
+        {QStringLiteral("sans-serif"), QStringLiteral("sans-serif")},
+        {QStringLiteral("sans"), QStringLiteral("sans-serif")},
+        {QStringLiteral("serif"), QStringLiteral("serif")},
+        {QStringLiteral("monospace"), QStringLiteral("monospace")},
+        {QStringLiteral("mono"), QStringLiteral("monospace")},
+        {QStringLiteral("cursive"), QStringLiteral("cursive")},
+        {QStringLiteral("fantasy"), QStringLiteral("fantasy")},
+    };
+    return generics.value(family.trimmed().toLower());
+}
+
+// A real family as a CSS string. A quote, a backslash or a line end would
+// end the string early and "<" could close the style element, so those
+// become CSS escapes; a name as the font menu lists it passes unchanged.
+QString cssFamilyString(const QString &family)
+{
+    QString text = QStringLiteral("\"");
+    for (const QChar c : family) {
+        if (c == QLatin1Char('<') || c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            text += QStringLiteral("\\%1 ").arg(c.unicode(), 0, 16);
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            text += QLatin1Char('\\');
+        text += c;
+    }
+    return text + QLatin1Char('"');
+}
+
 QString declarationOf(const StyleRun &style)
 {
-    QString text = QStringLiteral("font-family: \"") + style.Font + QStringLiteral("\";font-size: ") +
-                   QString::number(style.Size) + QStringLiteral("px;color: #") +
+    // Sizes are the editor's points: a reader then shows the text as large
+    // as the editor did.
+    const QString generic = genericFamilyOf(style.Font);
+    QString text = QStringLiteral("font-family: ") + (generic.isEmpty() ? cssFamilyString(style.Font) : generic) +
+                   QStringLiteral(";font-size: ") + QString::number(style.Size) + QStringLiteral("pt;color: #") +
                    UniversalExtension::ToHexTVX(style.TextColor) + QLatin1Char(';');
     if (style.Bold)
         text += QStringLiteral("font-weight: bold;");

@@ -52,23 +52,38 @@ wndMessage::DocumentReader wndMessage::setDocumentReader(DocumentReader reader)
 
 // ---- filling the window
 
+wndMessage::DocumentFile wndMessage::readDocumentFile(const FolderItem &file)
+{
+    DocumentFile read;
+    if (!file || !file.exists())
+        return read;
+    if (documentReader()) {
+        read.document = documentReader()(file);
+        return read;
+    }
+    MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file);
+    read.refused = opened.refused;
+    if (opened.fromFile) {
+        read.document = std::move(opened.document);
+        read.brokenAttachments = opened.brokenAttachments;
+    }
+    return read;
+}
+
 void wndMessage::ConfigureControls(const FolderItem &file)
 {
-    qsizetype brokenAttachments = 0;
+    ConfigureControls(file, readDocumentFile(file));
+}
+
+void wndMessage::ConfigureControls(const FolderItem &file, DocumentFile readFile)
+{
+    const qsizetype brokenAttachments = readFile.brokenAttachments;
     whileAssigningValues([&] {
         if (!initial_setup)
             InitialPrepareWindow();
 
         // A file that cannot be read leaves a new document without a file.
-        std::optional<MessageDocument> read;
-        if (file && file.exists()) {
-            if (documentReader()) {
-                read = documentReader()(file);
-            } else if (MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file); opened.fromFile) {
-                read = std::move(opened.document);
-                brokenAttachments = opened.brokenAttachments;
-            }
-        }
+        const std::optional<MessageDocument> &read = readFile.document;
         const MessageDocument document = read ? *read : MessageDocument::newDocument();
         if (read)
             setWindowTitle(file.displayName());
@@ -82,6 +97,7 @@ void wndMessage::ConfigureControls(const FolderItem &file)
     });
     // Told once the window is on screen, over it.
     m_brokenAttachments = brokenAttachments;
+    m_offerJournal = !GetWindowFileTVX().isNull();
 }
 
 void wndMessage::fillControls(const MessageDocument &document)
@@ -225,6 +241,9 @@ void wndMessage::onPositioningComplete()
     ChangeTitle(0, false);
     Show(QString(), false);
     m_beingPlaced = false;
+    // The question blocks; the notice after it does not.
+    if (std::exchange(m_offerJournal, false))
+        offerDeliveryJournal();
     tellOfBrokenAttachments(std::exchange(m_brokenAttachments, 0));
 }
 

@@ -87,6 +87,18 @@ public:
     // values when there is no file or it cannot be read, and places the
     // window from the window value "WindowMessage".
     void ConfigureControls(const FolderItem &file);
+    // A document file as a window reads it: the document, or nothing when
+    // there is no file or it cannot be read; refused when it is too large
+    // to open at all (the user has been told), when no window is to be made.
+    struct DocumentFile
+    {
+        std::optional<MessageDocument> document;
+        qsizetype brokenAttachments = 0;
+        bool refused = false;
+    };
+    static DocumentFile readDocumentFile(const FolderItem &file);
+    // As above, with the file read already.
+    void ConfigureControls(const FolderItem &file, DocumentFile read);
     // True from ConfigureControls until the window has shown itself: the
     // window is on its way to the screen.
     bool isBeingPlaced() const { return m_beingPlaced; }
@@ -119,6 +131,20 @@ public:
     // previous hook.
     using SaveQuestionHook = std::function<QMessageBox::StandardButton(QMessageBox *box)>;
     static SaveQuestionHook setSaveQuestionHook(SaveQuestionHook hook);
+
+    // ---- the delivery journal (wndMessageJournal.cpp)
+    // The number the list has among the address lists the document's file
+    // keeps (from 1, in the sidebar's row order); -1 when no row shows it.
+    qint32 addressListNumber(qint32 uid) const;
+    // What the user answers when an opened document has words of a
+    // delivery that did not finish: apply them to the records, throw them
+    // away, or decide the next time the document is opened.
+    enum class JournalAnswer { Apply, Discard, Later };
+    // How that question is answered: the box, shown window-modal over the
+    // window and held in wMsg, answers the button pressed. Tests answer
+    // instead; returns the previous hook.
+    using JournalQuestionHook = std::function<JournalAnswer(QMessageBox *box)>;
+    static JournalQuestionHook setJournalQuestionHook(JournalQuestionHook hook);
 
     // ---- services
     // The index in AddressLists of the first list with the UniqueID, -1
@@ -516,8 +542,15 @@ private:
     void tellOfBrokenAttachments(qsizetype count);
     // "1 attachment was broken..." or "N attachments were broken...".
     static QString brokenAttachmentsText(qsizetype count);
+    // A journal of the document's file left by a delivery the program never
+    // finished: the user is told what it holds and chooses.
+    void offerDeliveryJournal();
+    JournalAnswer askAboutJournal(const QString &text, const QString &explanation);
     // The save dialog of Save and Save As; nil when cancelled.
     FolderItem chooseSaveFile(const QString &title);
+    // The folder of the window's file, where its file dialogs start; nil
+    // for a document never saved.
+    FolderItem documentFolder() const;
     // Closes the windows opened on this one; false when one stays open.
     bool closeChildWindows();
     QMessageBox::StandardButton askToSaveChanges();
@@ -593,6 +626,9 @@ private:
     bool m_beingPlaced = false;
     // Attachments of the opened document left out as their files are gone.
     qsizetype m_brokenAttachments = 0;
+    // The window was filled from its file: a journal of it is offered once
+    // the window is on screen.
+    bool m_offerJournal = false;
     // The plain and coded bodies as the opened document holds them.
     StoredBodyText m_storedPlainText;
     StoredBodyText m_storedCodedHTML;

@@ -73,7 +73,7 @@ void wndMessage::finishAddingAttachments()
 void wndMessage::cvsAttachmentsAdd_Action(UtilityButtonBar *, qint32, qint32)
 {
     const FolderItem file =
-        FolderItemExtension::GetOpenFileSW(QStringLiteral("Add an Attachment"), QString(), FolderItem(), {});
+        FolderItemExtension::GetOpenFileSW(QStringLiteral("Add an Attachment"), QString(), documentFolder(), {});
     // Cancelled, or a file gone or closed to us since it was chosen: there is
     // nothing to attach, and nothing to tell.
     if (file.isNull() || !file.exists() || !QFileInfo(file.path()).isReadable())

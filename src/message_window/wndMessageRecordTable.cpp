@@ -176,6 +176,10 @@ void wndMessage::tmrLoadAddressListRecords_Action(Timer *)
     if (ended && AddressListFirstLoad) {
         AddressListFirstLoad = false;
         table->AdjustColumnWidths();
+    } else if (ended) {
+        // A status the flagging set, an edit or an import may need more
+        // room than the column has; widths the user set otherwise stay.
+        table->growColumnWidths();
     }
 }
 

@@ -31,8 +31,14 @@ FolderItem wndMessage::chooseSaveFile(const QString &title)
     // The proposed name comes from the title, so "Offer 2.5 final" proposes
     // "Offer 2.qmmsg" and "Mailing.qmmsg" stays "Mailing.qmmsg".
     const QString name = FolderItemExtension::FileNameWithNewExtension(windowTitle(), QStringLiteral(".qmmsg"));
-    return FolderItemExtension::GetSaveFileTVX(title, QString(), name, FolderItem(),
+    return FolderItemExtension::GetSaveFileTVX(title, QString(), name, documentFolder(),
                                                {MessageDocumentCodec::fileType()});
+}
+
+FolderItem wndMessage::documentFolder() const
+{
+    const FolderItem file = GetWindowFileTVX();
+    return file.isNull() ? FolderItem() : file.parent();
 }
 
 bool wndMessage::_FileSave_Action()

@@ -77,6 +77,8 @@ void wndMessage::tmrLoadVariableListRecords_Action(Timer *)
     if (ended && VariableListFirstLoad) {
         VariableListFirstLoad = false;
         table->AdjustColumnWidths();
+    } else if (ended) {
+        table->growColumnWidths();
     }
 }
 

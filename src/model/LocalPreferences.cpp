@@ -2,9 +2,12 @@
 #include "model/LocalPreferences.h"
 
 #include "core/CorePreferences.h"
-#include "core/StringCoding.h"
 #include "model/DictionaryEntries.h"
 #include "model/RecordIds.h"
+#include "platform/keyring/Keyring.h"
+
+#include <QSet>
+#include <QUuid>
 
 namespace LocalPreferences {
 
@@ -39,20 +42,67 @@ const QString kPassword = QStringLiteral("Password");
 const QString kPort = QStringLiteral("Port");
 const QString kServer = QStringLiteral("Server");
 const QString kUsername = QStringLiteral("Username");
+const QString kAccountID = QStringLiteral("AccountID");
+const QString kSMTP = QStringLiteral("SMTP");
+const QString kPOP3 = QStringLiteral("POP3");
 
 constexpr qint32 kPOP3Port = 110;
 constexpr qint32 kSMTPPort = 25;
 
 // ---- secrets
 
-QString enciphered(const QString &text)
+// Keyring keys (kind "/" account id) whose password this run read or wrote.
+// Only such a password is taken away when the account's is emptied: one that
+// could not be read shows empty, and a locked keyring whose prompt was
+// dismissed answers "not found", neither of which is a cleared password.
+QSet<QString> knownPasswords;
+// Account kinds whose stored list is to be written again at quit: read from
+// an older preference file (accounts without an id, secrets of the older
+// form), or holding passwords in the file while the keyring answers.
+QSet<QString> listsToRewrite;
+
+QString keyringKey(const QString &kind, const QString &accountId)
 {
-    return QString::fromLatin1(StringCoding::EncodingToURL(CorePreferences::CPData_Encrypt(text)));
+    return kind + QLatin1Char('/') + accountId;
 }
 
-QString deciphered(const QString &stored)
+QString passwordFromKeyring(const QString &kind, const QString &accountId)
 {
-    return CorePreferences::CPData_Decrypt(StringCoding::DecodingFromURL(stored));
+    const QString key = keyringKey(kind, accountId);
+    const Keyring::Secret secret = Keyring::read(key);
+    if (secret.outcome == Keyring::Outcome::Done)
+        knownPasswords.insert(key);
+    return secret.text;
+}
+
+// Puts the account's password in the keyring (an emptied one takes the
+// keyring's away); false when the keyring did not confirm, and the password
+// is then kept in the file.
+bool passwordToKeyring(const QString &kind, const ServerAuthInfo &account)
+{
+    const QString key = keyringKey(kind, account.AccountID);
+    if (account.Password.isEmpty()) {
+        if (!knownPasswords.contains(key))
+            return true;
+        if (Keyring::remove(key) != Keyring::Outcome::Done)
+            return false;
+        knownPasswords.remove(key);
+        return true;
+    }
+    if (Keyring::write(key, account.Password) != Keyring::Outcome::Done)
+        return false;
+    knownPasswords.insert(key);
+    return true;
+}
+
+QSet<QString> storedAccountIds(const QString &key)
+{
+    QSet<QString> ids;
+    for (const FWDictionary &stored : CorePreferences::GetPrefsDictionariesValue(key)) {
+        if (const QString id = DictionaryEntries::text(stored, kAccountID); !id.isEmpty())
+            ids.insert(id);
+    }
+    return ids;
 }
 
 // ---- rules
@@ -109,36 +159,64 @@ void loadRules(const QString &key, const QString &doneKey, const QList<MailboxRu
 
 // ---- accounts
 
-void loadAccounts(const QString &key, qint32 missingPort, qint32 (*generateId)(), QList<ServerAuthInfoRef> &accounts)
+void loadAccounts(const QString &key, const QString &kind, qint32 missingPort, qint32 (*generateId)(),
+                  QList<ServerAuthInfoRef> &accounts)
 {
+    bool passwordsInFile = false;
     for (const FWDictionary &stored : CorePreferences::GetPrefsDictionariesValue(key)) {
         auto account = std::make_shared<ServerAuthInfo>();
         account->Encryption = DictionaryEntries::int32(stored, kEncryption, -1);
         account->Name = DictionaryEntries::text(stored, kName);
-        account->Password = deciphered(DictionaryEntries::text(stored, kPassword));
+        account->AccountID = DictionaryEntries::text(stored, kAccountID);
+        const QString password = DictionaryEntries::text(stored, kPassword);
+        if (!password.isEmpty())
+            account->Password = CorePreferences::secretFromStoredText(password);
+        else if (!account->AccountID.isEmpty())
+            account->Password = passwordFromKeyring(kind, account->AccountID);
         account->Port = DictionaryEntries::int32(stored, kPort, missingPort);
         account->Server = DictionaryEntries::text(stored, kServer);
-        account->Username = deciphered(DictionaryEntries::text(stored, kUsername));
+        const QString username = DictionaryEntries::text(stored, kUsername);
+        account->Username = CorePreferences::secretFromStoredText(username);
         account->UniqueID = generateId();
+        passwordsInFile = passwordsInFile || !password.isEmpty();
+        if (account->AccountID.isEmpty() || CorePreferences::isOlderStoredSecret(password)
+            || CorePreferences::isOlderStoredSecret(username))
+            listsToRewrite.insert(kind);
         accounts.append(std::move(account));
     }
+    if (passwordsInFile && Keyring::isAvailable())
+        listsToRewrite.insert(kind);
 }
 
-void saveAccounts(const QString &key, const QList<ServerAuthInfoRef> &accounts)
+// Each password goes to the keyring where one answers, and stays in the file
+// (freshly enciphered) where none does or the keyring refused it. Keyring
+// entries of accounts no longer in the list go after the list is stored.
+void saveAccounts(const QString &key, const QString &kind, const QList<ServerAuthInfoRef> &accounts)
 {
+    const bool keyring = Keyring::isAvailable();
+    const QSet<QString> idsBefore = keyring ? storedAccountIds(key) : QSet<QString>();
+    QSet<QString> ids;
     QList<FWDictionary> stored;
     stored.reserve(accounts.size());
     for (const ServerAuthInfoRef &account : accounts) {
-        stored.append(FWDictionary{
-            {kName, account->Name},
-            {kEncryption, account->Encryption},
-            {kPassword, enciphered(account->Password)},
-            {kPort, account->Port},
-            {kServer, account->Server},
-            {kUsername, enciphered(account->Username)},
-        });
+        if (account->AccountID.isEmpty())
+            account->AccountID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        ids.insert(account->AccountID);
+        FWDictionary entry{{kName, account->Name}, {kEncryption, account->Encryption}};
+        if (!keyring || !passwordToKeyring(kind, *account))
+            entry.setValue(kPassword, CorePreferences::storedSecretText(account->Password));
+        entry.setValue(kPort, account->Port);
+        entry.setValue(kServer, account->Server);
+        entry.setValue(kUsername, CorePreferences::storedSecretText(account->Username));
+        entry.setValue(kAccountID, account->AccountID);
+        stored.append(entry);
     }
     CorePreferences::SetPrefsDictionariesValue(key, stored);
+    listsToRewrite.remove(kind);
+    for (const QString &gone : idsBefore - ids) {
+        Keyring::remove(keyringKey(kind, gone));
+        knownPasswords.remove(keyringKey(kind, gone));
+    }
 }
 
 // ---- recent files
@@ -176,8 +254,11 @@ void LoadLocalPreferences()
     loadRecentFiles();
     loadRules(kBounceRules, kBounceRulesDone, defaultBounceRules(), xBounceRules);
     loadRules(kUnsubscribeRules, kUnsubscribeRulesDone, defaultUnsubscribeRules(), xUnsubscribeRules);
-    loadAccounts(kPOP3Servers, kPOP3Port, GenerateNewUserSpecifiedPOP3ServerUUID, xUserSpecifiedPOP3Servers);
-    loadAccounts(kSMTPServers, kSMTPPort, GenerateNewUserSpecifiedSMTPServerUUID, xUserSpecifiedSMTPServers);
+    // What a read finds is all that is known of the keyring from here on.
+    knownPasswords.clear();
+    listsToRewrite.clear();
+    loadAccounts(kPOP3Servers, kPOP3, kPOP3Port, GenerateNewUserSpecifiedPOP3ServerUUID, xUserSpecifiedPOP3Servers);
+    loadAccounts(kSMTPServers, kSMTP, kSMTPPort, GenerateNewUserSpecifiedSMTPServerUUID, xUserSpecifiedSMTPServers);
 }
 
 void SaveLocalPreferences()
@@ -185,6 +266,12 @@ void SaveLocalPreferences()
     Save_RecentFiles();
     Save_BounceRules();
     Save_UnsubscribeRules();
+    // An older preference file's secrets move at the first save, whether or
+    // not the accounts were changed.
+    if (listsToRewrite.contains(kPOP3))
+        Save_UserSpecifiedPOP3Servers();
+    if (listsToRewrite.contains(kSMTP))
+        Save_UserSpecifiedSMTPServers();
 }
 
 void install()
@@ -217,12 +304,12 @@ void Save_UnsubscribeRules()
 
 void Save_UserSpecifiedSMTPServers()
 {
-    saveAccounts(kSMTPServers, xUserSpecifiedSMTPServers);
+    saveAccounts(kSMTPServers, kSMTP, xUserSpecifiedSMTPServers);
 }
 
 void Save_UserSpecifiedPOP3Servers()
 {
-    saveAccounts(kPOP3Servers, xUserSpecifiedPOP3Servers);
+    saveAccounts(kPOP3Servers, kPOP3, xUserSpecifiedPOP3Servers);
 }
 
 qint32 GenerateNewUserSpecifiedSMTPServerUUID()

@@ -24,9 +24,19 @@
 // "FlagMailboxUnsubscribeRulesIntialSetupDone", and
 // "UserSpecifiedPOP3Servers" and "UserSpecifiedSMTPServers" (one dictionary
 // per account: "Name", "Encryption", "Password", "Port", "Server",
-// "Username"). User names and passwords are stored enciphered by the store's
-// cipher and then URL-encoded, so the stored text is plain ASCII. An empty
-// list removes its key.
+// "Username", "AccountID"). An empty list removes its key.
+//
+// Passwords live in the desktop's keyring (platform/keyring), under the key
+// kind "/" "AccountID" ("SMTP/…", "POP3/…"), and the dictionary then has no
+// "Password". Where no keyring answers, or it refused a password, the
+// password stays in the file; user names always do. Both are then stored in
+// the store's form with a fresh initialisation vector
+// (CorePreferences::storedSecretText); the older form, URL-encoded cipher
+// text with the zero vector, is still read. A list read from an older file
+// (accounts without "AccountID", secrets of the older form), or with
+// passwords in the file while the keyring answers, is stored again at the
+// first save, its own saver's or SaveLocalPreferences at quit: a password
+// leaves the file only once the keyring has confirmed it.
 namespace LocalPreferences {
 
 // ---- module state (process-wide)
@@ -52,7 +62,7 @@ void SetupLocalDefaults();
 // ends without a regular quit never leaves the flag without its list.
 void LoadLocalPreferences();
 // Stores the recent files and both rule lists. The account lists are stored
-// by their own savers only.
+// by their own savers, and here only when read from an older form (above).
 void SaveLocalPreferences();
 
 // Hands the three steps above to the preference store, which sits beneath

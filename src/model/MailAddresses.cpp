@@ -94,6 +94,18 @@ QString ParseMessageAddress(const QString &address, const QString &firstName, co
     return personalForm(address, firstName, lastName, nameOnly);
 }
 
+qsizetype addressOpening(const QString &text)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (text.at(i) == QLatin1Char('<') && !quoted)
+            return i;
+    }
+    return text.indexOf(QLatin1Char('<'));
+}
+
 QString GetEMailOnly(const QString &text)
 {
     const qsizetype open = text.indexOf(QLatin1Char('<'));

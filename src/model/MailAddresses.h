@@ -31,6 +31,12 @@ struct NameChoice
 QString ParseMessageAddress(const QString &address, const QString &firstName, const QString &lastName,
                             const QString &companyName, bool nameOnly, const NameChoice &choice);
 
+// The "<" that opens the address of "Name <address>": the first one outside
+// double quotes, so that a name holding angle brackets ("Ann <Sales>", or an
+// address someone typed into a name field) is not taken for the address; the
+// first of all when the quotes never close; -1 without one.
+qsizetype addressOpening(const QString &text);
+
 // The address inside the first angle brackets of "Name <address>"; a text
 // without both "<" and ">" is given back as it is. Nothing is trimmed.
 QString GetEMailOnly(const QString &text);

@@ -17,7 +17,8 @@ using ServerAuthInfoRef = std::shared_ptr<ServerAuthInfo>;
 class ServerAuthInfo
 {
 public:
-    // Plain text in memory; stored enciphered.
+    // Plain text in memory. The password is stored in the desktop's
+    // keyring, or enciphered where there is none; the user name enciphered.
     QString Username;
     QString Password;
     qint32 Port = 0;
@@ -30,6 +31,10 @@ public:
     // The id of a user-specified account within its list for this run; -1
     // while unassigned and for the system accounts. Never stored.
     qint32 UniqueID = -1;
+    // The lasting name of a user-specified account, under which the keyring
+    // keeps its password: a UUID given at its first save, stored with it
+    // and kept through edits. Empty until then and for the system accounts.
+    QString AccountID;
 
     // The label of the server choices: Name when it is not empty, else
     // Username@Server:Port, else Server:Port. Nothing is trimmed.

@@ -30,7 +30,14 @@ ServerAuthInfoRef systemAccount(const FWDictionary &settings)
     account->Server = DictionaryEntries::text(settings, QStringLiteral("Hostname"));
     account->Username = DictionaryEntries::text(settings, QStringLiteral("Username"));
     account->Port = DictionaryEntries::int32(settings, QStringLiteral("PortNumber"), 0);
-    account->Encryption = settings.HasKey(QStringLiteral("SSLEnabled")) ? 1 : -1;
+    // Reached in plain text and upgraded: TLS is as required as for TLS
+    // from the first byte, and "None" would let anyone on the way strip it.
+    if (settings.HasKey(QStringLiteral("SSLEnabled")))
+        account->Encryption = 1;
+    else if (settings.HasKey(QStringLiteral("StartTLSRequired")))
+        account->Encryption = 3;
+    else
+        account->Encryption = -1;
     return account;
 }
 

@@ -34,7 +34,8 @@ QString NextUntitledDocumentTitle();
 // "MailAccounts" whose "AccountType" is missing or "POPAccount" to
 // ServerDataPOP3, in order. Name, Server, Username and Port come from
 // "AccountName", "Hostname", "Username" and "PortNumber"; Encryption is 1
-// when "SSLEnabled" is present, whatever its value, else -1.
+// when "SSLEnabled" is present, whatever its value, else 3 (TLS required)
+// when "StartTLSRequired" is present, else -1.
 void AddSystemServerAccounts(const QList<FWDictionary> &deliveryAccounts, const QList<FWDictionary> &mailAccounts);
 
 // ---- refresh services over the open windows

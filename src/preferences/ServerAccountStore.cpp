@@ -30,6 +30,10 @@ bool replace(Kind kind, const ServerAuthInfoRef &account)
     const qint32 position = positionOf(kind, account->UniqueID);
     if (position < 0)
         return false;
+    // The same account under its new values: its password stays under the
+    // same keyring key.
+    if (account->AccountID.isEmpty())
+        account->AccountID = accounts(kind).at(position)->AccountID;
     accounts(kind)[position] = account;
     return true;
 }

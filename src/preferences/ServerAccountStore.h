@@ -21,8 +21,9 @@ qint32 positionOf(Kind kind, qint32 uid);
 
 // Gives the account the next id of its kind and appends it.
 void append(Kind kind, const ServerAuthInfoRef &account);
-// Puts the account in place of the one with its id, which keeps its place;
-// false (and nothing changed) when no account of the list has that id.
+// Puts the account in place of the one with its id, which keeps its place
+// (and gives it its stored identity, AccountID, when it has none); false
+// (and nothing changed) when no account of the list has that id.
 bool replace(Kind kind, const ServerAuthInfoRef &account);
 // Removes the account with the id; false when none has it.
 bool removeById(Kind kind, qint32 uid);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "preferences/wndServerEditInfo.h"
 
+#include "platform/gui/SystemLook.h"
+#include "platform/keyring/Keyring.h"
 #include "preferences/ServerAccountStore.h"
 #include "ui/text/PopupMenuTVX.h"
 #include "ui/text/TextFieldUndo.h"
@@ -12,10 +14,26 @@ namespace {
 const QString kSmallInfo = QStringLiteral("lblSmallInfo");
 constexpr qint32 kSMTPPort = 25;
 constexpr qint32 kPOP3Port = 110;
+constexpr qint32 kNoticeHeight = 44;
+
+// Told once a run: the first editor says it, later ones do not repeat it.
+bool keyringNoticeDue()
+{
+    static bool told = false;
+    if (told || Keyring::isAvailable())
+        return false;
+    told = true;
+    return true;
+}
 } // namespace
 
 wndServerEditInfo::wndServerEditInfo(QWidget *parent)
-    : DialogWindowTVX(fw::FrameType::MovableModal, QSize(357, 304), parent)
+    : wndServerEditInfo(keyringNoticeDue(), parent)
+{
+}
+
+wndServerEditInfo::wndServerEditInfo(bool keyringNotice, QWidget *parent)
+    : DialogWindowTVX(fw::FrameType::MovableModal, QSize(357, 304 + (keyringNotice ? kNoticeHeight : 0)), parent)
 {
     setObjectName(QStringLiteral("wndServerEditInfo"));
     setWindowTitle(tr("Server Information"));
@@ -23,7 +41,7 @@ wndServerEditInfo::wndServerEditInfo(QWidget *parent)
     // the dialog stores its account itself, and goes when it closes.
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose, true);
-    CreateControls();
+    CreateControls(keyringNotice);
 }
 
 const QList<QPair<QString, qint32>> &wndServerEditInfo::encryptionRows()
@@ -43,7 +61,7 @@ TextFieldUndo *wndServerEditInfo::addField(const QString &name, const QRect &rec
     return place(new TextFieldUndo(contentArea()), name, rect);
 }
 
-void wndServerEditInfo::CreateControls()
+void wndServerEditInfo::CreateControls(bool keyringNotice)
 {
     addSmallInfoLabel(kSmallInfo, 0, tr("Nickname"), QRect(20, 10, 317, 16));
     m_name = addField(QStringLiteral("txtName"), QRect(20, 28, 317, 24));
@@ -60,9 +78,21 @@ void wndServerEditInfo::CreateControls()
     addSmallInfoLabel(kSmallInfo, 5, tr("Password"), QRect(20, 212, 317, 16));
     m_password = addField(QStringLiteral("txtPassword"), QRect(20, 230, 317, 24));
     m_password->setPassword(true);
+    qint32 buttonsTop = 268;
+    if (keyringNotice) {
+        m_keyringNotice = place(new QLabel(tr("No keyring is available; the password is kept in Quillmarsh's "
+                                              "settings file, obscured but not encrypted."),
+                                           contentArea()),
+                                QStringLiteral("lblKeyringNotice"), QRect(20, 262, 317, 36));
+        m_keyringNotice->setFont(SystemLook::font(QStringLiteral("SmallSystem"), 0));
+        m_keyringNotice->setTextFormat(Qt::PlainText);
+        m_keyringNotice->setWordWrap(true);
+        m_keyringNotice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        buttonsTop += kNoticeHeight;
+    }
 
-    m_cancel = addPushButton(QStringLiteral("btnCancel"), tr("Cancel"), QRect(165, 268, 80, 24));
-    m_modify = addPushButton(QStringLiteral("btnModify"), tr("Modify"), QRect(257, 268, 80, 24));
+    m_cancel = addPushButton(QStringLiteral("btnCancel"), tr("Cancel"), QRect(165, buttonsTop, 80, 24));
+    m_modify = addPushButton(QStringLiteral("btnModify"), tr("Modify"), QRect(257, buttonsTop, 80, 24));
     setCancelButton(m_cancel);
     setDefaultButton(m_modify);
     connect(m_modify, &QPushButton::clicked, this, &wndServerEditInfo::btnModify_Action);

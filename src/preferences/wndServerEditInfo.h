@@ -13,6 +13,9 @@ class TextFieldUndo;
 // list, stored at once) and every open window reloads its server lists;
 // the opener reads nothing back. It is application-modal without blocking
 // its opener, and is deleted when it closes.
+//
+// Where no keyring answers, the first editor of the run says, below the
+// password, that passwords are kept in the settings file instead.
 class wndServerEditInfo : public DialogWindowTVX
 {
     Q_OBJECT
@@ -38,9 +41,12 @@ public:
     QPushButton *btnModify() const { return m_modify; }
     QPushButton *btnCancel() const { return m_cancel; }
     TextFieldUndo *txtName() const { return m_name; }
+    // The keyring notice; nil when this editor does not show it.
+    QLabel *lblKeyringNotice() const { return m_keyringNotice; }
 
 private:
-    void CreateControls();
+    wndServerEditInfo(bool keyringNotice, QWidget *parent);
+    void CreateControls(bool keyringNotice);
     TextFieldUndo *addField(const QString &name, const QRect &rect);
     void btnModify_Action();
     void btnCancel_Action();
@@ -56,4 +62,5 @@ private:
     TextFieldUndo *m_password = nullptr;
     QPushButton *m_modify = nullptr;
     QPushButton *m_cancel = nullptr;
+    QLabel *m_keyringNotice = nullptr;
 };

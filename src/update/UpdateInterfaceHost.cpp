@@ -114,7 +114,8 @@ void UpdateInterfaceHost::download(const QString &url, const QString &version)
         return;
     }
     packages.start(url, version);
-    // An address that is no web address has been refused already.
+    // An address that is not https, or a version that is not newer, has been
+    // refused already.
     if (!packages.isRunning())
         return;
     m_progress = new wndUpdateDownload(version, [this] { downloader().cancel(); });

@@ -3,7 +3,9 @@
 
 #include "app/MainMenuBar.h"
 #include "app/RecentMenuItem.h"
+#include "core/CorePreferences.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/WebBrowser.h"
 #include "platform/gui/WindowRegistry.h"
 #include "ui/services/AboutWindow.h"
 #include "ui/services/CoreBasicUIServices.h"
@@ -11,6 +13,7 @@
 #include "preferences/wndPreferences.h"
 #include "ui/services/WindowMenu.h"
 #include "ui/dialogs/ccDebugSettings.h"
+#include "support/LogRecorder.h"
 #include "update/CoreWhiteLabel.h"
 #include "ui/windows/WindowTVX.h"
 
@@ -329,6 +332,32 @@ private Q_SLOTS:
         QVERIFY(App::instance()->handleMenuItem(QStringLiteral("HelpReleaseNotes")));
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts.first().startsWith(QLatin1String("Failed to locate the version history for this product.")));
+    }
+
+    // Help without a web browser says so; with one, nothing more is said.
+    void helpWithoutABrowserSaysSo()
+    {
+        const QUrl page(QStringLiteral("https://help.example/q"));
+        CorePreferences::Load();
+        CorePreferences::SetPrefsValue(QStringLiteral("OnlineHelpAddress"), page.toString());
+        QList<QUrl> asked;
+        bool started = false;
+        const fw::BrowserHook previous = fw::setBrowserHook([&](const QUrl &url) {
+            asked.append(url);
+            return started;
+        });
+        LogRecorder log;
+        QVERIFY(App::instance()->handleMenuItem(QStringLiteral("HelpHelp")));
+        QCOMPARE(log.alerts(), QStringList{QStringLiteral(
+                                   "Quillmarsh Help could not be opened.\n\nNo web browser could be started to show "
+                                   "the help pages at https://help.example/q. Please install a web browser or choose "
+                                   "a default one, and try again.")});
+        started = true;
+        log.clear();
+        QVERIFY(App::instance()->handleMenuItem(QStringLiteral("HelpHelp")));
+        QVERIFY(log.alerts().isEmpty());
+        QCOMPARE(asked, (QList<QUrl>{page, page}));
+        fw::setBrowserHook(previous);
     }
 
     void aClosedItemIsGone()

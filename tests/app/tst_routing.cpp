@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "core/CorePreferences.h"
 #include "files/gui/FileDialogs.h"
+#include "message_window/document/MessageDocumentCodec.h"
 #include "message_window/wndMessage.h"
 #include "model/LocalPreferences.h"
 #include "model/SharedMailState.h"
@@ -14,10 +15,12 @@
 #include "platform/gui/WindowRegistry.h"
 #include "platform/prefs/PlistStore.h"
 #include "preferences/wndPreferences.h"
+#include "support/LogRecorder.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -253,6 +256,40 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts, QStringList{message});
         QVERIFY(messageWindows().isEmpty());
         QCOMPARE(App::instance()->RecentFiles.size(), recent);
+    }
+
+    // A document too large to open is refused before anything changes: the
+    // untouched untitled window stays, no window is made and the recent
+    // documents stay as they were.
+    void aDocumentTooLargeToOpenChangesNothing()
+    {
+        const wndMessage::DocumentReader reader = wndMessage::setDocumentReader({});
+        const qint64 bound = MessageDocumentCodec::setLargestPart(1000);
+        const auto restore = qScopeGuard([&] {
+            wndMessage::setDocumentReader(reader);
+            MessageDocumentCodec::setLargestPart(bound);
+        });
+        const QString path = m_folder.filePath(QStringLiteral("huge.qmmsg"));
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        large.write("<QMMessageDocument><MessageContents><MessagePlainText>" + QByteArray(1001, 'a')
+                    + "</MessagePlainText></MessageContents></QMMessageDocument>");
+        large.close();
+        App *app = App::instance();
+        app->CreateNewMessage();
+        settle();
+        const QStringList before = titles();
+        const qsizetype recent = app->RecentFiles.size();
+
+        LogRecorder recorder;
+        app->OpenDocument(FolderItem(path));
+        QCOMPARE(recorder.alerts(),
+                 QStringList{QStringLiteral("The file \"huge.qmmsg\" cannot be opened as its message body or "
+                                            "another part of it is larger than 1,000 bytes, more than this program "
+                                            "can show and edit.")});
+        QCOMPARE(titles(), before);
+        QCOMPARE(app->RecentFiles.size(), recent);
+        QVERIFY(!messageWindows().first()->ContentsChanged);
     }
 
     void aReopenRequestShowsOrCreates()

@@ -6,6 +6,8 @@
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
 #include "core/FWErrors.h"
+#include "delivery/DeliveryPreviewFiles.h"
+#include "files/SmartFolderItemTVX.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/prefs/PlistStore.h"
 #include "reporting/BugReporter.h"
@@ -20,11 +22,14 @@
 #include "update/core/LegacyUpdateEngine.h"
 #include "update/core/WebNotices.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -36,6 +41,17 @@ const QString kNotices = QStringLiteral("/postback/checkannouncements.php");
 const QString kDamagedAdvice = QStringLiteral(
     "\n\nThis copy of Quillmarsh is likely damaged. Please download and install a fresh copy from the Tavrel "
     "Software, Inc. web site.");
+
+// A file the way a killed run of two days ago left it.
+QString leftOver(const QString &folder, const QString &name)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime);
+    return path;
+}
 
 void writeFile(const QString &path, const QByteArray &contents)
 {
@@ -220,6 +236,8 @@ private Q_SLOTS:
                       + "</string><key>WebNoticesAddress</key><string>" + m_services.url(kNotices).toUtf8()
                       + "</string></dict></plist>");
         QVERIFY(!GlobalMethods::DebuggingEnabledTVX());
+        const QString stale = leftOver(QDir::tempPath(), QStringLiteral("TVXTemp-0123456789abcdefghij"));
+        QVERIFY(!stale.isEmpty());
         LogRecorder log;
         MessageBoxes boxes;
         Startup::ApplicationStartupHandled = false;
@@ -233,6 +251,8 @@ private Q_SLOTS:
         // The queued request was replayed once start-up was handled.
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts.first().startsWith(QLatin1String("Could not find the specified file")));
+        // What a killed run left in the temporary folder has gone.
+        QVERIFY(!QFile::exists(stale));
 
         const QList<QMenu *> menus = fw::MenuDispatcher::instance().menus();
         QCOMPARE(menus.last()->objectName(), QStringLiteral("DebugMenu"));
@@ -254,6 +274,47 @@ private Q_SLOTS:
         // No updater framework was looked for, so nothing was logged of it.
         for (const QString &line : log.logLines())
             QVERIFY(!line.contains(QLatin1String("Sparkle")));
+    }
+
+    // A save writes beside its document, so the folders of the recent
+    // documents and of those asked for are cleared too, of the program's
+    // temporary names only.
+    void theFoldersOfRecentAndRequestedDocumentsAreCleared()
+    {
+        QTemporaryDir recentFolder;
+        QTemporaryDir requestedFolder;
+        const QString recent = recentFolder.filePath(QStringLiteral("recent.qmmsg"));
+        writeFile(recent, "<QMMessageDocument/>");
+        const QString besideRecent = leftOver(recentFolder.path(), QStringLiteral("TVXTemp-abcdefghij0123456789"));
+        const QString besideRequested =
+            leftOver(requestedFolder.path(), QStringLiteral("TVXTemp-klmnopqrst0123456789"));
+        const QString notOurs = leftOver(recentFolder.path(), QStringLiteral("TVXTemp-draft.qmmsg"));
+        const QString young = recentFolder.filePath(QStringLiteral("TVXTemp-uvwxyzabcd0123456789"));
+        writeFile(young, "saving");
+
+        App::instance()->RecentFiles = {SmartFolderItemTVX::Create(FolderItem(recent))};
+        Startup::HaltedDocuments = {FolderItem(requestedFolder.filePath(QStringLiteral("asked.qmmsg")))};
+        const auto restore = qScopeGuard([] {
+            App::instance()->RecentFiles.clear();
+            Startup::HaltedDocuments.clear();
+        });
+        QStringList folders;
+        for (const StaleFiles::Place &place : Startup::StaleFilePlaces())
+            folders.append(place.folder);
+        QVERIFY(folders.contains(QDir::tempPath()));
+        QVERIFY(folders.contains(DeliveryPreviewFiles::stalePlace().folder));
+        const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QVERIFY(QDir().mkpath(downloads));
+        const QString partialDownload = leftOver(downloads, QStringLiteral(".quillmarsh-download-Ab12Cd"));
+        const QString otherDownload = leftOver(downloads, QStringLiteral(".quillmarsh-download-notours.deb"));
+        Startup::RemoveStaleFiles();
+        QVERIFY(!QFile::exists(partialDownload));
+        QVERIFY(QFile::exists(otherDownload));
+        QVERIFY(!QFile::exists(besideRecent));
+        QVERIFY(!QFile::exists(besideRequested));
+        QVERIFY(QFile::exists(notOurs));
+        QVERIFY(QFile::exists(young));
+        QVERIFY(QFile::exists(recent));
     }
 
     void theBackgroundChecksRepeatEveryFourHours()

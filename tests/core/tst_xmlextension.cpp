@@ -2,15 +2,21 @@
 #include "core/XMLData.h"
 #include "core/XMLExtension.h"
 
+#include "files/PosixFiles.h"
 #include "support/LogRecorder.h"
+#include "support/PrivateMounts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace XMLExtension;
 
@@ -33,6 +39,18 @@ QByteArray fileContents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList temporaryNamesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("TVXTemp-*")}, QDir::Files | QDir::Hidden);
+}
+
+// A document of about 200 KB, more than the small disks below hold.
+void fillDocument(pugi::xml_document &document)
+{
+    pugi::xml_node root = document.append_child("QMMessageDocument");
+    SetString(root, QStringLiteral("MessagePlainText"), QString(200 * 1024, QLatin1Char('x')), false);
 }
 
 } // namespace
@@ -177,6 +195,114 @@ private Q_SLOTS:
             QCOMPARE(target, FolderItem(path));
             QCOMPARE(fileContents(path), QByteArray("old content"));
         }
+    }
+
+    // Real file-system failures, each in a child process with disks of its
+    // own: the user is told what happened, the old file stays whole and no
+    // temporary file is left, beside the document or in the temporary folder.
+    void savingFailsForTheFileSystem_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("expected"); // XDOCX, XTEMPX and XTEMPFILEX stand for paths
+        const QString readOnly = QStringLiteral("Read-only file system (Code -30).\n\n"
+                                                "The destination disk or folder can only be read, not written to.");
+        const QString full = QStringLiteral("No space left on disk (Code -34).\n\nThe destination disk was full.");
+        QTest::newRow("read-only folder")
+            << "read-only folder"
+            << "Failed to delete pre-existing destination file.\n\n" + readOnly + "\n\nXDOCX";
+        QTest::newRow("full disk at the document")
+            << "full disk at the document"
+            << "Failed to copy temporary file to destination file.\n\n" + full + "\n\nFrom: XTEMPFILEX\nTo: XDOCX";
+        QTest::newRow("document's disk without room for a name")
+            << "document's disk without room for a name"
+            << "Failed to copy temporary file to destination file.\n\n" + full + "\n\nFrom: XTEMPFILEX\nTo: XDOCX";
+        QTest::newRow("full temporary folder")
+            << "full temporary folder"
+            << "\"Mailing.qmmsg\" could not be saved as its temporary copy could not be written.\n\n" + full
+                   + "\n\nXTEMPFILEX";
+        QTest::newRow("temporary folder without room for a name")
+            << "temporary folder without room for a name"
+            << "\"Mailing.qmmsg\" to be saved as a temporary file could not be specified.\n\n" + full + "\n\nXTEMPX";
+        QTest::newRow("read-only temporary folder")
+            << "read-only temporary folder"
+            << "\"Mailing.qmmsg\" to be saved as a temporary file could not be specified.\n\n" + readOnly
+                   + "\n\nXTEMPX";
+        QTest::newRow("file-size limit")
+            << "file-size limit"
+            << "\"Mailing.qmmsg\" could not be saved as its temporary copy could not be written.\n\n"
+               "File too large (Code -27).\n\nThe file would be larger than this system allows (a limit on file "
+               "sizes, or the disk's own limit).\n\nXTEMPFILEX";
+    }
+    void savingFailsForTheFileSystem()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString documents = dir.filePath(QStringLiteral("documents"));
+        const QString temporary = dir.filePath(QStringLiteral("temporary"));
+        QVERIFY(QDir().mkpath(documents) && QDir().mkpath(temporary));
+        const QString path = documents + QStringLiteral("/Mailing.qmmsg");
+
+        const PrivateMounts::ChildResult child = PrivateMounts::runInChild([&]() -> QByteArray {
+            if (situation != QLatin1String("file-size limit") && !PrivateMounts::enterOwnMountNamespace())
+                return PrivateMounts::skipMarker();
+            if ((situation == QLatin1String("full disk at the document")
+                 && !PrivateMounts::mountTmpfs(documents, 64 * 1024))
+                || (situation == QLatin1String("read-only folder") && !PrivateMounts::mountTmpfs(documents, 1 << 20))
+                || (situation == QLatin1String("document's disk without room for a name")
+                    && !PrivateMounts::mountTmpfs(documents, 1 << 20, 2))
+                || (situation == QLatin1String("full temporary folder")
+                    && !PrivateMounts::mountTmpfs(temporary, 64 * 1024))
+                || (situation == QLatin1String("temporary folder without room for a name")
+                    && !PrivateMounts::mountTmpfs(temporary, 1 << 20, 1))
+                || (situation == QLatin1String("read-only temporary folder")
+                    && !PrivateMounts::mountTmpfs(temporary, 1 << 20)))
+                return PrivateMounts::skipMarker();
+            if (!writeFile(path, "old content"))
+                return "the old file could not be written";
+            if ((situation == QLatin1String("read-only folder") && !PrivateMounts::remountReadOnly(documents))
+                || (situation == QLatin1String("read-only temporary folder")
+                    && !PrivateMounts::remountReadOnly(temporary)))
+                return PrivateMounts::skipMarker();
+            qputenv("TMPDIR", temporary.toUtf8());
+            if (situation == QLatin1String("file-size limit")) {
+                // As start-up does; the limit then fails the write instead
+                // of ending the process.
+                PosixFiles::ignoreFileSizeLimitSignal();
+                const rlimit limit{64 * 1024, 64 * 1024};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            pugi::xml_document document;
+            fillDocument(document);
+            LogRecorder recorder;
+            FolderItem target(path);
+            const bool saved = ApplyXMLFile(&document, target, false);
+            QStringList answer{saved ? QStringLiteral("saved") : QStringLiteral("failed"),
+                               QString::fromUtf8(fileContents(path)),
+                               temporaryNamesIn(documents).join(QLatin1Char(',')),
+                               temporaryNamesIn(temporary).join(QLatin1Char(','))};
+            answer += recorder.alerts();
+            answer += recorder.logLines();
+            return answer.join(QChar(0)).toUtf8();
+        });
+        QVERIFY2(child.signal == 0, qPrintable(QStringLiteral("the save ended the process by signal %1").arg(child.signal)));
+        if (child.output == PrivateMounts::skipMarker())
+            QSKIP(child.output.constData());
+        const QStringList answer = QString::fromUtf8(child.output).split(QChar(0));
+        QCOMPARE(answer.size(), 5);
+        QCOMPARE(answer.at(0), QStringLiteral("failed"));
+        QCOMPARE(answer.at(1), QStringLiteral("old content"));
+        QCOMPARE(answer.at(2), QString()); // nothing left beside the document
+        QCOMPARE(answer.at(3), QString()); // nor in the temporary folder
+
+        // The temporary file's random name is the only part not known here.
+        QString pattern = QRegularExpression::escape(expected);
+        pattern.replace(QStringLiteral("XTEMPFILEX"), QRegularExpression::escape(temporary) + QStringLiteral("/TVXTemp-[a-z0-9]{20}"));
+        pattern.replace(QStringLiteral("XTEMPX"), QRegularExpression::escape(temporary));
+        pattern.replace(QStringLiteral("XDOCX"), QRegularExpression::escape(path));
+        const QRegularExpression text(QLatin1Char('^') + pattern + QLatin1Char('$'));
+        QVERIFY2(text.match(answer.at(4)).hasMatch(), qPrintable(answer.at(4)));
     }
 
     void savingWithoutTargetIsSilent()

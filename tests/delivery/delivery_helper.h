@@ -28,6 +28,7 @@ public:
     QList<EmailMessagePtr> unanswered;
     bool connected = false;
     qint32 lastError = 0;
+    QString lastReason;
     int sessions = 0;
     // Every call of the run, in order.
     QStringList calls;
@@ -42,6 +43,7 @@ public:
     QList<EmailMessagePtr> UnansweredMessages() const override { return unanswered; }
     bool IsConnected() const override { return connected; }
     qint32 LastErrorCode() const override { return lastError; }
+    QString LastErrorReason() const override { return lastReason; }
 
     // The server's side.
     void greet();

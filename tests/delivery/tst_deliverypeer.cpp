@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole delivery runs, without widgets, through the real SMTP client to a
 // real server (aiosmtpd), plain, over TLS and with STARTTLS; every message
-// the server stored is read back by Python's email parser.
+// the server stored is read back by Python's email parser. A relay strips
+// the STARTTLS offer, and a scripted server closes after a message's data.
 #include "delivery_helper.h"
 
 #include "delivery/core/DeliveryRun.h"
 #include "delivery/core/HeadlessDeliveryView.h"
 #include "delivery/core/SmtpDeliveryClient.h"
+#include "support/ForwardingProxy.h"
 #include "support/PythonPeer.h"
+#include "support/ScriptedServer.h"
 #include "support/StoredMessages.h"
 #include "support/TestCertificates.h"
 
@@ -70,6 +73,9 @@ struct HeadlessRun
         , run(view, client, list, senders())
     {
         SmtpDeliveryClient::configure(client.socket(), host, QString::number(port), kUser, kPassword, encryption);
+        // A loopback server greets at once: a silent one soon counts as
+        // waiting for TLS.
+        client.socket().timeLimits.greetingWaitMs = 1'000;
         run.countChosenRecipients();
     }
     HeadlessDeliveryView view;
@@ -80,6 +86,12 @@ struct HeadlessRun
 bool runEnded(const DeliveryRun &run)
 {
     return run.state() == State::Idle && !run.display().deliverEnabled;
+}
+
+// Ended by a failure: idle, Deliver enabled again.
+bool runFailed(const DeliveryRun &run)
+{
+    return run.state() == State::Idle && run.display().deliverEnabled && run.logLines().size() > 1;
 }
 
 } // namespace
@@ -94,6 +106,8 @@ private Q_SLOTS:
     void deliveryToARealServer_data();
     void deliveryToARealServer();
     void serverDropsInTheMiddleOfASet();
+    void serverClosesAfterTheData();
+    void strippedStartTlsEndsTheRun();
 
 private:
     bool startPeer(PythonPeer &peer, const QString &folder, const QStringList &extra);
@@ -123,10 +137,11 @@ bool TestDeliveryPeer::startPeer(PythonPeer &peer, const QString &folder, const 
 
 void TestDeliveryPeer::deliveryToARealServer_data()
 {
-    QTest::addColumn<QString>("mode"); // "plain", "tls", "starttls"
+    QTest::addColumn<QString>("mode"); // "plain", "tls", "starttls", "starttls required"
     QTest::newRow("plain") << QStringLiteral("plain");
     QTest::newRow("TLS from the first byte") << QStringLiteral("tls");
     QTest::newRow("None chosen, STARTTLS offered") << QStringLiteral("starttls");
+    QTest::newRow("TLS chosen, STARTTLS offered") << QStringLiteral("starttls required");
 }
 
 void TestDeliveryPeer::deliveryToARealServer()
@@ -142,7 +157,7 @@ void TestDeliveryPeer::deliveryToARealServer()
     if (mode != QLatin1String("plain"))
         extra << QStringLiteral("--cert") << m_certificates.certificateFile() << QStringLiteral("--key")
               << m_certificates.keyFile();
-    if (mode == QLatin1String("starttls"))
+    if (mode.startsWith(QLatin1String("starttls")))
         extra << QStringLiteral("--starttls");
     PythonPeer peer;
     QVERIFY2(startPeer(peer, folder, extra), qPrintable(peer.error()));
@@ -150,7 +165,8 @@ void TestDeliveryPeer::deliveryToARealServer()
 
     const QMAddressListRef list = recipients(24);
     list->Records[19]->ChosenForMailing = false; // r20 is not part of this mailing
-    HeadlessRun headless(list, QStringLiteral("localhost"), peer.port(), mode == QLatin1String("tls") ? 3 : -1);
+    const bool required = mode == QLatin1String("tls") || mode == QLatin1String("starttls required");
+    HeadlessRun headless(list, QStringLiteral("localhost"), peer.port(), required ? 3 : -1);
     headless.view.limit = {true, QStringLiteral("5")};
     headless.run.Deliver();
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(headless.run), 60'000);
@@ -231,8 +247,12 @@ void TestDeliveryPeer::serverDropsInTheMiddleOfASet()
     QCOMPARE(statuses(*list), expected);
     const QStringList log = headless.run.logLines();
     const qsizetype failed = log.indexOf(QStringLiteral("Failed to send 3 message(s). Skipped..."));
-    QVERIFY2(failed > 0, qPrintable(log.join(QLatin1Char('\n'))));
-    QCOMPARE(log.at(failed - 1), QStringLiteral("Disconnected."));
+    QVERIFY2(failed > 1, qPrintable(log.join(QLatin1Char('\n'))));
+    // r8's data went out, then the connection went: it may have arrived
+    // (here it did not), and the log says so.
+    QCOMPARE(log.at(failed - 1), QStringLiteral("No answer after the message was sent to: r8@example.com"));
+    QCOMPARE(log.at(failed - 2), QStringLiteral("Disconnected."));
+    QCOMPARE(log.count(QStringLiteral("No answer after the message was sent to: r8@example.com")), 1);
     QCOMPARE(log.count(QStringLiteral("Connecting...")), 4);
 
     const QList<StoredMessage> stored = storedMessages(folder);
@@ -244,6 +264,64 @@ void TestDeliveryPeer::serverDropsInTheMiddleOfASet()
         seen.insert(address);
     }
     QVERIFY(!seen.contains(QStringLiteral("r8@example.com")));
+}
+
+void TestDeliveryPeer::serverClosesAfterTheData()
+{
+    // The server takes a's data and closes without a word: a may have been
+    // delivered, and the log says so; its word is that of a lost connection.
+    using S = ScriptedServer;
+    ScriptedServer server({S::send("220 test.example ESMTP ready\r\n"), S::expectLine("EHLO "),
+                           S::send("250-test.example\r\n250 8BITMIME\r\n"), S::expectLine("MAIL FROM:"),
+                           S::send("250 ok\r\n"), S::expect("RCPT TO:<a@example.com>\r\n"), S::send("250 ok\r\n"),
+                           S::expect("DATA\r\n"), S::send("354 go\r\n"), S::expectData(), S::close()});
+    const QMAddressListRef list = makeRecipients({QStringLiteral("a@example.com")});
+    HeadlessRun headless(list, QStringLiteral("127.0.0.1"), server.port(), -1);
+    headless.run.Deliver();
+    QTRY_VERIFY_WITH_TIMEOUT(runEnded(headless.run), 20'000);
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+
+    const QStringList log = headless.run.logLines();
+    const qsizetype connected = log.indexOf(QStringLiteral("Connected: test.example ESMTP ready"));
+    QVERIFY2(connected > 0, qPrintable(log.join(QLatin1Char('\n'))));
+    QCOMPARE(log.mid(connected + 1, 3),
+             (QStringList{QStringLiteral("Disconnected."),
+                          QStringLiteral("No answer after the message was sent to: a@example.com"),
+                          QStringLiteral("Failed to send 1 message(s). Skipped...")}));
+    QCOMPARE(statuses(*list), QStringList{QStringLiteral("Connection Error")});
+}
+
+void TestDeliveryPeer::strippedStartTlsEndsTheRun()
+{
+    // A relay removes the server's STARTTLS offer; with TLS chosen the client
+    // says nothing after EHLO but QUIT, though the server offers AUTH, and
+    // the log tells why the run ended.
+    const QString folder = m_dir.filePath(QStringLiteral("stripped"));
+    PythonPeer peer;
+    QVERIFY2(startPeer(peer, folder,
+                       {QStringLiteral("--cert"), m_certificates.certificateFile(), QStringLiteral("--key"),
+                        m_certificates.keyFile(), QStringLiteral("--starttls")}),
+             qPrintable(peer.error()));
+    SmtpDeliveryClient::setSocketFactoryHook(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    ForwardingProxy relay(QHostAddress::LocalHost, peer.port());
+    relay.hideServerLine("250-STARTTLS");
+    const QMAddressListRef list = makeRecipients({QStringLiteral("a@example.com"), QStringLiteral("b@example.com")});
+    HeadlessRun headless(list, QStringLiteral("localhost"), relay.port(), 3);
+    headless.run.Deliver();
+    QTRY_VERIFY_WITH_TIMEOUT(runFailed(headless.run), 20'000);
+    QTRY_VERIFY_WITH_TIMEOUT(relay.clientClosed(), 20'000);
+
+    const QList<QByteArray> lines = relay.clientLines();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.at(0).startsWith("EHLO "));
+    QCOMPARE(lines.at(1), QByteArray("QUIT"));
+    const QStringList log = headless.run.logLines();
+    QCOMPARE(log.mid(log.size() - 2),
+             (QStringList{QStringLiteral("Socket Error: 111"),
+                          QStringLiteral(
+                              "localhost does not offer STARTTLS, and this account requires TLS: nothing was sent.")}));
+    QCOMPARE(statuses(*list), (QStringList{QStringLiteral("Server Error"), QStringLiteral("Server Error")}));
+    QVERIFY(storedMessages(folder).isEmpty());
 }
 
 QTEST_MAIN(TestDeliveryPeer)

@@ -4,7 +4,9 @@
 #include "delivery_helper.h"
 
 #include "delivery/core/DeliveryRun.h"
+#include "model/DeliveryJournal.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +42,23 @@ QStringList createdLines(const QStringList &log)
     return log.filter(QStringLiteral("Created message(s) for "));
 }
 
+// The document's journal as "list number, list name, index, address: word"
+// lines; "(none)" when it has none.
+QStringList journalOf(const QString &document)
+{
+    const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(document);
+    if (!journal)
+        return {QStringLiteral("(none)")};
+    QStringList lines;
+    for (const DeliveryJournal::Entry &entry : journal->entries)
+        lines.append(QStringLiteral("%1, %2, %3, %4: %5")
+                         .arg(entry.listNumber)
+                         .arg(entry.listName)
+                         .arg(entry.recordIndex)
+                         .arg(entry.address, entry.word));
+    return lines;
+}
+
 } // namespace
 
 class TestDeliveryRun : public QObject
@@ -53,6 +72,7 @@ private Q_SLOTS:
     void statusWordsOfReplies_data();
     void statusWordsOfReplies();
     void refusalWithoutMessage();
+    void dropWithTwoQueued_data();
     void dropWithTwoQueued();
     void repliesThatEndTheRun_data();
     void repliesThatEndTheRun();
@@ -74,6 +94,8 @@ private Q_SLOTS:
     void dropWhileALargeSetIsBuilt();
     void displayIsBatched();
     void timesAndSavedLog();
+    void journalHoldsTheWordsUntilTheRunEnds_data();
+    void journalHoldsTheWordsUntilTheRunEnds();
 };
 
 void TestDeliveryRun::oneSetLog()
@@ -198,19 +220,36 @@ void TestDeliveryRun::refusalWithoutMessage()
     QVERIFY(!sheet.list->Records.at(0)->HasSetStatusThisMailing);
 }
 
+void TestDeliveryRun::dropWithTwoQueued_data()
+{
+    QTest::addColumn<bool>("dataOut"); // b's data went out before the drop
+    QTest::addColumn<QStringList>("tail");
+    const QString failed = QStringLiteral("Failed to send 2 message(s). Skipped...");
+    QTest::newRow("nothing of b out") << false << QStringList{QStringLiteral("Disconnected."), failed};
+    // b may have arrived: the log says so, and its word stays that of the
+    // lost connection.
+    QTest::newRow("b's data out, no answer")
+        << true
+        << QStringList{QStringLiteral("Disconnected."),
+                       QStringLiteral("No answer after the message was sent to: b@example.com"), failed};
+}
+
 void TestDeliveryRun::dropWithTwoQueued()
 {
     // The server goes away after the first of three: the other two were not
     // delivered as far as anyone knows, and no set takes them again.
+    QFETCH(bool, dataOut);
+    QFETCH(QStringList, tail);
     Sheet sheet({QStringLiteral("a@example.com"), QStringLiteral("b@example.com"), QStringLiteral("c@example.com")});
     sheet.run->Deliver();
     QTRY_COMPARE(sheet.run->state(), State::Sending);
     sheet.client.greet();
     sheet.client.accept();
+    if (dataOut)
+        sheet.client.unanswered = {sheet.client.queue.first()};
     sheet.client.end(102);
     const QStringList log = sheet.run->logLines();
-    QCOMPARE(log.mid(log.size() - 2),
-             (QStringList{QStringLiteral("Disconnected."), QStringLiteral("Failed to send 2 message(s). Skipped...")}));
+    QCOMPARE(log.mid(log.size() - tail.size()), tail);
     QVERIFY(sheet.client.calls.contains(QStringLiteral("DeleteAllMessages")));
     QVERIFY(sheet.client.queue.isEmpty());
     QCOMPARE(statuses(*sheet.list),
@@ -266,23 +305,43 @@ void TestDeliveryRun::repliesThatEndTheRun()
 void TestDeliveryRun::socketErrors_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("103") << 103 << QStringLiteral("DNS Resolution Failed");
-    QTest::newRow("22") << 22 << QStringLiteral("Connection Refused on Port");
-    QTest::newRow("111") << 111 << QStringLiteral("Socket Error: 111");
+    QTest::addColumn<QString>("reason"); // the client's
+    QTest::addColumn<bool>("dataOut");   // a's data went out without an answer
+    QTest::addColumn<QStringList>("tail");
+    QTest::newRow("103") << 103 << QString() << false << QStringList{QStringLiteral("DNS Resolution Failed")};
+    QTest::newRow("22") << 22 << QString() << false << QStringList{QStringLiteral("Connection Refused on Port")};
+    QTest::newRow("111") << 111 << QString() << false << QStringList{QStringLiteral("Socket Error: 111")};
+    // The reason follows the code's own line.
+    const QString expired = QStringLiteral("The server's certificate expired on 2024-01-01T00:00:00Z.");
+    QTest::newRow("111, the certificate expired")
+        << 111 << expired << false << QStringList{QStringLiteral("Socket Error: 111"), expired};
+    const QString refused = QStringLiteral("smtp.example.com refused the connection on port 587.");
+    QTest::newRow("22, with the port") << 22 << refused << false
+                                       << QStringList{QStringLiteral("Connection Refused on Port"), refused};
+    const QString silent = QStringLiteral("The server did not answer within 600 seconds.");
+    QTest::newRow("110 after a's data") << 110 << silent << true
+                                        << QStringList{
+                                               QStringLiteral("No answer after the message was sent to: a@example.com"),
+                                               QStringLiteral("Socket Error: 110"), silent};
 }
 
 void TestDeliveryRun::socketErrors()
 {
     // A connection that cannot be made ends the run; Deliver starts it over.
     QFETCH(int, code);
-    QFETCH(QString, line);
+    QFETCH(QString, reason);
+    QFETCH(bool, dataOut);
+    QFETCH(QStringList, tail);
     Sheet sheet({QStringLiteral("a@example.com"), QStringLiteral("b@example.com")}, {});
     sheet.run->Deliver();
     QTRY_COMPARE(sheet.run->state(), State::Sending);
+    sheet.client.lastReason = reason;
+    if (dataOut)
+        sheet.client.unanswered = {sheet.client.queue.first()};
     sheet.client.end(code);
     QCOMPARE(sheet.run->state(), State::Idle);
-    QCOMPARE(sheet.run->logLines().last(), line);
+    const QStringList log = sheet.run->logLines();
+    QCOMPARE(log.mid(log.size() - tail.size()), tail);
     QCOMPARE(statuses(*sheet.list), (QStringList{QStringLiteral("Server Error"), QStringLiteral("Server Error")}));
     QVERIFY(sheet.run->display().deliverEnabled);
     QCOMPARE(sheet.run->display().cancelCaption, QStringLiteral("Done"));
@@ -394,7 +453,10 @@ void TestDeliveryRun::stopWhileSending()
     QCOMPARE(statuses(*sheet.list), (QStringList{QStringLiteral("Sent"), QStringLiteral("Sent"),
                                                  QStringLiteral("Connection Error"), QStringLiteral("Cancelled")}));
     const QStringList log = sheet.run->logLines();
-    QCOMPARE(log.mid(log.size() - 2), (QStringList{QStringLiteral("Disconnected."), QStringLiteral("Cancelled Delivery")}));
+    QCOMPARE(log.mid(log.size() - 3),
+             (QStringList{QStringLiteral("Disconnected."),
+                          QStringLiteral("No answer after the message was sent to: c@example.com"),
+                          QStringLiteral("Cancelled Delivery")}));
     QVERIFY(sheet.run->isClosed());
 }
 
@@ -721,6 +783,80 @@ void TestDeliveryRun::timesAndSavedLog()
     QCOMPARE(bytes, sheet.run->logLines().join(QLatin1Char('\n')).toUtf8());
     QVERIFY(bytes.startsWith("Configuring...\nCreating custom messages...\n"));
     QVERIFY(bytes.endsWith("Message Delivered To: c@example.com"));
+}
+
+void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("no messages left") << QStringLiteral("no messages left");
+    QTest::newRow("socket error") << QStringLiteral("socket error");
+    QTest::newRow("Stop while sending") << QStringLiteral("Stop");
+    QTest::newRow("sheet closed while sending") << QStringLiteral("close");
+}
+
+void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds()
+{
+    // Every word the run gives, accepted or refused, reaches the journal of
+    // the document: from the flush timer while a set is answered, and at
+    // the end of every set. However the run ends, short of the program
+    // dying, its words are in the window and the journal goes.
+    QFETCH(QString, ending);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString document = dir.filePath(QStringLiteral("mailing.qmmsg"));
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    Sheet sheet({QStringLiteral("a@example.com"), QStringLiteral("b@example.com"), QStringLiteral("c@example.com"),
+                 QStringLiteral("d@example.com")});
+    sheet.list->Name = QStringLiteral("Customers");
+    sheet.limit(QStringLiteral("2"));
+    sheet.run->setJournalTarget(document, 2);
+    sheet.run->Deliver();
+    QTRY_COMPARE(sheet.run->state(), State::Sending);
+    sheet.client.greet();
+    sheet.client.accept();
+    sheet.run->tmrFlushJournal_Action();
+    QCOMPARE(journalOf(document), QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent")});
+    sheet.client.refuse(530, QStringLiteral("5.7.0 relaying denied"));
+    sheet.client.drained();
+    // The set has ended (no timer in between).
+    QTRY_COMPARE(sheet.client.sessions, 2);
+    QCOMPARE(journalOf(document), (QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent"),
+                                               QStringLiteral("2, Customers, 1, b@example.com: Relay Denied")}));
+    sheet.client.greet();
+    sheet.client.accept();
+
+    if (ending == QLatin1String("no messages left")) {
+        sheet.client.accept();
+        sheet.client.drained();
+        QTRY_COMPARE(sheet.run->state(), State::Idle);
+        QVERIFY(!sheet.run->display().deliverEnabled);
+    } else if (ending == QLatin1String("socket error")) {
+        sheet.client.end(103);
+        QCOMPARE(sheet.run->state(), State::Idle);
+    } else if (ending == QLatin1String("Stop")) {
+        sheet.run->Stop();
+        sheet.client.end(102);
+        QCOMPARE(sheet.view.closes, 1);
+    } else {
+        QVERIFY(!sheet.run->CancelClose(false));
+    }
+    QVERIFY(!QFile::exists(DeliveryJournal::pathFor(document)));
+    QCOMPARE(statuses(*sheet.list).mid(0, 3), (QStringList{QStringLiteral("Sent"), QStringLiteral("Relay Denied"),
+                                                           QStringLiteral("Sent")}));
+
+    if (ending == QLatin1String("socket error")) {
+        // Deliver again from the sheet: the records that keep "Sent" are
+        // not mailed again, and the document's file lacks their word as
+        // much as the new ones, so the new run's journal starts with it.
+        sheet.run->Deliver();
+        QTRY_COMPARE(sheet.run->state(), State::Sending);
+        QCOMPARE(journalOf(document), (QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent"),
+                                                   QStringLiteral("2, Customers, 2, c@example.com: Sent")}));
+        QCOMPARE(sheet.client.queuedTo(),
+                 (QStringList{QStringLiteral("b@example.com"), QStringLiteral("d@example.com")}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeliveryRun)

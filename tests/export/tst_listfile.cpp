@@ -4,6 +4,7 @@
 #include "export/ExportFileName.h"
 #include "export/ListFileExport.h"
 #include "import/ListFileImport.h"
+#include "support/AvailableMemory.h"
 #include "support/LogRecorder.h"
 
 #include <QFile>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void unreadableFiles_data();
     void unreadableFiles();
     void failedWriteKeepsTheTarget();
+    void tooLargeForMemoryIsRefusedBeforeReading();
     void proposedNames_data();
     void proposedNames();
 
@@ -176,6 +178,24 @@ void TestListFile::listChildren()
     ListFileImport::appendAddressLists(document, outcome.addressLists);
     for (qsizetype i = 1; i < document.size(); ++i)
         QCOMPARE(document.at(i)->UniqueID, qint32(9 + i));
+}
+
+// A list file takes about four times its size while it is read: with a
+// megabyte free, a 10 MB one is refused before it is read (its zero bytes
+// would otherwise be reported as malformed).
+void TestListFile::tooLargeForMemoryIsRefusedBeforeReading()
+{
+    const QString path = m_dir.filePath(QStringLiteral("large.qmal"));
+    QVERIFY(AvailableMemory::makeFile(path, 10000000));
+    const AvailableMemory available(1000000);
+    LogRecorder recorder;
+    const ListFileImport::Outcome outcome = ListFileImport::read(FolderItem(path), true);
+    QVERIFY(!outcome.read);
+    QCOMPARE(recorder.alerts(),
+             QStringList{QStringLiteral(
+                 "The file \"large.qmal\" is too large to be read with the memory this computer has available.\n\n"
+                 "Reading its 10 MB would take about 40 MB of memory, but only 1 MB is free. Please split it into "
+                 "smaller files, or close other programs and try again.")});
 }
 
 void TestListFile::unreadableFiles_data()

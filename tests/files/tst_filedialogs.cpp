@@ -2,6 +2,7 @@
 #include "files/gui/FileDialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,7 +52,11 @@ class TestFileDialogs : public QObject
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
-    void init() { g_seen = Seen(); }
+    void init()
+    {
+        g_seen = Seen();
+        setLastFolderForTesting(FolderItem());
+    }
 
     void optionDefaults()
     {
@@ -171,6 +176,54 @@ private Q_SLOTS:
         QCOMPARE(g_seen.acceptLabel, QStringLiteral("Save"));
         QCOMPARE(g_seen.nameFilters, (QStringList{"Text (*.txt)", "All Files (*)"}));
         QCOMPARE(g_seen.selected, QStringList{target});
+    }
+
+    // Where a dialog opens when the caller names a folder, names one that is
+    // gone, or names none: never the working directory.
+    void startDirectory_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("choseBefore");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the caller's folder") << "given" << true << "given";
+        QTest::newRow("else the folder of the last choice") << "" << true << "last";
+        QTest::newRow("also when the caller's folder is gone") << "gone" << true << "last";
+        QTest::newRow("else the documents folder") << "" << false << "documents";
+        QTest::newRow("the documents folder when the caller's is gone") << "gone" << false << "documents";
+    }
+    void startDirectory()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, choseBefore);
+        QFETCH(QString, expected);
+        // The user's documents folder as the desktop names it.
+        const QString documents = m_dir.filePath(QStringLiteral("Papers"));
+        QVERIFY(QDir().mkpath(documents));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("given"))));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("last"))));
+        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QVERIFY(!config.isEmpty() && QDir().mkpath(config));
+        QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
+        QVERIFY(userDirs.open(QIODevice::WriteOnly));
+        userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+        userDirs.close();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+
+        const FolderItem start = given.isEmpty() ? FolderItem() : FolderItem(m_dir.filePath(given));
+        const QString expectedPath = expected == QLatin1String("documents") ? documents : m_dir.filePath(expected);
+        for (const bool save : {false, true}) {
+            setLastFolderForTesting(FolderItem());
+            if (choseBefore) {
+                setNextChoiceForTesting(QStringList{m_dir.filePath(QStringLiteral("last/chosen.txt"))});
+                QVERIFY(!GetOpenFileSW(QString(), QString(), FolderItem()).isNull());
+            }
+            setNextChoiceForTesting(recordAndAnswer({}));
+            if (save)
+                GetSaveFileTVX(QString(), QString(), QStringLiteral("a.txt"), start);
+            else
+                GetOpenFileSW(QString(), QString(), start);
+            QCOMPARE(g_seen.directory, expectedPath);
+        }
     }
 
     void saveDialogWithoutTypesOrTitle()

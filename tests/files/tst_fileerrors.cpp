@@ -87,6 +87,31 @@ private Q_SLOTS:
         QCOMPARE(FrameworkErrorCodeFromErrno(errnoValue), code);
     }
 
+    // Failures of the system calls themselves: the file item's text where
+    // it has one, else the failure named, never a bare "Unknown".
+    void reasonOfAFailedCall_data()
+    {
+        QTest::addColumn<int>("errnoValue");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ENOSPC") << ENOSPC << "No space left on disk (Code -34).\n\nThe destination disk was full.";
+        QTest::newRow("EACCES") << EACCES << "AccessDenied (Code 102).\n\nAccess was denied.";
+        QTest::newRow("EROFS") << EROFS
+                               << "Read-only file system (Code -30).\n\n"
+                                  "The destination disk or folder can only be read, not written to.";
+        QTest::newRow("EFBIG") << EFBIG
+                               << "File too large (Code -27).\n\nThe file would be larger than this system allows "
+                                  "(a limit on file sizes, or the disk's own limit).";
+        QTest::newRow("EIO") << EIO << "Input/output error (Code -5).\n\nThe disk could not be read or written.";
+        QTest::newRow("ELOOP, in the system's words")
+            << ELOOP << "Unknown File System Error (Code -40).\n\n" + qt_error_string(ELOOP);
+    }
+    void reasonOfAFailedCall()
+    {
+        QFETCH(int, errnoValue);
+        QFETCH(QString, text);
+        QCOMPARE(FileErrorText(errnoValue), text);
+    }
+
     void sizeText_data()
     {
         QTest::addColumn<QString>("locale");

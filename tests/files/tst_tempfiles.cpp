@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/TempFiles.h"
 
+#include "files/StaleFiles.h"
+
 #include "core/GlobalMethods.h"
 #include "filetest_helper.h"
 #include "support/LogRecorder.h"
@@ -14,6 +16,7 @@
 #include <QTest>
 
 #include <grp.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +52,15 @@ gid_t otherGroup()
 }
 
 const QString EOL = QStringLiteral("\n");
+
+bool setAge(const QString &path, qint64 seconds)
+{
+    const time_t when = time(nullptr) - time_t(seconds);
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+constexpr qint64 kHour = 3600;
 
 } // namespace
 
@@ -252,12 +264,72 @@ private Q_SLOTS:
         LogRecorder recorder;
         QVERIFY(!ApplyTempFile(temp, destination, true));
         const QString expected = QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL
-            + QStringLiteral("Unknown File System Error (Code %1).").arg(-EISDIR) + EOL + EOL + folder;
+            + QStringLiteral("Is a folder (Code %1).").arg(-EISDIR) + EOL + EOL + "A folder is in the way of the file."
+            + EOL + EOL + folder;
         QCOMPARE(recorder.logLines(), QStringList{expected});
         QCOMPARE(readFile(folder + QLatin1String("/inside.txt")), QByteArray("inside"));
         QCOMPARE(readFile(temp.path()), QByteArray("new content"));
         QVERIFY(tempNamesIn(m_dir.path()).isEmpty());
         QFile::remove(temp.path());
+    }
+
+    // What a killed run left goes at the next start, and nothing else does.
+    void staleFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind"); // file, folder, link, foreign
+        QTest::addColumn<qint64>("age");
+        QTest::addColumn<bool>("folders");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("temporary file, two days old") << "TVXTemp-abcdefghij0123456789" << "file" << 48 * kHour
+                                                      << false << true;
+        QTest::newRow("with an extension") << "TVXTemp-abcdefghij0123456789.html" << "file" << 25 * kHour << false
+                                           << true;
+        QTest::newRow("younger than a day") << "TVXTemp-abcdefghij0123456789" << "file" << 23 * kHour << false
+                                            << false;
+        QTest::newRow("not a name of ours") << "TVXTemp-notes.txt" << "file" << 48 * kHour << false << false;
+        QTest::newRow("someone else's name") << "report.pdf" << "file" << 48 * kHour << false << false;
+        QTest::newRow("a link of that name") << "TVXTemp-abcdefghij0123456789" << "link" << 48 * kHour << false
+                                             << false;
+        QTest::newRow("a folder where files are meant") << "TVXTemp-abcdefghij0123456789" << "folder" << 48 * kHour
+                                                        << false << false;
+        QTest::newRow("a folder where folders are meant") << "TVXTemp-abcdefghij0123456789" << "folder"
+                                                          << 48 * kHour << true << true;
+        QTest::newRow("another user's") << "TVXTemp-abcdefghij0123456789" << "foreign" << 48 * kHour << false
+                                        << false;
+    }
+    void staleFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(qint64, age);
+        QFETCH(bool, folders);
+        QFETCH(bool, removed);
+        QTemporaryDir place;
+        QVERIFY(place.isValid());
+        const QString path = place.filePath(name);
+        const QString outside = m_dir.filePath(QStringLiteral("outside.txt"));
+        QVERIFY(writeFile(outside, "kept"));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/inner")));
+            QVERIFY(writeFile(path + QStringLiteral("/inner/page.html"), "page"));
+        } else if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(outside, path));
+            QVERIFY(setAge(outside, age));
+        } else {
+            QVERIFY(writeFile(path, "left over"));
+        }
+        if (kind == QLatin1String("foreign")) {
+            if (geteuid() != 0)
+                QSKIP("only the superuser can give a file away");
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        QVERIFY(setAge(path, age));
+
+        const QList<StaleFiles::Place> places{{place.path(), StaleFiles::temporaryFileName(), folders}};
+        QCOMPARE(StaleFiles::remove(places), removed ? 1 : 0);
+        QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
+        QCOMPARE(readFile(outside), QByteArray("kept"));
     }
 
     void readOnlyFolderKeepsOldFile_data()

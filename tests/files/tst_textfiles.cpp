@@ -4,6 +4,7 @@
 #include "core/FWErrors.h"
 #include "filetest_helper.h"
 #include "support/LogRecorder.h"
+#include "support/PrivateMounts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -293,6 +294,30 @@ private Q_SLOTS:
             + "Please report this error to us.";
         QCOMPARE(recorder.alerts(), showMessages ? QStringList{expected} : QStringList{});
         QVERIFY(recorder.logLines().isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A temporary folder that is there but takes no file is told as it is.
+    void readOnlyTemporaryFolder()
+    {
+        const QString temporary = at(QStringLiteral("read-only-temporary"));
+        QVERIFY(QDir().mkpath(temporary));
+        const QString path = at(QStringLiteral("log.txt"));
+        const PrivateMounts::ChildResult child = PrivateMounts::runInChild([&]() -> QByteArray {
+            if (!PrivateMounts::enterOwnMountNamespace() || !PrivateMounts::mountTmpfs(temporary, 1 << 20)
+                || !PrivateMounts::remountReadOnly(temporary))
+                return PrivateMounts::skipMarker();
+            qputenv("TMPDIR", QFile::encodeName(temporary));
+            LogRecorder recorder;
+            SaveInfoToFileTVX(FolderItem(path), TaggedText::fromString(QStringLiteral("text")), true);
+            return recorder.alerts().join(QChar(0)).toUtf8();
+        });
+        if (child.output == PrivateMounts::skipMarker())
+            QSKIP(child.output.constData());
+        const QString expected = QLatin1String("Failed to save out file content as no temporary file could be made.")
+            + EOL + EOL + "Read-only file system (Code -30)." + EOL + EOL
+            + "The destination disk or folder can only be read, not written to." + EOL + EOL + temporary;
+        QCOMPARE(QString::fromUtf8(child.output), expected);
         QVERIFY(!QFileInfo::exists(path));
     }
 

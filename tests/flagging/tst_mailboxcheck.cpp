@@ -9,6 +9,7 @@
 #include "model/LocalPreferences.h"
 #include "support/ScriptedServer.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -21,6 +22,13 @@ QByteArray bounce(const QByteArray &address)
 {
     return "From: MAILER-DAEMON@mx.example.org\r\nSubject: failure notice\r\n\r\n<" + address
         + ">: no mailbox here by that name\r\n";
+}
+
+// A saved notice of the mailer daemon, under tests/data/flagging/bounces.
+QByteArray notice(const char *name)
+{
+    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/flagging/bounces/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QByteArray kOrdinary = "From: friend@example.com\r\nSubject: Lunch\r\n\r\nFriday?\r\n";
@@ -94,6 +102,7 @@ private Q_SLOTS:
     void failuresBeforeLogin();
     void deletedRowsAreFoundByNumber();
     void closingMidCheckDeletesNothing();
+    void serverAvailable();
     void errorTexts_data();
     void errorTexts();
 };
@@ -151,6 +160,20 @@ void TestMailboxCheck::exchanges_data()
                        << QStringLiteral("bounce:a@example.net") << QStringLiteral("status:Retrieving Messages...")
                        << QStringLiteral("status:Failed to retrieve message.") << QStringLiteral("end")
                        << QStringLiteral("error:Failed to retrieve message."));
+    // The delay notice comes from the mailer daemon too, yet it is no
+    // bounce: not listed, and not deleted though bounces are removed. The
+    // forwarded address's bounce is listed by the address the list holds.
+    QTest::newRow("delay notice kept, forwarded bounce by its original address")
+        << (login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 900\r\n2 900\r\n.\r\n")
+                    << retrieve(1, notice("b02-delay-dsn.eml")) << retrieve(2, notice("b01-forwarded-dsn.eml"))
+                    << S::expect("DELE 2\r\n") << S::send("+OK\r\n") << quit())
+        << (loggedIn() << received(
+                              QStringLiteral("row:1:Delivery Status Notification (Delay):paul@slow.example:Unknown"))
+                       << received(QStringLiteral("row:2:Undelivered Mail Returned to Sender:john@old.example:Bounce"))
+                       << QStringLiteral("bounce:john@old.example") << QStringLiteral("status:All Messages Received")
+                       << QStringLiteral("status:Deleting Message...") << QStringLiteral("status:Message Deleted")
+                       << QStringLiteral("remove:2") << QStringLiteral("status:Disconnecting...")
+                       << QStringLiteral("status:Disconnected") << QStringLiteral("end"));
     QTest::newRow("empty mailbox")
         << (login() << S::expect("LIST\r\n") << S::send("+OK 0 messages\r\n.\r\n") << quit())
         << (loggedIn() << QStringLiteral("status:Disconnecting...") << QStringLiteral("status:Disconnected")
@@ -197,7 +220,9 @@ void TestMailboxCheck::failuresBeforeLogin_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QStringList>("expected");
-    const QString refused = QStringLiteral("The POP3 server refused the connection.\n\nCode: 22");
+    // The status and the message box name the code and say why.
+    const QString refused = QStringLiteral("The POP3 server refused the connection.\n\nCode: 22\n\n"
+                                           "127.0.0.1 refused the connection on port <port>.");
     QTest::newRow("no server named") << QString() << QStringLiteral("110")
                                      << QStringList{QStringLiteral("clear-results"), QStringLiteral("beep")};
     QTest::newRow("no port") << QStringLiteral("127.0.0.1") << QString()
@@ -217,6 +242,8 @@ void TestMailboxCheck::failuresBeforeLogin()
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         port = QString::number(probe.serverPort());
+        for (QString &line : expected)
+            line.replace(QLatin1String("<port>"), port);
     }
     RecordingView view;
     MailboxCheck check(view);
@@ -278,34 +305,77 @@ void TestMailboxCheck::closingMidCheckDeletesNothing()
     QCOMPARE(check.bounceAddresses(), QStringList{QStringLiteral("a@example.net")});
 }
 
+void TestMailboxCheck::serverAvailable()
+{
+    // The client's server test, which no check asks for, shows its answer
+    // and nothing else.
+    ScriptedServer server({S::send("+OK POP3 ready\r\n"), S::expect("QUIT\r\n")});
+    RecordingView view;
+    MailboxCheck check(view);
+    check.client().timeLimits = testLimits();
+    check.client().Address = QStringLiteral("127.0.0.1");
+    check.client().Port = server.port();
+    check.client().checkServerAvailable();
+    QTRY_COMPARE(view.events, QStringList{QStringLiteral("status:Server Available")});
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QTRY_VERIFY(server.finished());
+    QVERIFY(!check.isRunning());
+}
+
 void TestMailboxCheck::errorTexts_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("1") << 1 << QStringLiteral("Invalid POP3 password entered.");
-    QTest::newRow("2") << 2 << QStringLiteral("Unknown POP3 username entered.");
-    QTest::newRow("3") << 3 << QStringLiteral("Message failed to be deleted.");
-    QTest::newRow("4") << 4 << QStringLiteral("Failed to list messages.");
-    QTest::newRow("5") << 5 << QStringLiteral("Failed to retrieve lines.");
-    QTest::newRow("6") << 6 << QStringLiteral("Failed to retrieve message.");
-    QTest::newRow("22") << 22 << QStringLiteral("The POP3 server refused the connection.\n\nCode: 22");
-    QTest::newRow("101") << 101 << QStringLiteral("The connection to the POP3 server failed.\n\nCode: 101");
-    QTest::newRow("102") << 102 << QStringLiteral("The connection to the POP3 server was lost.\n\nCode: 102");
-    QTest::newRow("104") << 104 << QStringLiteral("The connection to the POP3 server failed.\n\nCode: 104");
-    QTest::newRow("110") << 110 << QStringLiteral("The POP3 server did not answer in time.\n\nCode: 110");
-    QTest::newRow("111") << 111 << QStringLiteral("A secure connection to the POP3 server could not be made.\n\nCode: 111");
-    QTest::newRow("112") << 112 << QStringLiteral("The POP3 server closed the connection before it was ready.\n\nCode: 112");
-    QTest::newRow("113") << 113 << QStringLiteral("The POP3 server's reply was not understood.\n\nCode: 113");
-    QTest::newRow("114") << 114 << QStringLiteral("The network connection to the POP3 server failed.\n\nCode: 114");
-    QTest::newRow("103 keeps its own text") << 103 << ErrorCodeHandler::GetSocketErrorMsg(103);
-    QTest::newRow("unknown code") << 99 << QStringLiteral("Unknown Socket Error\n\nCode: 99");
+    QTest::addColumn<QString>("reason"); // the client's, given with the code
+    QTest::newRow("1") << 1 << QStringLiteral("Invalid POP3 password entered.") << QString();
+    QTest::newRow("2") << 2 << QStringLiteral("Unknown POP3 username entered.") << QString();
+    QTest::newRow("3") << 3 << QStringLiteral("Message failed to be deleted.") << QString();
+    QTest::newRow("4") << 4 << QStringLiteral("Failed to list messages.") << QString();
+    QTest::newRow("5") << 5 << QStringLiteral("Failed to retrieve lines.") << QString();
+    QTest::newRow("6") << 6 << QStringLiteral("Failed to retrieve message.") << QString();
+    QTest::newRow("22") << 22 << QStringLiteral("The POP3 server refused the connection.\n\nCode: 22") << QString();
+    QTest::newRow("101") << 101 << QStringLiteral("The connection to the POP3 server failed.\n\nCode: 101")
+                         << QString();
+    QTest::newRow("102") << 102 << QStringLiteral("The connection to the POP3 server was lost.\n\nCode: 102")
+                         << QString();
+    QTest::newRow("104") << 104 << QStringLiteral("The connection to the POP3 server failed.\n\nCode: 104")
+                         << QString();
+    QTest::newRow("110") << 110 << QStringLiteral("The POP3 server did not answer in time.\n\nCode: 110") << QString();
+    QTest::newRow("111") << 111
+                         << QStringLiteral("A secure connection to the POP3 server could not be made.\n\nCode: 111")
+                         << QString();
+    QTest::newRow("112") << 112
+                         << QStringLiteral("The POP3 server closed the connection before it was ready.\n\nCode: 112")
+                         << QString();
+    QTest::newRow("113") << 113 << QStringLiteral("The POP3 server's reply was not understood.\n\nCode: 113")
+                         << QString();
+    QTest::newRow("114") << 114 << QStringLiteral("The network connection to the POP3 server failed.\n\nCode: 114")
+                         << QString();
+    QTest::newRow("103 keeps its own text") << 103 << ErrorCodeHandler::GetSocketErrorMsg(103) << QString();
+    QTest::newRow("unknown code") << 99 << QStringLiteral("Unknown Socket Error\n\nCode: 99") << QString();
+    // What the client says beyond the code follows it; a refusal keeps its
+    // own words, and a reason that only repeats the code's text is not shown
+    // twice.
+    const QString expired = QStringLiteral("The server's certificate expired on 2024-01-01T00:00:00Z.");
+    QTest::newRow("111 with the certificate's fault")
+        << 111 << QStringLiteral("A secure connection to the POP3 server could not be made.\n\nCode: 111\n\n") + expired
+        << expired;
+    QTest::newRow("103 with the name") << 103
+                                       << ErrorCodeHandler::GetSocketErrorMsg(103) +
+                                              QStringLiteral("\n\nThe server name pop.exmple.org could not be found.")
+                                       << QStringLiteral("The server name pop.exmple.org could not be found.");
+    QTest::newRow("106 with its own text")
+        << 106 << ErrorCodeHandler::GetSocketErrorMsg(106) << ErrorCodeHandler::GetSocketErrorMsg(106);
+    QTest::newRow("1 without the server's words")
+        << 1 << QStringLiteral("Invalid POP3 password entered.") << QStringLiteral("[AUTH] Authentication failed.");
 }
 
 void TestMailboxCheck::errorTexts()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
-    QCOMPARE(MailboxCheck::errorText(code), text);
+    QFETCH(QString, reason);
+    QCOMPARE(MailboxCheck::errorText(code, reason), text);
 }
 
 QTEST_GUILESS_MAIN(TestMailboxCheck)

@@ -154,9 +154,12 @@ private Q_SLOTS:
     void overTls_data();
     void overTls();
     void wrongPassword();
+    void strippedStlsEndsTheCheck();
     void connectionCut_data();
     void connectionCut();
     void closingMidCheck();
+    void serverAvailable_data();
+    void serverAvailable();
 
 private:
     // The seeded messages (1 to 9) still on the server.
@@ -254,22 +257,27 @@ void TestMailboxCheckPeer::removalOptions()
 void TestMailboxCheckPeer::overTls_data()
 {
     QTest::addColumn<bool>("fromFirstByte");
-    QTest::newRow("TLS from the first byte") << true;
-    // "None" chosen, and the plain port offers STLS: the session is upgraded.
-    QTest::newRow("plain port, STLS offered") << false;
+    QTest::addColumn<qint32>("encryption");
+    QTest::newRow("TLS from the first byte") << true << 3;
+    // The plain port offers STLS: the session is upgraded, whether TLS is
+    // chosen or "None".
+    QTest::newRow("None chosen, plain port, STLS offered") << false << -1;
+    QTest::newRow("TLS chosen, plain port, STLS offered") << false << 1;
 }
 
 void TestMailboxCheckPeer::overTls()
 {
     QFETCH(bool, fromFirstByte);
+    QFETCH(qint32, encryption);
     MailboxCheckSettings settings =
         plainSettings(fromFirstByte ? quint16(m_peer.readyWords().value(0).toUInt()) : m_peer.port());
     settings.server = QStringLiteral("localhost");
-    settings.encryption = fromFirstByte ? 3 : -1;
+    settings.encryption = encryption;
     RecordingView view;
     view.options = {true, false, true, true};
     MailboxCheck check(view);
     check.client().setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    check.client().timeLimits.greetingWaitMs = 1'000;
     QVERIFY(check.start(settings, currentList()));
     QTRY_VERIFY_WITH_TIMEOUT(view.ended(), kWaitMs);
     const QList<int> deleted = deletable(view.options);
@@ -290,6 +298,31 @@ void TestMailboxCheckPeer::wrongPassword()
     QCOMPARE(view.statuses().last(), text);
     QCOMPARE(view.events.last(), QStringLiteral("error:") + text);
     QVERIFY(view.rows.isEmpty());
+}
+
+void TestMailboxCheckPeer::strippedStlsEndsTheCheck()
+{
+    // A relay hides Dovecot's STLS offer. With TLS chosen the check sends
+    // nothing after CAPA but QUIT, and its status and message box say why.
+    const std::unique_ptr<ForwardingProxy> relay = plainRelay();
+    ForwardingProxy &proxy = *relay;
+    MailboxCheckSettings settings = plainSettings(proxy.port());
+    settings.server = QStringLiteral("localhost");
+    settings.encryption = 3;
+    RecordingView view;
+    MailboxCheck check(view);
+    check.client().setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    QVERIFY(check.start(settings, currentList()));
+    QTRY_VERIFY_WITH_TIMEOUT(view.ended(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.clientClosed(), kWaitMs);
+
+    const QString text = QStringLiteral("A secure connection to the POP3 server could not be made.\n\nCode: 111\n\n"
+                                        "localhost does not offer STLS, and this account requires TLS: the user name "
+                                        "and password were not sent.");
+    QCOMPARE(view.statuses().last(), text);
+    QCOMPARE(view.events.last(), QStringLiteral("error:") + text);
+    QCOMPARE(proxy.clientLines(), (QList<QByteArray>{"CAPA", "QUIT"}));
+    QCOMPARE(messagesOnServer().size(), kMessages);
 }
 
 void TestMailboxCheckPeer::connectionCut_data()
@@ -352,6 +385,31 @@ void TestMailboxCheckPeer::closingMidCheck()
     QCoreApplication::processEvents();
     QVERIFY(view.events.last().startsWith(QLatin1String("row:2:")));
     QVERIFY(!proxy.clientLines().contains("QUIT"));
+    QCOMPARE(messagesOnServer().size(), kMessages);
+}
+
+void TestMailboxCheckPeer::serverAvailable_data()
+{
+    QTest::addColumn<bool>("fromFirstByte");
+    QTest::newRow("plain port") << false;
+    QTest::newRow("TLS from the first byte") << true;
+}
+
+void TestMailboxCheckPeer::serverAvailable()
+{
+    // Dovecot greets, hears QUIT and logs nobody in; the status shows the
+    // answer and the mailbox is untouched.
+    QFETCH(bool, fromFirstByte);
+    RecordingView view;
+    MailboxCheck check(view);
+    POP3SecureSocket &client = check.client();
+    client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    client.Address = QStringLiteral("localhost");
+    client.Port = fromFirstByte ? quint16(m_peer.readyWords().value(0).toUInt()) : m_peer.port();
+    client.Secure = fromFirstByte;
+    client.checkServerAvailable();
+    QTRY_COMPARE_WITH_TIMEOUT(view.events, QStringList{QStringLiteral("status:Server Available")}, kWaitMs);
+    QVERIFY(!client.IsConnected());
     QCOMPARE(messagesOnServer().size(), kMessages);
 }
 

@@ -33,9 +33,10 @@ std::shared_ptr<EmailMessage> message(const QString &from, const QString &subjec
     return built;
 }
 
+// A message file under the test data's flagging folder.
 std::shared_ptr<EmailMessage> fixture(const QString &name)
 {
-    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/flagging/mailbox/") + name);
+    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/flagging/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return std::make_shared<EmailMessage>(MimeReader::read(file.readAll()));
@@ -141,28 +142,36 @@ void TestMailboxMessage::addressTaken_data()
     const QStringList list{QStringLiteral("sam.reader@example.com"), QStringLiteral("kim.old@example.com")};
     // The human part names the mailing's sender first; the report names the
     // recipient.
-    QTest::newRow("delivery report") << QStringLiteral("01-dsn-sender-first.eml") << list << 1
+    QTest::newRow("delivery report") << QStringLiteral("mailbox/01-dsn-sender-first.eml") << list << 1
                                      << QStringLiteral("gone@example.net");
-    QTest::newRow("text bounce, qmail") << QStringLiteral("02-qmail-send.eml") << list << 1
+    QTest::newRow("text bounce, qmail") << QStringLiteral("mailbox/02-qmail-send.eml") << list << 1
                                         << QStringLiteral("nobody@example.org");
-    QTest::newRow("text bounce, Exim") << QStringLiteral("03-exim.eml") << list << 1
+    QTest::newRow("text bounce, Exim") << QStringLiteral("mailbox/03-exim.eml") << list << 1
                                        << QStringLiteral("old.user@example.com");
-    QTest::newRow("remote host said") << QStringLiteral("04-remote-host-said.eml") << list << 1
+    QTest::newRow("remote host said") << QStringLiteral("mailbox/04-remote-host-said.eml") << list << 1
                                       << QStringLiteral("full.box@example.biz");
-    QTest::newRow("bounce without an address") << QStringLiteral("05-bounce-without-address.eml") << list << 1
-                                               << QString();
+    QTest::newRow("bounce without an address")
+        << QStringLiteral("mailbox/05-bounce-without-address.eml") << list << 1 << QString();
     // A reply quoting the mailing holds its sender first; the subscriber
     // wrote it from a listed address.
-    QTest::newRow("reply from a listed sender") << QStringLiteral("06-unsubscribe-reply.eml") << list << 2
-                                                << QStringLiteral("sam.reader@example.com");
-    QTest::newRow("reply from an unlisted sender") << QStringLiteral("06-unsubscribe-reply.eml") << QStringList() << 2
-                                                   << QStringLiteral("news@ourlist.example");
-    QTest::newRow("empty request: the sender") << QStringLiteral("07-unsubscribe-mailto.eml") << list << 2
-                                               << QStringLiteral("lee@example.org");
-    QTest::newRow("request from another account") << QStringLiteral("08-unsubscribe-other-account.eml") << list << 2
-                                                  << QStringLiteral("kim.old@example.com");
-    QTest::newRow("ordinary message") << QStringLiteral("09-ordinary.eml") << list << 0
+    QTest::newRow("reply from a listed sender")
+        << QStringLiteral("mailbox/06-unsubscribe-reply.eml") << list << 2 << QStringLiteral("sam.reader@example.com");
+    QTest::newRow("reply from an unlisted sender") << QStringLiteral("mailbox/06-unsubscribe-reply.eml")
+                                                   << QStringList() << 2 << QStringLiteral("news@ourlist.example");
+    QTest::newRow("empty request: the sender")
+        << QStringLiteral("mailbox/07-unsubscribe-mailto.eml") << list << 2 << QStringLiteral("lee@example.org");
+    QTest::newRow("request from another account") << QStringLiteral("mailbox/08-unsubscribe-other-account.eml") << list
+                                                  << 2 << QStringLiteral("kim.old@example.com");
+    QTest::newRow("ordinary message") << QStringLiteral("mailbox/09-ordinary.eml") << list << 0
                                       << QStringLiteral("friend@example.com");
+    // Forwarded on the way: the report's final address is one the list
+    // never held.
+    QTest::newRow("forwarded: the original recipient")
+        << QStringLiteral("bounces/b01-forwarded-dsn.eml") << list << 1 << QStringLiteral("john@old.example");
+    // From the mailer daemon, so a bounce rule matches; but the mail is still
+    // on its way.
+    QTest::newRow("delay notice is no bounce")
+        << QStringLiteral("bounces/b02-delay-dsn.eml") << list << 0 << QStringLiteral("paul@slow.example");
 }
 
 void TestMailboxMessage::addressTaken()
@@ -188,7 +197,7 @@ void TestMailboxMessage::partsAreReleased()
     // report and the returned mailing go.
     LocalPreferences::xBounceRules = kBounceRules;
     MailboxMessage record;
-    record.OriginalMessage = fixture(QStringLiteral("01-dsn-sender-first.eml"));
+    record.OriginalMessage = fixture(QStringLiteral("mailbox/01-dsn-sender-first.eml"));
     QVERIFY(!record.OriginalMessage->Attachments().isEmpty());
     const QByteArray raw = record.OriginalMessage->RawSource();
     record.AssignType();
@@ -215,22 +224,54 @@ void TestMailboxMessage::reportRecipient_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("final recipient") << QStringLiteral("message/delivery-status")
-                                     << QStringLiteral("Reporting-MTA: dns; mx\n\nFinal-Recipient: RFC822; a@b.cd\n")
-                                     << QStringLiteral("a@b.cd");
-    QTest::newRow("the first of two") << QStringLiteral("message/delivery-status")
-                                      << QStringLiteral("Final-Recipient: rfc822;<a@b.cd>\n\nFinal-Recipient: rfc822; e@f.gh\n")
-                                      << QStringLiteral("a@b.cd");
+    QTest::addColumn<bool>("noFailure");
+    const QString report = QStringLiteral("message/delivery-status");
+    QTest::newRow("final recipient")
+        << report << QStringLiteral("Reporting-MTA: dns; mx\n\nFinal-Recipient: RFC822; a@b.cd\nAction: failed\n")
+        << QStringLiteral("a@b.cd") << false;
+    QTest::newRow("the first of two") << report
+                                      << QStringLiteral("Final-Recipient: rfc822;<a@b.cd>\nAction: failed\n\n"
+                                                        "Final-Recipient: rfc822; e@f.gh\nAction: failed\n")
+                                      << QStringLiteral("a@b.cd") << false;
+    QTest::newRow("original before final")
+        << report
+        << QStringLiteral("Original-Recipient: rfc822;old@b.cd\nFinal-Recipient: rfc822; new@f.gh\nAction: failed\n")
+        << QStringLiteral("old@b.cd") << false;
     QTest::newRow("final of another type, then original")
         << QStringLiteral("message/global-delivery-status")
-        << QStringLiteral("Original-Recipient: utf-8; j\u00F6rg@b.cd\nFinal-Recipient: x-local; jorg\n")
-        << QStringLiteral(u"j\u00F6rg@b.cd");
+        << QStringLiteral("Original-Recipient: utf-8; j\u00F6rg@b.cd\nFinal-Recipient: x-local; jorg\nAction: Failed\n")
+        << QStringLiteral(u"j\u00F6rg@b.cd") << false;
+    QTest::newRow("original of another type: the final")
+        << report
+        << QStringLiteral("Original-Recipient: x400; /G=a/\nFinal-Recipient: rfc822; a@b.cd\nAction: failed\n")
+        << QStringLiteral("a@b.cd") << false;
     QTest::newRow("folded field") << QStringLiteral("Message/Delivery-Status")
-                                  << QStringLiteral("Final-Recipient: rfc822;\r\n  a@b.cd\r\n") << QStringLiteral("a@b.cd");
-    QTest::newRow("nobody named") << QStringLiteral("message/delivery-status")
-                                  << QStringLiteral("Final-Recipient: rfc822;\nAction: failed\n") << QString();
-    QTest::newRow("not a report") << QStringLiteral("text/plain") << QStringLiteral("Final-Recipient: rfc822; a@b.cd\n")
-                                  << QString();
+                                  << QStringLiteral("Final-Recipient: rfc822;\r\n  a@b.cd\r\nAction: failed\r\n")
+                                  << QStringLiteral("a@b.cd") << false;
+    QTest::newRow("nobody named") << report << QStringLiteral("Final-Recipient: rfc822;\nAction: failed\n") << QString()
+                                  << false;
+    QTest::newRow("not a report") << QStringLiteral("text/plain")
+                                  << QStringLiteral("Final-Recipient: rfc822; a@b.cd\nAction: failed\n") << QString()
+                                  << false;
+    QTest::newRow("no recipient groups") << report << QStringLiteral("Reporting-MTA: dns; mx\n") << QString() << false;
+    for (const char *action : {"delayed", "delivered", "relayed", "expanded"}) {
+        QTest::addRow("%s", action)
+            << report
+            << QStringLiteral("Final-Recipient: rfc822; a@b.cd\nAction: %1\nStatus: 4.4.1\n").arg(QLatin1String(action))
+            << QString() << true;
+    }
+    QTest::newRow("no action") << report << QStringLiteral("Final-Recipient: rfc822; a@b.cd\n") << QString() << true;
+    QTest::newRow("delayed, then failed")
+        << report
+        << QStringLiteral("Final-Recipient: rfc822; a@b.cd\nAction: delayed\n\n"
+                          "Final-Recipient: rfc822; e@f.gh\nAction: failed (bad address)\n")
+        << QStringLiteral("e@f.gh") << false;
+    // Some mailers leave out the empty line between recipients.
+    QTest::newRow("groups run together")
+        << report
+        << QStringLiteral("Final-Recipient: rfc822; a@b.cd\nAction: delayed\n"
+                          "Original-Recipient: rfc822; o@f.gh\nFinal-Recipient: rfc822; e@f.gh\nAction: failed\n")
+        << QStringLiteral("o@f.gh") << false;
 }
 
 void TestMailboxMessage::reportRecipient()
@@ -238,12 +279,14 @@ void TestMailboxMessage::reportRecipient()
     QFETCH(QString, type);
     QFETCH(QString, report);
     QFETCH(QString, expected);
+    QFETCH(bool, noFailure);
     EmailMessage mail;
     EmailAttachment part;
     part.setMIMEType(type);
     part.setContent(report.toUtf8());
     mail.AddAttachment(part);
     QCOMPARE(DeliveryReport::failedRecipient(mail), expected);
+    QCOMPARE(DeliveryReport::reportsNoFailure(mail), noFailure);
 }
 
 QTEST_GUILESS_MAIN(TestMailboxMessage)

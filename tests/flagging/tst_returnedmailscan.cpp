@@ -145,14 +145,20 @@ void TestReturnedMailScan::quotedPrintable_data()
                                       << QStringLiteral("Diagnostic-Code: smtp; 550 user unknown for long.name@example.com");
     QTest::newRow("escapes to UTF-8") << QByteArray("J=C3=B6rg =3D=3d") << QStringLiteral(u"Jörg ==");
     QTest::newRow("not UTF-8: Windows-1252") << QByteArray("Gr=FC=DFe =80") << QStringLiteral(u"Grüße €");
-    QTest::newRow("other equals signs stay") << QByteArray("a = b =G1 =\tc=") << QStringLiteral("a = b =G1 =\tc=");
+    QTest::newRow("other equals signs stay") << QByteArray("a = b =G1 =\tc") << QStringLiteral("a = b =G1 =\tc");
+    QTest::newRow("equals at the very end") << QByteArray("a=") << QStringLiteral("a");
+    // Transports add blanks at line ends: the break is still soft, as it is
+    // in a message body.
+    QTest::newRow("soft break before blanks")
+        << QByteArray("Diagnostic-Code: smtp; 550 <lo= \nng.name@exa=\t \nmple.com> unknown")
+        << QStringLiteral("Diagnostic-Code: smtp; 550 <long.name@example.com> unknown");
 }
 
 void TestReturnedMailScan::quotedPrintable()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(ReturnedMailScan::textOf(ReturnedMailScan::decodeQuotedPrintable(bytes)), text);
+    QCOMPARE(ReturnedMailScan::decodedText(bytes), text);
 }
 
 void TestReturnedMailScan::fileLineEnds_data()
@@ -166,9 +172,9 @@ void TestReturnedMailScan::fileLineEnds_data()
 void TestReturnedMailScan::fileLineEnds()
 {
     // Read from a file, every kind of line end splits alike, and a soft break
-    // at a CR LF line end joins as at LF.
+    // at a CR LF line end, blanks before it or not, joins as at LF.
     QFETCH(QByteArray, lineEnd);
-    QByteArray bytes = "Diagnostic-Code: smtp; 550 5.1.1 <gone@exam=\nple.net> User unknown\n"
+    QByteArray bytes = "Diagnostic-Code: smtp; 550 5.1.1 <gone@exam= \nple.net> User unknown\n"
                        "Remote host said: 552 Quota exceeded\nx-full@example.org";
     bytes.replace("\n", lineEnd);
     const QString path = writeFile(QStringLiteral("returned.txt"), bytes);

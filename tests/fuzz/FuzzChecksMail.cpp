@@ -2,6 +2,7 @@
 // The checks of the mail layer: the MIME reader, encoded words and the
 // transfer encodings.
 #include "FuzzChecks.h"
+#include "FuzzSupport.h"
 
 #include "platform/mail/EncodedWords.h"
 #include "platform/mail/MessageWriter.h"
@@ -36,22 +37,6 @@ QString trimmedBlanks(const QString &text)
     while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
         --end;
     return text.mid(start, end - start);
-}
-
-// Where two texts part, for the report of a failed check.
-QString difference(const QString &got, const QString &expected)
-{
-    qsizetype at = 0;
-    while (at < got.size() && at < expected.size() && got[at] == expected[at])
-        ++at;
-    const auto around = [at](const QString &text) {
-        return QString::fromLatin1(text.mid(qMax<qsizetype>(0, at - 10), 30).toUtf8().toPercentEncoding(" "));
-    };
-    return QStringLiteral("at %1 of %2/%3: \"%4\" instead of \"%5\"")
-        .arg(at)
-        .arg(got.size())
-        .arg(expected.size())
-        .arg(around(got), around(expected));
 }
 
 QString checkAttachments(const EmailMessage &message)

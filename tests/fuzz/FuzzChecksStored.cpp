@@ -2,6 +2,7 @@
 // The checks of the stored formats: property lists and the preference file,
 // the XML view, typed dictionaries and the list elements.
 #include "FuzzChecks.h"
+#include "FuzzSupport.h"
 
 #include "core/FWErrors.h"
 #include "core/TypedDictionaryXml.h"
@@ -20,19 +21,6 @@
 namespace FuzzChecks {
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The preference store over the bytes as its file: what it reads is what
 // the reader reads, a file it cannot read is never written, and a change
@@ -178,21 +166,6 @@ XMLData listElement(const QByteArray &input)
     return child.Exists() ? child : view;
 }
 
-QString sameRecords(const QMAddressList &a, const QMAddressList &b)
-{
-    if (a.Name != b.Name || a.ExtraFieldNames != b.ExtraFieldNames || a.Records.size() != b.Records.size())
-        return QStringLiteral("the list reads back with another name, fields or number of records");
-    for (qsizetype i = 0; i < a.Records.size(); ++i) {
-        const QMContactEntry &x = *a.Records.at(i);
-        const QMContactEntry &y = *b.Records.at(i);
-        if (x.FirstName != y.FirstName || x.LastName != y.LastName || x.CompanyName != y.CompanyName
-            || x.EMailAddress != y.EMailAddress || x.Status != y.Status || x.AddressBookUUID != y.AddressBookUUID
-            || x.ExtraFieldValues != y.ExtraFieldValues || x.UniqueID != qint32(i + 1) || y.UniqueID != x.UniqueID)
-            return QStringLiteral("record %1 reads back different").arg(i);
-    }
-    return {};
-}
-
 } // namespace
 
 QString plist(const QByteArray &input)
@@ -287,13 +260,7 @@ QString variableList(const QByteArray &input)
     list.Save(document);
     QMVariableList again;
     again.Load(XMLData(document.first_child()));
-    if (again.Name != list.Name || again.Records.size() != list.Records.size())
-        return QStringLiteral("the variable list reads back with another name or size");
-    for (qsizetype i = 0; i < list.Records.size(); ++i) {
-        if (again.Records.at(i)->Value != list.Records.at(i)->Value || list.Records.at(i)->UniqueID != qint32(i + 1))
-            return QStringLiteral("value %1 reads back different").arg(i);
-    }
-    return {};
+    return sameValues(list, again);
 }
 
 } // namespace FuzzChecks

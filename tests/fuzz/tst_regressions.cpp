@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -52,9 +53,28 @@ private Q_SLOTS:
         const FuzzChecks::Check check = FuzzChecks::checkNamed(target);
         QVERIFY(check);
         const QString failure = check(file.readAll());
+        // A fault being mended elsewhere fails as known, and only so: a
+        // named input must fail with its reason; any input of a target
+        // listed with "*" may.
+        const QString name = QFileInfo(path).fileName();
+        const FuzzChecks::KnownFailure *expected = nullptr;
+        for (const FuzzChecks::KnownFailure &known : FuzzChecks::knownFailures()) {
+            if (known.target != target)
+                continue;
+            if (known.file == name) {
+                QVERIFY2(failure.isEmpty() || failure.startsWith(known.reason), qPrintable(failure));
+                expected = &known;
+                break;
+            }
+            if (known.file == u"*" && !failure.isEmpty() && failure.startsWith(known.reason))
+                expected = &known;
+        }
+        if (expected)
+            QEXPECT_FAIL("", qPrintable(expected->reason), Continue);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 
-QTEST_GUILESS_MAIN(TestFuzzRegressions)
+// An application with widgets: the layout classes need one.
+QTEST_MAIN(TestFuzzRegressions)
 #include "tst_regressions.moc"

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void cleanup();
     void desktopSources();
     void chosenFilesReplaceTheDesktop();
+    void checkAndReaderAgree_data();
+    void checkAndReaderAgree();
     void choices();
     void modes_data();
     void modes();
@@ -208,6 +210,16 @@ void TestAddressBookImport::chosenFilesReplaceTheDesktop()
     QList<AddressBookSource> sources = AddressBookChoices::fileSources({good});
     AddressBook book = AddressBookChoices::open(sources);
     QCOMPARE(AddressBookChoices::sourceLine(sources, book), QStringLiteral("Source: 1 vCard file (1 contact)"));
+
+    // The pane opens the cards its check has read: the file is not read again.
+    const FolderItem once(writeFile(card("once-1", "Once", "Ona", {":ona@example.com"})));
+    AddressBook::CardsRead cardsRead;
+    QVERIFY(AddressBookChoices::checkChosenFile(once, message, &cardsRead));
+    QVERIFY(QFile::remove(once.path()));
+    book = AddressBookChoices::open(AddressBookChoices::fileSources({once}), cardsRead);
+    QVERIFY(book.isAvailable());
+    QCOMPARE(book.people().size(), 1);
+    QCOMPARE(book.people().first().uniqueId, QStringLiteral("once-1"));
     const FolderItem second(writeFile(card("file-2", "File", "Fred", {":fred@example.com"})
                                       + card("file-3", "File", "Fern", {":fern@example.com"})));
     sources = AddressBookChoices::fileSources({good, second});
@@ -222,6 +234,35 @@ void TestAddressBookImport::chosenFilesReplaceTheDesktop()
     QFile::remove(vanishing);
     const Outcome outcome = runImport({}, options);
     QCOMPARE(outcome.errorMessage, QStringLiteral("Cannot import as Address Book is not available."));
+}
+
+void TestAddressBookImport::checkAndReaderAgree_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::newRow("UTF-8 mark, one card") << "v30-utf8-bom.vcf" << QStringList{"una@bom.example"};
+    QTest::newRow("UTF-8 mark, two cards") << "v30-utf8-bom-two.vcf"
+                                           << QStringList{"lost@bom.example", "kept@bom.example"};
+    QTest::newRow("UTF-16 mark") << "v30-utf16.vcf" << QStringList{"ute@sixteen.example"};
+}
+
+void TestAddressBookImport::checkAndReaderAgree()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, addresses);
+    const FolderItem chosen(QStringLiteral(QM_TEST_DATA_DIR "/addressbook/") + file);
+    QString message;
+    AddressBook::CardsRead cardsRead;
+    QVERIFY(AddressBookChoices::checkChosenFile(chosen, message, &cardsRead));
+    const QList<AddressBookSource> sources = AddressBookChoices::fileSources({chosen});
+    // The pane's book from the check's cards, and the reader thread's own.
+    for (const AddressBook &book : {AddressBookChoices::open(sources, cardsRead), AddressBookChoices::open(sources)}) {
+        QVERIFY(book.isAvailable());
+        QStringList found;
+        for (const AddressBook::Person &person : book.people())
+            found.append(person.emails.value(0).address);
+        QCOMPARE(found, addresses);
+    }
 }
 
 void TestAddressBookImport::choices()

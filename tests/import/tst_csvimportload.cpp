@@ -4,6 +4,7 @@
 #include "import/CSVImportLoad.h"
 
 #include "model/EncodingChooser.h"
+#include "support/AvailableMemory.h"
 #include "support/LogRecorder.h"
 
 #include <QFile>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void loads();
     void unconvertibleEncodingIsRefusedBeforeReading();
     void missingFile();
+    void tooLargeForMemoryIsRefusedBeforeReading();
 
 private:
     QString writeFile(const QByteArray &bytes);
@@ -128,6 +130,26 @@ void TestCSVImportLoad::missingFile()
     QVERIFY(outcome.message.isEmpty());
     QCOMPARE(recorder.alerts().size(), 1);
     QVERIFY(recorder.alerts().first().startsWith(QLatin1String("The chosen file cannot be read.")));
+}
+
+
+// With a megabyte free, a 10 MB file (whose rows would take about 5.5 times
+// that) is refused before a byte of it is read: the file, all zero bytes,
+// would otherwise read as one field.
+void TestCSVImportLoad::tooLargeForMemoryIsRefusedBeforeReading()
+{
+    const QString path = m_dir.filePath(QStringLiteral("large.csv"));
+    QVERIFY(AvailableMemory::makeFile(path, 10000000));
+    const AvailableMemory available(1000000);
+    LogRecorder recorder;
+    const Outcome outcome = CSVImportLoad::load(FolderItem(path), TextEncoding(), QString());
+    QCOMPARE(int(outcome.kind), int(Outcome::Refused));
+    QCOMPARE(outcome.message,
+             QStringLiteral("The file \"large.csv\" is too large to be read with the memory this computer has "
+                            "available.\n\nReading its 10 MB would take about 55 MB of memory, but only 1 MB is free. "
+                            "Please split it into smaller files, or close other programs and try again."));
+    QVERIFY(outcome.records.isEmpty());
+    QVERIFY(recorder.alerts().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCSVImportLoad)

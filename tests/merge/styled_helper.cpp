@@ -63,5 +63,5 @@ void fillStyledDocument(QTextDocument &document, const QString &markup)
 
 QString plainDeclaration()
 {
-    return QStringLiteral("font-family: \"Helvetica\";font-size: 12px;color: #000000;");
+    return QStringLiteral("font-family: \"Helvetica\";font-size: 12pt;color: #000000;");
 }

@@ -34,28 +34,76 @@ class TestHeaderEncoders : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // With the option off, header texts are what ISO-8859-1 holds of them,
-    // on one line; header true and false agree.
+    // With the option off, free text keeps every character too: plain ASCII
+    // words as they are, the rest in ISO-8859-1 encoded words where that
+    // holds them and in UTF-8 ones where it does not; header true and false
+    // agree.
     void latin1_form_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("Latin-1 kept, the rest lost") << QStringLiteral("Grüße € Ž") << QStringLiteral("Grüße ? ?");
+        QTest::addColumn<QString>("decoded");
+        QTest::addColumn<QStringList>("charsets");
+        const QStringList latin1{QStringLiteral("ISO-8859-1")};
+        const QStringList utf8{QStringLiteral("UTF-8")};
+        QTest::newRow("empty") << QString() << QString() << QStringList();
+        QTest::newRow("ASCII") << QStringLiteral("Spring offer, 10% off") << QStringLiteral("Spring offer, 10% off")
+                               << QStringList();
+        QTest::newRow("Latin-1 only") << QStringLiteral("Grüße aus Zürich") << QStringLiteral("Grüße aus Zürich")
+                                      << latin1 + latin1;
+        QTest::newRow("en dash") << QStringLiteral("Mon – Fri") << QStringLiteral("Mon – Fri") << utf8;
+        QTest::newRow("euro") << QStringLiteral("Only 5 €") << QStringLiteral("Only 5 €") << utf8;
+        QTest::newRow("L with stroke") << QStringLiteral("Łódź") << QStringLiteral("Łódź") << utf8;
+        QTest::newRow("s with caron") << QStringLiteral("Tomáš") << QStringLiteral("Tomáš") << utf8;
+        QTest::newRow("mixed, each run in the charset that holds it")
+            << QStringLiteral("Grüße and – for Zoë and Łukasz")
+            << QStringLiteral("Grüße and – for Zoë and Łukasz")
+            << QStringList{QStringLiteral("ISO-8859-1"), QStringLiteral("UTF-8"), QStringLiteral("ISO-8859-1"),
+                           QStringLiteral("UTF-8")};
         QTest::newRow("line breaks unfolded")
-            << QStringLiteral("two\r\nlines\nBcc: x@example.com") << QStringLiteral("two lines Bcc: x@example.com");
-        QTest::newRow("display form as given")
-            << QStringLiteral("\"Zoë Ž\" <z@example.com>") << QStringLiteral("\"Zoë ?\" <z@example.com>");
+            << QStringLiteral("two\r\nlines\nBcc: x@example.com") << QStringLiteral("two lines Bcc: x@example.com")
+            << QStringList();
     }
 
     void latin1_form()
     {
         QFETCH(QString, text);
-        QFETCH(QString, expected);
+        QFETCH(QString, decoded);
+        QFETCH(QStringList, charsets);
         const auto engine = engineWithUTF8(false);
-        QCOMPARE(engine->EncodeForMessage(true, text), expected);
-        QCOMPARE(engine->EncodeForMessage(false, text), expected);
-        QCOMPARE(engine->EncodeAddressForMessage(text), expected);
+        const QString encoded = engine->EncodeForMessage(true, text);
+        QCOMPARE(engine->EncodeForMessage(false, text), encoded);
+        QCOMPARE(EncodedWords::decode(encoded), decoded);
+        for (const QChar c : encoded)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() < 0x7F, qPrintable(encoded));
+        QStringList used;
+        for (const QString &word : encodedWords(encoded))
+            used.append(word.section(QLatin1Char('?'), 1, 1));
+        QCOMPARE(used, charsets);
+    }
+
+    // With the option off, every mailbox of an address text stays; a
+    // display name that needs encoding is ISO-8859-1 where that holds it.
+    void addresses_without_utf8_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("ASCII as typed") << QStringLiteral("\"Ann Reader\" <ann@example.com>")
+                                        << QStringLiteral("\"Ann Reader\" <ann@example.com>");
+        QTest::newRow("Latin-1 name") << QStringLiteral("\"Zoë Reader\" <zoe@example.com>")
+                                      << QStringLiteral("=?ISO-8859-1?Q?Zo=EB_Reader?= <zoe@example.com>");
+        QTest::newRow("name beyond Latin-1") << QStringLiteral("\"Łukasz\" <l@example.com>")
+                                             << QStringLiteral("=?UTF-8?Q?=C5=81ukasz?= <l@example.com>");
+        QTest::newRow("several mailboxes")
+            << QStringLiteral("a@example.com, \"Zoë\" <z@example.com>")
+            << QStringLiteral("a@example.com, =?ISO-8859-1?B?Wm/r?= <z@example.com>");
+    }
+
+    void addresses_without_utf8()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(engineWithUTF8(false)->EncodeAddressForMessage(text), expected);
     }
 
     // With the option on, free text keeps every character: plain ASCII words
@@ -140,13 +188,13 @@ private Q_SLOTS:
         for (const bool supportUTF8 : {false, true}) {
             MessageDesign design;
             design.SupportUTF8 = supportUTF8;
-            design.AdditionalHeaders = {{QStringLiteral("X-Grüße"), QStringLiteral("Grüße €\r\nX-Evil: 1")}};
+            design.AdditionalHeaders = {{QStringLiteral("X-Grüße"), QStringLiteral("Grüße\r\nX-Evil: 1 €")}};
             const MessageEngine engine(design, nullptr, nullptr, nullptr);
             QCOMPARE(engine.HeaderNames, QStringList{QStringLiteral("X-Grüße")});
             const QString value = engine.HeaderValues.value(0);
-            QCOMPARE(value.startsWith(QStringLiteral("=?UTF-8?")), supportUTF8);
-            QCOMPARE(EncodedWords::decode(value),
-                     supportUTF8 ? QStringLiteral("Grüße € X-Evil: 1") : QStringLiteral("Grüße ? X-Evil: 1"));
+            QVERIFY2(value.startsWith(supportUTF8 ? QStringLiteral("=?UTF-8?") : QStringLiteral("=?ISO-8859-1?")),
+                     qPrintable(value));
+            QCOMPARE(EncodedWords::decode(value), QStringLiteral("Grüße X-Evil: 1 €"));
         }
     }
 

@@ -126,9 +126,13 @@ private Q_SLOTS:
             << true << QStringLiteral("Ann") << QStringLiteral("Ann Reader") << QStringLiteral("Hello Ann");
         QTest::newRow("Latin-1, option off")
             << false << QStringLiteral("Zoë") << QStringLiteral("Zoë Reader") << QStringLiteral("Hello Zoë");
-        QTest::newRow("beyond Latin-1, option off")
-            << false << QStringLiteral("Žofie €") << QStringLiteral("?ofie ? Reader")
-            << QStringLiteral("Hello ?ofie ?");
+        // Without the option, characters ISO-8859-1 lacks still arrive.
+        for (const QString &text : {QStringLiteral("Ann–Marie"), QStringLiteral("5 €"), QStringLiteral("Łukasz"),
+                                    QStringLiteral("Tomáš"), QStringLiteral("Žofie €"),
+                                    QStringLiteral("Zoë – Łukasz, Tomáš")}) {
+            QTest::addRow("beyond Latin-1, option off: %s", qPrintable(text))
+                << false << text << text + QStringLiteral(" Reader") << QStringLiteral("Hello ") + text;
+        }
         QTest::newRow("beyond Latin-1, option on")
             << true << QStringLiteral("Žofie €") << QStringLiteral("Žofie € Reader") << QStringLiteral("Hello Žofie €");
         QTest::newRow("specials in the name")
@@ -153,6 +157,9 @@ private Q_SLOTS:
         QFETCH(QString, expectedSubject);
         Mailing mailing;
         mailing.recipient->FirstName = firstName;
+        // The sender the first message takes bears the same name.
+        mailing.senders->Records.at(1)->FirstName = firstName;
+        mailing.senders->Records.at(1)->LastName = QStringLiteral("Reader");
         mailing.design.SupportUTF8 = supportUTF8;
         if (expectedSubject.size() > 100)
             mailing.design.Subject.prepend(QStringLiteral("Ünïcödé ").repeated(20));
@@ -176,8 +183,7 @@ private Q_SLOTS:
         QCOMPARE(to, (QJsonArray{QJsonArray{expectedName, kAddress}}));
         const QJsonArray from =
             parsed.value(QStringLiteral("addresses")).toObject().value(QStringLiteral("from")).toArray();
-        QCOMPARE(from,
-                 (QJsonArray{QJsonArray{QStringLiteral("Sender Two"), QStringLiteral("sender.two@example.com")}}));
+        QCOMPARE(from, (QJsonArray{QJsonArray{expectedName, QStringLiteral("sender.two@example.com")}}));
 
         const QJsonObject mixed = parsed.value(QStringLiteral("structure")).toObject();
         QCOMPARE(mixed.value(QStringLiteral("type")).toString(), QStringLiteral("multipart/mixed"));

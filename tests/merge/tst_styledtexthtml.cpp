@@ -14,7 +14,7 @@ QString rule(int index, const QString &declaration)
 
 QString withColor(const QString &hex)
 {
-    return QStringLiteral("font-family: \"Helvetica\";font-size: 12px;color: #%1;").arg(hex);
+    return QStringLiteral("font-family: \"Helvetica\";font-size: 12pt;color: #%1;").arg(hex);
 }
 
 } // namespace
@@ -65,16 +65,40 @@ private Q_SLOTS:
             << left + QStringLiteral("<span class='custom0'>a   b</span></div>");
         QTest::newRow("reserved characters escaped, font name not")
             << QStringLiteral("{f:A&B}x < y & \"z\"")
-            << QStringList{rule(0, QStringLiteral("font-family: \"A&B\";font-size: 12px;color: #000000;"))}
+            << QStringList{rule(0, QStringLiteral("font-family: \"A&B\";font-size: 12pt;color: #000000;"))}
             << left + QStringLiteral("<span class='custom0'>x &lt; y &amp; &quot;z&quot;</span></div>");
         QTest::newRow("every paragraph keeps its alignment")
             << QStringLiteral("{c}centred\n{r}right\nleft") << QStringList{rule(0, plain)}
             << QStringLiteral("<div align='center'><span class='custom0'>centred</span></div>"
                               "<div align='right'><span class='custom0'>right</span></div>") +
                    left + QStringLiteral("<span class='custom0'>left</span></div>");
+        // Sizes in the editor's points, so a reader shows what the editor
+        // showed; the desktop's generic families as CSS knows them.
         QTest::newRow("fractional size")
             << QStringLiteral("{s:10.5}x")
-            << QStringList{rule(0, QStringLiteral("font-family: \"Helvetica\";font-size: 10.5px;color: #000000;"))}
+            << QStringList{rule(0, QStringLiteral("font-family: \"Helvetica\";font-size: 10.5pt;color: #000000;"))}
+            << left + QStringLiteral("<span class='custom0'>x</span></div>");
+        QTest::newRow("large size")
+            << QStringLiteral("{s:36}x")
+            << QStringList{rule(0, QStringLiteral("font-family: \"Helvetica\";font-size: 36pt;color: #000000;"))}
+            << left + QStringLiteral("<span class='custom0'>x</span></div>");
+        QTest::newRow("the editor's default family")
+            << QStringLiteral("{f:Sans Serif}x")
+            << QStringList{rule(0, QStringLiteral("font-family: sans-serif;font-size: 12pt;color: #000000;"))}
+            << left + QStringLiteral("<span class='custom0'>x</span></div>");
+        QTest::newRow("serif and monospace")
+            << QStringLiteral("{f:Serif}a{f:Monospace}b")
+            << QStringList{rule(0, QStringLiteral("font-family: serif;font-size: 12pt;color: #000000;")),
+                           rule(1, QStringLiteral("font-family: monospace;font-size: 12pt;color: #000000;"))}
+            << left + QStringLiteral("<span class='custom0'>a</span><span class='custom1'>b</span></div>");
+        QTest::newRow("a real family stays quoted")
+            << QStringLiteral("{f:DejaVu Sans Mono}x")
+            << QStringList{rule(0, QStringLiteral("font-family: \"DejaVu Sans Mono\";font-size: 12pt;color: #000000;"))}
+            << left + QStringLiteral("<span class='custom0'>x</span></div>");
+        QTest::newRow("a family name cannot leave its string")
+            << QStringLiteral("{f:A\"B\\</style>}x")
+            << QStringList{rule(0, QStringLiteral("font-family: \"A\\\"B\\\\\\3c /style>\";font-size: 12pt;"
+                                                  "color: #000000;"))}
             << left + QStringLiteral("<span class='custom0'>x</span></div>");
         QTest::newRow("link placeholder passes whole")
             << QStringLiteral("(~ WEBLINK=[http://a.example/|Go] ~)") << QStringList{rule(0, plain)}

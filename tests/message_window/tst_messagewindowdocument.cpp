@@ -9,11 +9,13 @@
 #include "files/gui/FileDialogs.h"
 #include "message_window/document/MessageDocumentCodec.h"
 #include "message_window/document/document_helper.h"
+#include "model/DeliveryJournal.h"
 #include "model/LocalPreferences.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -158,6 +160,7 @@ private Q_SLOTS:
         FolderItemExtension::setNextChoiceForTesting(FolderItemExtension::DialogAnswer());
         closeAll();
         wndMessage::setSaveQuestionHook({});
+        wndMessage::setJournalQuestionHook({});
     }
 
     // Every control shows what the file holds, and the document is
@@ -274,6 +277,25 @@ private Q_SLOTS:
         QCOMPARE(sidebarNames(reopened->lstAddressLists()), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
         QCOMPARE(reopened->popRecipientList()->CurrentText(), QStringLiteral("B"));
         QCOMPARE(reopened->popSenderList()->CurrentText(), QStringLiteral("A"));
+    }
+
+    // The dialogs of an opened document start in its folder, wherever the
+    // last dialog was.
+    void fileDialogsStartInTheDocumentsFolder()
+    {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("kept"))));
+        wndMessage *window = openWindow(richFile(QStringLiteral("kept/in folder.qmmsg")));
+        FolderItemExtension::setLastFolderForTesting(FolderItem(m_folder.path()));
+        QStringList shownIn;
+        const auto record = [&](const QFileDialog &dialog) {
+            shownIn.append(dialog.directory().absolutePath());
+            return QStringList();
+        };
+        FolderItemExtension::setNextChoiceForTesting(record);
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSaveAs")));
+        FolderItemExtension::setNextChoiceForTesting(record);
+        window->cvsAttachmentsAdd()->Push();
+        QCOMPARE(shownIn, QStringList(2, path(QStringLiteral("kept"))));
     }
 
     // The delivery reads the controls as they stand, unsaved edits included.
@@ -506,6 +528,79 @@ private Q_SLOTS:
             QCOMPARE(readFile(target), before);
         if (closed)
             delete window;
+    }
+
+    // A document whose last delivery never finished: when it is opened the
+    // user hears what its journal holds, and chooses.
+    void aJournalLeftByADeliveryIsOffered_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<bool>("journalStays");
+        QTest::newRow("apply") << int(wndMessage::JournalAnswer::Apply) << true << false;
+        QTest::newRow("discard") << int(wndMessage::JournalAnswer::Discard) << false << false;
+        QTest::newRow("later") << int(wndMessage::JournalAnswer::Later) << false << true;
+    }
+
+    void aJournalLeftByADeliveryIsOffered()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, applied);
+        QFETCH(bool, journalStays);
+        MessageDocument document = MessageDocument::newDocument();
+        const QMAddressListRef recipients = document.AddressLists.at(0);
+        QList<QMContactEntryRef> records;
+        for (int i = 1; i <= 4; ++i) {
+            records.append(std::make_shared<QMContactEntry>(*recipients));
+            records.last()->EMailAddress = QStringLiteral("r%1@example.com").arg(i);
+        }
+        recipients->appendNewRecords(records);
+        FolderItem file(path(QStringLiteral("interrupted.qmmsg")));
+        QVERIFY(MessageDocumentCodec::save(document, file, true));
+        {
+            // The run gave four words, one to a record the saved file never
+            // had, and died.
+            DeliveryJournal::Writer journal;
+            QVERIFY(journal.begin(file.path()));
+            const QString list = recipients->Name;
+            journal.append({1, list, 0, QStringLiteral("r1@example.com"), QStringLiteral("Sent")});
+            journal.append({1, list, 2, QStringLiteral("r3@example.com"), QStringLiteral("Relay Denied")});
+            journal.append({1, list, 3, QStringLiteral("r4@example.com"), QStringLiteral("Sent")});
+            journal.append({1, list, 4, QStringLiteral("new@example.com"), QStringLiteral("Sent")});
+        }
+
+        QStringList asked;
+        wndMessage::setJournalQuestionHook([&](QMessageBox *box) {
+            asked = QStringList{box->text(), box->informativeText(), box->defaultButton()->text()};
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                    asked.append(button->text());
+            }
+            if (box->icon() == QMessageBox::Warning && box->windowModality() == Qt::WindowModal
+                && box->buttonRole(box->escapeButton()) == QMessageBox::RejectRole)
+                asked.append(QStringLiteral("caution, over the window, Escape for later"));
+            return wndMessage::JournalAnswer(answer);
+        });
+        wndMessage *window = openWindow(file);
+        QCOMPARE(asked,
+                 QStringList({QStringLiteral("A delivery of this message stopped before it finished."),
+                              QStringLiteral("It gave 4 recipients a status that this message does not hold yet: 3 "
+                                             "Sent, 1 Relay Denied. Apply these statuses, so that delivering again "
+                                             "to the \"Ready\" recipients does not mail anyone twice? 1 of these "
+                                             "recipients is no longer in this message and is left out. Cancel keeps "
+                                             "them for the next time this message is opened."),
+                              QStringLiteral("&Apply"), QStringLiteral("&Discard"),
+                              QStringLiteral("caution, over the window, Escape for later")}));
+        QStringList statuses;
+        for (const QMContactEntryRef &record : window->AddressLists.at(0)->Records)
+            statuses.append(record->Status);
+        QCOMPARE(statuses, applied ? QStringList({QStringLiteral("Sent"), QStringLiteral("Ready"),
+                                                  QStringLiteral("Relay Denied"), QStringLiteral("Sent")})
+                                   : QStringList(4, QStringLiteral("Ready")));
+        // Applied words are the window's, to be saved or not.
+        QCOMPARE(window->ContentsChanged, applied);
+        QCOMPARE(QFile::exists(DeliveryJournal::pathFor(file.path())), journalStays);
+        QCOMPARE(readFile(file.path()).contains("Relay"), false);
     }
 
     // An unchanged window closes without a question, and the windows opened

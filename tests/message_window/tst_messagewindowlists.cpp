@@ -509,6 +509,40 @@ private Q_SLOTS:
         QVERIFY(m_window->btnAddressListRecord_Delete()->isEnabled());
     }
 
+    void aValueThatGrowsWidensItsColumnOnly()
+    {
+        QMAddressListRef list = bigList(20);
+        addList(m_window, list);
+        show(m_window, list);
+        QVERIFY(loaded(m_window));
+        SidebarListbox *table = m_window->lstAddressList_Records();
+        // The user narrows a column; a search that shows fewer records
+        // and its clearing change no width.
+        table->WidthActual(3, 30);
+        const QString before = table->GetActualColumnWidths(0);
+        search(m_window->barAddressListRecordSearch(), QStringLiteral("p1@"), QString());
+        QVERIFY(loaded(m_window));
+        search(m_window->barAddressListRecordSearch(), QString(), QString());
+        QVERIFY(loaded(m_window));
+        QCOMPARE(table->GetActualColumnWidths(0), before);
+
+        // The flagging gives a record a status longer than any before.
+        const QString flagged = QStringLiteral("Invalid E-Mail Address");
+        list->Records[4]->Status = flagged;
+        m_window->AddressList_ReloadRecords();
+        QVERIFY(loaded(m_window));
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        Graphics measure(&scratch);
+        measure.setTextFont(table->CellTextFont());
+        measure.setTextSize(table->CellTextSize());
+        QVERIFY(table->WidthActual(5) >= table->AbsoluteCellTextIndentTVX(0, 5) + measure.stringWidth(flagged) + 4);
+        QStringList others = before.split(QLatin1Char(','));
+        QStringList now = table->GetActualColumnWidths(0).split(QLatin1Char(','));
+        others.removeAt(5);
+        now.removeAt(5);
+        QCOMPARE(now, others);
+    }
+
     void filteredUnderEachScope_data()
     {
         QTest::addColumn<QString>("text");

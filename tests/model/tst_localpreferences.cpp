@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/CorePreferences.h"
 #include "core/CorePreferencesState.h"
+#include "core/StringCoding.h"
 #include "model/LocalPreferences.h"
+#include "platform/keyring/Keyring.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +93,12 @@ QList<qint32> idsOf(const QList<ServerAuthInfoRef> &accounts)
     for (const ServerAuthInfoRef &info : accounts)
         ids.append(info->UniqueID);
     return ids;
+}
+
+// The older file's form: URL-encoded cipher bytes with the zero vector.
+QString olderForm(const QString &secret)
+{
+    return QString::fromLatin1(StringCoding::EncodingToURL(CorePreferences::CPData_Encrypt(secret)));
 }
 
 QString touchedFile(const QString &name)
@@ -183,10 +191,12 @@ private Q_SLOTS:
         QVERIFY(!isStored(kSMTP));
 
         // Names stay readable; user names and passwords are stored as ASCII
-        // cipher text.
+        // cipher text: no keyring answers here (no session bus), so the
+        // passwords stay in the file.
         const QList<FWDictionary> stored = CorePreferences::GetPrefsDictionariesValue(kPOP3);
         QCOMPARE(stored.size(), 3);
-        QCOMPARE(stored.at(0).Keys(), QVariantList({"Name", "Encryption", "Password", "Port", "Server", "Username"}));
+        QCOMPARE(stored.at(0).Keys(),
+                 QVariantList({"Name", "Encryption", "Password", "Port", "Server", "Username", "AccountID"}));
         QCOMPARE(stored.at(0).Value("Name").toString(), QStringLiteral("Home"));
         const QString password = stored.at(0).Value("Password").toString();
         QVERIFY(!password.isEmpty());
@@ -222,6 +232,72 @@ private Q_SLOTS:
         SaveLocalPreferences();
         restart();
         QCOMPARE(xUserSpecifiedPOP3Servers.size(), 3);
+    }
+
+    // Without a keyring every stored secret has its own initialisation
+    // vector: under one shared vector, equal texts gave equal cipher texts,
+    // and a stored user name XOR its clear text gave the start of the
+    // password.
+    void withoutAKeyringEachSecretHasItsOwnVector()
+    {
+        QVERIFY(!Keyring::isAvailable());
+        xUserSpecifiedSMTPServers = {account("A", "same text", "same text", 25, -1, "a.example.org"),
+                                     account("B", "same text", "same text", 25, -1, "b.example.org")};
+        Save_UserSpecifiedSMTPServers();
+        QSet<QString> texts;
+        for (const FWDictionary &stored : CorePreferences::GetPrefsDictionariesValue(kSMTP)) {
+            for (const char *entry : {"Username", "Password"}) {
+                const QString text = stored.Value(entry).toString();
+                QVERIFY2(text.startsWith("iv:"), qPrintable(text));
+                texts.insert(text);
+            }
+        }
+        QCOMPARE(texts.size(), 4);
+        restart();
+        for (const ServerAuthInfoRef &info : xUserSpecifiedSMTPServers) {
+            QCOMPARE(info->Username, QStringLiteral("same text"));
+            QCOMPARE(info->Password, QStringLiteral("same text"));
+        }
+    }
+
+    void olderStoredSecretsStillRead_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("secret");
+        // As every earlier version wrote it, with the historic key.
+        QTest::newRow("older form") << "%7D%EB%D7%95%3F%FE%82%B5" << "password";
+        QTest::newRow("older form, as enciphered now") << olderForm("pässwörd 中") << "pässwörd 中";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("a vector without a text") << "iv:AAAAAAAAAAA=" << "";
+    }
+
+    void olderStoredSecretsStillRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, secret);
+        QCOMPARE(CorePreferences::secretFromStoredText(stored), secret);
+        CorePreferences::SetPrefsDictionariesValue(
+            kPOP3, {FWDictionary{{"Password", stored}, {"Server", "pop.example.org"}, {"Username", stored}}});
+        restart();
+        QCOMPARE(xUserSpecifiedPOP3Servers.at(0)->Password, secret);
+        QCOMPARE(xUserSpecifiedPOP3Servers.at(0)->Username, secret);
+    }
+
+    // An older file is written again at the first save, the one at quit if
+    // no other comes first, in the fresh form.
+    void anOlderFileIsRewrittenAtQuit()
+    {
+        CorePreferences::SetPrefsDictionariesValue(
+            kPOP3, {FWDictionary{{"Password", olderForm("pw")}, {"Server", "pop.example.org"}, {"Username", olderForm("ann")}}});
+        restart();
+        SaveLocalPreferences();
+        const FWDictionary stored = CorePreferences::GetPrefsDictionariesValue(kPOP3).value(0);
+        QVERIFY(stored.Value("Password").toString().startsWith("iv:"));
+        QVERIFY(stored.Value("Username").toString().startsWith("iv:"));
+        QVERIFY(!stored.Value("AccountID").toString().isEmpty());
+        restart();
+        QCOMPARE(xUserSpecifiedPOP3Servers.at(0)->Password, QStringLiteral("pw"));
+        QCOMPARE(xUserSpecifiedPOP3Servers.at(0)->Username, QStringLiteral("ann"));
     }
 
     void missingAccountEntriesTakeTheirDefaults()

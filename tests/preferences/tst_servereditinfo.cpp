@@ -8,6 +8,7 @@
 #include "ui/text/PopupMenuTVX.h"
 #include "ui/text/TextFieldUndo.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -37,6 +38,34 @@ private Q_SLOTS:
     {
         forgetAccounts();
         m_window.reloads = 0;
+    }
+
+    // First, since the notice is given once a run: no keyring answers here
+    // (the tests have no session bus).
+    void theFirstEditorSaysWhereThePasswordGoes()
+    {
+        wndServerEditInfo first;
+        first.setAttribute(Qt::WA_DeleteOnClose, false);
+        first.DoControlSetup(-1, true);
+        first.Show(QString(), false);
+        QLabel *notice = first.lblKeyringNotice();
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QStringLiteral("No keyring is available; the password is kept in Quillmarsh's "
+                                                "settings file, obscured but not encrypted."));
+        QVERIFY(notice->isVisible());
+        // Below the password, above the buttons, all within the dialog.
+        const QWidget *content = notice->parentWidget();
+        QVERIFY(notice->geometry().top() >= first.txtPassword()->geometry().bottom());
+        QVERIFY(notice->geometry().bottom() < first.btnModify()->geometry().top());
+        QVERIFY(content->rect().contains(first.btnModify()->geometry()));
+        QVERIFY(notice->heightForWidth(notice->width()) <= notice->height());
+        first.close();
+
+        wndServerEditInfo second;
+        second.setAttribute(Qt::WA_DeleteOnClose, false);
+        second.DoControlSetup(-1, true);
+        QVERIFY(!second.lblKeyringNotice());
+        QCOMPARE(second.btnModify()->geometry().top(), 268);
     }
 
     void aNewAccountOfEitherKind_data()

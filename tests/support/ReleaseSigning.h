@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,7 +10,7 @@
 #include <QStringList>
 
 // An Ed25519 release key made by the openssl tool for one test, to sign
-// packages as a release is signed.
+// releases as the README's release steps do.
 class ReleaseSigning
 {
 public:
@@ -46,6 +47,13 @@ public:
                  keyFile(), QStringLiteral("-in"), input},
                 &signature);
         return signature;
+    }
+
+    // A release's statement of a package, as the release steps write it.
+    static QByteArray statement(const QString &package, const QString &version, const QByteArray &content)
+    {
+        return "Quillmarsh release statement\npackage: " + package.toUtf8() + "\nversion: " + version.toUtf8()
+            + "\nsha256: " + QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() + "\n";
     }
 
 private:

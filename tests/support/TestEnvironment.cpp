@@ -2,6 +2,9 @@
 // Every test process gets a fresh private home, config, data, runtime and
 // temporary folder before main() runs, so tests never read or write the developer's own
 // preferences and can run in parallel. The folder is removed at exit.
+// The session bus is one that is not there, so no test reaches the
+// developer's desktop (its keyring above all); a test that needs a bus
+// starts its own (support/PrivateKeyring).
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,6 +38,8 @@ struct PrivateEnvironment
             setenv(variable, path.c_str(), 1);
         }
         setenv("QM_TEST_ROOT", root.c_str(), 1);
+        const std::string noBus = "unix:path=" + (std::filesystem::path(root) / "run" / "no-bus").string();
+        setenv("DBUS_SESSION_BUS_ADDRESS", noBus.c_str(), 1);
     }
 
     ~PrivateEnvironment()

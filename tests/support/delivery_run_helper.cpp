@@ -5,7 +5,8 @@
 // The document is opened with the codec and checked as "Deliver Mail" checks
 // it; its own per-connection limit applies. When the server has accepted
 // the first message it prints "accepted <address>"; when the run ends it
-// prints "ended". It never writes the document.
+// prints "ended". It never writes the document; it journals the run's
+// words, as the sheet does.
 #include "delivery/core/DeliveryRun.h"
 #include "delivery/core/HeadlessDeliveryView.h"
 #include "delivery/core/SmtpDeliveryClient.h"
@@ -45,6 +46,8 @@ int main(int argc, char **argv)
     SmtpDeliveryClient client;
     SmtpDeliveryClient::configure(client.socket(), arguments.at(2), arguments.at(3), QString(), QString(), -1);
     DeliveryRun run(view, client, plan.recipientList, plan.senderList);
+    run.setJournalTarget(QFileInfo(arguments.at(1)).absoluteFilePath(),
+                         qint32(document.AddressLists.indexOf(plan.recipientList)) + 1);
     run.countChosenRecipients();
 
     bool told = false;

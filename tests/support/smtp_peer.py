@@ -14,14 +14,19 @@ Misbehaviour on demand:
                                connection at the end of the next message's
                                data without an answer (once; the message is
                                not stored)
+  --hold-after N               once N messages are stored, takes the next
+                               message's data and never answers it (once;
+                               the message is not stored), so a test can
+                               stop the client while a set is half done
 
 usage: smtp_peer.py FOLDER [--user U --password P] [--cert FILE --key FILE
                            [--starttls]] [--refuse A=C]... [--refuse-data A=C]...
-                           [--drop-after N]
+                           [--drop-after N] [--hold-after N]
 
 Prints "READY <port>" once it listens and runs until it is terminated.
 """
 import argparse
+import asyncio
 import json
 import os
 import signal
@@ -49,12 +54,13 @@ def code_map(pairs):
 
 
 class Store:
-    def __init__(self, folder, refuse, refuse_data, drop_after):
+    def __init__(self, folder, refuse, refuse_data, drop_after, hold_after):
         self.folder = folder
         self.count = 0
         self.refuse = refuse
         self.refuse_data = refuse_data
         self.drop_after = drop_after
+        self.hold_after = hold_after
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         code = self.refuse.get(address.lower())
@@ -67,6 +73,10 @@ class Store:
         if self.drop_after is not None and self.count >= self.drop_after:
             self.drop_after = None
             server.transport.abort()
+            return "451 never sent"
+        if self.hold_after is not None and self.count >= self.hold_after:
+            self.hold_after = None
+            await asyncio.Event().wait()
             return "451 never sent"
         for address in envelope.rcpt_tos:
             code = self.refuse_data.get(address.lower())
@@ -94,6 +104,7 @@ def main():
     parser.add_argument("--refuse", action="append")
     parser.add_argument("--refuse-data", action="append")
     parser.add_argument("--drop-after", type=int)
+    parser.add_argument("--hold-after", type=int)
     args = parser.parse_args()
 
     context = None
@@ -112,7 +123,8 @@ def main():
     if context and args.starttls:
         options["tls_context"] = context
         context = None
-    store = Store(args.folder, code_map(args.refuse), code_map(args.refuse_data), args.drop_after)
+    store = Store(args.folder, code_map(args.refuse), code_map(args.refuse_data), args.drop_after,
+                  args.hold_after)
     for attempt in range(5):
         port = free_port()
         controller = Controller(store, hostname="127.0.0.1", port=port, ssl_context=context,

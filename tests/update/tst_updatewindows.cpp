@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The update window and the package download as the user meets them,
-// against a scripted server and a release key the test makes: what the
+// against a scripted server over TLS and a release key the test makes: what the
 // window shows and stores, the home page without an address, a verified
 // package handed over, the refusals and Cancel leaving nothing behind, and
 // the version check of the menu ending in the window.
@@ -14,6 +14,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/WebEngineTestMain.h"
 #include "support/ReleaseSigning.h"
+#include "support/TestCertificates.h"
 #include "ui/layout/Label.h"
 #include "ui/text/CheckboxTVX.h"
 #include "ui/text/html/HTMLViewerTVX.h"
@@ -32,6 +33,7 @@
 #include <QJsonObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -93,7 +95,10 @@ private Q_SLOTS:
 
 private:
     wndUpdateAvailable *openOffer(const UpdateOffer &offer);
+    // The package, its statement of version 3.2 and the statement's signature.
+    void publish(const QByteArray &content);
     QTemporaryDir m_dir;
+    TestCertificates m_certificates;
     HttpPeer m_peer;
     ReleaseSigning m_key;
     QByteArray m_package;
@@ -101,7 +106,9 @@ private:
 
 void TestUpdateWindows::initTestCase()
 {
-    QVERIFY2(m_peer.start(), qPrintable(m_peer.error()));
+    QVERIFY2(m_certificates.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_certificates.error()));
+    QVERIFY2(m_peer.start(&m_certificates), qPrintable(m_peer.error()));
+    HTTPSocket::setAdditionalAuthorities(QSslCertificate::fromPath(m_certificates.caFile()));
     QVERIFY(m_key.create(m_dir.path()));
     for (int i = 0; i < 200'000; ++i)
         m_package.append(char((i * 13) % 256));
@@ -129,6 +136,15 @@ void TestUpdateWindows::cleanup()
     UpdateInterfaceHost::instance().downloader().cancel();
     for (QWidget *window : QApplication::topLevelWidgets())
         delete qobject_cast<WindowTVX *>(window);
+}
+
+void TestUpdateWindows::publish(const QByteArray &content)
+{
+    const QByteArray statement =
+        ReleaseSigning::statement(QStringLiteral("quillmarsh_3.2_amd64.deb"), QStringLiteral("3.2"), m_package);
+    m_peer.answer(kPackage, 200, content);
+    m_peer.answer(kPackage + QStringLiteral(".statement"), 200, statement);
+    m_peer.answer(kPackage + QStringLiteral(".statement.sig"), 200, m_key.sign(statement));
 }
 
 wndUpdateAvailable *TestUpdateWindows::openOffer(const UpdateOffer &offer)
@@ -202,8 +218,10 @@ void TestUpdateWindows::downloadWithoutAddressOpensTheHomePage()
 
 void TestUpdateWindows::verifiedPackageIsHandedOver()
 {
-    m_peer.answer(kPackage, 200, m_package);
-    m_peer.answer(kPackage + QStringLiteral(".sig"), 200, m_key.sign(m_package));
+#ifndef QM_TEST_SIGNING_KEY
+    QSKIP("built without QM_TEST_SIGNING_KEY: no package the test signs can pass");
+#endif
+    publish(m_package);
     wndUpdateAvailable *window = openOffer(offer(m_peer.url(kPackage)));
     QVERIFY(window);
     QPointer<wndUpdateAvailable> guard = window;
@@ -247,6 +265,9 @@ void TestUpdateWindows::refusalsLeaveNothing_data()
     QTest::newRow("no web address") << "ftp://example.com/q.deb" << QByteArray()
                                     << "The update could not be downloaded.\n\nThe download address is not a web "
                                        "address.";
+    QTest::newRow("plain http") << "http://example.com/q.deb" << QByteArray()
+                                << "The update could not be downloaded.\n\nThe download address does not use a "
+                                   "secure connection (https).";
 }
 
 void TestUpdateWindows::refusalsLeaveNothing()
@@ -255,8 +276,10 @@ void TestUpdateWindows::refusalsLeaveNothing()
     QFETCH(QByteArray, package);
     QFETCH(QString, message);
     if (!package.isEmpty()) {
-        m_peer.answer(kPackage, 200, package);
-        m_peer.answer(kPackage + QStringLiteral(".sig"), 200, m_key.sign(m_package));
+#ifndef QM_TEST_SIGNING_KEY
+        QSKIP("built without QM_TEST_SIGNING_KEY: no package the test signs gets that far");
+#endif
+        publish(package);
     }
     MessageBoxRecorder boxes;
     wndUpdateAvailable *window = openOffer(offer(address));
@@ -272,15 +295,19 @@ void TestUpdateWindows::refusalsLeaveNothing()
 void TestUpdateWindows::cancelLeavesNothing()
 {
     // The package's first bytes come, then nothing more.
+#ifndef QM_TEST_SIGNING_KEY
+    QSKIP("built without QM_TEST_SIGNING_KEY: the package is fetched only after the test's signature holds");
+#endif
+    publish(m_package);
     m_peer.script(kPackage, QJsonObject{{QStringLiteral("stall"), QStringLiteral("body")},
                                         {QStringLiteral("body"), QString::fromLatin1(m_package.left(1000))}});
-    m_peer.answer(kPackage + QStringLiteral(".sig"), 200, m_key.sign(m_package));
     MessageBoxRecorder boxes;
     UpdateInterfaceHost &host = UpdateInterfaceHost::instance();
     host.download(m_peer.url(kPackage), QStringLiteral("3.2"));
     QVERIFY(host.progressWindow());
-    // The signature comes first, then the package file is made: on a busy
-    // machine that can take longer than QTRY's default five seconds.
+    // The statement and its signature come first, then the package file is
+    // made: on a busy machine that can take longer than QTRY's default five
+    // seconds.
     QTRY_COMPARE_WITH_TIMEOUT(downloads().size(), 1, 30000);
     host.progressWindow()->btnCancel()->click();
     QTRY_VERIFY(!host.progressWindow());

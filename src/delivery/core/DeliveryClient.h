@@ -49,6 +49,9 @@ public:
     virtual QList<EmailMessagePtr> UnansweredMessages() const = 0;
     virtual bool IsConnected() const = 0;
     virtual qint32 LastErrorCode() const = 0;
+    // Why the last session failed, in words for the user; empty when there
+    // is nothing to add to the code.
+    virtual QString LastErrorReason() const = 0;
 
 Q_SIGNALS:
     void ConnectionEstablished(const QString &greeting);

@@ -37,6 +37,11 @@ QString serverError(const QString &reply, int code)
         + QLatin1Char(')');
 }
 
+QString noAnswerAfterData(const QString &toField)
+{
+    return QStringLiteral("No answer after the message was sent to: ") + displayedTo(toField);
+}
+
 QString failedToSend(qint64 count, bool stillQueued)
 {
     return QStringLiteral("Failed to send ") + QString::number(count)

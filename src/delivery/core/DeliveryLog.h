@@ -34,13 +34,18 @@ QString deliveredTo(const QString &toField);
 QString serverErrorDuringSend(const QString &toField, const QString &reply, int code);
 // "Server Error: " + first reply line + " (" + code + ")".
 QString serverError(const QString &reply, int code);
+// "No answer after the message was sent to: " + To: the message's data went
+// out, then the connection ended before the server's answer, so it may have
+// been delivered.
+QString noAnswerAfterData(const QString &toField);
 // "Failed to send " + N + " message(s). Skipped." and, with messages still
 // queued (they are then discarded), "... Skipped...".
 QString failedToSend(qint64 count, bool stillQueued);
 // "Pausing for " + P + " second(s).".
 QString pausing(qint64 seconds);
 // The text of a socket error that ends a run: the names of the known codes,
-// else "Socket Error: " + the code.
+// else "Socket Error: " + the code. The client's reason, when it has one,
+// follows on a line of its own.
 QString socketError(int code);
 
 // A reply's first line: its text up to the first line end of any kind.

@@ -25,10 +25,12 @@ qint64 DeliveryRecords::prepareRun()
     m_byUid.reserve(m_list->Records.size());
     m_failed.clear();
     qint64 toSend = 0;
-    for (const QMContactEntryRef &record : std::as_const(m_list->Records)) {
+    const QList<QMContactEntryRef> &records = m_list->Records;
+    for (qsizetype index = 0; index < records.size(); ++index) {
+        const QMContactEntryRef &record = records.at(index);
         // The first record with an id is the one a lookup by id finds.
         if (!m_byUid.contains(record->UniqueID))
-            m_byUid.insert(record->UniqueID, record.get());
+            m_byUid.insert(record->UniqueID, {record.get(), index});
         if (!record->ChosenForMailing)
             continue;
         const qsizetype parts = record->EMailAddress.count(QLatin1Char(';')) + 1;
@@ -49,23 +51,30 @@ qint64 DeliveryRecords::chosenCount() const
 
 QMContactEntry *DeliveryRecords::find(qint32 uid) const
 {
-    return m_byUid.value(uid, nullptr);
+    return m_byUid.value(uid).record;
+}
+
+DeliveryRecords::Place DeliveryRecords::placeOf(const EmailMessage &message) const
+{
+    const auto *built = dynamic_cast<const QMEMailMessage *>(&message);
+    return built ? m_byUid.value(built->ParentRecordUID()) : Place();
 }
 
 QMContactEntry *DeliveryRecords::recordOf(const EmailMessage &message) const
 {
-    const auto *built = dynamic_cast<const QMEMailMessage *>(&message);
-    return built ? find(built->ParentRecordUID()) : nullptr;
+    return placeOf(message).record;
 }
 
 bool DeliveryRecords::accepted(const EmailMessage &message)
 {
-    QMContactEntry *record = recordOf(message);
+    const Place place = placeOf(message);
+    QMContactEntry *record = place.record;
     if (!record)
         return false;
     if (!m_failed.contains(record->UniqueID))
         record->Status = kSent;
     record->HasSetStatusThisMailing = true;
+    journal(place);
     if (const auto *delivered = dynamic_cast<const DeliveryMessage *>(&message)) {
         QBitArray &bits = m_accepted[record->UniqueID];
         const qsizetype parts = record->EMailAddress.count(QLatin1Char(';')) + 1;
@@ -79,13 +88,37 @@ bool DeliveryRecords::accepted(const EmailMessage &message)
 
 bool DeliveryRecords::failed(const EmailMessage &message, const QString &word)
 {
-    QMContactEntry *record = recordOf(message);
+    const Place place = placeOf(message);
+    QMContactEntry *record = place.record;
     if (!record)
         return false;
     record->Status = word;
     record->HasSetStatusThisMailing = true;
     m_failed.insert(record->UniqueID);
+    journal(place);
     return true;
+}
+
+void DeliveryRecords::journalTo(DeliveryJournal::Writer *journal, qint32 listNumber)
+{
+    m_journal = journal;
+    m_journalListNumber = listNumber;
+    if (!m_journal)
+        return;
+    const QList<QMContactEntryRef> &records = m_list->Records;
+    for (qsizetype index = 0; index < records.size(); ++index) {
+        QMContactEntry *record = records.at(index).get();
+        if (record->ChosenForMailing && record->HasSetStatusThisMailing)
+            this->journal({record, index});
+    }
+}
+
+void DeliveryRecords::journal(const Place &place)
+{
+    if (!m_journal)
+        return;
+    m_journal->append({m_journalListNumber, m_list->Name, place.index, place.record->EMailAddress,
+                       place.record->Status});
 }
 
 void DeliveryRecords::giveUnsetWord(const QString &word)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/DeliveryJournal.h"
 #include "model/QMAddressList.h"
 
 #include <QBitArray>
@@ -49,6 +50,13 @@ public:
     // still counts as having none.
     void giveUnsetWord(const QString &word);
 
+    // From now on every word given to a record of the list is journaled,
+    // the list counting as the document's list of that number; nullptr
+    // stops it. The words records keep from an earlier run of the sheet
+    // (prepareRun) are journaled at once: the document's file lacks them
+    // as much as the new ones.
+    void journalTo(DeliveryJournal::Writer *journal, qint32 listNumber);
+
     // Per record UniqueID, the addresses (by position) accepted so far.
     const QHash<qint32, QBitArray> &acceptedParts() const { return m_accepted; }
 
@@ -58,8 +66,18 @@ public:
     qint64 expectedMessages(qsizetype first, qint32 limit) const;
 
 private:
+    struct Place
+    {
+        QMContactEntry *record = nullptr;
+        qsizetype index = -1;
+    };
+    Place placeOf(const EmailMessage &message) const;
+    void journal(const Place &place);
+
     QMAddressListRef m_list;
-    QHash<qint32, QMContactEntry *> m_byUid;
+    QHash<qint32, Place> m_byUid;
+    DeliveryJournal::Writer *m_journal = nullptr;
+    qint32 m_journalListNumber = 0;
     QHash<qint32, QBitArray> m_accepted;
     QSet<qint32> m_failed;
 };

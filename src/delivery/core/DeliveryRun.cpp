@@ -74,6 +74,8 @@ DeliveryRun::DeliveryRun(DeliveryView &view, DeliveryClient &client, QMAddressLi
     connect(&m_pause, &QTimer::timeout, this, &DeliveryRun::tmrDeliverMailWaitNextBatch_Action);
     m_time.setInterval(500);
     connect(&m_time, &QTimer::timeout, this, &DeliveryRun::tmrUpdateTime_Action);
+    m_journalFlush.setInterval(kJournalFlushMilliseconds);
+    connect(&m_journalFlush, &QTimer::timeout, this, &DeliveryRun::tmrFlushJournal_Action);
 
     connect(&client, &DeliveryClient::ConnectionEstablished, this, &DeliveryRun::sktDeliverMail_ConnectionEstablished);
     connect(&client, &DeliveryClient::MessageSent, this, &DeliveryRun::sktDeliverMail_MessageSent);
@@ -125,7 +127,35 @@ void DeliveryRun::Deliver()
     display.busy = true;
     m_nextRecord = 0;
     m_progress.startTicking();
+    beginJournal();
     DeliverNextSet();
+}
+
+void DeliveryRun::setJournalTarget(const QString &documentPath, qint32 listNumber)
+{
+    m_journalDocument = documentPath;
+    m_journalListNumber = listNumber;
+}
+
+void DeliveryRun::beginJournal()
+{
+    if (m_journalDocument.isEmpty() || !m_journal.begin(m_journalDocument))
+        return;
+    m_records.journalTo(&m_journal, m_journalListNumber);
+    m_journalFlush.start();
+}
+
+void DeliveryRun::finishJournal()
+{
+    // The run's words are in the window now; saving is the user's choice.
+    m_journalFlush.stop();
+    m_records.journalTo(nullptr, 0);
+    m_journal.finish();
+}
+
+void DeliveryRun::tmrFlushJournal_Action()
+{
+    m_journal.flush();
 }
 
 void DeliveryRun::Stop()
@@ -197,6 +227,7 @@ void DeliveryRun::Closed()
     m_time.stop();
     m_progress.stopTicking();
     releaseThread();
+    finishJournal();
 }
 
 void DeliveryRun::closeSheet()
@@ -231,6 +262,9 @@ void DeliveryRun::resetSet()
 
 void DeliveryRun::DeliverNextSet()
 {
+    // Before the first set goes out, the words kept from an earlier run of
+    // the sheet are in the journal's file.
+    m_journal.flush();
     if (xThreadNextSet) {
         // Never in the run's own order; the held thread ends before it goes.
         m_view.beep();
@@ -256,6 +290,8 @@ void DeliveryRun::DeliverNextSet()
 
 void DeliveryRun::RequestDeliverNextSet()
 {
+    // A set has ended: what it gave reaches the journal's file now.
+    m_journal.flush();
     resetSet();
     const DeliverySetting pause = m_view.pauseBetweenSets();
     if (!pause.enabled) {
@@ -499,9 +535,12 @@ void DeliveryRun::startSending()
 
 // --- Ending ------------------------------------------------------------------
 
-void DeliveryRun::DisconnectAndSetStatusForUnset(const QString &text, const std::optional<QString> &word)
+void DeliveryRun::DisconnectAndSetStatusForUnset(const QString &text, const std::optional<QString> &word,
+                                                 const QString &reason)
 {
     m_progress.appendLine(text);
+    if (!reason.isEmpty())
+        m_progress.appendLine(reason);
     if (m_client.IsConnected()) {
         m_progress.appendLine(DeliveryLog::kDisconnecting);
         m_state = State::Stopping;
@@ -549,6 +588,7 @@ void DeliveryRun::finishIdle(const std::optional<QString> &word)
     m_state = State::Idle;
     m_progress.stopTicking();
     m_progress.flush();
+    finishJournal();
 }
 
 void DeliveryRun::lostConnection()
@@ -569,10 +609,27 @@ void DeliveryRun::lostConnection()
     RequestDeliverNextSet();
 }
 
+void DeliveryRun::logUnanswered()
+{
+    // The status word stays that of a message not sent; the line tells the
+    // user which of them may have arrived, before the run is started again.
+    for (const EmailMessagePtr &message : m_client.UnansweredMessages()) {
+        if (message)
+            m_progress.appendLine(DeliveryLog::noAnswerAfterData(message->ToAddress()));
+    }
+}
+
+void DeliveryRun::logSocketError(int code)
+{
+    m_progress.appendLine(DeliveryLog::socketError(code));
+    if (const QString reason = m_client.LastErrorReason(); !reason.isEmpty())
+        m_progress.appendLine(reason);
+}
+
 void DeliveryRun::finishStopping(int code)
 {
     if (code != SocketErrorCode::LostConnection)
-        m_progress.appendLine(DeliveryLog::socketError(code));
+        logSocketError(code);
     if (m_stopKind == StopKind::EndWithWord) {
         finishIdle(m_endWord);
         return;
@@ -767,7 +824,10 @@ void DeliveryRun::sktDeliverMail_Error()
     const qint32 code = m_client.LastErrorCode();
     const bool lost = code == SocketErrorCode::LostConnection;
     if (!sessionLive()) {
-        m_progress.appendLine(lost ? DeliveryLog::kDisconnected : DeliveryLog::socketError(code));
+        if (lost)
+            m_progress.appendLine(DeliveryLog::kDisconnected);
+        else
+            logSocketError(code);
         return;
     }
     m_sessionEnded = true;
@@ -780,12 +840,13 @@ void DeliveryRun::sktDeliverMail_Error()
         m_progress.setMain(0, 100);
         m_progress.setSecondary(0, 100);
     }
+    logUnanswered();
     if (m_state == State::Stopping) {
         finishStopping(code);
         return;
     }
     if (!lost) {
-        DisconnectAndSetStatusForUnset(DeliveryLog::socketError(code), kServerError);
+        DisconnectAndSetStatusForUnset(DeliveryLog::socketError(code), kServerError, m_client.LastErrorReason());
         return;
     }
     if (xThreadNextSet) {

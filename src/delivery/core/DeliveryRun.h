@@ -33,7 +33,9 @@
 //
 // A record becomes "Sent" only when the server accepted its message. The
 // run writes nothing to the document file: the words reach it when the user
-// saves.
+// saves. Until the run ends, its words go to the document's delivery
+// journal as well (DeliveryJournal), so that a run the program never
+// finished does not lose them.
 class DeliveryRun : public QObject
 {
     Q_OBJECT
@@ -68,6 +70,12 @@ public:
     // The sheet has closed: nothing more is shown or changed.
     void Closed();
 
+    // The document file the recipient list belongs to, and the list's
+    // number among the document's address lists (from 1, in the file's
+    // order): each run journals its words for that document. Without one
+    // (a mailing never saved) nothing is journaled.
+    void setJournalTarget(const QString &documentPath, qint32 listNumber);
+
     State state() const { return m_state; }
     bool isClosed() const { return m_closed; }
     bool threadHeld() const { return bool(xThreadNextSet); }
@@ -85,6 +93,7 @@ public:
     void tmrCheckThreadFinished_Action();
     void tmrDeliverMailWaitNextBatch_Action();
     void tmrUpdateTime_Action();
+    void tmrFlushJournal_Action();
     // The pause timer's current step, and whether it runs.
     int pauseStepMilliseconds() const { return m_pauseStepMs; }
     qint64 pauseLeftMilliseconds() const { return m_pauseLeftMs; }
@@ -103,6 +112,10 @@ public:
     // worth is still waiting in the client's queue.
     qsizetype stepMessages = 1000;
     qint64 stepBytes = qint64(64) * 1024 * 1024;
+    // While a set is being answered, the journal reaches the file at least
+    // this often (and at the end of every set).
+    static constexpr int kJournalFlushMilliseconds = 2000;
+
     // The tick count (1/60 second) the times count in; the sheet gives it
     // the program's clock, tests a hand-driven one.
     std::function<qint64()> ticks;
@@ -124,10 +137,12 @@ private:
 
     void DeliverNextSet();
     void RequestDeliverNextSet();
-    // Logs the text; with the session open, disconnects and leaves the rest
-    // to the end of the session; otherwise gives the word (none: no word) to
-    // every chosen record without one and returns to idle.
-    void DisconnectAndSetStatusForUnset(const QString &text, const std::optional<QString> &word);
+    // Logs the text (and the reason behind it, when given, on the next
+    // line); with the session open, disconnects and leaves the rest to the
+    // end of the session; otherwise gives the word (none: no word) to every
+    // chosen record without one and returns to idle.
+    void DisconnectAndSetStatusForUnset(const QString &text, const std::optional<QString> &word,
+                                        const QString &reason = {});
 
     void serveThread(int reason);
     void buildMessage(ThreadDeliverNextSet &thread);
@@ -138,12 +153,18 @@ private:
     void startSending();
     void mailQueueDelivered();
     void lostConnection();
+    // The messages of the ended session whose data went out without an
+    // answer: each may have been delivered.
+    void logUnanswered();
+    void logSocketError(int code);
     void finishStopping(int code);
     void cancelRun();
     void finishIdle(const std::optional<QString> &word);
     void closeSheet();
     void resetSet();
     void armPauseStep();
+    void beginJournal();
+    void finishJournal();
 
     bool sessionLive() const;
     bool mustWaitForDrain() const;
@@ -169,6 +190,11 @@ private:
     QTimer m_poll; // tmrCheckThreadFinished
     QTimer m_pause; // tmrDeliverMailWaitNextBatch
     QTimer m_time; // tmrUpdateTime
+    QTimer m_journalFlush;
+
+    QString m_journalDocument;
+    qint32 m_journalListNumber = 0;
+    DeliveryJournal::Writer m_journal;
 
     State m_state = State::Idle;
     StopKind m_stopKind = StopKind::Cancel;

@@ -103,3 +103,8 @@ qint32 SmtpDeliveryClient::LastErrorCode() const
 {
     return m_socket.LastErrorCode();
 }
+
+QString SmtpDeliveryClient::LastErrorReason() const
+{
+    return m_socket.LastErrorReason();
+}

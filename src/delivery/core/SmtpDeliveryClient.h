@@ -20,8 +20,9 @@ public:
 
     // Sets the server, port, account and encryption from the Deliver pane:
     // the port is the number the field starts with; the encryption row tag
-    // -1 turns TLS from the first byte off, 0 to 3 turn it on with that
-    // connection type, and any other tag leaves both as they are.
+    // -1 makes TLS optional (used when the server offers it), 0 to 3 make it
+    // required with that connection type, and any other tag leaves both as
+    // they are.
     static void configure(MailServerSettings &settings, const QString &server, const QString &portText,
                           const QString &userName, const QString &password, int encryptionTag);
 
@@ -39,6 +40,7 @@ public:
     QList<EmailMessagePtr> UnansweredMessages() const override;
     bool IsConnected() const override;
     qint32 LastErrorCode() const override;
+    QString LastErrorReason() const override;
 
 private:
     SMTPSecureSocket m_socket;

@@ -3,7 +3,9 @@
 
 #include "files/FilePaths.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace {
 
@@ -13,13 +15,43 @@ FolderItemExtension::DialogAnswer &nextAnswer()
     return answer;
 }
 
+FolderItem &lastFolder()
+{
+    static FolderItem folder;
+    return folder;
+}
+
+bool isExistingFolder(const FolderItem &item)
+{
+    return !item.isNull() && item.exists() && item.isFolder();
+}
+
+// The caller's folder (the document's own, say), else the folder of the
+// last choice, else the user's documents folder: never the working
+// directory, which under a launcher or a build is no place of the user's.
+QString startDirectory(const FolderDialogOptionsTVX &options)
+{
+    if (isExistingFolder(options.StartDirectory))
+        return options.StartDirectory.path();
+    if (isExistingFolder(lastFolder()))
+        return lastFolder().path();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
+}
+
 QStringList runDialog(QFileDialog &dialog)
 {
+    QStringList chosen;
     if (FolderItemExtension::DialogAnswer answer = std::exchange(nextAnswer(), {}))
-        return answer(dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+        chosen = answer(dialog);
+    else if (dialog.exec() == QDialog::Accepted)
+        chosen = dialog.selectedFiles();
+    // A chosen folder counts by where it was chosen, as a file does.
+    if (!chosen.isEmpty())
+        lastFolder() = FolderItem(chosen.constFirst()).parent();
+    return chosen;
 }
 
 void applyCommonOptions(QFileDialog &dialog, const FolderDialogOptionsTVX &options)
@@ -104,8 +136,7 @@ QList<FolderItem> GetOpenMasterDialogTVX(const FolderDialogOptionsTVX &options)
     applyCommonOptions(dialog, options);
     dialog.setWindowTitle(options.Title);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
-    if (options.StartDirectory.exists())
-        dialog.setDirectory(options.StartDirectory.path());
+    dialog.setDirectory(startDirectory(options));
     if (const QString filter = typeFilter(options.FilterExtensions); !filter.isEmpty())
         dialog.setNameFilter(filter);
 
@@ -137,8 +168,7 @@ FolderItem GetSaveMasterDialogTVX(const FolderDialogOptionsTVX &options)
     if (const QStringList extensions = FolderItemExtension::dialogTypeList(options.FilterExtensions);
         !extensions.isEmpty())
         dialog.setDefaultSuffix(extensions.constFirst());
-    if (options.StartDirectory.exists())
-        dialog.setDirectory(options.StartDirectory.path());
+    dialog.setDirectory(startDirectory(options));
     if (!name.isEmpty())
         dialog.selectFile(name);
 
@@ -182,6 +212,8 @@ FolderItem GetSaveFileTVX(const QString &title, const QString &prompt, const QSt
 }
 
 void setNextChoiceForTesting(DialogAnswer answer) { nextAnswer() = std::move(answer); }
+
+void setLastFolderForTesting(const FolderItem &folder) { lastFolder() = folder; }
 
 void setNextChoiceForTesting(const QStringList &paths)
 {

@@ -34,6 +34,10 @@ public:
 
 namespace FolderItemExtension {
 
+// Both dialogs open in StartDirectory when it is an existing folder, else in
+// the folder of the last item chosen in any dialog of the run, else in the
+// user's documents folder (XDG), else in the home folder.
+
 // Runs the open dialog modally; the chosen items in the dialog's order, or an
 // empty list when the user cancelled.
 QList<FolderItem> GetOpenMasterDialogTVX(const FolderDialogOptionsTVX &options);
@@ -62,5 +66,7 @@ QString preparedSaveName(const QString &saveFileName);
 using DialogAnswer = std::function<QStringList(const QFileDialog &dialog)>;
 void setNextChoiceForTesting(DialogAnswer answer);
 void setNextChoiceForTesting(const QStringList &paths);
+// Sets the folder of the last choice; nil forgets it.
+void setLastFolderForTesting(const FolderItem &folder);
 
 } // namespace FolderItemExtension

@@ -44,6 +44,13 @@ MailboxRuleEditor::MailboxRuleEditor(SidebarListbox *list, UtilityButtonBar *add
     m_list->on.CellTextPaint = [this](Graphics &g, qint32 row, qint32 column, qint32 x, qint32 y) {
         return CellTextPaint(g, row, column, x, y);
     };
+    // The list moves dragged rows itself and then tells of the drop: the
+    // order is stored there, as any other change of the set is, so that a
+    // sheet closed right after keeps it.
+    m_list->on.DropObject = [this](const QStringList &files) {
+        if (files.isEmpty())
+            Commit();
+    };
     connect(add, &UtilityButtonBar::Action, this, &MailboxRuleEditor::Add);
     connect(remove, &UtilityButtonBar::Action, this, &MailboxRuleEditor::DeleteSelected);
 }

@@ -15,8 +15,8 @@ class UtilityButtonBar;
 // One rule editor of the Unsubscribe Manager: a list of rules ("Find", an
 // editable text, and "Where", chosen from a menu drawn as a pop-up button),
 // an add and a remove button. Every add, delete, end of an edit and choice
-// of "Where" stores the whole rule set at once; a drag reorders only the
-// list, and the next of those stores the new order.
+// of "Where", and every drop of rows dragged to a new place, stores the
+// whole rule set at once.
 class MailboxRuleEditor : public QObject
 {
     Q_OBJECT

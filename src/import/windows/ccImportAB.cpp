@@ -226,10 +226,10 @@ void ccImportAB::ConfigureControls()
     readSources(AddressBook::desktopSources());
 }
 
-void ccImportAB::readSources(const QList<AddressBookSource> &sources)
+void ccImportAB::readSources(const QList<AddressBookSource> &sources, const AddressBook::CardsRead &cardsRead)
 {
     m_sources = sources;
-    const AddressBook book = AddressBookChoices::open(sources);
+    const AddressBook book = AddressBookChoices::open(sources, cardsRead);
     m_source->setText(AddressBookChoices::sourceLine(sources, book));
 
     m_group->clear();
@@ -260,16 +260,19 @@ void ccImportAB::btnChooseVCards_Action()
     options.AllowMultipleSelection = true;
     options.AllowFolderSelection = false;
     QList<FolderItem> chosen;
+    // The check reads each file once; the address book is made from the
+    // cards it read. The reader thread reads the files again, on its own.
+    AddressBook::CardsRead cardsRead;
     for (const FolderItem &file : FolderItemExtension::GetOpenMasterDialogTVX(options)) {
         QString message;
-        if (AddressBookChoices::checkChosenFile(file, message))
+        if (AddressBookChoices::checkChosenFile(file, message, &cardsRead))
             chosen.append(file);
         else if (!message.isEmpty())
             CoreBasicUI::MsgBoxTVX(message, false, true, false, nullptr);
     }
     // Files that are all left out change nothing: the source stays.
     if (!chosen.isEmpty())
-        readSources(AddressBookChoices::fileSources(chosen));
+        readSources(AddressBookChoices::fileSources(chosen), cardsRead);
 }
 
 void ccImportAB::chkImportOnlyFromGroup_Action()

@@ -85,8 +85,9 @@ private:
     void CreateControls();
     void createOptionsPage(QWidget *page);
     void createProgressPage(QWidget *page);
-    // Opens the address book of the sources and offers what it holds.
-    void readSources(const QList<AddressBookSource> &sources);
+    // Opens the address book of the sources and offers what it holds;
+    // chosen files already read by their check are not read again.
+    void readSources(const QList<AddressBookSource> &sources, const AddressBook::CardsRead &cardsRead = {});
     qint32 emailMode() const;
     wndMessage *messageWindow() const;
     void showPage(qint32 page);

@@ -6,12 +6,17 @@
 #include "core/XMLData.h"
 #include "core/XMLExtension.h"
 #include "core/XmlValueText.h"
+#include "files/FileErrors.h"
+#include "files/FileSizeLimits.h"
 #include "message_window/document/AttachmentFiles.h"
 #include "message_window/document/RTFData.h"
+#include "platform/system/DebugLog.h"
+#include "platform/system/PlainAlert.h"
 
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace MessageDocumentCodec {
 
@@ -379,7 +384,82 @@ qint32 currentList(const XMLData &configuration, const char *name, qsizetype lis
     return stored >= 1 && stored <= listCount ? stored : -1;
 }
 
+qint64 &largestPart()
+{
+    static qint64 bytes = kLargestPart;
+    return bytes;
+}
+
+// Calls visit for every node below top, top included, in document order,
+// until visit answers false; answers whether it went through. Iterative, as
+// an outside file may nest deeper than the stack reaches.
+template<typename Visit> bool eachNode(pugi::xml_node top, Visit visit)
+{
+    pugi::xml_node node = top;
+    while (node) {
+        if (!visit(node))
+            return false;
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (node != top && !node.next_sibling())
+            node = node.parent();
+        if (node == top)
+            break;
+        node = node.next_sibling();
+    }
+    return true;
+}
+
+// The length of a stored value, counted no further than limit + 1.
+qint64 valueLength(const char *value, qint64 limit)
+{
+    return qint64(strnlen(value, size_t(limit) + 1));
+}
+
+// Whether any single value, or the body as a whole, is beyond the bound.
+bool holdsOversizedPart(pugi::xml_node root, qint64 limit)
+{
+    const bool valuesFit = eachNode(root, [limit](pugi::xml_node node) {
+        if (valueLength(node.value(), limit) > limit)
+            return false;
+        for (const pugi::xml_attribute attribute : node.attributes()) {
+            if (valueLength(attribute.value(), limit) > limit)
+                return false;
+        }
+        return true;
+    });
+    if (!valuesFit)
+        return true;
+    qint64 body = 0;
+    return !eachNode(root.child("MessageContents"), [&body, limit](pugi::xml_node node) {
+        body += valueLength(node.value(), limit - body);
+        return body <= limit;
+    });
+}
+
+void tell(const QString &text, bool showDialog)
+{
+    if (showDialog)
+        PlainAlert::show(text);
+    else
+        DebugLog::write(text);
+}
+
+QString oversizedText(const FolderItem &file)
+{
+    return QStringLiteral("The file \"%1\" cannot be opened as its message body or another part of it is larger "
+                          "than %2, more than this program can show and edit.")
+        .arg(file.displayName(), FolderItemExtension::FormatFileSize(double(largestPart()), -1, true));
+}
+
 } // namespace
+
+qint64 setLargestPart(qint64 bytes)
+{
+    return std::exchange(largestPart(), bytes);
+}
 
 FileType fileType()
 {
@@ -407,9 +487,20 @@ MessageDocument read(const XMLData &root, qsizetype *brokenAttachments)
 Opened open(const FolderItem &file, bool showDialog)
 {
     Opened opened;
+    if (const QString refusal = FileSizeLimits::memoryRefusal(file, FileSizeLimits::kListDocumentExpansion);
+        !refusal.isEmpty()) {
+        tell(refusal, showDialog);
+        opened.refused = true;
+        return opened;
+    }
     const XMLData root = XMLData::CreateFromFile(file, showDialog);
     if (!root.Exists()) {
         opened.document = MessageDocument::newDocument();
+        return opened;
+    }
+    if (holdsOversizedPart(root.GetNode(QString()), largestPart())) {
+        tell(oversizedText(file), showDialog);
+        opened.refused = true;
         return opened;
     }
     opened.document = read(root, &opened.brokenAttachments);
@@ -438,7 +529,12 @@ std::unique_ptr<pugi::xml_document> write(const MessageDocument &document)
 bool save(const MessageDocument &document, FolderItem &destination, bool quiet)
 {
     const std::unique_ptr<pugi::xml_document> tree = write(document);
-    return ApplyXMLFile(tree.get(), destination, quiet);
+    // A password is only obscured in the file: a new file holding one is
+    // for its owner's eyes. An existing file keeps the permissions it has.
+    const bool holdsPassword = !document.SMTP.Password.isEmpty() || !document.POP3.Password.isEmpty();
+    return ApplyXMLFile(tree.get(), destination, quiet, QString(), QString(),
+                        holdsPassword ? FolderItemExtension::NewFileAccess::OwnerOnly
+                                      : FolderItemExtension::NewFileAccess::AsAnyNewFile);
 }
 
 } // namespace MessageDocumentCodec

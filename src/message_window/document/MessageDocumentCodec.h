@@ -28,6 +28,13 @@ namespace MessageDocumentCodec {
 // The file type of the save dialogs: "Quillmarsh Message", ".qmmsg".
 FileType fileType();
 
+// The largest message body, and the largest single value anywhere in a
+// document, as stored: far beyond any mailing, and well within what the
+// text editors can lay out. A document holding more is refused whole.
+constexpr qint64 kLargestPart = 64 * 1024 * 1024;
+// Tests lower the bound; returns the previous one.
+qint64 setLargestPart(qint64 bytes);
+
 struct Opened
 {
     // The file's document, or a new document when there was none to read.
@@ -38,11 +45,17 @@ struct Opened
     // Attachment entries left out because their file is gone or unreadable;
     // the user is told once when there are any.
     qsizetype brokenAttachments = 0;
+    // The file is too large to open: its body or one of its parts is beyond
+    // kLargestPart, or it would not fit in the memory available. The user
+    // has been told; nothing of it is to be shown, not even a new document.
+    bool refused = false;
 };
 
 // Reads a document file. A file that cannot be parsed is reported (a message
 // box with showDialog, else the debug log): "The file "name" could not be
-// read." and why, then the parser's error code.
+// read." and why, then the parser's error code. A file that is too large is
+// reported the same way and refused (see Opened::refused); whether it fits
+// in memory is known before it is read.
 Opened open(const FolderItem &file, bool showDialog = true);
 
 // The document below a root element of any name. Attachment entries whose
@@ -56,9 +69,11 @@ std::unique_ptr<pugi::xml_document> write(const MessageDocument &document);
 
 // Writes the document in the destination's place through a temporary file,
 // flushed to the disk before it replaces the old file, so a crash or a kill
-// during a save leaves the old file whole. Failures are reported (the debug
-// log when quiet, else a message box) and give false with the destination
-// untouched. On success the destination names the new file.
+// during a save leaves the old file whole. A new file is readable by its
+// owner alone when the document holds an SMTP or POP3 password; a replaced
+// file keeps its permissions. Failures are reported (the debug log when
+// quiet, else a message box) and give false with the destination untouched.
+// On success the destination names the new file.
 bool save(const MessageDocument &document, FolderItem &destination, bool quiet = false);
 
 } // namespace MessageDocumentCodec

@@ -3,6 +3,7 @@
 
 #include "core/UniversalExtension.h"
 #include "message_window/document/RTFData.h"
+#include "platform/text/HexDigit.h"
 
 #include <QSet>
 
@@ -21,17 +22,6 @@ bool isLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The code page a font's character set stands for; 0 for the document's.
@@ -207,11 +197,11 @@ void RTFReader::controlSymbol(char symbol)
 {
     switch (symbol) {
     case '\'': {
-        const int high = m_position < m_input.size() ? hexValue(m_input.at(m_position)) : -1;
+        const int high = m_position < m_input.size() ? hexDigitValue(m_input.at(m_position)) : -1;
         if (high < 0)
             return;
         ++m_position;
-        const int low = m_position < m_input.size() ? hexValue(m_input.at(m_position)) : -1;
+        const int low = m_position < m_input.size() ? hexDigitValue(m_input.at(m_position)) : -1;
         if (low >= 0)
             ++m_position;
         textByte(char(low >= 0 ? high * 16 + low : high));

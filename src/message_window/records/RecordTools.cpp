@@ -94,7 +94,7 @@ QString withoutSubAddress(const QString &part)
     // The address: what the angle brackets hold, or the whole part.
     qsizetype begin = 0;
     qsizetype end = part.size();
-    const qsizetype open = part.indexOf(QLatin1Char('<'));
+    const qsizetype open = Engine::addressOpening(part);
     if (open >= 0) {
         const qsizetype close = part.indexOf(QLatin1Char('>'), open + 1);
         if (close >= 0) {
@@ -106,7 +106,13 @@ QString withoutSubAddress(const QString &part)
     const qsizetype at = address.indexOf(QLatin1Char('@'));
     if (at < 0)
         return part;
-    const qsizetype plus = address.first(at).indexOf(QLatin1Char('+'));
+    const QStringView local = address.first(at);
+    // A quoted local part ("a+b"@x.com, "a@b+c"@x.com) is the mailbox's name
+    // as written: a "+" in it tags nothing, and its first "@" need not be
+    // the one before the domain. Cut there, "a+b"@x.com became "a@x.com.
+    if (local.contains(QLatin1Char('"')))
+        return part;
+    const qsizetype plus = local.indexOf(QLatin1Char('+'));
     if (plus < 0)
         return part;
     return part.first(begin + plus) + part.sliced(begin + at);

@@ -53,7 +53,8 @@ QStringList addressParts(const QString &addresses);
 // "@" are removed from the local part of the address ("local+tag@domain"
 // becomes "local@domain"). In "Name <address>" only the address in the
 // angle brackets is looked at, and the name stays. A part whose address has
-// no "+" before its first "@" is given back as it is.
+// no "+" before its first "@", or whose local part holds a double quote, is
+// given back as it is.
 QString withoutSubAddress(const QString &part);
 
 bool cleanSubAddressing(QMAddressList &list);

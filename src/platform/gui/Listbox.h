@@ -20,6 +20,7 @@ class QHeaderView;
 
 class QMenu;
 class QMimeData;
+class QScrollBar;
 
 namespace fw {
 
@@ -191,6 +192,9 @@ public:
     // Column -1 sets every heading from a tab-separated text.
     QString Heading(int column) const;
     void Heading(int column, const QString &text);
+    // The width of the column's heading text in the font the heading row
+    // draws it in, which is not the cells' font.
+    double headingTextWidth(int column) const;
     int HeadingIndex() const { return m_headingIndex; }
     virtual void HeadingIndex(int column);
     // -1: none. Setting does not sort; Sort does.
@@ -429,6 +433,7 @@ private:
     void syncHeader();
     void scheduleLayout();
     void ensureLayout();
+    void setScrollRange(QScrollBar *bar, int maximum);
     int maxScrollPosition() const;
     int columnLeft(int column) const;
     int totalColumnWidth() const;
@@ -500,6 +505,7 @@ private:
     bool m_layoutPending = false;
     mutable int m_automaticRowHeight = -1;
     bool m_inLayout = false;
+    bool m_settingScrollRange = false;
     bool m_syncingHeader = false;
     int m_wheelRemainder = 0;     // eighths of a degree not yet scrolled
     int m_pixelRemainder = 0;     // touchpad pixels not yet scrolled

@@ -9,8 +9,9 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,9 +59,9 @@ void Listbox::ScrollPosition(int row)
         return;
     m_scrollPosition = held;
     QScrollBar *bar = verticalScrollBar();
-    const QSignalBlocker blocker(bar);
     if (bar->maximum() < held)
-        bar->setMaximum(held);
+        setScrollRange(bar, held);
+    const QSignalBlocker blocker(bar);
     bar->setValue(held);
     if (m_editor)
         cancelEdit();
@@ -75,16 +76,27 @@ void Listbox::ScrollPositionX(int pixels)
         return;
     m_scrollPositionX = held;
     QScrollBar *bar = horizontalScrollBar();
-    const QSignalBlocker blocker(bar);
     if (bar->maximum() < held)
-        bar->setMaximum(held);
+        setScrollRange(bar, held);
+    const QSignalBlocker blocker(bar);
     bar->setValue(held);
     m_header->setOffset(held);
     viewport()->update();
 }
 
+void Listbox::setScrollRange(QScrollBar *bar, int maximum)
+{
+    // Not under a signal blocker: the scroll area shows or hides an
+    // as-needed bar when it hears of the new range. A value the range cuts
+    // back is no scroll of the user's; the caller sets the value it holds.
+    const QScopedValueRollback<bool> setting(m_settingScrollRange, true);
+    bar->setRange(0, maximum);
+}
+
 void Listbox::scrollContentsBy(int, int)
 {
+    if (m_settingScrollRange)
+        return;
     m_scrollPosition = verticalScrollBar()->value();
     m_scrollPositionX = horizontalScrollBar()->value();
     m_header->setOffset(m_scrollPositionX);
@@ -167,18 +179,12 @@ void Listbox::ensureLayout()
     relayoutColumns();
 
     QScrollBar *vertical = verticalScrollBar();
-    {
-        const QSignalBlocker blocker(vertical);
-        vertical->setRange(0, maxScrollPosition());
-        vertical->setPageStep(qMax(1, visibleRowCount()));
-    }
+    setScrollRange(vertical, maxScrollPosition());
+    vertical->setPageStep(qMax(1, visibleRowCount()));
     QScrollBar *horizontal = horizontalScrollBar();
-    {
-        const QSignalBlocker blocker(horizontal);
-        horizontal->setRange(0, qMax(0, totalColumnWidth() - viewport()->width()));
-        horizontal->setPageStep(qMax(1, viewport()->width()));
-        horizontal->setSingleStep(qMax(1, RowHeight()));
-    }
+    setScrollRange(horizontal, qMax(0, totalColumnWidth() - viewport()->width()));
+    horizontal->setPageStep(qMax(1, viewport()->width()));
+    horizontal->setSingleStep(qMax(1, RowHeight()));
     const int scroll = m_scrollPosition;
     m_scrollPosition = -1;
     ScrollPosition(scroll);
@@ -413,6 +419,11 @@ void Listbox::Heading(int column, const QString &text)
     checkColumn(column);
     m_columns[column].heading = text;
     m_headerModel->setHeading(column, text);
+}
+
+double Listbox::headingTextWidth(int column) const
+{
+    return QFontMetricsF(m_header->font(), m_header).horizontalAdvance(Heading(column));
 }
 
 void Listbox::HeadingIndex(int column)

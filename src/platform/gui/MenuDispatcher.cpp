@@ -31,12 +31,40 @@ MenuDispatcher &MenuDispatcher::instance()
     return *dispatcher;
 }
 
+namespace {
+
+bool isMenuWidget(const QWidget *widget)
+{
+    return qobject_cast<const QMenuBar *>(widget) || qobject_cast<const QMenu *>(widget);
+}
+
+} // namespace
+
 MenuDispatcher::MenuDispatcher()
 {
     if (QCoreApplication *app = QCoreApplication::instance()) {
         app->installEventFilter(this);
         setParent(app);
     }
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+}
+
+void MenuDispatcher::focusMoved(QWidget *now)
+{
+    if (now && !isMenuWidget(now))
+        m_lastControl = now;
+}
+
+QWidget *MenuDispatcher::focusedControl()
+{
+    QWidget *window = commandWindow();
+    QWidget *focus = QApplication::focusWidget();
+    // The menu bar answers no command: they are the control's that had the
+    // focus before it.
+    if (isMenuWidget(focus))
+        focus = instance().m_lastControl;
+    return window && focus && focus->window() == window ? focus : nullptr;
 }
 
 QMenu *MenuDispatcher::addMenu(const QString &name, const QString &title)
@@ -174,8 +202,8 @@ QList<MenuTarget *> MenuDispatcher::targetChain()
     QWidget *window = commandWindow();
     if (!window)
         return chain;
-    QWidget *widget = QApplication::focusWidget();
-    if (!widget || widget->window() != window)
+    QWidget *widget = focusedControl();
+    if (!widget)
         widget = window;
     for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
         if (auto *target = dynamic_cast<MenuTarget *>(widget))

@@ -142,8 +142,13 @@ private:
     void attachShortcutItem(QAction *item);
     static bool answersOwnShortcut(const QAction *item);
 
-    // The standard edit items (MenuDispatcherEditing.cpp).
+    // The control of the command window that commands go to: the focused
+    // one, or the one last focused when the menu bar holds the focus (as it
+    // does after Escape closed one of its menus); nullptr for none.
     static QWidget *focusedControl();
+    void focusMoved(QWidget *now);
+
+    // The standard edit items (MenuDispatcherEditing.cpp).
     void enableEditItems();
     bool dispatchEditItem(const QString &name);
 
@@ -152,6 +157,7 @@ private:
     MenuTarget *m_application = nullptr;
     QList<QPointer<QWidget>> m_shortcutWindows;
     QList<QAction *> m_sharedShortcuts;
+    QPointer<QWidget> m_lastControl;
 };
 
 } // namespace fw

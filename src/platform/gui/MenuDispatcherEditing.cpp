@@ -3,16 +3,7 @@
 #include "platform/gui/BuiltInEditing.h"
 #include "platform/gui/MenuDispatcher.h"
 
-#include <QApplication>
-
 namespace fw {
-
-QWidget *MenuDispatcher::focusedControl()
-{
-    QWidget *window = commandWindow();
-    QWidget *focus = QApplication::focusWidget();
-    return window && focus && focus->window() == window ? focus : nullptr;
-}
 
 void MenuDispatcher::enableEditItems()
 {

@@ -183,7 +183,7 @@ QString encode(const QString &text, const QString &charset, Form form)
     return encodeWords(text, charset, form).join(QLatin1Char(' '));
 }
 
-QString encodeText(const QString &text, int firstLineRoom)
+QString encodeText(const QString &text, int firstLineRoom, const QString &charset)
 {
     QString out;
     out.reserve(text.size() * 2);
@@ -196,7 +196,7 @@ QString encodeText(const QString &text, int firstLineRoom)
     auto flushRun = [&] {
         if (runStart >= 0) {
             const int room = runStart == firstToken ? firstLineRoom - int(firstToken) : kMaxWordLength;
-            out += encodeWords(text.mid(runStart, runEnd - runStart), QStringLiteral("UTF-8"), Form::Auto, room)
+            out += encodeWords(text.mid(runStart, runEnd - runStart), charset, Form::Auto, room)
                        .join(QLatin1Char(' '));
         }
         runStart = -1;

@@ -36,12 +36,14 @@ QStringList encodeWords(const QString &text, const QString &charset = QStringLit
 QString encode(const QString &text, const QString &charset = QStringLiteral("UTF-8"), Form form = Form::Auto);
 
 // Text for a header field that leaves plain ASCII words as they are and puts
-// every run of words that needs it into UTF-8 encoded words: words with
+// every run of words that needs it into encoded words: words with
 // characters outside printable ASCII, words holding "=?" and a later "?="
 // (which a reader could take for an encoded word), and words too long to
-// fold. firstLineRoom: the characters left on the
-// first line after the field name, which an encoded word there keeps to.
-QString encodeText(const QString &text, int firstLineRoom = kMaxWordLength);
+// fold. Each run is written in the given charset when the charset holds all
+// of it, else in UTF-8. firstLineRoom: the characters left on the first line
+// after the field name, which an encoded word there keeps to.
+QString encodeText(const QString &text, int firstLineRoom = kMaxWordLength,
+                   const QString &charset = QStringLiteral("UTF-8"));
 
 // The "Q" form of bytes, safe in any header position: letters, digits and
 // "!*+-/" stay, a blank becomes "_", every other byte is "=XX".

@@ -290,13 +290,13 @@ bool isCleanEntry(QStringView entry)
     return lt < 0 || isCleanPhrase(entry.left(lt).trimmed());
 }
 
-QString rebuiltEntry(QStringView entry)
+QString rebuiltEntry(QStringView entry, const QString &charset)
 {
     const Mailbox mailbox = parseEntry(entry);
     const bool nameOnly = angleStart(entry) < 0 && !mailbox.address.contains(QLatin1Char('@'));
     if (nameOnly)
-        return quoteDisplayName(phraseText(entry));
-    return formatMailbox(mailbox.displayName, mailbox.address);
+        return quoteDisplayName(phraseText(entry), charset);
+    return formatMailbox(mailbox.displayName, mailbox.address, charset);
 }
 
 } // namespace
@@ -322,7 +322,7 @@ QString bareAddress(QStringView field)
     return {};
 }
 
-QString quoteDisplayName(const QString &name)
+QString quoteDisplayName(const QString &name, const QString &charset)
 {
     if (name.isEmpty())
         return {};
@@ -332,7 +332,7 @@ QString quoteDisplayName(const QString &name)
     // Text that reads as an encoded word is encoded too: many readers decode
     // such words even inside quotes. So is a word too long for one line.
     if (!printable || name.contains(u"=?") || hasOverlongWord(name))
-        return EncodedWords::encode(name);
+        return EncodedWords::encode(name, charset);
     bool plainWords = !name.startsWith(QLatin1Char(' ')) && !name.endsWith(QLatin1Char(' '))
         && !name.contains(u"  ");
     for (const QChar c : name)
@@ -351,14 +351,14 @@ QString quoteDisplayName(const QString &name)
     return quoted;
 }
 
-QString formatMailbox(const QString &displayName, const QString &address)
+QString formatMailbox(const QString &displayName, const QString &address, const QString &charset)
 {
     if (displayName.isEmpty())
         return address;
-    return quoteDisplayName(displayName) + QStringLiteral(" <") + address + QLatin1Char('>');
+    return quoteDisplayName(displayName, charset) + QStringLiteral(" <") + address + QLatin1Char('>');
 }
 
-QString encodeForHeader(const QString &field)
+QString encodeForHeader(const QString &field, const QString &charset)
 {
     bool hasGroup = false;
     const QList<Range> entries = splitEntries(field, &hasGroup);
@@ -369,7 +369,7 @@ QString encodeForHeader(const QString &field)
         const QStringView entry = QStringView(field).sliced(range.start, range.end - range.start).trimmed();
         if (entry.isEmpty())
             continue;
-        parts.append(isCleanEntry(entry) ? entry.toString() : rebuiltEntry(entry));
+        parts.append(isCleanEntry(entry) ? entry.toString() : rebuiltEntry(entry, charset));
     }
     return parts.join(QStringLiteral(", "));
 }

@@ -4,6 +4,7 @@
 #include "platform/mail/ContentType.h"
 #include "platform/mail/MailCharset.h"
 #include "platform/mail/TransferEncoding.h"
+#include "platform/text/LineEnds.h"
 
 namespace MimeReader {
 
@@ -237,7 +238,7 @@ private:
             if (!slot->isEmpty())
                 return addAttachment(type, disposition, content);
             QString text = MailCharset::decode(content, type.parameter(u"charset"));
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            LineEnds::makeLf(text, LineEnds::LoneCr::Keep);
             *slot = text;
             return;
         }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mail/TransferEncoding.h"
 
+#include "platform/text/HexDigit.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,17 +13,6 @@ namespace {
 constexpr int kQpLineLimit = 76;
 constexpr int kSmtpLineLimit = 998;
 const char kHexDigits[] = "0123456789ABCDEF";
-
-int hexDigitValue(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 bool isBlank(char c)
 {

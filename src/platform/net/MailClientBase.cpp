@@ -5,10 +5,12 @@
 #include "platform/net/SocketErrorCodes.h"
 #include "platform/system/DebugLog.h"
 
+#include <QDateTime>
 #include <QNetworkProxy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QStringList>
 
 namespace {
 
@@ -18,6 +20,83 @@ constexpr qsizetype kCompactAfter = 64 * 1024;
 // A socket closed gracefully gets this long to flush before it is cut.
 constexpr int kFlushGraceMs = 5'000;
 
+// How a connection that requires TLS begins. The ports of TLS from the
+// first byte (SMTP 465, POP3 995) start the handshake at once. On the ports
+// where servers greet in plain text (SMTP 25, 587 and 2525, POP3 110) the
+// greeting is awaited however slow it is, since a server that delays it on
+// purpose would take an early handshake for a client that talks out of
+// turn. Elsewhere the server shows which it is: it greets, or keeps silent
+// waiting for the handshake.
+enum class TlsStart { AtOnce, AfterPlainGreeting, ByServer };
+
+TlsStart tlsStartFor(qint32 port)
+{
+    switch (port) {
+    case 465:
+    case 995:
+        return TlsStart::AtOnce;
+    case 25:
+    case 110:
+    case 587:
+    case 2525:
+        return TlsStart::AfterPlainGreeting;
+    default:
+        return TlsStart::ByServer;
+    }
+}
+
+QString secondsText(int milliseconds)
+{
+    if (milliseconds == 1000)
+        return QStringLiteral("1 second");
+    if (milliseconds % 1000 == 0)
+        return QString::number(milliseconds / 1000) + QStringLiteral(" seconds");
+    return QString::number(milliseconds / 1000.0, 'f', 1) + QStringLiteral(" seconds");
+}
+
+// The host names a certificate is made out to: its alternative names, or,
+// only where it has none, its common name, as the verification reads them.
+QString certificateNames(const QSslCertificate &certificate)
+{
+    QStringList names = certificate.subjectAlternativeNames().values(QSsl::DnsEntry);
+    if (names.isEmpty())
+        names = certificate.subjectInfo(QSslCertificate::CommonName);
+    return names.join(QStringLiteral(", "));
+}
+
+// One certificate fault in words.
+QString certificateFault(const QSslError &error, const QString &host)
+{
+    const QSslCertificate certificate = error.certificate();
+    switch (error.error()) {
+    case QSslError::CertificateExpired:
+        return certificate.isNull() ? QStringLiteral("The server's certificate has expired.")
+                                    : QStringLiteral("The server's certificate expired on %1.")
+                                          .arg(certificate.expiryDate().toUTC().toString(Qt::ISODate));
+    case QSslError::CertificateNotYetValid:
+        return certificate.isNull() ? QStringLiteral("The server's certificate is not valid yet.")
+                                    : QStringLiteral("The server's certificate is not valid before %1.")
+                                          .arg(certificate.effectiveDate().toUTC().toString(Qt::ISODate));
+    case QSslError::HostNameMismatch: {
+        const QString names = certificateNames(certificate);
+        return names.isEmpty()
+                   ? QStringLiteral("The server's certificate is not made out to %1.").arg(host)
+                   : QStringLiteral("The server's certificate is made out to %1, not to %2.").arg(names, host);
+    }
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::CertificateUntrusted:
+        return QStringLiteral("The server's certificate is not signed by an authority this computer trusts.");
+    case QSslError::CertificateRevoked:
+        return QStringLiteral("The server's certificate has been revoked.");
+    default:
+        return error.errorString() + QLatin1Char('.');
+    }
+}
+
 } // namespace
 
 MailClientBase::MailClientBase(qint32 defaultPort, QObject *parent)
@@ -26,7 +105,7 @@ MailClientBase::MailClientBase(qint32 defaultPort, QObject *parent)
 {
     Port = defaultPort;
     m_timeLimit.setSingleShot(true);
-    connect(&m_timeLimit, &QTimer::timeout, this, [this] { timeLimitExpired(); });
+    connect(&m_timeLimit, &QTimer::timeout, this, &MailClientBase::onTimeLimit);
 }
 
 MailClientBase::~MailClientBase()
@@ -76,6 +155,10 @@ int MailClientBase::openTransport()
     m_handedOver = 0;
     m_confirmed = 0;
     m_upgrading = false;
+    m_awaitingFirstBytes = false;
+    m_connecting = true;
+    m_socketErrorText.clear();
+    m_sslErrors.clear();
     m_debugging = GlobalMethods::DebuggingEnabledTVX();
 
     if (Port < 1 || Port > 65535)
@@ -99,34 +182,56 @@ int MailClientBase::openTransport()
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
     socket->setSslConfiguration(config);
 
+    const TlsStart tlsStart = Secure ? tlsStartFor(Port) : TlsStart::AfterPlainGreeting;
     connect(socket, &QSslSocket::readyRead, this, &MailClientBase::onReadable);
     connect(socket, &QSslSocket::errorOccurred, this, &MailClientBase::onError);
     connect(socket, &QSslSocket::bytesWritten, this, &MailClientBase::onBytesWritten);
     connect(socket, &QSslSocket::disconnected, this,
             [this] { onError(QAbstractSocket::RemoteHostClosedError); });
     connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        m_sslErrors += errors;
         for (const QSslError &error : errors)
             DebugLog::write(QStringLiteral("Mail connection to %1: %2").arg(Address, error.errorString()));
     });
-    if (Secure) {
-        connect(socket, &QSslSocket::encrypted, this, [this] {
-            disarmTimeLimit();
+    connect(socket, &QSslSocket::encrypted, this, [this] {
+        disarmTimeLimit();
+        if (m_upgrading) {
+            m_upgrading = false;
+            transportEncrypted();
+        } else {
+            m_connecting = false;
             transportReady();
-        });
-    } else {
-        connect(socket, &QSslSocket::connected, this, [this] {
+        }
+    });
+    if (tlsStart != TlsStart::AtOnce) {
+        connect(socket, &QSslSocket::connected, this, [this, tlsStart] {
+            if (tlsStart == TlsStart::ByServer) {
+                m_awaitingFirstBytes = true;
+                armTimeLimit(timeLimits.greetingWaitMs);
+                return;
+            }
             disarmTimeLimit();
+            m_connecting = false;
             transportReady();
         });
     }
 
     armTimeLimit(timeLimits.connectMs);
     const quint16 port = quint16(Port);
-    if (Secure)
+    if (tlsStart == TlsStart::AtOnce)
         socket->connectToHostEncrypted(Address.trimmed(), port);
     else
         socket->connectToHost(Address.trimmed(), port);
     return 0;
+}
+
+void MailClientBase::startTlsAfterSilence()
+{
+    m_awaitingFirstBytes = false;
+    debugLine(QStringLiteral("Mail connection to %1: no plain greeting, starting TLS").arg(Address));
+    armTimeLimit(timeLimits.connectMs);
+    // The peer name checked is the host the connection was opened to.
+    m_socket->startClientEncryption();
 }
 
 void MailClientBase::startTls()
@@ -139,16 +244,16 @@ void MailClientBase::startTls()
     m_scanFrom = 0;
     socket->readAll();
     m_upgrading = true;
-    connect(socket, &QSslSocket::encrypted, this, [this] {
-        m_upgrading = false;
-        disarmTimeLimit();
-        transportEncrypted();
-    });
     armTimeLimit(timeLimits.connectMs);
     // The peer name checked is the host the connection was opened to, and
     // the configuration set when it opened (TLS 1.2 or later, peer verified)
     // applies to the handshake.
     socket->startClientEncryption();
+}
+
+bool MailClientBase::transportIsEncrypted() const
+{
+    return m_socket && m_socket->isEncrypted();
 }
 
 void MailClientBase::dropTransport(bool flushFirst)
@@ -221,7 +326,8 @@ MailClientBase::LineResult MailClientBase::takeLine(QByteArray *line, qsizetype 
 
 void MailClientBase::armTimeLimit(int milliseconds)
 {
-    m_timeLimit.start(std::max(milliseconds, 1));
+    m_armedMs = std::max(milliseconds, 1);
+    m_timeLimit.start(m_armedMs);
 }
 
 void MailClientBase::disarmTimeLimit()
@@ -244,7 +350,32 @@ void MailClientBase::pullIncoming()
 void MailClientBase::onReadable()
 {
     pullIncoming();
+    offerIncoming();
+}
+
+void MailClientBase::offerIncoming()
+{
+    if (m_awaitingFirstBytes) {
+        // A server that speaks first in plain text: the session starts in
+        // the clear, to be upgraded before anything else.
+        m_awaitingFirstBytes = false;
+        disarmTimeLimit();
+        m_connecting = false;
+        QSslSocket *socket = m_socket.data();
+        transportReady();
+        if (m_socket != socket)
+            return;
+    }
     transportReadable();
+}
+
+void MailClientBase::onTimeLimit()
+{
+    if (m_awaitingFirstBytes && m_socket) {
+        startTlsAfterSilence();
+        return;
+    }
+    timeLimitExpired();
 }
 
 void MailClientBase::onError(QAbstractSocket::SocketError error)
@@ -255,12 +386,65 @@ void MailClientBase::onError(QAbstractSocket::SocketError error)
     // A reply that came with the close (a "421 closing") is read first.
     if (socket->bytesAvailable() > 0) {
         pullIncoming();
-        transportReadable();
+        offerIncoming();
         if (m_socket != socket)
             return;
     }
-    debugLine(QStringLiteral("Mail connection to %1 failed: %2").arg(Address, socket->errorString()));
+    m_socketErrorText = socket->errorString();
+    debugLine(QStringLiteral("Mail connection to %1 failed: %2").arg(Address, m_socketErrorText));
     transportFailed(error);
+}
+
+QString MailClientBase::tlsFailureReason() const
+{
+    const QString host = Address.trimmed();
+    QStringList faults;
+    for (const QSslError &error : m_sslErrors) {
+        const QString fault = certificateFault(error, host);
+        if (!faults.contains(fault))
+            faults.append(fault);
+    }
+    if (!faults.isEmpty())
+        return faults.join(QLatin1Char(' '));
+    if (!m_socketErrorText.isEmpty())
+        return QStringLiteral("The TLS handshake with %1 failed: %2.").arg(host, m_socketErrorText);
+    return QStringLiteral("The TLS handshake with %1 failed.").arg(host);
+}
+
+QString MailClientBase::failureReason(int code) const
+{
+    const QString host = Address.trimmed();
+    switch (code) {
+    case SocketErrorCode::LostConnection:
+        return QString();
+    case SocketErrorCode::ConnectionRefused:
+        return QStringLiteral("%1 refused the connection on port %2.").arg(host).arg(Port);
+    case SocketErrorCode::NameResolutionFailed:
+        return host.isEmpty() ? QStringLiteral("No server name is set.")
+                              : QStringLiteral("The server name %1 could not be found.").arg(host);
+    case SocketErrorCode::PortOutOfRange:
+        return QStringLiteral("%1 is not a port number (1 to 65535).").arg(Port);
+    case SocketErrorCode::DriverInitializationFailed:
+        if (Secure && !QSslSocket::supportsSsl())
+            return QStringLiteral("TLS is not available on this computer.");
+        break;
+    case SocketErrorCode::TimedOut:
+        if (m_connecting)
+            return QStringLiteral("No connection to %1 on port %2 within %3.")
+                .arg(host)
+                .arg(Port)
+                .arg(secondsText(m_armedMs));
+        return QStringLiteral("The server did not answer within %1.").arg(secondsText(m_armedMs));
+    case SocketErrorCode::SecureChannelFailed:
+        return tlsFailureReason();
+    case SocketErrorCode::SessionRefused:
+        return QStringLiteral("%1 closed the connection before the session began.").arg(host);
+    default:
+        break;
+    }
+    if (!m_socketErrorText.isEmpty())
+        return m_socketErrorText + QLatin1Char('.');
+    return QString();
 }
 
 void MailClientBase::onBytesWritten(qint64 count)

@@ -4,8 +4,10 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslError>
 #include <QString>
 #include <QTimer>
 
@@ -15,11 +17,15 @@ class QSslSocket;
 
 // The server settings as the delivery and the mailbox check set them.
 //
-// Secure off is a plain connection. Secure on means TLS from the first byte,
-// TLS 1.2 or later, with the server's certificate and host name verified,
-// whatever ConnectionType says: its codes (0 SSL 2, 1 SSL 3 with SSL 2, 2
-// SSL 3, 3 TLS) keep their labels for the settings, but SSL 2 and SSL 3 no
-// longer exist. CertificatePassword is kept for the settings and not used.
+// Secure off is a plain connection, upgraded when the server offers it
+// (STARTTLS, STLS). Secure on means TLS is required, TLS 1.2 or later, with
+// the server's certificate and host name verified, whatever ConnectionType
+// says: its codes (0 SSL 2, 1 SSL 3 with SSL 2, 2 SSL 3, 3 TLS) keep their
+// labels for the settings, but SSL 2 and SSL 3 no longer exist. A server
+// that speaks TLS at once gets it from the first byte; one that greets in
+// plain text must offer the upgrade, or the session ends before anything
+// but the greeting and the request for its offer has passed.
+// CertificatePassword is kept for the settings and not used.
 struct MailServerSettings
 {
     QString Address;
@@ -40,6 +46,10 @@ struct MailTimeLimits
     // How long a graceful stop waits for the answers to messages whose data
     // has fully gone out.
     int stopAnswerMs = 30'000;
+    // With TLS required, on a port that says nothing about it, how long the
+    // server may take to greet in plain text; a server still silent then is
+    // taken for one that waits for the TLS handshake.
+    int greetingWaitMs = 3'000;
 };
 
 // Makes the socket of one connection. Tests and the benchmark add trusted
@@ -105,6 +115,15 @@ protected:
     // a transportFailed() while upgrading() is still true.
     void startTls();
     bool upgrading() const { return m_upgrading; }
+    bool transportIsEncrypted() const;
+    // TLS is required and the server greeted in plain text: the session
+    // becomes TLS before anything else is said, or ends.
+    bool mustUpgrade() const { return Secure && hasTransport() && !transportIsEncrypted(); }
+
+    // The reason of a failure with the socket code, in words for the user:
+    // the certificate's fault, the time limit that ran out, what the socket
+    // reported. Empty for a lost session (102), which says enough itself.
+    QString failureReason(int code) const;
 
     // A line for the debug log while debugging is on; the subclass keeps
     // secrets out of it.
@@ -124,7 +143,15 @@ private:
     void onReadable();
     void onError(QAbstractSocket::SocketError error);
     void onBytesWritten(qint64 count);
+    void onTimeLimit();
     void pullIncoming();
+    // Hands what arrived to the subclass; the first bytes of a server that
+    // may greet in plain text open the session first.
+    void offerIncoming();
+    // The server said nothing while it had the chance to greet in plain
+    // text: the TLS handshake starts.
+    void startTlsAfterSilence();
+    QString tlsFailureReason() const;
 
     MailSocketFactory m_factory;
     QPointer<QSslSocket> m_socket;
@@ -136,4 +163,14 @@ private:
     qint64 m_confirmed = 0;
     bool m_debugging = false;
     bool m_upgrading = false;
+    // Waiting for the first bytes that tell a plain greeting from a server
+    // that waits for the handshake.
+    bool m_awaitingFirstBytes = false;
+    // Until the session is ready: the connection, the handshake, the wait
+    // for the first bytes.
+    bool m_connecting = false;
+    int m_armedMs = 0;
+    // What the socket said about the last failure, kept past the socket.
+    QString m_socketErrorText;
+    QList<QSslError> m_sslErrors;
 };

@@ -12,6 +12,9 @@ namespace {
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 // Status lines are at most 512 bytes by the standard.
 constexpr qsizetype kMaxStatusLine = 64 * 1024;
+// A capability list names a dozen; it comes before STLS, so anyone on the
+// path could make it endless.
+constexpr qsizetype kMaxCapabilityLines = 1000;
 
 bool startsWithNoCase(const QByteArray &line, QByteArrayView prefix)
 {
@@ -35,10 +38,21 @@ POP3SecureSocket::~POP3SecureSocket() = default;
 
 void POP3SecureSocket::Connect()
 {
+    open(false);
+}
+
+void POP3SecureSocket::checkServerAvailable()
+{
+    open(true);
+}
+
+void POP3SecureSocket::open(bool serverTest)
+{
     if (m_live)
         return;
     ++m_session;
     m_live = true;
+    m_serverTest = serverTest;
     m_sessionOpen = false;
     m_loggedIn = false;
     m_quitting = false;
@@ -83,10 +97,10 @@ void POP3SecureSocket::DisconnectFromServer()
 
 void POP3SecureSocket::enqueue(Kind kind, qint32 number)
 {
-    if (!m_live || m_quitting) {
+    if (!m_live || m_quitting || m_serverTest) {
         emitLater([this, number] {
             Q_EMIT ServerError(SocketErrorCode::InvalidState,
-                               ErrorCodeHandler::GetSocketErrorMsg(SocketErrorCode::InvalidState), number);
+                               QStringLiteral("No session with the POP3 server is open for this command."), number);
         });
         return;
     }
@@ -188,7 +202,8 @@ void POP3SecureSocket::transportReadable()
         if (result == LineResult::NeedMore)
             break;
         if (result == LineResult::LineTooLong) {
-            fail(SocketErrorCode::ProtocolViolation);
+            fail(SocketErrorCode::ProtocolViolation, false,
+                 QStringLiteral("The server sent a line longer than %1 bytes.").arg(kMaxStatusLine));
             return;
         }
         if (!m_current) {
@@ -198,7 +213,9 @@ void POP3SecureSocket::transportReadable()
         const bool positive = startsWithNoCase(line, "+OK");
         if (!positive && !startsWithNoCase(line, "-ERR")) {
             debugLine(QStringLiteral("POP3 < (not a reply) ") + QString::fromUtf8(line.left(200)));
-            fail(SocketErrorCode::ProtocolViolation);
+            fail(SocketErrorCode::ProtocolViolation, false,
+                 QStringLiteral("The server's answer is not a POP3 reply: \"%1\".")
+                     .arg(QString::fromUtf8(line.left(80)).simplified()));
             return;
         }
         debugLine(QStringLiteral("POP3 < ") + QString::fromUtf8(line));
@@ -208,6 +225,8 @@ void POP3SecureSocket::transportReadable()
             m_readingBody = true;
             m_statusText = text;
             m_bodyTooLarge = false;
+            m_capabilityLines = 0;
+            m_stlsOffered = false;
             // The listing is handed over whole, status line included.
             m_body = kind == Kind::List ? line + kCrLf : QByteArray();
             armTimeLimit(timeLimits.replyMs);
@@ -223,13 +242,16 @@ void POP3SecureSocket::transportReadable()
 bool POP3SecureSocket::readMultiLine()
 {
     const bool listing = m_current && m_current->kind == Kind::List;
+    const bool capabilities = m_current && m_current->kind == Kind::Capa;
     for (;;) {
         QByteArray line;
-        const LineResult result = takeLine(&line, std::max(maxMessageBytes, kMaxStatusLine));
+        const LineResult result =
+            takeLine(&line, capabilities ? kMaxStatusLine : std::max(maxMessageBytes, kMaxStatusLine));
         if (result == LineResult::NeedMore)
             return false;
         if (result == LineResult::LineTooLong) {
-            fail(SocketErrorCode::ProtocolViolation);
+            fail(SocketErrorCode::ProtocolViolation, false,
+                 QStringLiteral("The server sent a line longer than the largest message taken."));
             return false;
         }
         if (line == ".") {
@@ -241,6 +263,17 @@ bool POP3SecureSocket::readMultiLine()
         }
         if (line.startsWith('.'))
             line.remove(0, 1);
+        if (capabilities) {
+            // Read as it comes and not kept: however long the list, STLS
+            // in it is seen.
+            if (++m_capabilityLines > kMaxCapabilityLines) {
+                fail(SocketErrorCode::ProtocolViolation, false,
+                     QStringLiteral("The server's capability list has more than %1 lines.").arg(kMaxCapabilityLines));
+                return false;
+            }
+            m_stlsOffered = m_stlsOffered || offersStls(line);
+            continue;
+        }
         if (m_bodyTooLarge)
             continue;
         if (m_body.size() + line.size() + 2 > maxMessageBytes) {
@@ -275,14 +308,25 @@ void POP3SecureSocket::commandDone(const Command &command, bool positive, const 
     switch (command.kind) {
     case Kind::Greeting:
         if (!positive) {
-            fail(SocketErrorCode::SessionRefused);
+            fail(SocketErrorCode::SessionRefused, false,
+                 QStringLiteral("%1 refused the session: %2").arg(Address.trimmed(), text));
+            return;
+        }
+        if (m_serverTest) {
+            // The greeting is the answer, unless the account requires TLS
+            // the server has yet to agree to; the server is not kept waiting.
+            if (mustUpgrade()) {
+                sendCommand({Kind::Capa});
+                return;
+            }
+            serverAvailable();
             return;
         }
         m_sessionOpen = true;
         Q_EMIT ConnectionEstablished();
         if (!self || !m_live || m_session != session || m_quitting)
             return;
-        if (!Secure) {
+        if (!transportIsEncrypted()) {
             sendCommand({Kind::Capa});
             return;
         }
@@ -290,15 +334,25 @@ void POP3SecureSocket::commandDone(const Command &command, bool positive, const 
         return;
     case Kind::Capa:
         // A server without CAPA offers nothing, STLS included.
-        if (positive && offersStls(std::exchange(m_body, {})))
+        if (positive && m_stlsOffered) {
             sendCommand({Kind::Stls});
-        else
+        } else if (mustUpgrade()) {
+            // Stripped from the list on the way, or never offered: the
+            // account asks for TLS, so the login never goes out in the clear.
+            fail(SocketErrorCode::SecureChannelFailed, true,
+                 QStringLiteral("%1 does not offer STLS, and this account requires TLS: the user name and password "
+                                "were not sent.")
+                     .arg(Address.trimmed()));
+        } else {
             startLogin();
+        }
         return;
     case Kind::Stls:
         if (!positive) {
             // An offer withdrawn is no licence to log in in the clear.
-            fail(SocketErrorCode::SecureChannelFailed, true);
+            fail(SocketErrorCode::SecureChannelFailed, true,
+                 QStringLiteral("%1 offered STLS, then refused it: the user name and password were not sent.")
+                     .arg(Address.trimmed()));
             return;
         }
         startTls();
@@ -372,20 +426,21 @@ void POP3SecureSocket::startLogin()
     sendCommand({Kind::User});
 }
 
-bool POP3SecureSocket::offersStls(const QByteArray &capabilities) const
+bool POP3SecureSocket::offersStls(const QByteArray &capabilityLine)
 {
-    for (const QByteArray &line : capabilities.split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.value(0).compare("STLS", Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const QByteArray simple = capabilityLine.simplified();
+    const qsizetype blank = simple.indexOf(' ');
+    return QByteArrayView(simple).first(blank < 0 ? simple.size() : blank).compare("STLS", Qt::CaseInsensitive) == 0;
 }
 
 void POP3SecureSocket::transportEncrypted()
 {
     if (!m_live)
         return;
+    if (m_serverTest) {
+        serverAvailable();
+        return;
+    }
     if (m_quitting) {
         closed();
         return;
@@ -393,19 +448,30 @@ void POP3SecureSocket::transportEncrypted()
     startLogin();
 }
 
-void POP3SecureSocket::fail(int socketCode, bool quitFirst)
+void POP3SecureSocket::serverAvailable()
+{
+    debugLine(QStringLiteral("POP3 > QUIT"));
+    sendBytes(QByteArrayLiteral("QUIT\r\n"));
+    endSession(true);
+    emitLater([this] { Q_EMIT ServerAvailable(); });
+}
+
+void POP3SecureSocket::fail(int socketCode, bool quitFirst, const QString &reason)
 {
     if (!m_live)
         return;
     const qint32 number = m_current ? m_current->number : 0;
+    // Read before the connection goes: the reason may come from it.
+    QString why = reason.isEmpty() ? failureReason(socketCode) : reason;
+    if (why.isEmpty())
+        why = ErrorCodeHandler::GetSocketErrorMsg(socketCode);
+    debugLine(QStringLiteral("POP3: session with %1 failed (%2): %3").arg(Address).arg(socketCode).arg(why));
     if (quitFirst) {
         debugLine(QStringLiteral("POP3 > QUIT"));
         sendBytes(QByteArrayLiteral("QUIT\r\n"));
     }
     endSession(quitFirst);
-    emitLater([this, socketCode, number] {
-        Q_EMIT ServerError(socketCode, ErrorCodeHandler::GetSocketErrorMsg(socketCode), number);
-    });
+    emitLater([this, socketCode, why, number] { Q_EMIT ServerError(socketCode, why, number); });
 }
 
 void POP3SecureSocket::closed()

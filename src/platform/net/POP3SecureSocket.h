@@ -29,11 +29,14 @@ constexpr int RetrieveFailed = 6;
 //
 // Connect opens the connection and logs in by itself, USER then PASS, so a
 // refused user name (code 2) and a refused password (code 1) are told apart.
-// On a plain connection (Secure off) it first asks CAPA; when the server
-// offers STLS the connection becomes TLS before the login, verified as for
-// Secure on, and a refused or failed upgrade is a failure with code 111
-// (SocketErrorCode::SecureChannelFailed), never a login in the clear. Only a
-// server that offers no upgrade (or no CAPA) is spoken to in plain text.
+// On a plain connection it first asks CAPA; when the server offers STLS the
+// connection becomes TLS before the login, verified as for TLS from the
+// first byte, and a refused or failed upgrade is a failure with code 111
+// (SocketErrorCode::SecureChannelFailed), never a login in the clear. With
+// Secure off, a server that offers no upgrade (or no CAPA) is spoken to in
+// plain text; with Secure on (TLS required) a server that greets in plain
+// text and offers no STLS is a failure with code 111 right after CAPA,
+// before USER.
 // Each command gets its own event: ListReceived with the whole reply to LIST,
 // its "+OK" status line and closing "." line included; MessageReceived with
 // the message read by the MIME reader (its RawSource dot-unstuffed, without
@@ -42,12 +45,20 @@ constexpr int RetrieveFailed = 6;
 // one at a time: one given while another is under way, or before the login
 // has finished, waits its turn.
 //
+// checkServerAvailable tests a server without logging in: it connects as
+// Connect does, and once the server has greeted (and, with TLS required on a
+// plain greeting, the upgrade has passed) it sends QUIT, closes the
+// connection and raises ServerAvailable, with IsConnected() already false;
+// a failure is a ServerError with the socket code, as for Connect. Neither
+// ConnectionEstablished nor Disconnected comes with it.
+//
 // DisconnectFromServer sends QUIT, which is when the server really deletes
 // the messages marked, and Disconnected follows its answer. Disconnected
 // also follows when the server closes an open session. A failure (no
 // connection, a failed TLS handshake, a time limit, a reply that is not
-// POP3) is instead a ServerError with the socket error code, its text from
-// ErrorCodeHandler::GetSocketErrorMsg, and IsConnected() already false; no
+// POP3, no STLS where TLS is required) is instead a ServerError with the
+// socket error code, its text the reason in words (the certificate's fault,
+// the time limit that ran out...), and IsConnected() already false; no
 // Disconnected follows it. Terminal events always come from the event loop,
 // never from inside the call that caused them.
 //
@@ -65,6 +76,8 @@ public:
     qint64 maxMessageBytes = qint64(256) * 1024 * 1024;
 
     void Connect();
+    // Does nothing while connected.
+    void checkServerAvailable();
     void ListMessages();
     void RetrieveMessage(qint32 number);
     void DeleteMessage(qint32 number);
@@ -80,6 +93,7 @@ Q_SIGNALS:
     void MessageReceived(qint32 number, const EmailMessagePtr &message);
     void MessageDeleted(qint32 number);
     void ServerError(qint32 code, const QString &text, qint32 number);
+    void ServerAvailable();
     void Disconnected();
 
 protected:
@@ -97,6 +111,7 @@ private:
         qint32 number = 0;
     };
 
+    void open(bool serverTest);
     void enqueue(Kind kind, qint32 number);
     void sendNext();
     void sendCommand(const Command &command);
@@ -104,8 +119,12 @@ private:
     void finishCommand(bool positive, const QString &text);
     void commandDone(const Command &command, bool positive, const QString &text);
     void startLogin();
-    bool offersStls(const QByteArray &capabilities) const;
-    void fail(int socketCode, bool quitFirst = false);
+    // Whether one line of the CAPA reply offers STLS.
+    static bool offersStls(const QByteArray &capabilityLine);
+    // Ends the session with a ServerError of the socket code; without a
+    // reason of its own, the code's reason is taken from the connection.
+    void fail(int socketCode, bool quitFirst = false, const QString &reason = {});
+    void serverAvailable();
     void closed();
     void endSession(bool flushFirst);
     void emitLater(std::function<void()> emitter);
@@ -116,6 +135,7 @@ private:
     bool m_sessionOpen = false;
     bool m_loggedIn = false;   // the login exchange has ended, either way
     bool m_quitting = false;
+    bool m_serverTest = false; // the connection only tests the server
     quint64 m_session = 0;
 
     // The multi-line reply being read after its "+OK" line.
@@ -123,4 +143,7 @@ private:
     QString m_statusText;
     QByteArray m_body;
     bool m_bodyTooLarge = false;
+    // The CAPA reply is read line by line and not kept.
+    qsizetype m_capabilityLines = 0;
+    bool m_stlsOffered = false;
 };

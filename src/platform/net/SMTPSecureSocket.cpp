@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,12 @@ const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 // stops a server that never ends a line from filling the memory.
 constexpr qsizetype kMaxReplyLine = 64 * 1024;
 constexpr qsizetype kMaxReplyLines = 1000;
+
+QString notAReply(const QByteArray &line)
+{
+    return QStringLiteral("The server's answer is not an SMTP reply: \"%1\".")
+        .arg(QString::fromUtf8(line.left(80)).simplified());
+}
 
 } // namespace
 
@@ -46,14 +53,16 @@ void SMTPSecureSocket::SendMail()
     m_endAfterNotice = false;
     m_quitAtEnd = false;
     m_endCode = SocketErrorCode::LostConnection;
+    m_endReason.clear();
     m_stopping = false;
     m_unanswered.clear();
     m_pipelining = false;
     m_eightBitMime = false;
     m_startTlsOffered = false;
-    m_upgraded = false;
-    m_authMechanisms.clear();
+    m_authPlain = false;
+    m_authLogin = false;
     m_replyCode = 0;
+    m_replyOtherCode = 0;
     m_replyLines.clear();
     if (const int failure = openTransport())
         endSession(failure, Closing::Cut);
@@ -100,10 +109,14 @@ void SMTPSecureSocket::DisconnectGracefully()
     pump();
 }
 
-void SMTPSecureSocket::endSession(int code, Closing closing)
+void SMTPSecureSocket::endSession(int code, Closing closing, const QString &reason)
 {
     if (!m_live)
         return;
+    // Read before the connection goes: the reason may come from it.
+    const QString why = reason.isEmpty() ? failureReason(code) : reason;
+    if (!why.isEmpty())
+        debugLine(QStringLiteral("SMTP: session with %1 ended (%2): %3").arg(Address).arg(code).arg(why));
     m_unanswered.clear();
     for (const TransactionPtr &transaction : m_transactions) {
         if (!transaction->decided && !transaction->dropped && !transaction->withdrawn && transaction->dataTo >= 0
@@ -128,11 +141,13 @@ void SMTPSecureSocket::endSession(int code, Closing closing)
     m_prepared.reset();
     m_notice.reset();
     m_endAfterNotice = false;
+    m_endReason.clear();
     m_mailSentDue = false;
     QMetaObject::invokeMethod(
         this,
-        [this, code] {
+        [this, code, why] {
             m_lastErrorCode = code;
+            m_lastErrorReason = why;
             Q_EMIT Error();
         },
         Qt::QueuedConnection);
@@ -179,12 +194,12 @@ void SMTPSecureSocket::transportEncrypted()
         return;
     // What the server said before the handshake may have been forged on the
     // way: its offer is read again over the protected connection.
-    m_upgraded = true;
     m_stage = Stage::Hello;
     m_pipelining = false;
     m_eightBitMime = false;
     m_startTlsOffered = false;
-    m_authMechanisms.clear();
+    m_authPlain = false;
+    m_authLogin = false;
     sendCommand("EHLO " + heloName().toUtf8(), Expect::Ehlo);
     armForNextReply();
 }
@@ -203,17 +218,37 @@ void SMTPSecureSocket::transportReadable()
             && (line.size() == 3 || line.at(3) == ' ' || line.at(3) == '-');
         if (!wellFormed || m_replyLines.size() >= kMaxReplyLines) {
             debugLine(QStringLiteral("SMTP < (not a reply) ") + QString::fromUtf8(line.left(200)));
-            endSession(SocketErrorCode::ProtocolViolation, Closing::Cut);
+            protocolViolation(result == LineResult::LineTooLong
+                                  ? QStringLiteral("The server sent a line longer than %1 bytes.").arg(kMaxReplyLine)
+                              : wellFormed
+                                  ? QStringLiteral("The server's reply has more than %1 lines.").arg(kMaxReplyLines)
+                                  : notAReply(line));
             return;
         }
+        const int lineCode = line.left(3).toInt();
         if (m_replyLines.isEmpty())
-            m_replyCode = line.left(3).toInt();
+            m_replyCode = lineCode;
+        else if (lineCode != m_replyCode && m_replyOtherCode == 0)
+            m_replyOtherCode = lineCode;
         m_replyLines.append(QString::fromUtf8(line.mid(4)));
         if (line.size() > 3 && line.at(3) == '-')
             continue;
-        const int code = m_replyCode;
+        if (m_replyOtherCode != 0) {
+            // "250-ok" then "550 no": accepted or refused? Neither can be
+            // taken for the answer.
+            debugLine(QStringLiteral("SMTP < (reply with codes %1 and %2) %3")
+                          .arg(m_replyCode)
+                          .arg(m_replyOtherCode)
+                          .arg(m_replyLines.join(QLatin1Char('\n'))));
+            protocolViolation(QStringLiteral("The lines of the server's reply carry different codes (%1 and %2).")
+                                  .arg(m_replyCode)
+                                  .arg(m_replyOtherCode));
+            return;
+        }
+        const int code = lineCode;
         const QString text = m_replyLines.join(QLatin1Char('\n'));
         m_replyCode = 0;
+        m_replyOtherCode = 0;
         m_replyLines.clear();
         if (debugging())
             debugLine(QStringLiteral("SMTP < %1 %2").arg(code).arg(text));
@@ -300,7 +335,8 @@ void SMTPSecureSocket::handleGreeting(int code, const QString &text)
     if (!SmtpReply::isPositive(code)) {
         // The session never opened: its end is a failure, not 102. The
         // refusal comes first, so the caller can show the server's words.
-        endSession(SocketErrorCode::SessionRefused, Closing::Quit);
+        endSession(SocketErrorCode::SessionRefused, Closing::Quit,
+                   QStringLiteral("%1 refused the session.").arg(Address.trimmed()));
         Q_EMIT ServerError(code, text, nullptr);
         return;
     }
@@ -319,13 +355,25 @@ void SMTPSecureSocket::handleHello(Expect kind, int code, const QString &text)
     if (kind == Expect::Ehlo) {
         if (SmtpReply::isPositive(code)) {
             readCapabilities(text);
-            if (!Secure && !m_upgraded && m_startTlsOffered) {
+            if (!transportIsEncrypted() && m_startTlsOffered) {
                 // The server can protect the session: the password and the
                 // messages never go out in the clear to it.
                 sendCommand("STARTTLS", Expect::StartTls);
                 return;
             }
+            if (mustUpgrade()) {
+                // Stripped from the reply on the way, or never offered: the
+                // account asks for TLS, so nothing more is said in the clear.
+                refuseWithoutTls(QStringLiteral("%1 does not offer STARTTLS, and this account requires TLS: "
+                                                "nothing was sent.")
+                                     .arg(Address.trimmed()));
+                return;
+            }
             startAuthentication();
+        } else if (mustUpgrade()) {
+            refuseWithoutTls(QStringLiteral("%1 refused EHLO, so it cannot offer STARTTLS, and this account "
+                                            "requires TLS: nothing was sent.")
+                                 .arg(Address.trimmed()));
         } else {
             sendCommand("HELO " + heloName().toUtf8(), Expect::Helo);
         }
@@ -341,7 +389,8 @@ void SMTPSecureSocket::handleStartTls(int code, const QString &text)
 {
     if (code != 220) {
         // An offer withdrawn is no licence to go on in the clear.
-        failSession(code, text, true, SocketErrorCode::SecureChannelFailed);
+        failSession(code, text, true, SocketErrorCode::SecureChannelFailed,
+                    QStringLiteral("%1 offered STARTTLS, then refused it: nothing was sent.").arg(Address.trimmed()));
         return;
     }
     m_stage = Stage::Upgrading;
@@ -350,28 +399,39 @@ void SMTPSecureSocket::handleStartTls(int code, const QString &text)
 
 void SMTPSecureSocket::readCapabilities(const QString &text)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        QStringList words = lines.at(i).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.isEmpty())
+    // The reply comes before STARTTLS, so anyone on the path can make it
+    // megabytes of mechanism names: one pass, each word looked at once, and
+    // nothing kept but what the client uses.
+    const auto is = [](QStringView word, QLatin1String name) { return word.compare(name, Qt::CaseInsensitive) == 0; };
+    const auto noteMechanism = [&](QStringView word) {
+        if (is(word, QLatin1String("PLAIN")))
+            m_authPlain = true;
+        else if (is(word, QLatin1String("LOGIN")))
+            m_authLogin = true;
+    };
+    bool greetingLine = true;
+    for (const QStringView line : QStringView(text).tokenize(u'\n')) {
+        if (std::exchange(greetingLine, false))
             continue;
-        QString keyword = words.takeFirst().toUpper();
+        const QString simple = line.toString().simplified();
+        const qsizetype blank = simple.indexOf(u' ');
+        const QStringView keyword = QStringView(simple).first(blank < 0 ? simple.size() : blank);
+        const QStringView rest = blank < 0 ? QStringView() : QStringView(simple).sliced(blank + 1);
         // Old servers write "AUTH=LOGIN PLAIN".
-        if (keyword.startsWith(QLatin1String("AUTH="))) {
-            words.prepend(keyword.mid(5));
-            keyword = QStringLiteral("AUTH");
+        bool auth = is(keyword, QLatin1String("AUTH"));
+        if (keyword.size() > 5 && is(keyword.first(5), QLatin1String("AUTH="))) {
+            noteMechanism(keyword.sliced(5));
+            auth = true;
         }
-        if (keyword == QLatin1String("PIPELINING"))
+        if (auth) {
+            for (const QStringView word : rest.tokenize(u' '))
+                noteMechanism(word);
+        } else if (is(keyword, QLatin1String("PIPELINING"))) {
             m_pipelining = true;
-        else if (keyword == QLatin1String("8BITMIME"))
+        } else if (is(keyword, QLatin1String("8BITMIME"))) {
             m_eightBitMime = true;
-        else if (keyword == QLatin1String("STARTTLS"))
+        } else if (is(keyword, QLatin1String("STARTTLS"))) {
             m_startTlsOffered = true;
-        else if (keyword == QLatin1String("AUTH")) {
-            for (const QString &word : std::as_const(words)) {
-                if (!m_authMechanisms.contains(word.toUpper()))
-                    m_authMechanisms.append(word.toUpper());
-            }
         }
     }
 }
@@ -383,11 +443,11 @@ void SMTPSecureSocket::startAuthentication()
         return;
     }
     m_stage = Stage::Authenticating;
-    if (m_authMechanisms.contains(QLatin1String("PLAIN"))) {
+    if (m_authPlain) {
         const QByteArray credentials = '\0' + Username.toUtf8() + '\0' + Password.toUtf8();
         sendCommand("AUTH PLAIN " + credentials.toBase64(), Expect::AuthPlain, {},
                     QStringLiteral("AUTH PLAIN (credentials)"));
-    } else if (m_authMechanisms.contains(QLatin1String("LOGIN"))) {
+    } else if (m_authLogin) {
         sendCommand("AUTH LOGIN", Expect::AuthLoginUser);
     } else {
         // Nothing we can log in with: the server decides whether it relays.
@@ -428,13 +488,24 @@ void SMTPSecureSocket::sessionReady()
     m_stage = Stage::Ready;
 }
 
-void SMTPSecureSocket::failSession(int code, const QString &text, bool quit, int endCode)
+void SMTPSecureSocket::failSession(int code, const QString &text, bool quit, int endCode, const QString &endReason)
 {
     m_notice = Notice{code, text};
     m_endAfterNotice = true;
     m_quitAtEnd = quit;
     m_endCode = endCode;
+    m_endReason = endReason;
     pump();
+}
+
+void SMTPSecureSocket::refuseWithoutTls(const QString &why)
+{
+    endSession(SocketErrorCode::SecureChannelFailed, Closing::Quit, why);
+}
+
+void SMTPSecureSocket::protocolViolation(const QString &why)
+{
+    endSession(SocketErrorCode::ProtocolViolation, Closing::Cut, why);
 }
 
 // --- Writing ---------------------------------------------------------------

@@ -34,22 +34,28 @@ using EmailMessagePtr = std::shared_ptr<EmailMessage>;
 // - Error() with LastErrorCode(), the last event of every session. Code 102
 //   (SocketErrorCode::LostConnection) whenever an open session ends, whoever
 //   ended it; another code for a failure, in particular every failure before
-//   the session opened. IsConnected() is false by the time Error() comes, and
-//   Error() comes only after the call that caused it has returned.
+//   the session opened, with LastErrorReason() saying why in words. IsConnected()
+//   is false by the time Error() comes, and Error() comes only after the call
+//   that caused it has returned.
 //
 // IsConnected() is true from SendMail until the session has ended; while it
 // is true an Error() event is still to come. Handlers may call Disconnect,
 // DeleteAllMessages, AppendMessage and SendMail from inside any event.
 //
-// The dialogue: EHLO (HELO when refused); on a plain connection (Secure off)
-// whose EHLO reply offers STARTTLS, STARTTLS, the TLS handshake verified as
-// for Secure on, and EHLO again: a refused or failed upgrade ends the session
-// with code 111 (SocketErrorCode::SecureChannelFailed), never carrying on in
-// the clear; only a server that offers no upgrade is spoken to in plain
-// text. Then AUTH PLAIN or LOGIN as offered
+// The dialogue: EHLO (HELO when refused); on a plain connection whose EHLO
+// reply offers STARTTLS, STARTTLS, the TLS handshake verified as for TLS
+// from the first byte, and EHLO again: a refused or failed upgrade ends the
+// session with code 111 (SocketErrorCode::SecureChannelFailed), never
+// carrying on in the clear. With Secure off, a server that offers no upgrade
+// is spoken to in plain text; with Secure on (TLS required) a server that
+// greets in plain text and offers no STARTTLS (or refuses EHLO) ends the
+// session with QUIT and code 111 right after its EHLO reply, before any
+// credentials. Then AUTH PLAIN or LOGIN as offered
 // when a user name is set, then per message MAIL FROM the sender's bare
 // address, RCPT TO every To, CC and BCC address and DATA with the message in
 // CR LF lines, dot-stuffed. A refused MAIL, RCPT or DATA is followed by RSET.
+// A reply counts by the code of its last line; one whose lines carry
+// different codes is not SMTP (code 113).
 // When the server offers PIPELINING, the envelope and DATA go out in one
 // write, after the previous message's data, so each message costs one round
 // trip. Disconnect sends QUIT when the dialogue is between commands, and cuts
@@ -103,6 +109,10 @@ public:
 
     bool IsConnected() const { return m_live; }
     qint32 LastErrorCode() const { return m_lastErrorCode; }
+    // Why the last session failed, in words for the user (the certificate's
+    // fault, no STARTTLS offered, the time limit that ran out...); empty
+    // after code 102.
+    QString LastErrorReason() const { return m_lastErrorReason; }
 
 Q_SIGNALS:
     void ConnectionEstablished(const QString &greeting);
@@ -158,7 +168,10 @@ private:
     void handleAuth(Expect kind, int code, const QString &text);
     void handleTransactionReply(const Pending &pending, int code, const QString &text);
     void envelopeReplyRead(const TransactionPtr &transaction);
-    void failSession(int code, const QString &text, bool quit, int endCode = SocketErrorCode::LostConnection);
+    void failSession(int code, const QString &text, bool quit, int endCode = SocketErrorCode::LostConnection,
+                     const QString &endReason = {});
+    // TLS is required and the server offers no way to it.
+    void refuseWithoutTls(const QString &why);
     bool awaitingAnswers() const;
     void readCapabilities(const QString &text);
     void startAuthentication();
@@ -176,8 +189,10 @@ private:
     void armForNextReply();
     bool dataStillGoingOut() const;
     // Ends the session: IsConnected() turns false at once and Error() with
-    // the code follows from the event loop.
-    void endSession(int code, Closing closing);
+    // the code follows from the event loop. Without a reason of its own, the
+    // code's reason is taken from what the connection saw.
+    void endSession(int code, Closing closing, const QString &reason = {});
+    void protocolViolation(const QString &why);
 
     QString heloName() const;
 
@@ -208,6 +223,7 @@ private:
     bool m_endAfterNotice = false;
     bool m_quitAtEnd = false;
     int m_endCode = SocketErrorCode::LostConnection;
+    QString m_endReason;
     // DisconnectGracefully is waiting for the answers due; the wait ends
     // at the deadline.
     bool m_stopping = false;
@@ -215,18 +231,22 @@ private:
     QList<EmailMessagePtr> m_unanswered;
     quint64 m_session = 0;
     qint32 m_lastErrorCode = 0;
+    QString m_lastErrorReason;
     bool m_mailSentDue = false;
     bool m_pumping = false;
     bool m_pumpAgain = false;
 
-    // What the server offered in its EHLO reply.
+    // What the server offered in its EHLO reply, as far as the client uses
+    // it: of the AUTH mechanisms only the two it can log in with.
     bool m_pipelining = false;
     bool m_eightBitMime = false;
     bool m_startTlsOffered = false;
-    bool m_upgraded = false; // the plain connection became TLS
-    QStringList m_authMechanisms;
+    bool m_authPlain = false;
+    bool m_authLogin = false;
 
-    // The reply being read: its code and lines so far.
+    // The reply being read: its code and lines so far, and a line whose
+    // code differs from the first's.
     int m_replyCode = 0;
+    int m_replyOtherCode = 0;
     QStringList m_replyLines;
 };

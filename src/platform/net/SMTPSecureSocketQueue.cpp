@@ -180,7 +180,7 @@ void SMTPSecureSocket::pump()
                 break;
         }
         if (m_endAfterNotice) {
-            endSession(m_endCode, m_quitAtEnd ? Closing::Quit : Closing::Flush);
+            endSession(m_endCode, m_quitAtEnd ? Closing::Quit : Closing::Flush, m_endReason);
             break;
         }
         if (m_stopping) {

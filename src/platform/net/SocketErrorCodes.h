@@ -7,6 +7,9 @@
 // ServerError events. The codes below 110 are the ones the callers map to
 // texts of their own (ErrorCodeHandler::GetSocketErrorMsg, the delivery log);
 // 110 and above are this layer's own, shown by the callers as a bare code.
+// Either way the clients also say why in words (the certificate's fault, the
+// time limit that ran out, no STARTTLS where TLS is required), which the
+// callers show after the code's own text.
 //
 // Code 102 means "the open session has ended", whoever ended it. A failure
 // before the session opened is never reported as 102: the delivery takes 102
@@ -27,8 +30,9 @@ constexpr int OutOfMemory = 108;
 // Not 104: the status texts of code 104 are empty, and a time-out must say
 // something.
 constexpr int TimedOut = 110;
-// The TLS handshake failed: no common protocol, or a certificate or host
-// name that does not verify.
+// The TLS handshake failed (no common protocol, or a certificate or host
+// name that does not verify), or TLS is required and the server that greeted
+// in plain text does not offer or refused the upgrade.
 constexpr int SecureChannelFailed = 111;
 // The server closed the connection or refused the session before it opened.
 constexpr int SessionRefused = 112;

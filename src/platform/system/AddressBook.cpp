@@ -55,7 +55,8 @@ void AddressBook::setDesktopPaths(const QString &contactsFolder, const QString &
     g_exportTool = exportTool;
 }
 
-AddressBook AddressBook::open(const QList<AddressBookSource> &sources, const ToolRunner &runner)
+AddressBook AddressBook::open(const QList<AddressBookSource> &sources, const ToolRunner &runner,
+                              const CardsRead &cardsRead)
 {
     AddressBook book;
     QSet<QString> earlierIds;
@@ -93,8 +94,11 @@ AddressBook AddressBook::open(const QList<AddressBookSource> &sources, const Too
             break;
         }
         case AddressBookSource::CardFile: {
-            const std::optional<QByteArray> data = readFile(source.path);
-            const QList<VCardReader::Card> cards = data ? VCardReader::read(*data) : QList<VCardReader::Card>();
+            QList<VCardReader::Card> cards;
+            if (const auto read = cardsRead.constFind(source.path); read != cardsRead.cend())
+                cards = *read;
+            else if (const std::optional<QByteArray> data = readFile(source.path))
+                cards = VCardReader::read(*data);
             if (cards.isEmpty()) {
                 book.m_failedFiles.append(source.path);
                 break;

@@ -78,9 +78,14 @@ public:
     // Tests put both elsewhere; an empty path restores the system's.
     static void setDesktopPaths(const QString &contactsFolder, const QString &exportTool);
 
-    // Reads every source. Chosen files that cannot be read or hold no card
-    // are listed in failedFiles().
-    static AddressBook open(const QList<AddressBookSource> &sources, const ToolRunner &runner);
+    // Cards of chosen files that were read already, by the file's path.
+    using CardsRead = QHash<QString, QList<VCardReader::Card>>;
+
+    // Reads every source; a chosen file whose cards are in cardsRead is not
+    // read again. Chosen files that cannot be read or hold no card are
+    // listed in failedFiles().
+    static AddressBook open(const QList<AddressBookSource> &sources, const ToolRunner &runner,
+                            const CardsRead &cardsRead = {});
 
     // Whether any source was there to read (a contacts folder, a tool that
     // printed cards, a chosen file with cards) and no chosen file failed.

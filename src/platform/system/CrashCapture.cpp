@@ -2,6 +2,7 @@
 #include "platform/system/CrashCapture.h"
 
 #include "platform/system/NativeStack.h"
+#include "platform/system/StateFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,17 +237,12 @@ namespace CrashCapture {
 
 QString reportsFolder()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/com.tavrel.quillmarsh/DiagnosticReports");
+    return StateFolders::root() + QStringLiteral("/DiagnosticReports");
 }
 
 bool prepareFolder(const QString &folder)
 {
-    if (!QDir().mkpath(folder))
-        return false;
-    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return StateFolders::preparePrivate(folder);
 }
 
 bool install(const QString &folder, const Identity &identity)

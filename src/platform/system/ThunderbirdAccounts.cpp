@@ -17,6 +17,20 @@ constexpr qint64 kMaximumIniBytes = 1024 * 1024;
 // the first byte.
 constexpr int kTlsFromTheStart = 3;
 
+bool isStartTls(int mode)
+{
+    return mode == 1 || mode == 2;
+}
+
+// The security of an account in the keys of the system's mail settings.
+void insertSecurity(QVariantMap &account, int mode)
+{
+    if (mode == kTlsFromTheStart)
+        account.insert(QStringLiteral("SSLEnabled"), true);
+    else if (isStartTls(mode))
+        account.insert(QStringLiteral("StartTLSRequired"), true);
+}
+
 using Sections = QList<std::pair<QString, QHash<QString, QString>>>;
 
 Sections readIni(const QString &path)
@@ -181,15 +195,14 @@ QVariantMap deliveryAccount(const QHash<QString, QVariant> &prefs, const QString
     const QString prefix = QStringLiteral("mail.smtpserver.") + id + QLatin1Char('.');
     const int mode = security(prefs, prefix);
     const bool tls = mode == kTlsFromTheStart;
-    const bool startTls = mode == 1 || mode == 2;
+    const bool startTls = isStartTls(mode);
     QVariantMap account;
     account.insert(QStringLiteral("AccountName"), text(prefs, prefix + QStringLiteral("description")));
     account.insert(QStringLiteral("Hostname"), text(prefs, prefix + QStringLiteral("hostname")));
     account.insert(QStringLiteral("Username"), text(prefs, prefix + QStringLiteral("username")));
     const int port = number(prefs, prefix + QStringLiteral("port"), 0);
     account.insert(QStringLiteral("PortNumber"), port > 0 ? port : tls ? 465 : startTls ? 587 : 25);
-    if (tls)
-        account.insert(QStringLiteral("SSLEnabled"), true);
+    insertSecurity(account, mode);
     return account;
 }
 
@@ -201,7 +214,8 @@ std::optional<QVariantMap> mailAccount(const QHash<QString, QVariant> &prefs, co
     const QString prefix = QStringLiteral("mail.server.") + server + QLatin1Char('.');
     const QString type = text(prefs, prefix + QStringLiteral("type"));
     const bool pop = type == QLatin1String("pop3");
-    const bool tls = security(prefs, prefix) == kTlsFromTheStart;
+    const int mode = security(prefs, prefix);
+    const bool tls = mode == kTlsFromTheStart;
     QVariantMap account;
     account.insert(QStringLiteral("AccountName"), text(prefs, prefix + QStringLiteral("name")));
     account.insert(QStringLiteral("Hostname"),
@@ -212,8 +226,7 @@ std::optional<QVariantMap> mailAccount(const QHash<QString, QVariant> &prefs, co
     if (port > 0 || pop)
         account.insert(QStringLiteral("PortNumber"), port > 0 ? port : tls ? 995 : 110);
     account.insert(QStringLiteral("AccountType"), pop ? QStringLiteral("POPAccount") : type);
-    if (tls)
-        account.insert(QStringLiteral("SSLEnabled"), true);
+    insertSecurity(account, mode);
     return account;
 }
 

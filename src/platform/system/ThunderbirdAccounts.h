@@ -13,8 +13,9 @@
 // dictionaries of the system's mail settings: outgoing servers as
 // "DeliveryAccounts" and incoming accounts as "MailAccounts", each with
 // "AccountName", "Hostname", "Username", "PortNumber", "AccountType" (mail
-// accounts only) and "SSLEnabled" (present exactly when the server speaks
-// TLS from the first byte).
+// accounts only), "SSLEnabled" (present exactly when the server speaks TLS
+// from the first byte) and "StartTLSRequired" (present exactly when the
+// server greets in plain text and the account upgrades with STARTTLS/STLS).
 //
 // Only profiles.ini and the profile's prefs.js are read; passwords (in
 // logins.json and key4.db) are never opened. No profile, or one that cannot

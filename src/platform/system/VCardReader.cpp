@@ -2,10 +2,12 @@
 #include "platform/system/VCardReader.h"
 
 #include "platform/mail/TransferEncoding.h"
+#include "platform/text/ByteOrderMark.h"
 #include "platform/text/TextEncoding.h"
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -171,8 +173,10 @@ QString unescaped(const QString &value)
 class Decoder
 {
 public:
-    explicit Decoder(const QByteArray &data)
-        : m_utf8(TextEncoding::utf8().isValidData(data))
+    // decodedText: the bytes are UTF-8 made from the file's own Unicode
+    // form, so a raw value's CHARSET no longer describes them.
+    Decoder(const QByteArray &data, bool decodedText)
+        : m_utf8(decodedText || TextEncoding::utf8().isValidData(data)), m_decodedText(decodedText)
     {
     }
 
@@ -193,7 +197,7 @@ public:
         else if (base64)
             bytes = QByteArray::fromBase64(bytes);
         const QByteArray charset = property.param("CHARSET");
-        if (!charset.isEmpty()) {
+        if (!charset.isEmpty() && (quotedPrintable || base64 || !m_decodedText)) {
             const TextEncoding &encoding = named(charset);
             if (encoding.canConvert())
                 return encoding.decodeLenient(bytes);
@@ -217,6 +221,7 @@ private:
     }
 
     bool m_utf8;
+    bool m_decodedText;
     QHash<QByteArray, TextEncoding> m_encodings;
 };
 
@@ -263,10 +268,14 @@ public:
             if (m_decoder.text(property).trimmed().compare(QLatin1String("COMPANY"), Qt::CaseInsensitive) == 0)
                 m_card.flags = 1;
         } else if (name == "CATEGORIES") {
-            for (const QString &category : components(m_decoder.text(property), QLatin1Char(','))) {
+            const QStringList categories = components(m_decoder.text(property), QLatin1Char(','));
+            m_categoriesSeen.reserve(m_categoriesSeen.size() + categories.size());
+            for (const QString &category : categories) {
                 const QString trimmed = category.trimmed();
-                if (!trimmed.isEmpty() && !m_card.categories.contains(trimmed))
+                if (!trimmed.isEmpty() && !m_categoriesSeen.contains(trimmed)) {
+                    m_categoriesSeen.insert(trimmed);
                     m_card.categories.append(trimmed);
+                }
             }
         } else if (name == "MEMBER" || name == "X-ADDRESSBOOKSERVER-MEMBER") {
             const QString member = unescaped(m_decoder.text(property)).trimmed();
@@ -331,6 +340,8 @@ private:
     QString m_orgKey;
     QList<PendingEmail> m_emails;
     QHash<QByteArray, QString> m_groupLabels;
+    // The card's categories so far, to keep each once.
+    QSet<QString> m_categoriesSeen;
 };
 
 // Physical lines of any line end, one at a time.
@@ -380,8 +391,15 @@ QString displayLabel(const QString &label)
 
 QList<Card> read(const QByteArray &data)
 {
+    return read(ByteOrderMark::withoutMark(data));
+}
+
+QList<Card> read(const TaggedText &text)
+{
+    const bool wide = text.isTagged() && text.encoding.isUnicode() && !text.encoding.isUtf8();
+    const QByteArray data = wide ? text.toString().toUtf8() : text.bytes;
     QList<Card> cards;
-    Decoder decoder(data);
+    Decoder decoder(data, wide);
     std::optional<CardBuilder> card;
 
     QByteArray logical;

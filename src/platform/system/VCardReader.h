@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/text/TaggedText.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -49,7 +51,15 @@ struct Card
     QStringList members;
 };
 
+// The bytes of a file or of a tool's output. A byte-order mark, or UTF-16
+// without one, is recognised as the program's text-file reader recognises
+// it, so a file reads the same here as through that reader.
 QList<Card> read(const QByteArray &data);
+// A text whose mark that reader has already taken off. Tagged with a UTF-16
+// or UTF-32 form, it is read through UTF-8, and so are its values that carry
+// no transfer encoding, whatever CHARSET they name; untagged, tagged UTF-8
+// or tagged with any other encoding, its bytes are read as they are.
+QList<Card> read(const TaggedText &text);
 
 // The display form of a stored label: "work", "WORK" and "_$!<Work>!$_"
 // give "Work" (so "Home" and "Other"); an Apple label "_$!<X>!$_" gives X;

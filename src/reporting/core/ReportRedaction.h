@@ -15,12 +15,15 @@ inline const QString kMasked = QStringLiteral("\u2022\u2022\u2022");
 // Computer name, Short Username, User Name, Command Line, Mac UUID, MAC
 // Address, Machine ID and each interface's IP and MAC address read
 // "(withheld)", and so does every other appearance of those values in the
-// text (the host name in a tool's output, a journal line's user).
+// text (the host name in a tool's output, a journal line's user). The text
+// is read once: the labels and the markers written are never searched, and
+// appearances that overlap become one marker.
 QString withholdIdentity(const QString &profile);
 
-// Every secret found in the text becomes "•••", longer secrets first.
-// Secrets shorter than three characters are left: they cannot be told
-// from ordinary text and masking them would destroy the report.
+// Every appearance of a secret in the text becomes "•••"; appearances that
+// overlap (a secret inside a longer one) become one. Secrets shorter than
+// three characters are left: they cannot be told from ordinary text and
+// masking them would destroy the report.
 QString maskSecrets(const QString &text, QStringList secrets);
 
 // The user names and passwords of the stored server accounts, deciphered.

@@ -52,6 +52,10 @@ bool PopupCanvasTVX::MouseDown(qint32 x, qint32 y)
     if (HandlePopupMenu) {
         const QPoint pointer = QCursor::pos();
         HandlePopupMenu(pointer.x() - x, pointer.y() - y + height());
+        // The menu took the button's release: the press ends with it.
+        MousePressed = false;
+        MouseIn = false;
+        repaint();
     }
     return true;
 }

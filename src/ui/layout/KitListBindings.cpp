@@ -24,6 +24,14 @@ template<typename Value> PropertySetter through(void (*set)(SidebarListbox *, Va
     return [set](QObject *object, const QVariant &value) { set(list(object), value.value<Value>()); };
 }
 
+// The descriptions store a grid-line style code: 0 is the list's default
+// look, which has no lines, and 1 asks for none; the codes above ask for
+// lines, which the list draws in its one style.
+bool gridLinesDrawn(qint32 code)
+{
+    return code >= 2;
+}
+
 } // namespace
 
 void LayoutClasses::bindListClasses()
@@ -40,11 +48,10 @@ void LayoutClasses::bindListClasses()
     t.bind(u"HeadingIndex", through<qint32>([](SidebarListbox *l, qint32 v) { l->HeadingIndex(v); }));
     t.bind(u"ScrollBarHorizontal", through<bool>([](SidebarListbox *l, bool v) { l->ScrollbarHorizontal(v); }));
     t.bind(u"ScrollBarVertical", through<bool>([](SidebarListbox *l, bool v) { l->ScrollBarVertical(v); }));
-    // The descriptions store a grid-line style code; the list draws its
-    // lines or none.
     t.bind(u"GridLinesHorizontal",
-           through<qint32>([](SidebarListbox *l, qint32 v) { l->GridLinesHorizontal(v != 0); }));
-    t.bind(u"GridLinesVertical", through<qint32>([](SidebarListbox *l, qint32 v) { l->GridLinesVertical(v != 0); }));
+           through<qint32>([](SidebarListbox *l, qint32 v) { l->GridLinesHorizontal(gridLinesDrawn(v)); }));
+    t.bind(u"GridLinesVertical",
+           through<qint32>([](SidebarListbox *l, qint32 v) { l->GridLinesVertical(gridLinesDrawn(v)); }));
     t.bind(u"DefaultRowHeight", through<qint32>([](SidebarListbox *l, qint32 v) { l->DefaultRowHeight(v); }));
     t.bind(u"TextFont", through<QString>([](SidebarListbox *l, QString v) { l->TextFont(v); }));
     t.bind(u"Hierarchical", through<bool>([](SidebarListbox *l, bool v) { l->Hierarchical(v); }));

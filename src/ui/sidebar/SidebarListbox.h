@@ -168,6 +168,10 @@ public:
     // Above 2,000 rows only the 200 longest texts of each column (by
     // character count) are measured, and the heading.
     void AdjustColumnWidths();
+    // Widens, to fit, the columns whose contents need more room than they
+    // needed at any time since the last AdjustColumnWidths; the other
+    // columns keep their widths, those the user set too.
+    void growColumnWidths();
     void AddRowWithCellTagsTVX(const QString &text, const QVariantList &cellTags = {});
     // At most 65 texts are used (columns 0 to 64).
     void AddRowWithColumnsTVX(const QStringList &texts);
@@ -175,6 +179,10 @@ public:
     // useFramework false: a point on a column border belongs to the left
     // column, -1 past the last one.
     virtual qint32 ColumnFromXY(qint32 x, qint32 y, bool useFramework);
+    // For holders that draw a checkbox of their own in column 0: whether x
+    // falls on it (it starts 20 pixels in on a folder row, 4 otherwise).
+    // y is not looked at.
+    bool ClickWasInCheckbox(qint32 row, qint32 column, qint32 x, qint32 y);
     // The first row whose tag equals the first tag, else the second, else
     // the fallback row, through ListIndex.
     void SetListboxSelection(const QVariant &firstTag, const QVariant &secondTag, qint32 fallbackRow);
@@ -204,6 +212,10 @@ public:
     qint32 AbsoluteCellExtrasWidthTVX(qint32 row, qint32 column);
     qint32 VisibleRowCountTVX() const;
     qint32 GetTotalColumnWidths() const;
+    // Where a holder's own drawing of the cell starts: past the cell's
+    // checkbox, the source-list margin and the indent its row was added
+    // with; levels and pictures are not counted. 0 out of range.
+    qint32 GetRowCellIndent(qint32 row, qint32 column);
 
     void CellHasCheckBoxTVX(qint32 row, qint32 column, bool hasCheckbox);
     bool CellHasCheckboxTVX(qint32 row, qint32 column);
@@ -265,6 +277,11 @@ private:
     void repaintAll();
     void raiseChange();
     QList<qint32> rowsToMeasure(qint32 column) const;
+    QList<qint32> fittedColumnWidths();
+    // Column 0's margin under a source-list look.
+    qint32 sourceListMargin(qint32 row);
+    // A cell checkbox and the gap after it.
+    qint32 checkboxRoom() const;
 
     // selection and keys
     bool HandleKeyDownSearch(const QString &key);
@@ -306,6 +323,8 @@ private:
     QString mCellTextFont;
     qint32 mCellTextSize = 0;
     PictureTVXPtr mSourceRowPicture;
+    // The most room each column's contents needed since the last fit.
+    QList<qint32> m_contentWidths;
 
     qint32 MouseDownX = 0;
     qint32 MouseDownY = 0;

@@ -38,13 +38,29 @@ qint32 SidebarListbox::AbsoluteCellIndentTVX(qint32 row, qint32 column)
     qint32 indent = Hierarchical() && column == 0 ? kHierarchicalIndent : kCellIndent;
     if (CellType(row, column) == 2)
         indent += kFrameworkCheckboxRoom;
-    if (column == 0) {
-        const SidebarListboxData &record = rowInfo(row);
-        indent += kLevelIndent * record.RowLevel;
-        if (mBackgroundStyle == 2 && !record.RowIsHeader && !SkipDefaultIndent)
-            indent += kSourceListMargin;
-    }
+    if (column == 0)
+        indent += kLevelIndent * rowInfo(row).RowLevel + sourceListMargin(row);
     return indent;
+}
+
+qint32 SidebarListbox::sourceListMargin(qint32 row)
+{
+    return mBackgroundStyle == 2 && !isHeaderRow(row) && !SkipDefaultIndent ? kSourceListMargin : 0;
+}
+
+qint32 SidebarListbox::checkboxRoom() const
+{
+    return GetCheckboxImage(false)->WidthTVX() + kGap;
+}
+
+qint32 SidebarListbox::GetRowCellIndent(qint32 row, qint32 column)
+{
+    if (!CellInBounds(row, column))
+        return 0;
+    qint32 indent = kCellIndent;
+    if (cellHasCheckbox(row, column))
+        indent += checkboxRoom();
+    return indent + sourceListMargin(row) + CellAlignmentOffset(row, column);
 }
 
 qint32 SidebarListbox::AbsoluteCellExtrasWidthTVX(qint32 row, qint32 column)
@@ -58,7 +74,7 @@ qint32 SidebarListbox::AbsoluteCellExtrasWidthTVX(qint32 row, qint32 column)
             extras = picture->WidthTVX() + kGap;
     }
     if (cellHasCheckbox(row, column) && !underPinnedHeader)
-        extras += GetCheckboxImage(false)->WidthTVX() + kGap;
+        extras += checkboxRoom();
     return extras;
 }
 
@@ -100,11 +116,36 @@ qint32 SidebarListbox::GetTotalColumnWidths() const
 
 void SidebarListbox::AdjustColumnWidths()
 {
+    m_contentWidths = fittedColumnWidths();
+    QStringList widths;
+    for (qint32 width : std::as_const(m_contentWidths))
+        widths << QString::number(width);
+    ColumnWidths(widths.join(QLatin1Char(',')));
+}
+
+void SidebarListbox::growColumnWidths()
+{
+    // An empty list is fitted to the widths it has: nothing there grew.
+    if (ListCount() == 0)
+        return;
+    const QList<qint32> fitted = fittedColumnWidths();
+    m_contentWidths.resize(fitted.size(), 0);
+    for (qint32 column = 0; column < fitted.size(); ++column) {
+        if (fitted.at(column) <= m_contentWidths.at(column))
+            continue;
+        m_contentWidths[column] = fitted.at(column);
+        if (WidthActual(column) < fitted.at(column))
+            WidthActual(column, fitted.at(column));
+    }
+}
+
+QList<qint32> SidebarListbox::fittedColumnWidths()
+{
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     Graphics g(&scratch);
     g.setTextFont(mCellTextFont);
     g.setTextSize(mCellTextSize);
-    QStringList widths;
+    QList<qint32> widths;
     for (qint32 column = 0; column < ColumnCount(); ++column) {
         qint32 width = 0;
         for (qint32 row : rowsToMeasure(column)) {
@@ -119,10 +160,8 @@ void SidebarListbox::AdjustColumnWidths()
         }
         if (ListCount() == 0)
             width = WidthActual(column) - kGap;
-        // Every heading is measured in the regular weight, whatever the
-        // last cell measured was.
-        g.setBold(false);
-        const double headingWidth = g.stringWidth(Heading(column));
+        // In the font the heading row draws it in, larger than the cells'.
+        const double headingWidth = headingTextWidth(column);
         width = qint32(qMax(headingWidth + kAfterHeading, double(width)) + kGap);
         if (MaxWidthActual(column) != -1)
             width = qMin(width, MaxWidthActual(column));
@@ -130,9 +169,9 @@ void SidebarListbox::AdjustColumnWidths()
             width = qMax(width, MinWidthActual(column));
         if (column == 0 && Hierarchical())
             width += kDisclosureRoom;
-        widths << QString::number(width);
+        widths << width;
     }
-    ColumnWidths(widths.join(QLatin1Char(',')));
+    return widths;
 }
 
 QList<qint32> SidebarListbox::rowsToMeasure(qint32 column) const

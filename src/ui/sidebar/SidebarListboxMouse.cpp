@@ -49,15 +49,24 @@ bool SidebarListbox::CellClick(int row, int column, int x, int y)
     LastCellClickColumn = column;
     LastCellClickRow = row;
     if (RowInBounds(row) && cellHasCheckbox(row, column)) {
-        const PictureTVXPtr box = GetCheckboxImage(false);
+        const qint32 boxHeight = GetCheckboxImage(false)->HeightTVX();
         const qint32 indent = AbsoluteCellIndentTVX(row, column);
-        const qint32 top = (RowHeight() - box->HeightTVX()) / 2;
-        if (x >= indent && x <= indent + box->WidthTVX() + 4 && y >= top && y <= top + box->HeightTVX()) {
+        const qint32 top = (RowHeight() - boxHeight) / 2;
+        if (x >= indent && x <= indent + checkboxRoom() && y >= top && y <= top + boxHeight) {
             CellCheck(row, column, !fw::Listbox::CellCheck(row, column));
             return true;
         }
     }
     return on.CellClick ? on.CellClick(row, column, x, y) : false;
+}
+
+bool SidebarListbox::ClickWasInCheckbox(qint32 row, qint32 column, qint32 x, qint32 y)
+{
+    Q_UNUSED(y)
+    if (!RowInBounds(row) || column != 0)
+        return false;
+    const qint32 start = rowInfo(row).RowType == 1 ? 20 : 4;
+    return x >= start && x <= start + GetCheckboxImage(false)->WidthTVX();
 }
 
 qint32 SidebarListbox::ColumnFromXY(qint32 x, qint32 y, bool useFramework)

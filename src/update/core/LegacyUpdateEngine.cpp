@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/core/LegacyUpdateEngine.h"
 
-#include "core/AppInfo.h"
 #include "core/CorePreferences.h"
 #include "core/ErrorCodeHandler.h"
 #include "core/FWDate.h"
@@ -11,6 +10,7 @@
 #include "platform/net/SocketErrorCodes.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/PlainAlert.h"
+#include "update/core/ReleaseStatement.h"
 #include "update/core/UpdateHost.h"
 
 #include <cmath>
@@ -21,11 +21,6 @@ void progress(qint32 value, qint32 maximum, bool busy, const QString &message)
 {
     if (UpdateHost *host = UpdateHost::current())
         host->SoftwareUpdateProgress(value, maximum, busy, message);
-}
-
-QString runningVersion()
-{
-    return QStringLiteral("%1.%2.%3").arg(AppInfo::MajorVersion()).arg(AppInfo::MinorVersion()).arg(AppInfo::BugVersion());
 }
 
 } // namespace
@@ -55,6 +50,13 @@ void LegacyUpdateEngine::Event_Error(qint32 code)
     const QString line = ErrorCodeHandler::GetSocketErrorMsg(code).section(QLatin1Char('\n'), 0, 0);
     CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastMsg"), QStringLiteral("Error: ") + line);
     progress(0, 0, false, QString());
+    // A check the user asked for that ends without an answer (no network,
+    // most often) is told like every other outcome of such a check.
+    if (showAllNotices) {
+        PlainAlert::show(QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
+                                        "Please check your internet connection and try again.")
+                         + (line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line));
+    }
 }
 
 void LegacyUpdateEngine::Event_PageReceived(const QString &, qint32, const HTTPHeaders &, const QByteArray &content)
@@ -86,7 +88,7 @@ QString LegacyUpdateEngine::ParsePage(const QString &page)
     const QString downloadURL = product.GetRawString(QStringLiteral("macpath"), QString());
     const QString notes = product.GetRawString(QStringLiteral("releasenotes"), QString());
 
-    switch (GlobalMethods::CompareVersions(offered, runningVersion())) {
+    switch (GlobalMethods::CompareVersions(offered, ReleaseVersion::running())) {
     case 0: {
         const QString outcome = QStringLiteral("No new software updates were available.");
         report(outcome);

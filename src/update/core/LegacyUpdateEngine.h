@@ -21,8 +21,8 @@ public:
     explicit LegacyUpdateEngine(QObject *parent = nullptr);
 
     // True for a check the user asked for: every outcome but an update is
-    // told in a message box, and the update window opens even for a version
-    // the user chose not to be reminded of.
+    // told in a message box (a failed connection included), and the update
+    // window opens even for a version the user chose not to be reminded of.
     bool showAllNotices = false;
 
     // Evaluates one answer and returns its outcome text, showing what

@@ -8,6 +8,7 @@
 #include "update/core/PackageSignature.h"
 #include "update/core/ServiceAddresses.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +52,7 @@ PackageDownloader::PackageDownloader(PackageDownloadHost *host, QObject *parent)
 {
     connect(m_socket, &HTTPSocket::PageReceived, this,
             [this](const QString &, qint32 status, const HTTPHeaders &, const QByteArray &content) {
-                signatureReceived(status, content);
+                pageReceived(status, content);
             });
     connect(m_socket, &HTTPSocket::DownloadComplete, this,
             [this](const QString &url, qint32 status, const HTTPHeaders &, const FolderItem &) {
@@ -84,14 +85,46 @@ QString PackageDownloader::kLocalDyn_ErrorCode() { return QStringLiteral("Error 
 QString PackageDownloader::kLocalDyn_ServerStatus() { return QStringLiteral("The server answered with status ^0."); }
 QString PackageDownloader::kLocal_NotAWebAddress() { return QStringLiteral("The download address is not a web address."); }
 QString PackageDownloader::kLocal_NotSaved() { return QStringLiteral("The update could not be saved."); }
+QString PackageDownloader::kLocal_NotSecure()
+{
+    return QStringLiteral("The download address does not use a secure connection (https).");
+}
+QString PackageDownloader::kLocalDyn_NotNewer()
+{
+    return QStringLiteral("Version ^0 is not newer than this copy of Quillmarsh (^1), so nothing was kept.");
+}
+QString PackageDownloader::kLocalDyn_OtherVersion()
+{
+    return QStringLiteral("The signed release is version ^0, not version ^1 as offered, so nothing was kept.");
+}
+QString PackageDownloader::kLocalDyn_OtherFile()
+{
+    return QStringLiteral("The signature is for \u201C^0\u201D, not for the downloaded file \u201C^1\u201D. "
+                          "It has been deleted.");
+}
+
+namespace {
+
+const QString kPartialPrefix = QStringLiteral(".quillmarsh-download-");
+
+QString downloadLocation()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+} // namespace
 
 QString PackageDownloader::downloadFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
+    const QString folder = downloadLocation();
     QDir().mkpath(folder);
     return folder;
+}
+
+StaleFiles::Place PackageDownloader::stalePlace()
+{
+    return {downloadLocation(), QRegularExpression(QRegularExpression::escape(kPartialPrefix) + QStringLiteral("[A-Za-z0-9]{6}"))};
 }
 
 QString PackageDownloader::packageName(const QString &finalUrl, const QString &folder)
@@ -115,26 +148,78 @@ void PackageDownloader::start(const QString &url, const QString &version)
     if (m_running)
         return;
     m_url = url.trimmed();
-    m_version = version;
-    m_signature.clear();
+    m_version = version.trimmed();
+    m_statementText.clear();
+    m_statement.reset();
     if (!ServiceAddresses::isWebAddress(m_url)) {
         refuse(kLocal_NotDownloaded(), kLocal_NotAWebAddress());
         return;
     }
+    // Over plain http anyone on the way could hand over another package.
+    if (QUrl(m_url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+        refuse(kLocal_NotDownloaded(), kLocal_NotSecure());
+        return;
+    }
+    if (!ReleaseVersion::isNewer(m_version, ReleaseVersion::running())) {
+        refuse(kLocal_NotDownloaded(),
+               GlobalLocalization::LocalizeTVX(kLocalDyn_NotNewer(), {m_version, ReleaseVersion::running()}));
+        return;
+    }
     m_running = true;
-    QUrl signatureUrl(m_url);
-    signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
-    m_socket->Get(signatureUrl.toString());
+    m_stage = Stage::Statement;
+    m_socket->Get(fileAddress(QStringLiteral(".statement")));
 }
 
-void PackageDownloader::signatureReceived(qint32 status, const QByteArray &content)
+QString PackageDownloader::fileAddress(const QString &suffix) const
 {
-    if (!isSuccess(status) || content.size() != PackageSignature::kSignatureSize) {
+    QUrl address(m_url);
+    address.setPath(address.path() + suffix);
+    return address.toString();
+}
+
+void PackageDownloader::pageReceived(qint32 status, const QByteArray &content)
+{
+    if (m_stage == Stage::Statement)
+        statementReceived(status, content);
+    else if (m_stage == Stage::StatementSignature)
+        statementSignatureReceived(status, content);
+}
+
+void PackageDownloader::statementReceived(qint32 status, const QByteArray &content)
+{
+    if (!isSuccess(status) || content.isEmpty() || content.size() > ReleaseStatement::kMaximumSize) {
         refuse(kLocal_NotVerified(), kLocal_NoSignature());
         return;
     }
-    m_signature = content;
-    QTemporaryFile partial(QDir(downloadFolder()).filePath(QStringLiteral(".quillmarsh-download-XXXXXX")));
+    m_statementText = content;
+    m_stage = Stage::StatementSignature;
+    m_socket->Get(fileAddress(QStringLiteral(".statement.sig")));
+}
+
+void PackageDownloader::statementSignatureReceived(qint32 status, const QByteArray &signature)
+{
+    if (!isSuccess(status) || !PackageSignature::verify(m_statementText, signature, PackageSignature::publicKey())) {
+        refuse(kLocal_NotVerified(), kLocal_NoSignature());
+        return;
+    }
+    m_statement = ReleaseStatement::parse(m_statementText);
+    if (!m_statement) {
+        refuse(kLocal_NotVerified(), kLocal_NoSignature());
+        return;
+    }
+    // A genuine older release, offered as the new one, is still a downgrade.
+    if (!ReleaseVersion::isNewer(m_statement->version, ReleaseVersion::running())) {
+        const QString running = ReleaseVersion::running();
+        refuse(kLocal_NotVerified(),
+               GlobalLocalization::LocalizeTVX(kLocalDyn_NotNewer(), {m_statement->version, running}));
+        return;
+    }
+    if (ReleaseVersion::compare(m_statement->version, m_version) != 0) {
+        refuse(kLocal_NotVerified(),
+               GlobalLocalization::LocalizeTVX(kLocalDyn_OtherVersion(), {m_statement->version, m_version}));
+        return;
+    }
+    QTemporaryFile partial(QDir(downloadFolder()).filePath(kPartialPrefix + QStringLiteral("XXXXXX")));
     // QTemporaryFile makes the file readable by its owner alone.
     partial.setAutoRemove(false);
     if (!partial.open()) {
@@ -143,21 +228,36 @@ void PackageDownloader::signatureReceived(qint32 status, const QByteArray &conte
     }
     m_partialFile = partial.fileName();
     partial.close();
+    m_stage = Stage::Package;
     m_socket->Get(m_url, FolderItem(m_partialFile));
 }
 
 void PackageDownloader::packageReceived(const QString &finalUrl, qint32 status)
 {
+    if (m_stage != Stage::Package || !m_statement)
+        return;
     if (!isSuccess(status)) {
         refuse(kLocal_NotDownloaded(), GlobalLocalization::LocalizeTVX(kLocalDyn_ServerStatus(), {QString::number(status)}));
         return;
     }
-    if (!PackageSignature::verifyFile(m_partialFile, m_signature, PackageSignature::publicKey())) {
+    const QString name = lastSegment(finalUrl);
+    if (name != m_statement->package) {
+        refuse(kLocal_NotVerified(),
+               GlobalLocalization::LocalizeTVX(kLocalDyn_OtherFile(), {m_statement->package, name}));
+        return;
+    }
+    QFile partial(m_partialFile);
+    QCryptographicHash sha256(QCryptographicHash::Sha256);
+    if (!partial.open(QIODevice::ReadOnly) || !sha256.addData(&partial)) {
+        refuse(kLocal_NotSaved(), partial.errorString());
+        return;
+    }
+    partial.close();
+    if (sha256.result() != m_statement->sha256) {
         refuse(kLocal_NotVerified(), kLocal_BadSignature());
         return;
     }
     const QString folder = QFileInfo(m_partialFile).absolutePath();
-    QFile partial(m_partialFile);
     // A name taken between the look and the rename is looked for again:
     // rename never replaces a file.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -202,5 +302,7 @@ void PackageDownloader::finish()
         QFile::remove(m_partialFile);
         m_partialFile.clear();
     }
+    m_statementText.clear();
+    m_statement.reset();
     m_running = false;
 }

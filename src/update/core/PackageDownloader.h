@@ -2,22 +2,34 @@
 #pragma once
 
 #include "core/FolderItem.h"
+#include "files/StaleFiles.h"
+#include "update/core/ReleaseStatement.h"
 
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class HTTPSocketTVX;
 class PackageDownloadHost;
 
-// Downloads an update package and keeps it only when its signature holds:
-//   1. the signature, at the package's address with ".sig" appended to its
-//      path: exactly 64 bytes, the raw Ed25519 signature of the package;
-//   2. the package, into a temporary file of mode 0600 in the user's
+// Downloads an update package and keeps it only when the release's signed
+// statement (ReleaseStatement) vouches for it:
+//   0. before anything is fetched: the address must be https, and the
+//      version offered newer than the running program;
+//   1. the statement, at the package's address with ".statement" appended
+//      to its path, and its signature, with ".statement.sig": exactly 64
+//      bytes, the raw Ed25519 signature of the statement's exact bytes
+//      under PackageSignature::publicKey();
+//   2. the statement's version must be newer than the running program and
+//      the same as the version offered;
+//   3. the package, into a temporary file of mode 0600 in the user's
 //      download folder;
-//   3. the file checked against PackageSignature::publicKey() before
-//      anything opens it; then it takes the last segment of the final
-//      address as its name (cleaned, with " 2", " 3"... before the extension
-//      rather than replacing a file).
+//   4. the last segment of the final address (after redirects) must be the
+//      statement's file name and the file's SHA-256 the statement's, before
+//      anything opens the file; then it takes that name in the folder
+//      (cleaned, with " 2", " 3"... before the extension rather than
+//      replacing a file).
 // Every refusal deletes what was written and tells the host why; Cancel
 // deletes it too and tells nobody. One download at a time.
 class PackageDownloader : public QObject
@@ -35,6 +47,9 @@ public:
 
     // The folder packages go to: the user's download folder, made when missing.
     static QString downloadFolder();
+    // Where a download killed with the program leaves its hidden partial
+    // file, for the start-up's removal of stale files; makes no folder.
+    static StaleFiles::Place stalePlace();
     // The name a package of the final address is saved under in the folder.
     static QString packageName(const QString &finalUrl, const QString &folder);
 
@@ -46,9 +61,18 @@ public:
     static QString kLocalDyn_ServerStatus();
     static QString kLocal_NotAWebAddress();
     static QString kLocal_NotSaved();
+    static QString kLocal_NotSecure();
+    static QString kLocalDyn_NotNewer();
+    static QString kLocalDyn_OtherVersion();
+    static QString kLocalDyn_OtherFile();
 
 private:
-    void signatureReceived(qint32 status, const QByteArray &content);
+    enum class Stage { Statement, StatementSignature, Package };
+
+    void pageReceived(qint32 status, const QByteArray &content);
+    void statementReceived(qint32 status, const QByteArray &content);
+    void statementSignatureReceived(qint32 status, const QByteArray &signature);
+    QString fileAddress(const QString &suffix) const;
     void packageReceived(const QString &finalUrl, qint32 status);
     void failed(qint32 code);
     void refuse(const QString &header, const QString &explanation);
@@ -58,7 +82,9 @@ private:
     HTTPSocketTVX *m_socket;
     QString m_url;
     QString m_version;
-    QByteArray m_signature;
+    Stage m_stage = Stage::Statement;
+    QByteArray m_statementText;
+    std::optional<ReleaseStatement> m_statement;
     QString m_partialFile;
     bool m_running = false;
 };

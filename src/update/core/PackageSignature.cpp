@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/core/PackageSignature.h"
 
-#include "core/CorePreferences.h"
-
-#include <QFile>
-
 #include <openssl/evp.h>
 
 #include <memory>
 
 namespace PackageSignature {
+
+namespace {
+
+constinit KeySource keySource = nullptr;
+
+} // namespace
 
 QByteArray releasePublicKey()
 {
@@ -18,29 +20,18 @@ QByteArray releasePublicKey()
 
 QByteArray publicKey()
 {
-    const QString stored = CorePreferences::GetPrefsStrValue(QStringLiteral("UpdateSigningPublicKey")).trimmed();
-    if (stored.isEmpty())
-        return releasePublicKey();
-    const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() != kPublicKeySize)
-        return {};
-    return decoded.decoded;
+    return keySource ? keySource() : releasePublicKey();
 }
 
-bool verifyFile(const QString &path, const QByteArray &signature, const QByteArray &publicKey)
+void setKeySourceForTesting(KeySource source)
+{
+    keySource = source;
+}
+
+bool verify(const QByteArray &message, const QByteArray &signature, const QByteArray &publicKey)
 {
     if (signature.size() != kSignatureSize || publicKey.size() != kPublicKeySize)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // Ed25519 signs the message whole, so the package is mapped rather than
-    // read into memory.
-    const qint64 size = file.size();
-    const uchar *data = size > 0 ? file.map(0, size) : reinterpret_cast<const uchar *>("");
-    if (!data)
-        return false;
-
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(publicKey.constData()),
                                     size_t(publicKey.size())),
@@ -49,7 +40,8 @@ bool verifyFile(const QString &path, const QByteArray &signature, const QByteArr
     if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
     return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                            size_t(signature.size()), data, size_t(size))
+                            size_t(signature.size()), reinterpret_cast<const unsigned char *>(message.constData()),
+                            size_t(message.size()))
         == 1;
 }
 

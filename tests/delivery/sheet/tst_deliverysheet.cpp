@@ -2,9 +2,10 @@
 // The delivery sheet over a real message window, offscreen: the checks
 // before it opens, its configuration from the Deliver pane, the preview of
 // the merged messages, and whole deliveries pressed on the sheet against a
-// real server (aiosmtpd), plain, over TLS and with a server that drops the
-// connection in the middle of a set. Every message the server stored is
-// read back by Python's email parser.
+// real server (aiosmtpd), plain, over TLS, with a server that drops the
+// connection in the middle of a set, and killed half-way (the program run
+// again by the test, as a child) and taken up again from its journal.
+// Every message the server stored is read back by Python's email parser.
 #include "messagewindow_helper.h"
 
 #include "core/CorePreferences.h"
@@ -14,6 +15,7 @@
 #include "message_window/document/DeliveryValidation.h"
 #include "message_window/document/MessageDocumentCodec.h"
 #include "files/gui/FileDialogs.h"
+#include "model/DeliveryJournal.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PythonPeer.h"
 #include "support/StoredMessages.h"
@@ -24,15 +26,20 @@
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/TextAreaUndo.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstring>
 
 using namespace MessageWindowTest;
 
@@ -124,6 +131,38 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The records the document's journal holds words for.
+qsizetype journaled(const QString &document)
+{
+    const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(document);
+    return journal ? journal->entries.size() : 0;
+}
+
+const char kDeliverUntilKilled[] = "--deliver-until-killed";
+
+// The test program run again as the program that is killed: it opens the
+// document in a message window as the user does and presses Deliver on the
+// sheet, then goes on until it is killed. Its state folder is the test's.
+//   tst_delivery_sheet_deliverysheet --deliver-until-killed DOCUMENT STATE
+int deliverUntilKilled(int argc, char **argv)
+{
+    qputenv("XDG_STATE_HOME", argv[3]);
+    QApplication application(argc, argv);
+    setUp();
+    wndDeliverMessages::installOpener();
+    wndMessage *window = openWindow(FolderItem(QString::fromLocal8Bit(argv[2])));
+    WindowTVX::setModalHook([](WindowTVX *shown) {
+        auto *sheet = qobject_cast<wndDeliverMessages *>(shown);
+        if (!sheet)
+            return;
+        sheet->btnDeliver()->click();
+        QEventLoop untilKilled;
+        untilKilled.exec();
+    });
+    window->btnDeliverMail()->Push();
+    return 1;
+}
+
 } // namespace
 
 class TestDeliverySheet : public QObject
@@ -144,6 +183,7 @@ private Q_SLOTS:
     void deliveryPressedOnTheSheet_data();
     void deliveryPressedOnTheSheet();
     void serverDropsInTheMiddleOfASet();
+    void killedDeliveryIsTakenUpFromItsJournal();
 
 private:
     // A message window holding the document, as the application opens one.
@@ -173,6 +213,7 @@ void TestDeliverySheet::cleanup()
     WindowTVX::setModalHook({});
     wndDeliverMessages::setBrowserOpener({});
     SmtpDeliveryClient::setSocketFactoryHook({});
+    wndMessage::setJournalQuestionHook({});
     CorePreferences::SetPrefsDictionaryValue(QStringLiteral("WindowDeliver"), std::nullopt);
 }
 
@@ -586,8 +627,11 @@ void TestDeliverySheet::serverDropsInTheMiddleOfASet()
     expected[7] = expected[8] = expected[9] = QStringLiteral("Connection Error");
     QCOMPARE(statuses(*recipients), expected);
     const qsizetype failed = log.indexOf(QStringLiteral("Failed to send 3 message(s). Skipped..."));
-    QVERIFY2(failed > 0, qPrintable(log.join(QLatin1Char('\n'))));
-    QCOMPARE(log.at(failed - 1), QStringLiteral("Disconnected."));
+    QVERIFY2(failed > 1, qPrintable(log.join(QLatin1Char('\n'))));
+    // The 8th message's data went out unanswered: the sheet's log names it.
+    QCOMPARE(log.at(failed - 1),
+             QStringLiteral("No answer after the message was sent to: First8 Last8 <r8@example.com>"));
+    QCOMPARE(log.at(failed - 2), QStringLiteral("Disconnected."));
 
     const QList<StoredMessage> stored = storedMessages(folder);
     QCOMPARE(stored.size(), 16);
@@ -599,5 +643,85 @@ void TestDeliverySheet::serverDropsInTheMiddleOfASet()
     QVERIFY(!seen.contains(QStringLiteral("r8@example.com")));
 }
 
-QTEST_MAIN(TestDeliverySheet)
+void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
+{
+    // 40 records to the "Ready" ones, in sets of 10 records; records 3 and
+    // 8 have two addresses, record 20 none. The server takes 24 messages
+    // and holds the 25th without an answer: the third set is half answered
+    // when the program is killed.
+    const QString folder = m_dir.filePath(QStringLiteral("killed"));
+    PythonPeer peer;
+    QVERIFY2(startPeer(peer, folder, {QStringLiteral("--hold-after"), QStringLiteral("24")}), qPrintable(peer.error()));
+    MessageDocument document = mailing(40, QStringLiteral("127.0.0.1"), QString::number(peer.port()), -1);
+    document.MailingScopeLimitMsgsPerSMTPConnection = true;
+    document.MailingScopeMsgsPerSMTPConnection = QStringLiteral("10");
+    document.MailScopeStatusFilterEnabled = true;
+    document.MailScopeStatusFilter = QStringLiteral("Ready");
+    for (const QMContactEntryRef &record : listWithId(document, 1)->Records)
+        record->Status = QStringLiteral("Ready");
+    FolderItem file(m_dir.filePath(QStringLiteral("killed.qmmsg")));
+    QVERIFY(MessageDocumentCodec::save(document, file, true));
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(kDeliverUntilKilled), file.path(), qEnvironmentVariable("XDG_STATE_HOME")});
+    QVERIFY(program.waitForStarted());
+    // Records 1 to 19 and 21 to 23 were given "Sent": 22 records, 24
+    // messages. The last two are in the set still being answered.
+    QTRY_COMPARE_WITH_TIMEOUT(journaled(file.path()), 22, 30'000);
+    QCOMPARE(storedMessages(folder).size(), 24);
+    program.kill();
+    QVERIFY(program.waitForFinished(30'000));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(statuses(*listWithId(MessageDocumentCodec::open(file, false).document, 1)),
+             QStringList(40, QStringLiteral("Ready")));
+
+    // Opened again, the words are offered and applied; the same delivery
+    // to the "Ready" records then mails only those nobody mailed.
+    QString told;
+    wndMessage::setJournalQuestionHook([&told](QMessageBox *box) {
+        told = box->informativeText();
+        return wndMessage::JournalAnswer::Apply;
+    });
+    wndMessage *window = openWindow(file);
+    QVERIFY2(told.startsWith(QStringLiteral("It gave 22 recipients a status that this message does not hold yet: 22 "
+                                            "Sent. ")),
+             qPrintable(told));
+    QVERIFY(window->ContentsChanged);
+    const QMAddressListRef recipients = recipientsOf(*window);
+    bool ended = false;
+    QStringList log;
+    deliver(window, [&](wndDeliverMessages &sheet) {
+        sheet.btnDeliver()->click();
+        ended = QTest::qWaitFor([&sheet] { return runEnded(sheet); }, 60'000);
+        log = sheet.logRows();
+    });
+    QVERIFY2(ended, qPrintable(log.join(QLatin1Char('\n'))));
+    QStringList expected(40, QStringLiteral("Sent"));
+    expected[19] = QStringLiteral("Ready");
+    QCOMPARE(statuses(*recipients), expected);
+    // The run ended: its words are the window's, to be saved.
+    QVERIFY(!QFile::exists(DeliveryJournal::pathFor(file.path())));
+
+    // Every address once: 39 records with an address, two of them with two.
+    const QList<StoredMessage> stored = storedMessages(folder);
+    QSet<QString> seen;
+    for (const StoredMessage &message : stored) {
+        QVERIFY2(!seen.contains(message.recipient()), qPrintable(message.recipient() + QStringLiteral(" twice")));
+        seen.insert(message.recipient());
+    }
+    QCOMPARE(stored.size(), 41);
+    QVERIFY(seen.contains(QStringLiteral("r24@example.com")));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], kDeliverUntilKilled) == 0)
+        return deliverUntilKilled(argc, argv);
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    TestDeliverySheet test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_deliverysheet.moc"

@@ -360,6 +360,10 @@ private Q_SLOTS:
         QTest::newRow("unsubscribe rules, add") << false << QStringLiteral("add");
         QTest::newRow("bounce rules, delete") << true << QStringLiteral("delete");
         QTest::newRow("unsubscribe rules, Where chosen") << false << QStringLiteral("where");
+        // The drop itself stores the order: a sheet closed with no other
+        // change keeps it.
+        QTest::newRow("bounce rules, sheet closed") << true << QStringLiteral("close");
+        QTest::newRow("unsubscribe rules, sheet closed") << false << QStringLiteral("close");
     }
     void draggedRuleOrderIsStored()
     {
@@ -385,7 +389,9 @@ private Q_SLOTS:
         QCOMPARE(shownRules(rows), expected);
 
         // Any later change of the set stores the rows in the order shown.
-        if (commit == u"edit") {
+        if (commit == u"close") {
+            window->btnCancel()->click();
+        } else if (commit == u"edit") {
             rows->on.CellAction(0, 0);
         } else if (commit == u"add") {
             (bounce ? window->btnBounceRuleAdd() : window->btnUnsubscribeRuleAdd())->Push();

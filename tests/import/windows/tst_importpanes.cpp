@@ -8,6 +8,7 @@
 #include "core/CorePreferences.h"
 #include "export/ListFileExport.h"
 #include "files/gui/FileDialogs.h"
+#include "import/ImportFieldDestination.h"
 #include "import/windows/ccImportAB.h"
 #include "import/windows/ccImportText.h"
 #include "import/windows/wndImport.h"
@@ -153,6 +154,124 @@ private Q_SLOTS:
         QCOMPARE(pane->FWorkingFile.path(), m_dir.filePath(QStringLiteral("latin1.txt")));
         // The mapping belongs to the columns: it survived every load and split.
         QCOMPARE(pane->xFieldAssignedDestinations.at(1), QStringLiteral("-101"));
+        // Only setting the pane up afresh sends every column nowhere.
+        pane->ConfigureControls();
+        QCOMPARE(pane->xFieldAssignedDestinations, ImportFieldDestination::freshDestinations());
+        delete window.data();
+    }
+
+    void textPaneReadsEveryLineEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("LF") << QByteArray("Ann\tLee\nBo\tChan\n");
+        QTest::newRow("CR LF") << QByteArray("Ann\tLee\r\nBo\tChan\r\n");
+        QTest::newRow("CR") << QByteArray("Ann\tLee\rBo\tChan\r");
+        QTest::newRow("UTF-16LE with its mark")
+            << QByteArray("\xff\xfe" "A\0n\0n\0\t\0L\0e\0e\0\r\0\n\0B\0o\0\t\0C\0h\0a\0n\0", 34);
+    }
+    void textPaneReadsEveryLineEnd()
+    {
+        QFETCH(QByteArray, bytes);
+        QPointer<wndImport> window = openImport();
+        ccImportText *pane = window->myImportText();
+        const QString path = writeFile(QStringLiteral("line-ends.txt"), bytes);
+        loadText(pane, path);
+        QCOMPARE(pane->FWorkingFile.path(), path);
+        QCOMPARE(pane->cvsRecordBrowser()->Caption(), QStringLiteral("Record 1 of 2"));
+        QCOMPARE(cells(pane->lstFileData()), (QStringList{"Ann", "Lee"}));
+        pane->btnRecordBrowserNext()->Push();
+        QCOMPARE(cells(pane->lstFileData()), (QStringList{"Bo", "Chan"}));
+        delete window.data();
+    }
+
+    void textPaneBrowsesTheRows()
+    {
+        QPointer<wndImport> window = openImport();
+        ccImportText *pane = window->myImportText();
+        loadText(pane, writeFile(QStringLiteral("one.txt"), "only\tone"));
+        QCOMPARE(pane->cvsRecordBrowser()->Caption(), QStringLiteral("Record 1 of 1"));
+        QCOMPARE(cells(pane->lstFileData()), (QStringList{"only", "one"}));
+        QVERIFY(pane->btnImport()->isEnabled());
+        QVERIFY(!pane->btnRecordBrowserPrevious()->isEnabled());
+        QVERIFY(!pane->btnRecordBrowserNext()->isEnabled());
+
+        loadText(pane, writeFile(QStringLiteral("three.txt"), "a\nb\nc"));
+        QCOMPARE(pane->cvsRecordBrowser()->Caption(), QStringLiteral("Record 1 of 3"));
+        pane->btnRecordBrowserNext()->Push();
+        QCOMPARE(pane->cvsRecordBrowser()->Caption(), QStringLiteral("Record 2 of 3"));
+        QCOMPARE(cells(pane->lstFileData()), QStringList{"b"});
+        QVERIFY(pane->btnRecordBrowserPrevious()->isEnabled());
+        QVERIFY(pane->btnRecordBrowserNext()->isEnabled());
+        pane->btnRecordBrowserNext()->Push();
+        QCOMPARE(pane->cvsRecordBrowser()->Caption(), QStringLiteral("Record 3 of 3"));
+        QCOMPARE(cells(pane->lstFileData()), QStringList{"c"});
+        QVERIFY(!pane->btnRecordBrowserNext()->isEnabled());
+        pane->btnRecordBrowserPrevious()->Push();
+        QCOMPARE(cells(pane->lstFileData()), QStringList{"b"});
+        delete window.data();
+    }
+
+    void textPaneRefusedLoadsKeepTheRows()
+    {
+        MessageBoxRecorder boxes;
+        LogRecorder told;
+        QPointer<wndImport> window = openImport();
+        ccImportText *pane = window->myImportText();
+        const QString first = writeFile(QStringLiteral("first.txt"), "a\tb\nc\td");
+        loadText(pane, first);
+        pane->btnRecordBrowserNext()->Push();
+
+        // A missing file, a cancelled dialog, and an encoding this system
+        // cannot convert, named in the message by its row's text.
+        loadText(pane, m_dir.filePath(QStringLiteral("none.txt")));
+        QCOMPARE(told.alerts().size(), 1);
+        QVERIFY(told.alerts().first().startsWith(QStringLiteral("The chosen file cannot be read.")));
+        FolderItemExtension::setNextChoiceForTesting(QStringList());
+        pane->btnImportChoose()->click();
+        QVERIFY(boxes.texts.isEmpty());
+        PopupMenuTVX *encodings = pane->popEncoding();
+        encodings->AddRowWithTagTVX(QStringLiteral("Klingon"),
+                                    QVariant::fromValue(TextEncoding::fromName(QStringLiteral("x-no-such-encoding"))),
+                                    nullptr, false);
+        encodings->setListIndex(encodings->ListCount() - 1);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.first().contains(QStringLiteral("\"Klingon\"")));
+
+        QCOMPARE(pane->FWorkingFile.path(), first);
+        QCOMPARE(pane->xLoadedRecords.size(), 2);
+        QCOMPARE(pane->cvsRecordBrowser()->Caption(), QStringLiteral("Record 2 of 2"));
+        QCOMPARE(cells(pane->lstFileData()), (QStringList{"c", "d"}));
+        delete window.data();
+    }
+
+    void textPaneMapsOnlyTheFirstColumns()
+    {
+        QPointer<wndImport> window = openImport();
+        ccImportText *pane = window->myImportText();
+        QByteArray wide;
+        for (int i = 0; i < ImportFieldDestination::kColumnCount + 1; ++i)
+            wide += (i ? "\t" : "") + QByteArray::number(i);
+        loadText(pane, writeFile(QStringLiteral("wide.txt"), wide));
+        SidebarListbox *grid = pane->lstFileData();
+        const int last = ImportFieldDestination::kColumnCount - 1;
+        QCOMPARE(grid->ListCount(), last + 2);
+
+        // The last column that can be mapped takes a destination and gives
+        // it up again; the one after it has neither menu nor key.
+        answerNextMenu(QStringLiteral("Company"));
+        QVERIFY(grid->on.CellClick(last, 1, 5, 5));
+        QCOMPARE(pane->xFieldAssignedDestinations.at(last), ImportFieldDestination::kCompany);
+        grid->ListIndex(last);
+        QVERIFY(grid->on.KeyDown(QString(QChar(127))));
+        QCOMPARE(pane->xFieldAssignedDestinations.at(last), ImportFieldDestination::kNowhere);
+
+        answerNextMenu(QStringLiteral("Company"));
+        QVERIFY(!grid->on.CellClick(last + 1, 1, 5, 5));
+        grid->ListIndex(last + 1);
+        QVERIFY(!grid->on.KeyDown(QString(QChar(8))));
+        QCOMPARE(pane->xFieldAssignedDestinations.size(), ImportFieldDestination::kColumnCount);
+        QVERIFY(!pane->xFieldAssignedDestinations.contains(ImportFieldDestination::kCompany));
+        answerNextMenu(QString()); // never asked for
         delete window.data();
     }
 
@@ -349,6 +468,42 @@ private Q_SLOTS:
         QVERIFY(pane->cmbABLabelFilter()->isEnabled());
         pane->radEMailMode(2)->click();
         QVERIFY(!pane->cmbABLabelFilter()->isEnabled());
+        delete window.data();
+    }
+
+    void markedVCardFileIsImported_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("addresses");
+        QTest::newRow("UTF-8 mark, one card") << "v30-utf8-bom.vcf" << "Source: 1 vCard file (1 contact)"
+                                              << QStringList{"una@bom.example"};
+        QTest::newRow("UTF-8 mark, two cards") << "v30-utf8-bom-two.vcf" << "Source: 1 vCard file (2 contacts)"
+                                               << QStringList{"lost@bom.example", "kept@bom.example"};
+        QTest::newRow("UTF-16 mark") << "v30-utf16.vcf" << "Source: 1 vCard file (1 contact)"
+                                     << QStringList{"ute@sixteen.example"};
+    }
+    void markedVCardFileIsImported()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, source);
+        QFETCH(QStringList, addresses);
+        MessageBoxRecorder boxes;
+        QPointer<wndImport> window = openImport();
+        window->lstNavigation()->ListIndex(wndImport::AddressBookPage);
+        ccImportAB *pane = window->myImportAB();
+        FolderItemExtension::setNextChoiceForTesting(QStringList{QStringLiteral(QM_TEST_DATA_DIR "/addressbook/") + file});
+        pane->btnChooseVCards()->click();
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(pane->lblSource()->Text(), source);
+        QVERIFY(pane->btnImport()->isEnabled());
+        const qsizetype before = m_list->Records.size();
+        pane->btnImport()->click();
+        QVERIFY(finished(window));
+        QStringList added;
+        for (const QMContactEntryRef &record : m_list->Records.mid(before))
+            added.append(record->EMailAddress);
+        QCOMPARE(added, addresses);
         delete window.data();
     }
 

@@ -6,10 +6,12 @@
 #include "document_helper.h"
 #include "message_window/document/MessageDocumentCodec.h"
 
+#include "support/AvailableMemory.h"
 #include "support/LogRecorder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -17,6 +19,8 @@
 #include <QTextDocument>
 
 #include <pugixml.hpp>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -513,6 +517,45 @@ private Q_SLOTS:
         QCOMPARE(both.SMTP.Password, d.SMTP.Password);
     }
 
+    // A password is only obscured in the file, so a new file that holds
+    // one is its owner's alone; a file that is replaced keeps its mode.
+    void aDocumentWithAPasswordIsCreatedPrivate_data()
+    {
+        QTest::addColumn<QString>("smtpPassword");
+        QTest::addColumn<QString>("pop3Password");
+        QTest::addColumn<int>("existingMode"); // -1: a new file
+        QTest::addColumn<int>("mode");         // -1: as any new file
+        QTest::newRow("new, SMTP password") << "secret" << "" << -1 << 0600;
+        QTest::newRow("new, POP3 password") << "" << "secret" << -1 << 0600;
+        QTest::newRow("new, no password") << "" << "" << -1 << -1;
+        QTest::newRow("replaced 0644, password") << "secret" << "secret" << 0644 << 0644;
+        QTest::newRow("replaced 0600, no password") << "" << "" << 0600 << 0600;
+    }
+
+    void aDocumentWithAPasswordIsCreatedPrivate()
+    {
+        QFETCH(QString, smtpPassword);
+        QFETCH(QString, pop3Password);
+        QFETCH(int, existingMode);
+        QFETCH(int, mode);
+        const mode_t umask = ::umask(022);
+        const QString name = path(QStringLiteral("mode %1.qmmsg").arg(QTest::currentDataTag()));
+        if (existingMode >= 0) {
+            QVERIFY(writeFile(name, "<old/>"));
+            QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode_t(existingMode)), 0);
+        }
+        MessageDocument d;
+        d.SMTP.Password = smtpPassword;
+        d.POP3.Password = pop3Password;
+        FolderItem file(name);
+        const bool saved = MessageDocumentCodec::save(d, file, true);
+        ::umask(umask);
+        QVERIFY(saved);
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(name).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(mode >= 0 ? mode : 0644));
+    }
+
     void listsAreStoredByTheirPlace()
     {
         MessageDocument d;
@@ -757,6 +800,68 @@ private Q_SLOTS:
                               QString::number(code)}));
         QVERIFY(!opened.fromFile);
         QCOMPARE(describe(opened.document), describe(MessageDocument::newDocument()));
+    }
+
+    // A document beyond what the editors can lay out is refused whole, with
+    // the reason, rather than read: its body as a whole, or any one value.
+    // The bound is lowered here to keep the files small.
+    void oversizedDocumentsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("refused");
+        const QByteArray over(1001, 'a');
+        const QByteArray half(500, 'a');
+        const QByteArray run = "<style_run><Text>" + half + "</Text></style_run>";
+        QTest::newRow("plain text body") << "<QMMessageDocument><MessageContents><MessagePlainText>" + over
+                                                + "</MessagePlainText></MessageContents></QMMessageDocument>"
+                                         << true;
+        QTest::newRow("visual body of runs, together too large")
+            << "<QMMessageDocument><MessageContents><MessageVisualHTML>" + run + run + "<style_run><Text>a</Text>"
+                   "</style_run></MessageVisualHTML></MessageContents></QMMessageDocument>"
+            << true;
+        QTest::newRow("a header value") << "<QMMessageDocument><AdditionalHeaders><Header><Key>X</Key><Value>" + over
+                                               + "</Value></Header></AdditionalHeaders></QMMessageDocument>"
+                                        << true;
+        QTest::newRow("an attribute") << "<QMMessageDocument><Configuration note=\"" + over
+                                             + "\"/></QMMessageDocument>"
+                                      << true;
+        QTest::newRow("body right at the bound")
+            << "<QMMessageDocument><MessageContents><MessageVisualHTML>" + run + run
+                   + "</MessageVisualHTML></MessageContents></QMMessageDocument>"
+            << false;
+    }
+    void oversizedDocumentsAreRefused()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, refused);
+        const qint64 previous = MessageDocumentCodec::setLargestPart(1000);
+        const auto restore = qScopeGuard([&] { MessageDocumentCodec::setLargestPart(previous); });
+        QVERIFY(writeFile(path("large.qmmsg"), xml));
+        LogRecorder recorder;
+        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path("large.qmmsg")), true);
+        QCOMPARE(opened.refused, refused);
+        QCOMPARE(opened.fromFile, !refused);
+        const QStringList told{QStringLiteral("The file \"large.qmmsg\" cannot be opened as its message body or "
+                                              "another part of it is larger than 1,000 bytes, more than this "
+                                              "program can show and edit.")};
+        QCOMPARE(recorder.alerts(), refused ? told : QStringList());
+    }
+
+    // With a megabyte free, a 10 MB document is refused before it is read:
+    // its zero bytes would otherwise be reported as bad XML.
+    void documentsBeyondTheMemoryAreRefusedBeforeReading()
+    {
+        QVERIFY(AvailableMemory::makeFile(path("huge.qmmsg"), 10000000));
+        const AvailableMemory available(1000000);
+        LogRecorder recorder;
+        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path("huge.qmmsg")), true);
+        QVERIFY(opened.refused);
+        QVERIFY(!opened.fromFile);
+        QCOMPARE(recorder.alerts(),
+                 QStringList{QStringLiteral(
+                     "The file \"huge.qmmsg\" is too large to be read with the memory this computer has "
+                     "available.\n\nReading its 10 MB would take about 40 MB of memory, but only 1 MB is free. "
+                     "Please split it into smaller files, or close other programs and try again.")});
     }
 
     void missingFileOpensAsANewDocumentSilently()

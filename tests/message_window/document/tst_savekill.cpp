@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/XMLData.h"
+#include "files/StaleFiles.h"
 #include "message_window/document/MessageDocumentCodec.h"
 
-#include <QFileSystemWatcher>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +30,22 @@ MessageDocument largeDocument(const QString &subject)
     document.AddressLists = {list};
     document.Subject = subject;
     return document;
+}
+
+QStringList temporaryFilesIn(const QString &folder)
+{
+    QStringList paths;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("TVXTemp-*")}, QDir::Files | QDir::Hidden))
+        paths.append(dir.filePath(name));
+    return paths;
+}
+
+bool makeOlder(const QString &path, qint64 seconds)
+{
+    const time_t when = time(nullptr) - time_t(seconds);
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 } // namespace
@@ -50,18 +70,22 @@ private Q_SLOTS:
         FolderItem target(folder.filePath(QStringLiteral("mailing.qmmsg")));
         QVERIFY(MessageDocumentCodec::save(largeDocument(QStringLiteral("before")), target, true));
 
-        QFileSystemWatcher watcher({folder.path()});
-        QSignalSpy folderChanged(&watcher, &QFileSystemWatcher::directoryChanged);
+        // The helper stops half-way through the file of the stage this row
+        // is about: its private copy in the temporary folder, or the new
+        // file beside the old one, which is renamed over it when complete.
         QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QM_SAVE_STALL_IN"),
+                           QDir(atTheDestination ? folder.path() : QDir::tempPath()).canonicalPath());
+        helper.setProcessEnvironment(environment);
         helper.start(QStringLiteral(QM_DOCUMENT_SAVE_HELPER), {target.path(), QString::number(kRecords)});
         QVERIFY(helper.waitForStarted());
-        while (!helper.canReadLine())
-            QVERIFY(helper.waitForReadyRead(60000));
-        QCOMPARE(helper.readLine(), QByteArray("writing 0\n"));
-        // The new content first goes to a private temporary file, then to a
-        // file beside the old one, which is renamed over it when complete.
-        if (atTheDestination && folderChanged.isEmpty())
-            QVERIFY(folderChanged.wait(60000));
+        QByteArray said;
+        while (!said.contains("stalled\n")) {
+            QVERIFY2(helper.waitForReadyRead(60000), said.constData());
+            said += helper.readAll();
+        }
+        QCOMPARE(said, QByteArray("writing 0\nstalled\n"));
         helper.kill();
         QVERIFY(helper.waitForFinished(60000));
         QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
@@ -69,10 +93,32 @@ private Q_SLOTS:
         const XMLData root = XMLData::CreateFromFile(target, false);
         QVERIFY(root.Exists());
         const MessageDocument reopened = MessageDocumentCodec::read(root);
-        QVERIFY2(reopened.Subject == QLatin1String("before") || reopened.Subject == QLatin1String("round 0"),
-                 qPrintable(reopened.Subject));
+        QCOMPARE(reopened.Subject, QStringLiteral("before"));
         QCOMPARE(reopened.AddressLists.size(), 1);
         QCOMPARE(reopened.AddressLists.first()->Records.size(), kRecords);
+
+        // What the killed save left: its private copy, and the new file
+        // beside the old one once it had got that far. The next start
+        // removes them once a day old, and leaves younger files and files
+        // that are not the program's.
+        const QStringList copies = temporaryFilesIn(QDir::tempPath());
+        const QStringList siblings = temporaryFilesIn(folder.path());
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(siblings.size(), atTheDestination ? 1 : 0);
+        const QString young = QDir::temp().filePath(QStringLiteral("TVXTemp-young0000000000000"));
+        const QString foreign = folder.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(QFile::copy(copies.first(), young));
+        QVERIFY(QFile::copy(target.path(), foreign));
+        for (const QString &path : copies + siblings + QStringList{foreign})
+            QVERIFY(makeOlder(path, 25 * 3600));
+
+        const QRegularExpression name = StaleFiles::temporaryFileName();
+        QCOMPARE(StaleFiles::remove({{QDir::tempPath(), name}, {folder.path(), name}}), copies.size() + siblings.size());
+        QCOMPARE(temporaryFilesIn(QDir::tempPath()), QStringList{young});
+        QVERIFY(temporaryFilesIn(folder.path()).isEmpty());
+        QVERIFY(QFile::exists(foreign));
+        QVERIFY(QFile::exists(target.path()));
+        QFile::remove(young);
     }
 };
 

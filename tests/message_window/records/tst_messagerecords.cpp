@@ -183,6 +183,12 @@ private Q_SLOTS:
         QTest::newRow("blanks kept") << " a+b@x.org ; c@y.org" << " a@x.org ; c@y.org";
         QTest::newRow("second at sign kept") << "a+b@c@d" << "a@c@d";
         QTest::newRow("empty parts kept") << "a+1@x.org;;" << "a@x.org;;";
+        QTest::newRow("quoted local part: left alone") << "\"a+b\"@x.com" << "\"a+b\"@x.com";
+        QTest::newRow("at sign in the quotes: left alone") << "\"a@b+c\"@x.com" << "\"a@b+c\"@x.com";
+        QTest::newRow("quoted local part in brackets: left alone") << "Ann <\"a+b\"@x.com>"
+                                                                   << "Ann <\"a+b\"@x.com>";
+        QTest::newRow("bracket in a quoted name, address cleaned") << "\"Lee <Sales>\" <ann+news@x.com>"
+                                                                   << "\"Lee <Sales>\" <ann@x.com>";
     }
 
     void cleanSubAddressing()

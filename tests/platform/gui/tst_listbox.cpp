@@ -202,6 +202,47 @@ private Q_SLOTS:
         QCOMPARE(list.verticalScrollBar()->value(), held);
     }
 
+    void asNeededBarsFollowTheContent_data()
+    {
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<bool>("fromSource");
+        QTest::newRow("vertical, rows") << false << false;
+        QTest::newRow("vertical, source") << false << true;
+        QTest::newRow("horizontal") << true << false;
+    }
+    void asNeededBarsFollowTheContent()
+    {
+        QFETCH(bool, horizontal);
+        QFETCH(bool, fromSource);
+        RecordingList list;
+        list.DefaultRowHeight(20);
+        list.ScrollbarHorizontal(true);
+        list.resize(200, 100);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QScrollBar *bar = horizontal ? list.horizontalScrollBar() : list.verticalScrollBar();
+        QTRY_VERIFY(!bar->isVisible());
+        // Once the list was shown empty: another list fills it, or an
+        // import into an empty one.
+        Rows many;
+        for (int row = 0; row < 30; ++row)
+            many.texts << QStringList{QString::number(row), QStringLiteral("x")};
+        const auto fillAndWiden = [&](Rows &rows) {
+            fill(list, rows, fromSource);
+            list.ColumnWidths(horizontal ? QStringLiteral("300,300") : QStringLiteral("50,*"));
+        };
+        fillAndWiden(many);
+        QTRY_VERIFY(bar->isVisible());
+        // Back to what fits, and again.
+        Rows few{{{QStringLiteral("a"), QStringLiteral("b")}}, {}};
+        list.DeleteAllRows();
+        fillAndWiden(few);
+        list.ColumnWidths(QStringLiteral("50,*"));
+        QTRY_VERIFY(!bar->isVisible());
+        fillAndWiden(many);
+        QTRY_VERIFY(bar->isVisible());
+    }
+
     void sortIsStableAndCaseInsensitive_data()
     {
         QTest::addColumn<bool>("fromSource");

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QTest>
 
 using fw::MenuDispatcher;
@@ -95,6 +96,8 @@ private Q_SLOTS:
         menus.addItem(m_menu, QStringLiteral("EditMark"), QStringLiteral("Mark"), QKeySequence(Qt::CTRL | Qt::Key_M),
                       false);
         menus.addItem(m_menu, QStringLiteral("EditAlways"), QStringLiteral("Always"));
+        menus.addItem(m_menu, QStringLiteral("EditSelectAll"), QStringLiteral("Select All"),
+                      QKeySequence(Qt::CTRL | Qt::Key_A));
 
         m_window = new TargetWindow;
         m_window->setMenuBar(menus.createMenuBar(m_window));
@@ -206,6 +209,43 @@ private Q_SLOTS:
         QVERIFY(g_asked.contains(QStringLiteral("window:EditMark")));
         m_window->enables.clear();
         m_window->handles.clear();
+    }
+
+    void commandsAfterEscapeFromAMenuGoToTheField_data()
+    {
+        QTest::addColumn<bool>("byShortcut");
+        QTest::newRow("menu item") << false;
+        QTest::newRow("shortcut") << true;
+    }
+    void commandsAfterEscapeFromAMenuGoToTheField()
+    {
+        QFETCH(bool, byShortcut);
+        m_field->setText(QStringLiteral("hello"));
+        m_field->deselect();
+        QMenuBar *bar = m_window->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(m_menu->menuAction()).center());
+        QTRY_VERIFY(m_menu->isVisible());
+        QTest::keyClick(m_menu, Qt::Key_Escape);
+        QTRY_VERIFY(!m_menu->isVisible());
+        // The toolkit leaves the focus on the bar.
+        QTRY_COMPARE(QApplication::focusWidget(), bar);
+
+        MenuDispatcher &menus = MenuDispatcher::instance();
+        QAction *selectAll = menus.item(QStringLiteral("EditSelectAll"));
+        menus.runEnablingPass();
+        QVERIFY(selectAll->isEnabled());
+        if (byShortcut)
+            QTest::keyClick(bar, Qt::Key_A, Qt::ControlModifier);
+        else
+            menus.dispatch(selectAll);
+        QCOMPARE(m_field->selectedText(), QStringLiteral("hello"));
+        // Other commands start at the field too.
+        g_asked.clear();
+        menus.dispatch(menus.item(QStringLiteral("EditMark")));
+        QCOMPARE(g_asked.value(0), QStringLiteral("field:EditMark"));
+
+        m_field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m_field);
     }
 
     void everyWindowBarHoldsTheSameMenus()

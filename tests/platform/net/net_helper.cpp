@@ -7,6 +7,7 @@ MailTimeLimits shortTimeLimits()
     limits.connectMs = 1'000;
     limits.replyMs = 500;
     limits.dataEndMs = 500;
+    limits.greetingWaitMs = 200;
     return limits;
 }
 
@@ -16,6 +17,8 @@ MailTimeLimits testTimeLimits()
     limits.connectMs = 4'000;
     limits.replyMs = 4'000;
     limits.dataEndMs = 4'000;
+    // Long enough for a loopback server's plain greeting on a busy machine.
+    limits.greetingWaitMs = 1'000;
     return limits;
 }
 
@@ -90,10 +93,13 @@ Pop3EventLog::Pop3EventLog(POP3SecureSocket &client)
     QObject::connect(&client, &POP3SecureSocket::MessageDeleted, &client,
                      [note](qint32 number) { note(QStringLiteral("deleted:%1").arg(number), QStringLiteral("deleted")); });
     QObject::connect(&client, &POP3SecureSocket::ServerError, &client,
-                     [note, &client](qint32 code, const QString &, qint32 number) {
+                     [this, note, &client](qint32 code, const QString &text, qint32 number) {
+                         errorTexts.append(text);
                          note(QStringLiteral("error:%1:%2:%3").arg(code).arg(number).arg(client.IsConnected() ? 1 : 0),
                               QStringLiteral("error"));
                      });
+    QObject::connect(&client, &POP3SecureSocket::ServerAvailable, &client,
+                     [note] { note(QStringLiteral("available"), QStringLiteral("available")); });
     QObject::connect(&client, &POP3SecureSocket::Disconnected, &client,
                      [note] { note(QStringLiteral("disconnected"), QStringLiteral("disconnected")); });
 }

@@ -40,12 +40,14 @@ public:
 
 // Every event of a POP3 client in one line each: "established", "login",
 // "list:<text>", "message:<n>", "deleted:<n>", "error:<code>:<n>:<connected 0/1>",
-// "disconnected".
+// "available", "disconnected".
 class Pop3EventLog
 {
 public:
     explicit Pop3EventLog(POP3SecureSocket &client);
     QStringList events;
     QList<EmailMessagePtr> messages;
+    // The text of each ServerError, in order.
+    QStringList errorTexts;
     std::function<void(const QString &event)> inside;
 };

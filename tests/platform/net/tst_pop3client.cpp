@@ -19,6 +19,15 @@ const QByteArray kGreeting = "+OK POP3 ready\r\n";
 // What a server that cannot protect the session offers.
 const QByteArray kPlainCapabilities = "+OK Capability list follows\r\nUSER\r\nUIDL\r\n.\r\n";
 
+// Lines of a capability list that name nothing the client uses.
+QByteArray capabilityLines(int count)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += "X-EXTENSION-" + QByteArray::number(i) + "\r\n";
+    return lines;
+}
+
 QList<ScriptedServer::Step> credentials()
 {
     return {S::expect("USER jane\r\n"), S::send("+OK\r\n"), S::expect("PASS s3cr3t\r\n"), S::send("+OK logged in\r\n")};
@@ -57,6 +66,13 @@ void configureForTls(POP3SecureSocket &client, Pop3EventLog &log, quint16 port, 
     };
 }
 
+// A port on loopback where nobody listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
 bool ended(const Pop3EventLog &log)
 {
     return !log.events.isEmpty()
@@ -78,6 +94,8 @@ private Q_SLOTS:
     void commandsWaitTheirTurn();
     void failures_data();
     void failures();
+    void serverTest_data();
+    void serverTest();
     void serverClosingEndsWithDisconnected();
     void oversizedMessageIsDropped();
     void tlsSessionAndFailure();
@@ -224,16 +242,30 @@ void TestPop3Client::commandsWaitTheirTurn()
 
 void TestPop3Client::failures_data()
 {
-    QTest::addColumn<QString>("server"); // "none", "silent", "refusing", "closing", "garbage", "silent after login"
+    // "none", "silent", "refusing", "closing", "garbage", "endless capabilities", "silent after login"
+    QTest::addColumn<QString>("server");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("connection refused") << QStringLiteral("none") << QStringList{QStringLiteral("error:22:0:0")};
-    QTest::newRow("no greeting") << QStringLiteral("silent") << QStringList{QStringLiteral("error:110:0:0")};
-    QTest::newRow("greeting refused") << QStringLiteral("refusing") << QStringList{QStringLiteral("error:112:0:0")};
-    QTest::newRow("closed before greeting") << QStringLiteral("closing") << QStringList{QStringLiteral("error:112:0:0")};
-    QTest::newRow("not a POP3 server") << QStringLiteral("garbage") << QStringList{QStringLiteral("error:113:0:0")};
+    QTest::addColumn<QString>("reason"); // the failure's text; %1: the port
+    QTest::newRow("connection refused") << QStringLiteral("none") << QStringList{QStringLiteral("error:22:0:0")}
+                                        << QStringLiteral("127.0.0.1 refused the connection on port %1.");
+    QTest::newRow("no greeting") << QStringLiteral("silent") << QStringList{QStringLiteral("error:110:0:0")}
+                                 << QStringLiteral("The server did not answer within 0.5 seconds.");
+    QTest::newRow("greeting refused") << QStringLiteral("refusing") << QStringList{QStringLiteral("error:112:0:0")}
+                                      << QStringLiteral("127.0.0.1 refused the session: go away");
+    QTest::newRow("closed before greeting")
+        << QStringLiteral("closing") << QStringList{QStringLiteral("error:112:0:0")}
+        << QStringLiteral("127.0.0.1 closed the connection before the session began.");
+    QTest::newRow("not a POP3 server") << QStringLiteral("garbage") << QStringList{QStringLiteral("error:113:0:0")}
+                                       << QStringLiteral(
+                                              "The server's answer is not a POP3 reply: \"220 smtp.example ESMTP\".");
+    QTest::newRow("endless capability list")
+        << QStringLiteral("endless capabilities")
+        << QStringList{QStringLiteral("established"), QStringLiteral("error:113:0:0")}
+        << QStringLiteral("The server's capability list has more than 1000 lines.");
     QTest::newRow("no answer to RETR") << QStringLiteral("silent after login")
                                        << QStringList{QStringLiteral("established"), QStringLiteral("login"),
-                                                      QStringLiteral("error:110:7:0")};
+                                                      QStringLiteral("error:110:7:0")}
+                                       << QStringLiteral("The server did not answer within 0.5 seconds.");
 }
 
 void TestPop3Client::failures()
@@ -242,6 +274,7 @@ void TestPop3Client::failures()
     // connected; no Disconnected follows it.
     QFETCH(QString, server);
     QFETCH(QStringList, expected);
+    QFETCH(QString, reason);
     QList<ScriptedServer::Step> script;
     if (server == QLatin1String("refusing"))
         script << S::send("-ERR go away\r\n");
@@ -251,14 +284,10 @@ void TestPop3Client::failures()
         script << S::send("220 smtp.example ESMTP\r\n");
     else if (server == QLatin1String("silent after login"))
         script << login() << S::expect("RETR 7\r\n");
+    else if (server == QLatin1String("endless capabilities"))
+        script << S::send(kGreeting) << S::expect("CAPA\r\n") << S::send("+OK\r\n" + capabilityLines(1001));
     ScriptedServer peer(script);
-    quint16 port = peer.port();
-    QTcpServer probe;
-    if (server == QLatin1String("none")) {
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-        probe.close();
-    }
+    const quint16 port = server == QLatin1String("none") ? closedPort() : peer.port();
     POP3SecureSocket client;
     configure(client, port);
     client.timeLimits = shortTimeLimits();
@@ -271,6 +300,68 @@ void TestPop3Client::failures()
     QTRY_VERIFY(ended(log));
     QTest::qWait(50); // room for a wrong Disconnected
     QCOMPARE(log.events, expected);
+    QCOMPARE(log.errorTexts, QStringList{reason.arg(port)});
+}
+
+void TestPop3Client::serverTest_data()
+{
+    // "greeting", "TLS", "untrusted TLS", "refusing", "none", "STLS required", "STLS required, stripped"
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("greets") << QStringLiteral("greeting") << QStringList{QStringLiteral("available")};
+    // TLS required and a plain greeting: the answer is the upgrade's.
+    QTest::newRow("TLS required: greets, STLS offered and used")
+        << QStringLiteral("STLS required") << QStringList{QStringLiteral("available")};
+    QTest::newRow("TLS required: greets, offers no STLS")
+        << QStringLiteral("STLS required, stripped") << QStringList{QStringLiteral("error:111:0:0")};
+    QTest::newRow("greets over TLS") << QStringLiteral("TLS") << QStringList{QStringLiteral("available")};
+    QTest::newRow("certificate not trusted")
+        << QStringLiteral("untrusted TLS") << QStringList{QStringLiteral("error:111:0:0")};
+    QTest::newRow("greeting refused") << QStringLiteral("refusing") << QStringList{QStringLiteral("error:112:0:0")};
+    QTest::newRow("connection refused") << QStringLiteral("none") << QStringList{QStringLiteral("error:22:0:0")};
+}
+
+void TestPop3Client::serverTest()
+{
+    // The greeting answers the test: QUIT follows at once, nothing is asked
+    // and no login is tried, and the client is free again.
+    QFETCH(QString, server);
+    QFETCH(QStringList, expected);
+    const bool stls = server.startsWith(QLatin1String("STLS"));
+    const bool tls = server.contains(QLatin1String("TLS")) && !stls;
+    QList<ScriptedServer::Step> script{S::send(kGreeting)};
+    if (server == QLatin1String("refusing"))
+        script = {S::send("-ERR go away\r\n")};
+    else if (server == QLatin1String("STLS required"))
+        script << S::expect("CAPA\r\n") << S::send("+OK\r\nUSER\r\nSTLS\r\n.\r\n") << S::expect("STLS\r\n")
+               << S::send("+OK go ahead\r\n") << S::startTls();
+    else if (stls)
+        script << S::expect("CAPA\r\n") << S::send(kPlainCapabilities);
+    script << S::expect("QUIT\r\n");
+    ScriptedServer peer(script, tls ? std::optional(m_certificates.serverConfiguration()) : std::nullopt);
+    peer.setUpgradeConfiguration(m_certificates.serverConfiguration());
+    const quint16 port = server == QLatin1String("none") ? closedPort() : peer.port();
+    POP3SecureSocket client;
+    configure(client, port);
+    if (tls || stls) {
+        client.Address = QStringLiteral("localhost");
+        client.Secure = true;
+        if (server != QLatin1String("untrusted TLS"))
+            client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    }
+    Pop3EventLog log(client);
+    client.checkServerAvailable();
+    QVERIFY(client.IsConnected());
+    QTRY_VERIFY(!log.events.isEmpty());
+    QTest::qWait(50); // room for a wrong Disconnected
+    QCOMPARE(log.events, expected);
+    QVERIFY(!client.IsConnected());
+    if (expected == QStringList{QStringLiteral("available")} || stls) {
+        QTRY_VERIFY(peer.finished());
+        QVERIFY2(peer.mismatch().isEmpty(), qPrintable(peer.mismatch()));
+    }
+    QCOMPARE(peer.upgraded(), server == QLatin1String("STLS required"));
+    QVERIFY(!peer.received().contains("USER"));
 }
 
 void TestPop3Client::serverClosingEndsWithDisconnected()
@@ -332,57 +423,104 @@ void TestPop3Client::tlsSessionAndFailure()
                                               QStringLiteral("disconnected")}));
         else
             QCOMPARE(log.events, QStringList{QStringLiteral("error:111:0:0")});
+        QCOMPARE(log.errorTexts,
+                 trusted ? QStringList()
+                         : QStringList{QStringLiteral(
+                               "The server's certificate is not signed by an authority this computer trusts.")});
     }
 }
 
 void TestPop3Client::stls_data()
 {
-    QTest::addColumn<QString>("server"); // "offers", "refuses"
+    QTest::addColumn<bool>("required"); // encryption 0-3, else "None"
+    // "offers", "offers late", "refuses", "offers nothing", "refuses CAPA"
+    QTest::addColumn<QString>("server");
     QTest::addColumn<bool>("trusted");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("offered and used") << QStringLiteral("offers") << true
-                                      << QStringList{QStringLiteral("established"), QStringLiteral("login"),
-                                                     QStringLiteral("disconnected")};
-    QTest::newRow("offered, certificate not trusted")
-        << QStringLiteral("offers") << false << QStringList{QStringLiteral("established"), QStringLiteral("error:111:0:0")};
-    QTest::newRow("offered, then refused")
-        << QStringLiteral("refuses") << true << QStringList{QStringLiteral("established"), QStringLiteral("error:111:0:0")};
+    QTest::addColumn<QString>("reason"); // of the failure
+    const QStringList loggedIn{QStringLiteral("established"), QStringLiteral("login"), QStringLiteral("disconnected")};
+    const QStringList refusedTls{QStringLiteral("established"), QStringLiteral("error:111:0:0")};
+    const QString untrusted =
+        QStringLiteral("The server's certificate is not signed by an authority this computer trusts.");
+    QTest::newRow("None: offered and used") << false << QStringLiteral("offers") << true << loggedIn << QString();
+    // The list is longer than the largest message the client takes.
+    QTest::newRow("None: offered at the end of a long list")
+        << false << QStringLiteral("offers late") << true << loggedIn << QString();
+    QTest::newRow("None: offered, certificate not trusted")
+        << false << QStringLiteral("offers") << false << refusedTls << untrusted;
+    QTest::newRow("None: offered, then refused")
+        << false << QStringLiteral("refuses") << true << refusedTls
+        << QStringLiteral("localhost offered STLS, then refused it: the user name and password were not sent.");
+    QTest::newRow("None: not offered, plain as chosen")
+        << false << QStringLiteral("offers nothing") << true << loggedIn << QString();
+    // A plain greeting on a TLS account: STLS is a must.
+    QTest::newRow("TLS required: offered and used")
+        << true << QStringLiteral("offers") << true << loggedIn << QString();
+    QTest::newRow("TLS required: offered, certificate not trusted")
+        << true << QStringLiteral("offers") << false << refusedTls << untrusted;
+    QTest::newRow("TLS required: offer stripped")
+        << true << QStringLiteral("offers nothing") << true << refusedTls
+        << QStringLiteral("localhost does not offer STLS, and this account requires TLS: the user name and password "
+                          "were not sent.");
+    QTest::newRow("TLS required: no CAPA")
+        << true << QStringLiteral("refuses CAPA") << true << refusedTls
+        << QStringLiteral("localhost does not offer STLS, and this account requires TLS: the user name and password "
+                          "were not sent.");
 }
 
 void TestPop3Client::stls()
 {
-    // With encryption "None" a server whose CAPA offers STLS gets it before
-    // the login; the user name and password never go out in the clear to
-    // it, and a failed upgrade is code 111. A line the server slipped in
-    // after its +OK is not the answer to USER.
+    // A server whose CAPA offers STLS gets it before the login; the user
+    // name and password never go out in the clear to it, and a failed
+    // upgrade is code 111. A line the server slipped in after its +OK is not
+    // the answer to USER. With TLS required, a server that offers no
+    // upgrade hears nothing but QUIT after CAPA.
+    QFETCH(bool, required);
     QFETCH(QString, server);
     QFETCH(bool, trusted);
     QFETCH(QStringList, expected);
-    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expect("CAPA\r\n"),
-                                       S::send("+OK\r\nUSER\r\nSTLS\r\nSASL PLAIN\r\n.\r\n"), S::expect("STLS\r\n")};
-    if (server == QLatin1String("refuses"))
-        script << S::send("-ERR not now\r\n") << S::expect("QUIT\r\n") << S::close();
+    QFETCH(QString, reason);
+    const QByteArray before = server == QLatin1String("offers late") ? capabilityLines(600) : QByteArray();
+    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expect("CAPA\r\n")};
+    if (server == QLatin1String("refuses CAPA"))
+        script << S::send("-ERR unknown command\r\n");
+    else if (server == QLatin1String("offers nothing"))
+        script << S::send(kPlainCapabilities);
     else
-        script << S::send("+OK Begin TLS negotiation\r\n-ERR slipped in\r\n") << S::startTls() << credentials()
-               << S::expect("QUIT\r\n") << S::send("+OK\r\n") << S::close();
+        script << S::send("+OK\r\nUSER\r\n" + before + "STLS\r\nSASL PLAIN\r\n.\r\n") << S::expect("STLS\r\n");
+    if (server == QLatin1String("refuses"))
+        script << S::send("-ERR not now\r\n");
+    else if (server.startsWith(QLatin1String("offers")) && server != QLatin1String("offers nothing"))
+        script << S::send("+OK Begin TLS negotiation\r\n-ERR slipped in\r\n") << S::startTls();
+    if (reason.isEmpty())
+        script << credentials();
+    script << S::expect("QUIT\r\n") << S::send("+OK\r\n") << S::close();
     ScriptedServer peer(script);
     peer.setUpgradeConfiguration(m_certificates.serverConfiguration());
     POP3SecureSocket client;
     Pop3EventLog log(client);
     configureForTls(client, log, peer.port(), trusted, m_certificates.caFile());
+    client.Secure = required;
+    client.maxMessageBytes = 4096;
     client.Connect();
 
     QTRY_VERIFY(ended(log));
     QCOMPARE(log.events, expected);
-    if (expected.size() == 3) {
-        // USER came over TLS: the script takes no byte before the handshake.
+    QCOMPARE(log.errorTexts, reason.isEmpty() ? QStringList() : QStringList{reason});
+    if (reason.isEmpty()) {
+        // USER came over TLS where offered: the script takes no byte before
+        // the handshake.
         QVERIFY2(peer.mismatch().isEmpty(), qPrintable(peer.mismatch()));
         QTRY_VERIFY(peer.finished());
-        QVERIFY(peer.upgraded());
-    } else {
-        QVERIFY(!peer.received().contains("USER"));
-        if (server == QLatin1String("refuses"))
-            QVERIFY2(peer.mismatch().isEmpty(), qPrintable(peer.mismatch()));
+        QCOMPARE(peer.upgraded(), server != QLatin1String("offers nothing"));
+        return;
+    }
+    QVERIFY(!peer.received().contains("USER"));
+    QVERIFY(!peer.received().contains("PASS"));
+    if (trusted) {
+        // Every step ran: after CAPA (and a refused STLS) nothing but QUIT.
+        QVERIFY2(peer.mismatch().isEmpty(), qPrintable(peer.mismatch()));
+        QTRY_VERIFY(peer.finished());
     }
 }
 

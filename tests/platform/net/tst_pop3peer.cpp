@@ -3,6 +3,7 @@
 // on free loopback ports), plain and over TLS.
 #include "net_helper.h"
 
+#include "support/ForwardingProxy.h"
 #include "support/TestCertificates.h"
 
 #include <QDir>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void mailboxCheck_data();
     void mailboxCheck();
     void wrongPasswordIsCodeOne();
+    void strippedStlsSendsNoLogin();
 
 private:
     bool startDovecot(PythonPeer &peer, QTemporaryDir &work);
@@ -76,10 +78,12 @@ bool TestPop3Peer::startDovecot(PythonPeer &peer, QTemporaryDir &work)
 
 void TestPop3Peer::mailboxCheck_data()
 {
-    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("tls");      // the TLS port, else the plain one
+    QTest::addColumn<bool>("required"); // encryption 0-3, else "None"
     // Dovecot offers STLS on its plain port: the session is upgraded.
-    QTest::newRow("plain chosen, STLS offered") << false;
-    QTest::newRow("TLS from the first byte") << true;
+    QTest::newRow("plain chosen, STLS offered") << false << false;
+    QTest::newRow("TLS chosen, STLS offered") << false << true;
+    QTest::newRow("TLS from the first byte") << true << true;
 }
 
 void TestPop3Peer::mailboxCheck()
@@ -87,6 +91,7 @@ void TestPop3Peer::mailboxCheck()
     // The check's chain: list, retrieve each, delete the marked one from the
     // last, QUIT; the deletion is on the server afterwards.
     QFETCH(bool, tls);
+    QFETCH(bool, required);
     QTemporaryDir work(QStringLiteral("/tmp/qm-dovecot-XXXXXX"));
     QVERIFY(work.isValid());
     PythonPeer peer;
@@ -98,8 +103,9 @@ void TestPop3Peer::mailboxCheck()
     client.Port = tls ? quint16(peer.readyWords().value(0).toUInt()) : peer.port();
     client.Username = kUser;
     client.Password = kPassword;
-    client.Secure = tls;
+    client.Secure = required;
     client.ConnectionType = 2;
+    client.timeLimits.greetingWaitMs = 1'000;
     client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
     Pop3EventLog log(client);
     QString listing;
@@ -170,6 +176,34 @@ void TestPop3Peer::wrongPasswordIsCodeOne()
     QTRY_VERIFY_WITH_TIMEOUT(!log.events.isEmpty() && log.events.last() == QLatin1String("disconnected"), 20'000);
     QCOMPARE(log.events, (QStringList{QStringLiteral("established"), QStringLiteral("error:1:0:1"),
                                       QStringLiteral("disconnected")}));
+}
+
+void TestPop3Peer::strippedStlsSendsNoLogin()
+{
+    // A relay removes STLS from Dovecot's capability list. With TLS chosen
+    // the client says nothing after CAPA but QUIT: no USER, no PASS.
+    QTemporaryDir work(QStringLiteral("/tmp/qm-dovecot-XXXXXX"));
+    QVERIFY(work.isValid());
+    PythonPeer peer;
+    QVERIFY2(startDovecot(peer, work), qPrintable(peer.error()));
+    ForwardingProxy relay(QHostAddress::LocalHost, peer.port());
+    relay.hideServerLine("STLS");
+    POP3SecureSocket client;
+    client.Address = QStringLiteral("localhost");
+    client.Port = relay.port();
+    client.Username = kUser;
+    client.Password = kPassword;
+    client.Secure = true;
+    client.ConnectionType = 3;
+    client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
+    Pop3EventLog log(client);
+    client.Connect();
+    QTRY_VERIFY_WITH_TIMEOUT(!log.events.isEmpty() && log.events.last().startsWith(QLatin1String("error:")), 20'000);
+    QCOMPARE(log.events, (QStringList{QStringLiteral("established"), QStringLiteral("error:111:0:0")}));
+    QCOMPARE(log.errorTexts, QStringList{QStringLiteral("localhost does not offer STLS, and this account requires TLS: "
+                                                        "the user name and password were not sent.")});
+    QTRY_VERIFY_WITH_TIMEOUT(relay.clientClosed(), 20'000);
+    QCOMPARE(relay.clientLines(), (QList<QByteArray>{"CAPA", "QUIT"}));
 }
 
 QTEST_GUILESS_MAIN(TestPop3Peer)

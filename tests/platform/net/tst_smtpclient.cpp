@@ -26,6 +26,19 @@ QByteArray envelope(const QByteArray &to, bool withData = true)
     return "MAIL FROM:<sender@example.com>\r\nRCPT TO:<" + to + ">\r\n" + (withData ? "DATA\r\n" : "");
 }
 
+// A message's envelope to a@example.com, one command at a time, up to the
+// server's go-ahead for the data.
+QList<ScriptedServer::Step> lockStepEnvelope()
+{
+    using S = ScriptedServer;
+    return {S::expect("MAIL FROM:<sender@example.com>\r\n"),
+            S::send("250 ok\r\n"),
+            S::expect("RCPT TO:<a@example.com>\r\n"),
+            S::send("250 ok\r\n"),
+            S::expect("DATA\r\n"),
+            S::send("354 go\r\n")};
+}
+
 // Two messages, to a@example.com and b@example.com.
 void queueTwo(SMTPSecureSocket &client)
 {
@@ -66,8 +79,12 @@ private Q_SLOTS:
     void refusedMessages();
     void serverClosingWith421_data();
     void serverClosingWith421();
+    void authenticationMechanism_data();
+    void authenticationMechanism();
     void refusedAuthenticationEndsTheSession();
     void serverClosesDuringData();
+    void replyLinesWithDifferentCodes_data();
+    void replyLinesWithDifferentCodes();
     void silentServer_data();
     void silentServer();
     void failuresBeforeTheSession_data();
@@ -217,12 +234,14 @@ void TestSmtpClient::refusedMessages_data()
 {
     QTest::addColumn<QString>("stage");
     QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("twoLines"); // the refusal in two lines, both with its code
     // Every code the delivery maps, refused at the recipient.
     for (int code : {450, 452, 521, 530, 550, 551, 552, 553, 554})
-        QTest::addRow("RCPT %d", code) << QStringLiteral("rcpt") << code;
-    QTest::newRow("MAIL 550") << QStringLiteral("mail") << 550;
-    QTest::newRow("DATA 554") << QStringLiteral("data") << 554;
-    QTest::newRow("end of data 552") << QStringLiteral("dataend") << 552;
+        QTest::addRow("RCPT %d", code) << QStringLiteral("rcpt") << code << false;
+    QTest::newRow("MAIL 550") << QStringLiteral("mail") << 550 << false;
+    QTest::newRow("DATA 554") << QStringLiteral("data") << 554 << false;
+    QTest::newRow("end of data 552") << QStringLiteral("dataend") << 552 << false;
+    QTest::newRow("end of data 550 in two lines") << QStringLiteral("dataend") << 550 << true;
 }
 
 void TestSmtpClient::refusedMessages()
@@ -231,7 +250,9 @@ void TestSmtpClient::refusedMessages()
     // the open transaction is reset, and the next message goes out.
     QFETCH(QString, stage);
     QFETCH(int, code);
-    const QByteArray refusal = QByteArray::number(code) + " 5.1.1 refused here\r\n";
+    QFETCH(bool, twoLines);
+    const QByteArray refusal = QByteArray::number(code) + (twoLines ? "-" : " ") + "5.1.1 refused here\r\n" +
+                               (twoLines ? QByteArray::number(code) + " 5.1.1 for good\r\n" : QByteArray());
     QList<ScriptedServer::Step> script{S::send(kGreeting), S::expectLine("EHLO "), S::send(kEhloPipelining),
                                        S::expect(envelope("a@example.com"))};
     if (stage == QLatin1String("mail"))
@@ -329,6 +350,58 @@ void TestSmtpClient::serverClosingWith421()
     QCOMPARE(client.Messages().size(), stage == QLatin1String("mail") || stage == QLatin1String("dataend") ? 1 : 2);
 }
 
+void TestSmtpClient::authenticationMechanism_data()
+{
+    using Steps = QList<ScriptedServer::Step>;
+    QTest::addColumn<QByteArray>("ehloReply");
+    QTest::addColumn<Steps>("login");
+    const Steps plain{S::expect("AUTH PLAIN AGphbmUAczNjcjN0\r\n"), S::send("235 welcome\r\n")};
+    QTest::newRow("LOGIN alone, the old form")
+        << QByteArray("250-test.example\r\n250 AUTH=login\r\n")
+        << Steps{S::expect("AUTH LOGIN\r\n"), S::send("334 VXNlcm5hbWU6\r\n"), S::expect("amFuZQ==\r\n"),
+                 S::send("334 UGFzc3dvcmQ6\r\n"), S::expect("czNjcjN0\r\n"), S::send("235 welcome\r\n")};
+    QTest::newRow("PLAIN before LOGIN, small letters")
+        << QByteArray("250-test.example\r\n250-auth login\r\n250 AUTH=Plain\r\n") << plain;
+    QTest::newRow("nothing it can use") << QByteArray("250-test.example\r\n250 AUTH CRAM-MD5 XOAUTH2\r\n") << Steps();
+    // Before STARTTLS anyone on the path can send this: about 4.5 MiB naming
+    // 560,000 distinct mechanisms, PLAIN the last of them.
+    QByteArray flood = "250-test.example\r\n";
+    for (int line = 0; line < 140; ++line) {
+        flood += "250-AUTH";
+        for (int i = 0; i < 4000; ++i)
+            flood += " M" + QByteArray::number(line * 4000 + i);
+        flood += line == 0 ? " LOGIN\r\n" : "\r\n";
+    }
+    flood += "250 AUTH PLAIN\r\n";
+    QTest::newRow("PLAIN after a flood of others") << flood << plain;
+}
+
+void TestSmtpClient::authenticationMechanism()
+{
+    // PLAIN when offered, else LOGIN, else none, wherever and however the
+    // reply names them.
+    QFETCH(QByteArray, ehloReply);
+    QFETCH(QList<ScriptedServer::Step>, login);
+    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expectLine("EHLO "), S::send(ehloReply)};
+    script << login << lockStepEnvelope() << S::expectData() << S::send("250 queued\r\n") << S::expect("QUIT\r\n")
+           << S::close();
+    ScriptedServer server(script);
+    SMTPSecureSocket client;
+    configure(client, server.port());
+    client.Username = QStringLiteral("jane");
+    client.Password = QStringLiteral("s3cr3t");
+    SmtpEventLog log(client);
+    disconnectWhenDone(client, log);
+    client.AppendMessage(makeMessage(QStringLiteral("a@example.com")));
+    client.SendMail();
+
+    QTRY_VERIFY_WITH_TIMEOUT(log.sessionEnded(), 30'000);
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QTRY_VERIFY(server.finished());
+    QCOMPARE(log.events.mid(1), (QStringList{QStringLiteral("sent:a@example.com"), QStringLiteral("mailsent"),
+                                             QStringLiteral("error:102:0")}));
+}
+
 void TestSmtpClient::refusedAuthenticationEndsTheSession()
 {
     // A refused login concerns no message; the client sends nothing more
@@ -358,10 +431,8 @@ void TestSmtpClient::refusedAuthenticationEndsTheSession()
 
 void TestSmtpClient::serverClosesDuringData()
 {
-    ScriptedServer server({S::send(kGreeting), S::expectLine("EHLO "), S::send(kEhloPlain),
-                           S::expect("MAIL FROM:<sender@example.com>\r\n"), S::send("250 ok\r\n"),
-                           S::expect("RCPT TO:<a@example.com>\r\n"), S::send("250 ok\r\n"), S::expect("DATA\r\n"),
-                           S::send("354 go\r\n"), S::expectLine("From: "), S::close()});
+    ScriptedServer server(QList<ScriptedServer::Step>{S::send(kGreeting), S::expectLine("EHLO "), S::send(kEhloPlain)}
+                          << lockStepEnvelope() << S::expectLine("From: ") << S::close());
     SMTPSecureSocket client;
     configure(client, server.port());
     SmtpEventLog log(client);
@@ -376,16 +447,68 @@ void TestSmtpClient::serverClosesDuringData()
     QCOMPARE(client.Messages().size(), 2);
 }
 
+void TestSmtpClient::replyLinesWithDifferentCodes_data()
+{
+    QTest::addColumn<QByteArray>("ehloReply");
+    QTest::addColumn<QByteArray>("dataReply"); // empty: the EHLO reply is the one at fault
+    QTest::addColumn<int>("unanswered");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("end of data: 250 then 550")
+        << kEhloPlain << QByteArray("250-2.0.0 ok\r\n550 5.7.1 refused after all\r\n") << 1
+        << QStringLiteral("The lines of the server's reply carry different codes (250 and 550).");
+    QTest::newRow("end of data: 550 then 250")
+        << kEhloPlain << QByteArray("550-5.7.1 refused\r\n250 2.0.0 ok\r\n") << 1
+        << QStringLiteral("The lines of the server's reply carry different codes (550 and 250).");
+    QTest::newRow("EHLO: 250 then 500") << QByteArray("250-test.example\r\n500 what?\r\n") << QByteArray() << 0
+                                        << QStringLiteral(
+                                               "The lines of the server's reply carry different codes (250 and 500).");
+}
+
+void TestSmtpClient::replyLinesWithDifferentCodes()
+{
+    // A reply whose lines disagree is neither an acceptance nor a refusal:
+    // the session ends as a protocol error, and a message whose data went
+    // out counts as unanswered, never as sent.
+    QFETCH(QByteArray, ehloReply);
+    QFETCH(QByteArray, dataReply);
+    QFETCH(int, unanswered);
+    QFETCH(QString, reason);
+    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expectLine("EHLO "), S::send(ehloReply)};
+    if (!dataReply.isEmpty())
+        script << lockStepEnvelope() << S::expectData() << S::send(dataReply);
+    ScriptedServer server(script);
+    SMTPSecureSocket client;
+    configure(client, server.port());
+    SmtpEventLog log(client);
+    queueTwo(client);
+    client.SendMail();
+
+    QTRY_VERIFY(log.sessionEnded());
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QCOMPARE(log.events,
+             (QStringList{QStringLiteral("established:test.example ESMTP ready"), QStringLiteral("error:113:0")}));
+    QCOMPARE(client.LastErrorReason(), reason);
+    QCOMPARE(client.UnansweredMessages().size(), unanswered);
+    QCOMPARE(client.Messages().size(), 2);
+    // Nothing more went out after the reply: no second message.
+    QTRY_VERIFY(server.connectionClosed());
+    QCOMPARE(server.received().count("MAIL FROM:"), unanswered);
+}
+
 void TestSmtpClient::silentServer_data()
 {
     QTest::addColumn<QString>("stage");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("reason"); // %1: the port
     const QString established = QStringLiteral("established:test.example ESMTP ready");
-    QTest::newRow("no TLS handshake") << QStringLiteral("handshake") << QStringList{QStringLiteral("error:110:0")};
-    QTest::newRow("no greeting") << QStringLiteral("greeting") << QStringList{QStringLiteral("error:110:0")};
-    QTest::newRow("no EHLO reply") << QStringLiteral("ehlo") << QStringList{established, QStringLiteral("error:110:0")};
-    QTest::newRow("no reply to the data") << QStringLiteral("dataend")
-                                          << QStringList{established, QStringLiteral("error:110:0")};
+    const QString silent = QStringLiteral("The server did not answer within 0.5 seconds.");
+    QTest::newRow("no TLS handshake") << QStringLiteral("handshake") << QStringList{QStringLiteral("error:110:0")}
+                                      << QStringLiteral("No connection to 127.0.0.1 on port %1 within 1 second.");
+    QTest::newRow("no greeting") << QStringLiteral("greeting") << QStringList{QStringLiteral("error:110:0")} << silent;
+    QTest::newRow("no EHLO reply") << QStringLiteral("ehlo") << QStringList{established, QStringLiteral("error:110:0")}
+                                   << silent;
+    QTest::newRow("no reply to the data")
+        << QStringLiteral("dataend") << QStringList{established, QStringLiteral("error:110:0")} << silent;
 }
 
 void TestSmtpClient::silentServer()
@@ -394,6 +517,7 @@ void TestSmtpClient::silentServer()
     // success and never 102.
     QFETCH(QString, stage);
     QFETCH(QStringList, expected);
+    QFETCH(QString, reason);
     QList<ScriptedServer::Step> script;
     if (stage != QLatin1String("greeting") && stage != QLatin1String("handshake"))
         script << S::send(kGreeting) << S::expectLine("EHLO ");
@@ -415,6 +539,7 @@ void TestSmtpClient::silentServer()
     QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
     QCOMPARE(log.events, expected);
     QCOMPARE(client.LastErrorCode(), SocketErrorCode::TimedOut);
+    QCOMPARE(client.LastErrorReason(), reason.arg(server.port()));
     QCOMPARE(client.Messages().size(), 1);
 }
 
@@ -424,19 +549,29 @@ void TestSmtpClient::failuresBeforeTheSession_data()
     QTest::addColumn<int>("port"); // -1: a port nobody listens on
     QTest::addColumn<QByteArray>("greeting"); // sent by a server on the port, when given
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("reason"); // %1: the port
     QTest::newRow("connection refused") << QStringLiteral("127.0.0.1") << -1 << QByteArray()
-                                        << QStringList{QStringLiteral("error:22:0")};
-    QTest::newRow("port 0") << QStringLiteral("127.0.0.1") << 0 << QByteArray() << QStringList{QStringLiteral("error:107:0")};
+                                        << QStringList{QStringLiteral("error:22:0")}
+                                        << QStringLiteral("127.0.0.1 refused the connection on port %1.");
+    QTest::newRow("port 0") << QStringLiteral("127.0.0.1") << 0 << QByteArray()
+                            << QStringList{QStringLiteral("error:107:0")}
+                            << QStringLiteral("0 is not a port number (1 to 65535).");
     QTest::newRow("port 70000") << QStringLiteral("127.0.0.1") << 70000 << QByteArray()
-                                << QStringList{QStringLiteral("error:107:0")};
-    QTest::newRow("no address") << QString() << 25 << QByteArray() << QStringList{QStringLiteral("error:103:0")};
+                                << QStringList{QStringLiteral("error:107:0")}
+                                << QStringLiteral("70000 is not a port number (1 to 65535).");
+    QTest::newRow("no address") << QString() << 25 << QByteArray() << QStringList{QStringLiteral("error:103:0")}
+                                << QStringLiteral("No server name is set.");
     QTest::newRow("greeting refused") << QStringLiteral("127.0.0.1") << 1 << QByteArray("554 no service for you\r\n")
                                       << QStringList{QStringLiteral("refused:554:no service for you:-"),
-                                                     QStringLiteral("error:112:0")};
-    QTest::newRow("closed before greeting") << QStringLiteral("127.0.0.1") << 1 << QByteArray()
-                                            << QStringList{QStringLiteral("error:112:0")};
+                                                     QStringLiteral("error:112:0")}
+                                      << QStringLiteral("127.0.0.1 refused the session.");
+    QTest::newRow("closed before greeting")
+        << QStringLiteral("127.0.0.1") << 1 << QByteArray() << QStringList{QStringLiteral("error:112:0")}
+        << QStringLiteral("127.0.0.1 closed the connection before the session began.");
     QTest::newRow("not an SMTP server") << QStringLiteral("127.0.0.1") << 1 << QByteArray("+OK POP3 ready\r\n")
-                                        << QStringList{QStringLiteral("error:113:0")};
+                                        << QStringList{QStringLiteral("error:113:0")}
+                                        << QStringLiteral(
+                                               "The server's answer is not an SMTP reply: \"+OK POP3 ready\".");
 }
 
 void TestSmtpClient::failuresBeforeTheSession()
@@ -445,6 +580,7 @@ void TestSmtpClient::failuresBeforeTheSession()
     QFETCH(int, port);
     QFETCH(QByteArray, greeting);
     QFETCH(QStringList, expected);
+    QFETCH(QString, reason);
     std::unique_ptr<ScriptedServer> server;
     if (port == 1) {
         QList<ScriptedServer::Step> script;
@@ -475,6 +611,7 @@ void TestSmtpClient::failuresBeforeTheSession()
 
     QTRY_VERIFY(log.sessionEnded());
     QCOMPARE(log.events, expected);
+    QCOMPARE(client.LastErrorReason(), reason.arg(port));
     QVERIFY(errorAfterReturn);
     QCOMPARE(client.Messages().size(), 1);
 }
@@ -553,10 +690,14 @@ void TestSmtpClient::tlsSession()
 
 void TestSmtpClient::tlsFailures_data()
 {
-    QTest::addColumn<QString>("server"); // "untrusted", "other host", "plain"
-    QTest::newRow("certificate authority not trusted") << QStringLiteral("untrusted");
-    QTest::newRow("certificate for another host") << QStringLiteral("other host");
-    QTest::newRow("server without TLS") << QStringLiteral("plain");
+    QTest::addColumn<QString>("server"); // "untrusted", "other host"
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("certificate authority not trusted")
+        << QStringLiteral("untrusted")
+        << QStringLiteral("The server's certificate is not signed by an authority this computer trusts.");
+    QTest::newRow("certificate for another host")
+        << QStringLiteral("other host")
+        << QStringLiteral("The server's certificate is made out to other.example, not to localhost.");
 }
 
 void TestSmtpClient::tlsFailures()
@@ -564,12 +705,10 @@ void TestSmtpClient::tlsFailures()
     // A handshake that fails is an error before the session; nothing is
     // ever sent in the clear instead.
     QFETCH(QString, server);
-    std::optional<QSslConfiguration> tls;
-    if (server == QLatin1String("untrusted"))
-        tls = m_certificates.serverConfiguration();
-    else if (server == QLatin1String("other host"))
-        tls = m_otherHost.serverConfiguration();
-    ScriptedServer peer({S::send(kGreeting)}, tls);
+    QFETCH(QString, reason);
+    ScriptedServer peer({S::send(kGreeting)}, server == QLatin1String("untrusted")
+                                                  ? m_certificates.serverConfiguration()
+                                                  : m_otherHost.serverConfiguration());
     SMTPSecureSocket client;
     if (server != QLatin1String("untrusted"))
         client.setSocketFactory(MailClientBase::factoryTrusting(server == QLatin1String("other host") ? m_otherHost.caFile()
@@ -585,46 +724,79 @@ void TestSmtpClient::tlsFailures()
 
     QTRY_VERIFY(log.sessionEnded());
     QCOMPARE(log.events, QStringList{QStringLiteral("error:111:0")});
+    QCOMPARE(client.LastErrorReason(), reason);
     QVERIFY(!peer.received().contains("EHLO"));
     QVERIFY(!peer.received().contains("MAIL"));
 }
 
 void TestSmtpClient::startTls_data()
 {
-    QTest::addColumn<QString>("server"); // "offers", "refuses", "offers nothing"
+    QTest::addColumn<bool>("required");  // encryption 0-3, else "None"
+    QTest::addColumn<QString>("server"); // "offers", "refuses", "offers nothing", "refuses EHLO"
     QTest::addColumn<bool>("trusted");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("reason"); // of the failure; empty: none
     const QString established = QStringLiteral("established:test.example ESMTP ready");
     const QStringList delivered{established, QStringLiteral("sent:a@example.com"), QStringLiteral("mailsent"),
                                 QStringLiteral("error:102:0")};
-    QTest::newRow("offered and used") << QStringLiteral("offers") << true << delivered;
-    QTest::newRow("offered, certificate not trusted")
-        << QStringLiteral("offers") << false << QStringList{established, QStringLiteral("error:111:0")};
-    QTest::newRow("offered, then refused")
-        << QStringLiteral("refuses") << true
-        << QStringList{established, QStringLiteral("refused:454:TLS not available now:-"), QStringLiteral("error:111:0")};
-    QTest::newRow("not offered: plain, as chosen") << QStringLiteral("offers nothing") << true << delivered;
+    const QStringList refusedTls{established, QStringLiteral("error:111:0")};
+    QTest::newRow("None: offered and used") << false << QStringLiteral("offers") << true << delivered << QString();
+    QTest::newRow("None: offered, certificate not trusted")
+        << false << QStringLiteral("offers") << false << refusedTls
+        << QStringLiteral("The server's certificate is not signed by an authority this computer trusts.");
+    QTest::newRow("None: offered, then refused")
+        << false << QStringLiteral("refuses") << true
+        << QStringList{established, QStringLiteral("refused:454:TLS not available now:-"),
+                       QStringLiteral("error:111:0")}
+        << QStringLiteral("localhost offered STARTTLS, then refused it: nothing was sent.");
+    QTest::newRow("None: not offered, plain as chosen")
+        << false << QStringLiteral("offers nothing") << true << delivered << QString();
+    // A plain greeting on a TLS account: STARTTLS is a must.
+    QTest::newRow("TLS required: offered and used")
+        << true << QStringLiteral("offers") << true << delivered << QString();
+    QTest::newRow("TLS required: offered, certificate not trusted")
+        << true << QStringLiteral("offers") << false << refusedTls
+        << QStringLiteral("The server's certificate is not signed by an authority this computer trusts.");
+    QTest::newRow("TLS required: offer stripped")
+        << true << QStringLiteral("offers nothing") << true << refusedTls
+        << QStringLiteral("localhost does not offer STARTTLS, and this account requires TLS: nothing was sent.");
+    QTest::newRow("TLS required: EHLO refused")
+        << true << QStringLiteral("refuses EHLO") << true << refusedTls
+        << QStringLiteral("localhost refused EHLO, so it cannot offer STARTTLS, and this account requires TLS: "
+                          "nothing was sent.");
 }
 
 void TestSmtpClient::startTls()
 {
-    // With encryption "None" a server that offers STARTTLS gets it before
-    // anything else; the upgrade is verified like TLS from the first byte,
-    // the offer is asked again over TLS, and a failure never goes on in the
-    // clear. What the server slipped in after its 220 is not an answer.
+    // A server that offers STARTTLS gets it before anything else; the
+    // upgrade is verified like TLS from the first byte, the offer is asked
+    // again over TLS, and a failure never goes on in the clear. What the
+    // server slipped in after its 220 is not an answer. With TLS required,
+    // a server that offers no upgrade hears nothing but QUIT after EHLO:
+    // no AUTH, though it offers it.
+    QFETCH(bool, required);
     QFETCH(QString, server);
     QFETCH(bool, trusted);
     QFETCH(QStringList, expected);
+    QFETCH(QString, reason);
     QList<ScriptedServer::Step> script{S::send(kGreeting), S::expectLine("EHLO ")};
-    if (server == QLatin1String("offers nothing")) {
-        script << S::send(kEhloPipelining);
+    const bool refusedTls = !reason.isEmpty();
+    if (server == QLatin1String("refuses EHLO")) {
+        script << S::send("502 5.5.1 unrecognised\r\n") << S::expect("QUIT\r\n") << S::close();
+    } else if (server == QLatin1String("offers nothing")) {
+        script << S::send("250-test.example\r\n250-AUTH PLAIN LOGIN\r\n250 PIPELINING\r\n");
+        if (refusedTls)
+            script << S::expect("QUIT\r\n") << S::close();
+        else
+            script << S::expect("AUTH PLAIN AGphbmUAczNjcjN0\r\n") << S::send("235 welcome\r\n");
     } else {
         script << S::send("250-test.example\r\n250-STARTTLS\r\n250 PIPELINING\r\n") << S::expect("STARTTLS\r\n");
         if (server == QLatin1String("refuses"))
             script << S::send("454 TLS not available now\r\n") << S::expect("QUIT\r\n") << S::close();
         else
             script << S::send("220 go ahead\r\n554-slipped in before the handshake\r\n") << S::startTls()
-                   << S::expectLine("EHLO ") << S::send(kEhloPipelining);
+                   << S::expectLine("EHLO ") << S::send("250-test.example\r\n250-AUTH PLAIN\r\n250 PIPELINING\r\n")
+                   << S::expect("AUTH PLAIN AGphbmUAczNjcjN0\r\n") << S::send("235 welcome\r\n");
     }
     script << S::expect(envelope("a@example.com")) << S::send("250 ok\r\n250 ok\r\n354 go\r\n") << S::expectData()
            << S::send("250 queued\r\n") << S::expect("QUIT\r\n") << S::close();
@@ -635,6 +807,10 @@ void TestSmtpClient::startTls()
         client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
     configure(client, peer.port());
     client.Address = QStringLiteral("localhost");
+    client.Username = QStringLiteral("jane");
+    client.Password = QStringLiteral("s3cr3t");
+    client.Secure = required;
+    client.ConnectionType = 3;
     SmtpEventLog log(client);
     disconnectWhenDone(client, log);
     client.AppendMessage(makeMessage(QStringLiteral("a@example.com")));
@@ -642,14 +818,23 @@ void TestSmtpClient::startTls()
 
     QTRY_VERIFY(log.sessionEnded());
     QCOMPARE(log.events, expected);
-    if (expected.size() == 4) {
+    QCOMPARE(client.LastErrorReason(), reason);
+    if (!refusedTls) {
         QVERIFY2(peer.mismatch().isEmpty(), qPrintable(peer.mismatch()));
         QTRY_VERIFY(peer.finished());
         QCOMPARE(peer.upgraded(), server == QLatin1String("offers"));
-    } else {
-        QVERIFY(!peer.upgraded());
-        QVERIFY(!peer.received().contains("MAIL"));
-        QCOMPARE(peer.received().count("EHLO"), 1);
+        return;
+    }
+    QVERIFY(!peer.upgraded());
+    QVERIFY(!peer.received().contains("AUTH"));
+    QVERIFY(!peer.received().contains("MAIL"));
+    QCOMPARE(peer.received().count("EHLO"), 1);
+    if (server != QLatin1String("offers")) {
+        // Every step of the server's script ran: after EHLO (and a refused
+        // STARTTLS) nothing but QUIT.
+        QTRY_VERIFY(peer.connectionClosed());
+        QVERIFY2(peer.mismatch().isEmpty(), qPrintable(peer.mismatch()));
+        QVERIFY(peer.received().endsWith("QUIT\r\n"));
     }
 }
 

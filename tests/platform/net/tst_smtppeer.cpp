@@ -48,7 +48,7 @@ private Q_SLOTS:
 
 private:
     // tls: "" plain, "first byte" TLS from the first byte, "starttls" plain
-    // with STARTTLS offered.
+    // with STARTTLS offered (also "starttls required").
     bool startPeer(PythonPeer &peer, const QString &folder, const QString &tls);
 
     QTemporaryDir m_dir;
@@ -68,7 +68,7 @@ bool TestSmtpPeer::startPeer(PythonPeer &peer, const QString &folder, const QStr
     if (!tls.isEmpty())
         arguments << QStringLiteral("--cert") << m_certificates.certificateFile() << QStringLiteral("--key")
                   << m_certificates.keyFile();
-    if (tls == QLatin1String("starttls"))
+    if (tls.startsWith(QLatin1String("starttls")))
         arguments << QStringLiteral("--starttls");
     return peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), arguments);
 }
@@ -79,6 +79,7 @@ void TestSmtpPeer::deliveryRoundTrip_data()
     QTest::newRow("plain") << QString();
     QTest::newRow("TLS from the first byte") << QStringLiteral("first byte");
     QTest::newRow("plain chosen, STARTTLS offered") << QStringLiteral("starttls");
+    QTest::newRow("TLS chosen, STARTTLS offered") << QStringLiteral("starttls required");
 }
 
 void TestSmtpPeer::deliveryRoundTrip()
@@ -93,8 +94,9 @@ void TestSmtpPeer::deliveryRoundTrip()
     client.Port = peer.port();
     client.Username = kUser;
     client.Password = kPassword;
-    client.Secure = tls == QLatin1String("first byte");
+    client.Secure = tls == QLatin1String("first byte") || tls == QLatin1String("starttls required");
     client.ConnectionType = 3;
+    client.timeLimits.greetingWaitMs = 1'000;
     client.setSocketFactory(MailClientBase::factoryTrusting(m_certificates.caFile()));
     SmtpEventLog log(client);
     log.inside = [&client](const QString &event) {

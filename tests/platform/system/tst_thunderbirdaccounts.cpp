@@ -41,22 +41,44 @@ private Q_SLOTS:
     {
         const ThunderbirdAccounts::Accounts found = ThunderbirdAccounts::read(fixture(QStringLiteral("installed")));
         // Listed order; TLS from the first byte is the only SSLEnabled one,
-        // and missing ports take the security's default.
+        // STARTTLS is StartTLSRequired, and missing ports take the
+        // security's default.
         const QList<QVariantMap> delivery{
-            account({{"AccountName", "Work \\ outgoing"}, {"Hostname", "smtp.example.org"}, {"Username", "anna"},
-                     {"PortNumber", 465}, {"SSLEnabled", true}}),
+            account({{"AccountName", "Work \\ outgoing"},
+                     {"Hostname", "smtp.example.org"},
+                     {"Username", "anna"},
+                     {"PortNumber", 465},
+                     {"SSLEnabled", true}}),
             account({{"AccountName", ""}, {"Hostname", "relay.example.org"}, {"Username", ""}, {"PortNumber", 2525}}),
-            account({{"AccountName", ""}, {"Hostname", "submit.example.org"}, {"Username", "bob"}, {"PortNumber", 587}}),
+            account({{"AccountName", ""},
+                     {"Hostname", "submit.example.org"},
+                     {"Username", "bob"},
+                     {"PortNumber", 587},
+                     {"StartTLSRequired", true}}),
         };
         QCOMPARE(found.deliveryAccounts, delivery);
         const QList<QVariantMap> mail{
-            account({{"AccountName", QStringLiteral("Caf\u00E9 \"Mail\"")}, {"Hostname", "pop.example.org"},
-                     {"Username", "anna"}, {"PortNumber", 995}, {"AccountType", "POPAccount"}, {"SSLEnabled", true}}),
-            account({{"AccountName", "anna@imap.example.org"}, {"Hostname", "imap.example.org"}, {"Username", "anna"},
-                     {"PortNumber", 993}, {"AccountType", "imap"}, {"SSLEnabled", true}}),
-            account({{"AccountName", "Plain POP"}, {"Hostname", "pop.plain.example.org"}, {"Username", "robert"},
-                     {"PortNumber", 1110}, {"AccountType", "POPAccount"}}),
-            account({{"AccountName", "Local Folders"}, {"Hostname", "Local Folders"}, {"Username", ""},
+            account({{"AccountName", QStringLiteral("Caf\u00E9 \"Mail\"")},
+                     {"Hostname", "pop.example.org"},
+                     {"Username", "anna"},
+                     {"PortNumber", 995},
+                     {"AccountType", "POPAccount"},
+                     {"SSLEnabled", true}}),
+            account({{"AccountName", "anna@imap.example.org"},
+                     {"Hostname", "imap.example.org"},
+                     {"Username", "anna"},
+                     {"PortNumber", 993},
+                     {"AccountType", "imap"},
+                     {"SSLEnabled", true}}),
+            account({{"AccountName", "Plain POP"},
+                     {"Hostname", "pop.plain.example.org"},
+                     {"Username", "robert"},
+                     {"PortNumber", 1110},
+                     {"AccountType", "POPAccount"},
+                     {"StartTLSRequired", true}}),
+            account({{"AccountName", "Local Folders"},
+                     {"Hostname", "Local Folders"},
+                     {"Username", ""},
                      {"AccountType", "none"}}),
         };
         QCOMPARE(found.mailAccounts, mail);
@@ -75,12 +97,17 @@ private Q_SLOTS:
             mail.append(toDictionary(entry));
         Engine::AddSystemServerAccounts(delivery, mail);
         QCOMPARE(Engine::ServerDataSMTP.size(), 3);
+        // TLS from the first byte, plain, and STARTTLS: required like TLS,
+        // never "None", which a relay on the way could strip.
         QCOMPARE(Engine::ServerDataSMTP.at(0)->Encryption, 1);
-        QCOMPARE(Engine::ServerDataSMTP.at(2)->Encryption, -1);
+        QCOMPARE(Engine::ServerDataSMTP.at(1)->Encryption, -1);
+        QCOMPARE(Engine::ServerDataSMTP.at(2)->Encryption, 3);
         // IMAP and the local folders never reach the POP3 list.
         QCOMPARE(Engine::ServerDataPOP3.size(), 2);
         QCOMPARE(Engine::ServerDataPOP3.at(0)->Server, QStringLiteral("pop.example.org"));
         QCOMPARE(Engine::ServerDataPOP3.at(1)->Port, 1110);
+        QCOMPARE(Engine::ServerDataPOP3.at(0)->Encryption, 1);
+        QCOMPARE(Engine::ServerDataPOP3.at(1)->Encryption, 3);
         for (const ServerAuthInfoRef &server : Engine::ServerDataSMTP + Engine::ServerDataPOP3) {
             QVERIFY(server->Password.isEmpty());
             QCOMPARE(server->UniqueID, -1);

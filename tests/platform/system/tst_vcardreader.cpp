@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,6 +37,21 @@ QJsonArray readByVobject(const QByteArray &data)
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }
 
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/addressbook/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the fixture %s", name);
+    return file.readAll();
+}
+
+// The text in a Unicode form, with or without its byte-order mark.
+QByteArray encoded(const QString &text, QStringConverter::Encoding encoding, bool mark)
+{
+    QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
 QByteArray photoLines(int lines)
 {
     QByteArray photo("PHOTO;ENCODING=b;TYPE=JPEG:");
@@ -55,6 +71,8 @@ private Q_SLOTS:
     void cards();
     void groupsAndCompanies();
     void cardWithoutUid();
+    void markedFiles_data();
+    void markedFiles();
     void hostileInput();
     void labels_data();
     void labels();
@@ -102,6 +120,10 @@ void TestVCardReader::cards_data()
     QTest::newRow("Windows-1252 bytes and CR line ends")
         << QByteArray("BEGIN:VCARD\rVERSION:3.0\rN:M\xfcller;Zo\xeb\rEMAIL:z@example.com\rUID:z\rEND:VCARD\r")
         << false << "z" << "Zoë" << "Müller" << Emails{{"z@example.com", "Other"}} << QStringList{};
+    QTest::newRow("categories repeated within and across lines")
+        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Ng;Al\nUID:ng\nCATEGORIES:Golf,Friends, Golf\n"
+                      "CATEGORIES:Friends,Work,,golf\nEND:VCARD\n")
+        << true << "ng" << "Al" << "Ng" << Emails{} << QStringList{"Golf", "Friends", "Work", "golf"};
 }
 
 void TestVCardReader::cards()
@@ -172,6 +194,35 @@ void TestVCardReader::cardWithoutUid()
     QCOMPARE(first.first().uid,
              QStringLiteral("vcard:") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()));
     QCOMPARE(again.first().uid, first.first().uid);
+}
+
+void TestVCardReader::markedFiles_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    // Per card: given name, family name, first address.
+    QTest::addColumn<QStringList>("cards");
+    const QString card = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN;CHARSET=ISO-8859-1:M\u00fcller;J\u00fcrgen\r\n"
+                                        "EMAIL;CHARSET=windows-1252:j\u00fc@example.com\r\nEND:VCARD\r\n");
+    const QStringList juergen{"Jürgen Müller jü@example.com"};
+    QTest::newRow("UTF-8 mark, one card") << fixture("v30-utf8-bom.vcf") << QStringList{"Una Bom una@bom.example"};
+    QTest::newRow("UTF-8 mark, two cards")
+        << fixture("v30-utf8-bom-two.vcf") << QStringList{"Lost First lost@bom.example", "Kept Second kept@bom.example"};
+    QTest::newRow("UTF-16LE mark") << fixture("v30-utf16.vcf") << QStringList{"Ute Sixteen ute@sixteen.example"};
+    // A raw value's CHARSET named the bytes of an 8-bit file; in a Unicode
+    // form the file's own encoding has decided them.
+    QTest::newRow("UTF-16BE mark, a CHARSET on raw values") << encoded(card, QStringConverter::Utf16BE, true) << juergen;
+    QTest::newRow("UTF-16LE without a mark") << encoded(card, QStringConverter::Utf16LE, false) << juergen;
+    QTest::newRow("UTF-32LE mark") << encoded(card, QStringConverter::Utf32LE, true) << juergen;
+}
+
+void TestVCardReader::markedFiles()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, cards);
+    QStringList read;
+    for (const Card &card : VCardReader::read(data))
+        read.append(card.firstName + u' ' + card.lastName + u' ' + card.emails.value(0).address);
+    QCOMPARE(read, cards);
 }
 
 void TestVCardReader::hostileInput()

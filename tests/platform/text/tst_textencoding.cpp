@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/text/TaggedText.h"
+#include "platform/text/LineEnds.h"
 #include "platform/text/TextEncoding.h"
 
 #include <QTest>
@@ -9,6 +10,30 @@ class TestTextEncoding : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void lineEndsBecomeLf_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keepingLoneCr");
+        QTest::addColumn<QString>("lf");
+        QTest::newRow("none") << QStringLiteral("a b") << QStringLiteral("a b") << QStringLiteral("a b");
+        QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\nb\n") << QStringLiteral("a\nb\n");
+        QTest::newRow("lone CR") << QStringLiteral("a\rb\r") << QStringLiteral("a\rb\r") << QStringLiteral("a\nb\n");
+        QTest::newRow("CR CR LF") << QStringLiteral("\r\r\n") << QStringLiteral("\r\n") << QStringLiteral("\n\n");
+        QTest::newRow("LF CR") << QStringLiteral("\n\r") << QStringLiteral("\n\r") << QStringLiteral("\n\n");
+    }
+    void lineEndsBecomeLf()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, keepingLoneCr);
+        QFETCH(QString, lf);
+        QString kept = text;
+        LineEnds::makeLf(kept, LineEnds::LoneCr::Keep);
+        QCOMPARE(kept, keepingLoneCr);
+        QString made = text;
+        LineEnds::makeLf(made, LineEnds::LoneCr::MakeLf);
+        QCOMPARE(made, lf);
+    }
+
     void namesAreStandardised_data()
     {
         QTest::addColumn<QString>("given");

@@ -63,6 +63,8 @@ class TestProblemReport : public QObject
 private Q_SLOTS:
     void initTestCase();
     void identityIsWithheld();
+    void withheldTextIsReadOnce_data();
+    void withheldTextIsReadOnce();
     void secretsAreMasked_data();
     void secretsAreMasked();
     void preferenceCopyIsFiltered();
@@ -115,6 +117,31 @@ void TestProblemReport::identityIsWithheld()
         QVERIFY2(!withheld.contains(QLatin1String(value)), value);
 }
 
+void TestProblemReport::withheldTextIsReadOnce_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("withheld");
+    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/reporting/withheld-value-inside-marker.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTest::newRow("a value inside the marker") << QString::fromUtf8(file.readAll())
+                                               << "Computer name: (withheld)\nUser Name: (withheld)\n"
+                                                  "log: (withheld) said (withheld)\n";
+    QTest::newRow("the marker's word as a value") << "User Name: withheld\nlog: withheld"
+                                                  << "User Name: (withheld)\nlog: (withheld)";
+    QTest::newRow("a value inside a label") << "User Name: Name\nComputer name: box-7\nNamed box-7."
+                                            << "User Name: (withheld)\nComputer name: (withheld)\n(withheld)d (withheld).";
+    QTest::newRow("overlapping values, one marker")
+        << "Computer name: studio-kim\nShort Username: kim-park\nseen studio-kim-park here"
+        << "Computer name: (withheld)\nShort Username: (withheld)\nseen (withheld) here";
+}
+
+void TestProblemReport::withheldTextIsReadOnce()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, withheld);
+    QCOMPARE(ReportRedaction::withholdIdentity(profile), withheld);
+}
+
 void TestProblemReport::secretsAreMasked_data()
 {
     QTest::addColumn<QString>("text");
@@ -123,6 +150,7 @@ void TestProblemReport::secretsAreMasked_data()
     QTest::newRow("both") << "user mailer@example.com pass hunter2secret"
                           << QStringList{"mailer@example.com", "hunter2secret"} << "user ••• pass •••";
     QTest::newRow("longer first") << "abcdef" << QStringList{"abc", "abcdef"} << "•••";
+    QTest::newRow("overlapping secrets, one mask") << "pw abcdefg." << QStringList{"bcdefg", "abc"} << "pw •••.";
     QTest::newRow("every appearance") << "pw=xyz1 again xyz1" << QStringList{"xyz1"} << "pw=••• again •••";
     QTest::newRow("too short to tell") << "a b ab" << QStringList{"a", "ab", ""} << "a b ab";
 }

@@ -180,8 +180,10 @@ private Q_SLOTS:
         QTest::mousePress(popup, Qt::LeftButton, {}, QPoint(7, 4));
         const QPoint expected = QCursor::pos() - QPoint(7, 4) + QPoint(0, 18);
         QCOMPARE(asked, expected);
-        // The pressed look is on while the holder's menu is open.
+        // The pressed look is on while the holder's menu is open, and ends
+        // when it returns: the menu takes the release.
         QCOMPARE(stateWhileOpen, 1);
+        QCOMPARE(popup->faceState(), 0);
         QTest::mouseRelease(popup, Qt::LeftButton, {}, QPoint(7, 4));
         QCOMPARE(popup->faceState(), 0);
         popup->setEnabled(false);

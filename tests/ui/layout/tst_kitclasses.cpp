@@ -155,13 +155,33 @@ private Q_SLOTS:
         auto *headers =
             f.make<SidebarListbox>("SidebarListbox", {{QStringLiteral("ColumnCount"), 2},
                                                       {QStringLiteral("HasHeading"), true},
-                                                      {QStringLiteral("InitialValue"), QStringLiteral("Key\tValue")},
-                                                      {QStringLiteral("GridLinesHorizontal"), 1}});
+                                                      {QStringLiteral("InitialValue"), QStringLiteral("Key\tValue")}});
         QCOMPARE(headers->ListCount(), 0);
         QCOMPARE(headers->ListIndex(), -1);
         QCOMPARE(headers->Heading(1), QStringLiteral("Value"));
-        QVERIFY(headers->GridLinesHorizontal());
         QCOMPARE(headers->TextFont(), QStringLiteral("SmallSystem"));
+    }
+
+    void gridLineCodes_data()
+    {
+        QTest::addColumn<qint32>("code");
+        QTest::addColumn<bool>("lines");
+        // 0 is the list's own default, which draws none; the record tables
+        // store 1 and show no lines either.
+        QTest::newRow("0: the default") << 0 << false;
+        QTest::newRow("1: none") << 1 << false;
+        QTest::newRow("2: lines") << 2 << true;
+        QTest::newRow("3: lines") << 3 << true;
+    }
+    void gridLineCodes()
+    {
+        QFETCH(qint32, code);
+        QFETCH(bool, lines);
+        Fixture f;
+        auto *list = f.make<SidebarListbox>("SidebarListbox", {{QStringLiteral("GridLinesHorizontal"), code},
+                                                               {QStringLiteral("GridLinesVertical"), code}});
+        QCOMPARE(list->GridLinesHorizontal(), lines);
+        QCOMPARE(list->GridLinesVertical(), lines);
     }
 
     void textEntrySettings()

@@ -81,6 +81,42 @@ private Q_SLOTS:
             QCOMPARE(events, QStringList{QStringLiteral("click 1,1 at %1,%2").arg(point.x()).arg(point.y())});
     }
 
+    void checkboxOfAHolderIsFoundInColumnZero_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<bool>("inside");
+        // The 16-pixel box starts 4 pixels in, 20 on a folder row, and
+        // ends at start + 16; the height of the click is not looked at.
+        QTest::newRow("row: left edge") << false << 0 << 0 << 4 << true;
+        QTest::newRow("row: right edge") << false << 0 << 0 << 20 << true;
+        QTest::newRow("row: left of it") << false << 0 << 0 << 3 << false;
+        QTest::newRow("row: right of it") << false << 0 << 0 << 21 << false;
+        QTest::newRow("folder: left edge") << true << 0 << 0 << 20 << true;
+        QTest::newRow("folder: right edge") << true << 0 << 0 << 36 << true;
+        QTest::newRow("folder: where a row's box is") << true << 0 << 0 << 4 << false;
+        QTest::newRow("another column") << false << 0 << 1 << 10 << false;
+        QTest::newRow("below the last row") << false << 2 << 0 << 10 << false;
+    }
+    void checkboxOfAHolderIsFoundInColumnZero()
+    {
+        QFETCH(bool, folder);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(int, x);
+        QFETCH(bool, inside);
+        SidebarListbox list;
+        list.ColumnCount(2);
+        if (folder)
+            list.AddFolderSmartTVX(QStringLiteral("f"), false, QVariant(), nullptr, 0);
+        else
+            list.AddRow({QStringLiteral("a"), QStringLiteral("b")});
+        list.AddRow({QStringLiteral("c"), QStringLiteral("d")});
+        QCOMPARE(list.ClickWasInCheckbox(row, column, x, 1000), inside);
+    }
+
     void pinnedHeaderSorts_data() { addBothForms(); }
     void pinnedHeaderSorts()
     {

@@ -6,6 +6,7 @@
 #include "sidebartest_helper.h"
 #include "ui/services/CoreBasicUIServices.h"
 
+#include <QHeaderView>
 #include <QTest>
 
 namespace {
@@ -33,13 +34,29 @@ bool holds(const QImage &image, const QRect &area, const QColor &colour, int tol
     return false;
 }
 
+// The width of a heading as the list's heading row draws it.
+double headingWidth(SidebarListbox &list, int column)
+{
+    return QFontMetricsF(list.findChild<QHeaderView *>()->font()).horizontalAdvance(list.Heading(column));
+}
+
 QRect rowBand(int row, int left, int right)
 {
     return QRect(QPoint(left, row * 20), QPoint(right, row * 20 + 19));
 }
 
-enum class Indent { Levels, LevelsSkipDefault, LevelsHeader, Checkbox, Picture, RightAligned, PinnedHeader,
-                    FrameworkCheckbox, RoundedSelected };
+enum class Indent {
+    Levels,
+    LevelsSkipDefault,
+    LevelsHeader,
+    Checkbox,
+    Picture,
+    RightAligned,
+    PinnedHeader,
+    FrameworkCheckbox,
+    RoundedSelected,
+    AddedWithIndent
+};
 
 } // namespace
 
@@ -61,16 +78,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("content");
         QTest::addColumn<int>("text");
         QTest::addColumn<int>("right");
-        QTest::newRow("hierarchical, level 2, source list") << int(Indent::Levels) << 0 << 56 << 56 << 0;
-        QTest::newRow("the same without the default indent") << int(Indent::LevelsSkipDefault) << 0 << 44 << 44 << 0;
-        QTest::newRow("the same on a header row") << int(Indent::LevelsHeader) << 0 << 44 << 44 << 0;
-        QTest::newRow("checkbox in column 1") << int(Indent::Checkbox) << 1 << 4 << 24 << 0;
-        QTest::newRow("row picture in column 0") << int(Indent::Picture) << 0 << 4 << 24 << 0;
-        QTest::newRow("right-aligned column") << int(Indent::RightAligned) << 1 << 4 << 4 << 4;
-        QTest::newRow("under the pinned header") << int(Indent::PinnedHeader) << 1 << 4 << 4 << 0;
-        QTest::newRow("framework checkbox cell") << int(Indent::FrameworkCheckbox) << 1 << 24 << 24 << 0;
-        QTest::newRow("rounded style, selected, first column") << int(Indent::RoundedSelected) << 0 << 4 << 13 << 0;
-        QTest::newRow("rounded style, selected, last column") << int(Indent::RoundedSelected) << 1 << 4 << 4 << 9;
+        // rowCell: where a holder's own drawing starts (GetRowCellIndent).
+        QTest::addColumn<int>("rowCell");
+        QTest::newRow("hierarchical, level 2, source list") << int(Indent::Levels) << 0 << 56 << 56 << 0 << 16;
+        QTest::newRow("the same without the default indent")
+            << int(Indent::LevelsSkipDefault) << 0 << 44 << 44 << 0 << 4;
+        QTest::newRow("the same on a header row") << int(Indent::LevelsHeader) << 0 << 44 << 44 << 0 << 4;
+        QTest::newRow("checkbox in column 1") << int(Indent::Checkbox) << 1 << 4 << 24 << 0 << 24;
+        QTest::newRow("row picture in column 0") << int(Indent::Picture) << 0 << 4 << 24 << 0 << 4;
+        QTest::newRow("right-aligned column") << int(Indent::RightAligned) << 1 << 4 << 4 << 4 << 24;
+        QTest::newRow("under the pinned header") << int(Indent::PinnedHeader) << 1 << 4 << 4 << 0 << 24;
+        QTest::newRow("framework checkbox cell") << int(Indent::FrameworkCheckbox) << 1 << 24 << 24 << 0 << 4;
+        QTest::newRow("rounded style, selected, first column")
+            << int(Indent::RoundedSelected) << 0 << 4 << 13 << 0 << 4;
+        QTest::newRow("rounded style, selected, last column") << int(Indent::RoundedSelected) << 1 << 4 << 4 << 9 << 4;
+        QTest::newRow("added with an indent, source list")
+            << int(Indent::AddedWithIndent) << 0 << 16 << 16 << 0 << 4 + 12 + 10;
     }
     void indents()
     {
@@ -79,6 +102,7 @@ private Q_SLOTS:
         QFETCH(int, content);
         QFETCH(int, text);
         QFETCH(int, right);
+        QFETCH(int, rowCell);
         SidebarListbox list;
         list.DefaultRowHeight(20);
         list.resize(200, 60);
@@ -117,12 +141,18 @@ private Q_SLOTS:
             list.BackgroundStyle(9);
             list.ListIndex(row);
             break;
+        case Indent::AddedWithIndent:
+            list.BackgroundStyle(2);
+            list.InsertRowSmartTVX(row, QStringLiteral("x"), false, QVariant(), nullptr, 10, false);
+            break;
         }
         QCOMPARE(list.AbsoluteCellIndentTVX(row, column), content);
         QCOMPARE(list.AbsoluteCellTextIndentTVX(row, column), text);
         QCOMPARE(list.AbsoluteCellTextRightIndentTVX(row, column), right);
+        QCOMPARE(list.GetRowCellIndent(row, column), rowCell);
         QCOMPARE(list.AbsoluteCellIndentTVX(row, 2), 0);
         QCOMPARE(list.AbsoluteCellTextIndentTVX(-1, column), 0);
+        QCOMPARE(list.GetRowCellIndent(-1, column), 0);
     }
 
     void columnWidths()
@@ -139,11 +169,7 @@ private Q_SLOTS:
         // An empty list keeps its widths unless a heading needs more.
         list.Heading(-1, QStringLiteral("A\tA heading that needs far more room\tC"));
         list.AdjustColumnWidths();
-        QImage scratch(1, 1, QImage::Format_RGB32);
-        Graphics measure(&scratch);
-        measure.setTextFont(list.CellTextFont());
-        measure.setTextSize(list.CellTextSize());
-        const int heading = int(qMax(measure.stringWidth(list.Heading(1)) + 12, 40.0 - 4) + 4);
+        const int heading = int(qMax(headingWidth(list, 1) + 12, 40.0 - 4) + 4);
         QCOMPARE(list.ColumnWidths(), QStringLiteral("120,%1,300").arg(heading));
 
         // The minimum is applied last.
@@ -205,6 +231,9 @@ private Q_SLOTS:
     {
         SidebarListbox list;
         list.resize(400, 100);
+        // The cells in the small font, as in the record tables; the
+        // headings are drawn in the heading row's larger one.
+        list.CellTextFont(QStringLiteral("SmallSystem"));
         fillSidebar(list, {{"short", "x"}, {"a longer text", "y"}}, false);
         list.Heading(-1, QStringLiteral("Longest heading of them all\tB"));
         // The last cell measured is bold: the heading is still measured
@@ -223,7 +252,8 @@ private Q_SLOTS:
         measure.setTextFont(list.CellTextFont());
         measure.setTextSize(list.CellTextSize());
         const int longText = int(4 + measure.stringWidth(QStringLiteral("a longer text")) + 4);
-        const int heading0 = int(measure.stringWidth(list.Heading(0)) + 12);
+        const int heading0 = int(headingWidth(list, 0) + 12);
+        QVERIFY(headingWidth(list, 0) > measure.stringWidth(list.Heading(0)));
         QCOMPARE(list.WidthActual(0), qMax(heading0, longText) + 4);
         QCOMPARE(list.WidthActual(1), 90 + 4);
     }

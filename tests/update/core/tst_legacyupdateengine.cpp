@@ -224,31 +224,39 @@ void TestLegacyUpdateEngine::progressWithAndWithoutLength()
 void TestLegacyUpdateEngine::failuresKeepTheLastDate_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("error");
     m_peer.script(QStringLiteral("/stalled"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
     QTest::newRow("stalled") << m_peer.url(QStringLiteral("/stalled")) << QStringLiteral("Error: Unknown Socket Error");
     QTest::newRow("unknown host") << QStringLiteral("http://quillmarsh-test.invalid/versioncheck.php")
                                   << QStringLiteral("Error: NameResolutionError (Code 103)");
 }
 
+// A failed check keeps the date of the last answer; the user who asked for
+// it is told why it failed, a background check says nothing.
 void TestLegacyUpdateEngine::failuresKeepTheLastDate()
 {
     QFETCH(QString, address);
-    QFETCH(QString, outcome);
+    QFETCH(QString, error);
     HTTPSocket::setNoTrafficLimit(300ms);
     const FWDate earlier = FWDate::fromFields(2020, 5, 6, 7, 8, 9);
     CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastCheck"), earlier);
     CorePreferences::SetPrefsValue(QStringLiteral("UpdateCheckAddress"), address);
-    RecordingUpdateHost host;
-    LogRecorder log;
-    LegacyUpdateEngine engine;
-    engine.showAllNotices = true;
-    runCheck(engine);
-    QCOMPARE(CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateLastMsg")), outcome);
-    QCOMPARE(CorePreferences::GetPrefsDateValue(QStringLiteral("SoftwareUpdateLastCheck"), std::nullopt)->TotalSeconds(),
-             earlier.TotalSeconds());
-    QCOMPARE(host.calls.last(), QStringLiteral("progress:0/0:0:"));
-    QVERIFY(log.alerts().isEmpty());
+    for (const bool userCheck : {true, false}) {
+        RecordingUpdateHost host;
+        LogRecorder log;
+        LegacyUpdateEngine engine;
+        engine.showAllNotices = userCheck;
+        runCheck(engine);
+        QCOMPARE(CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateLastMsg")), error);
+        QCOMPARE(CorePreferences::GetPrefsDateValue(QStringLiteral("SoftwareUpdateLastCheck"), std::nullopt)->TotalSeconds(),
+                 earlier.TotalSeconds());
+        QCOMPARE(host.calls.last(), QStringLiteral("progress:0/0:0:"));
+        const QStringList told{
+            QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
+                           "Please check your internet connection and try again.\n")
+            + error};
+        QCOMPARE(log.alerts(), userCheck ? told : QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLegacyUpdateEngine)

@@ -87,9 +87,12 @@ void HTMLViewerTVX::LoadTemporaryPageTVX(const QString &html)
         CoreBasicUI::MsgBoxTVX(kNoTemporaryItem, false, true, false, nullptr);
         return;
     }
-    // The writer has told the user of its own failure.
-    if (!FolderItemExtension::SaveInfoToFileTVX(file, TaggedText::fromString(html), true))
+    // The writer has told the user of its own failure; the empty page it
+    // was to fill would otherwise stay in the temporary folder.
+    if (!FolderItemExtension::SaveInfoToFileTVX(file, TaggedText::fromString(html), true)) {
+        QFile::remove(file.path());
         return;
+    }
     if (!file.exists()) {
         CoreBasicUI::MsgBoxTVX(kWrittenFileMissing, false, true, false, nullptr);
         return;

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The delivery journal of the window's document: the words a delivery gave
+// before the program died, offered when the document is opened again.
+#include "message_window/wndMessage.h"
+
+#include "model/DeliveryJournal.h"
+
+#include <QPushButton>
+
+namespace {
+
+wndMessage::JournalQuestionHook &journalQuestionHook()
+{
+    static wndMessage::JournalQuestionHook hook;
+    return hook;
+}
+
+QString wordCounts(const QList<QPair<QString, qsizetype>> &counts)
+{
+    QStringList parts;
+    for (const auto &[word, count] : counts)
+        parts.append(QString::number(count) + QLatin1Char(' ') + word);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString journalExplanation(const DeliveryJournal::Matched &matched)
+{
+    const qsizetype total = qsizetype(matched.found.size()) + matched.missing;
+    QString text = QStringLiteral("It gave %1 %2 a status that this message does not hold yet: %3. Apply these "
+                                  "statuses, so that delivering again to the \"Ready\" recipients does not mail "
+                                  "anyone twice?")
+                       .arg(total)
+                       .arg(total == 1 ? QStringLiteral("recipient") : QStringLiteral("recipients"))
+                       .arg(wordCounts(matched.wordCounts));
+    if (matched.missing == 1)
+        text += QStringLiteral(" 1 of these recipients is no longer in this message and is left out.");
+    else if (matched.missing > 1)
+        text += QStringLiteral(" %1 of these recipients are no longer in this message and are left out.")
+                    .arg(matched.missing);
+    return text + QStringLiteral(" Cancel keeps them for the next time this message is opened.");
+}
+
+} // namespace
+
+wndMessage::JournalQuestionHook wndMessage::setJournalQuestionHook(JournalQuestionHook hook)
+{
+    return std::exchange(journalQuestionHook(), std::move(hook));
+}
+
+qint32 wndMessage::addressListNumber(qint32 uid) const
+{
+    SidebarListbox *rows = lstAddressLists();
+    for (int row = 0; row < rows->ListCount(); ++row) {
+        if (rows->RowTag(row).toInt() == uid)
+            return row + 1;
+    }
+    return -1;
+}
+
+void wndMessage::offerDeliveryJournal()
+{
+    const QString document = GetWindowFileTVX().path();
+    const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(document);
+    if (!journal)
+        return;
+    if (journal->entries.isEmpty()) {
+        // Nothing in it but its header: nothing to offer.
+        DeliveryJournal::remove(document);
+        return;
+    }
+    // Just opened, the lists stand in the file's order.
+    const DeliveryJournal::Matched matched = DeliveryJournal::match(*journal, AddressLists);
+    switch (askAboutJournal(QStringLiteral("A delivery of this message stopped before it finished."),
+                            journalExplanation(matched))) {
+    case JournalAnswer::Apply:
+        for (const DeliveryJournal::Matched::Found &found : matched.found)
+            found.record->Status = found.word;
+        if (!matched.found.isEmpty()) {
+            ContentsChanged = true;
+            if (xCurrentAddressListRef)
+                AddressList_ReloadRecords();
+        }
+        DeliveryJournal::remove(document);
+        return;
+    case JournalAnswer::Discard:
+        DeliveryJournal::remove(document);
+        return;
+    case JournalAnswer::Later:
+        return;
+    }
+}
+
+wndMessage::JournalAnswer wndMessage::askAboutJournal(const QString &text, const QString &explanation)
+{
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(text);
+    box.setInformativeText(explanation);
+    QPushButton *apply = box.addButton(QStringLiteral("&Apply"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton *later = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(apply);
+    box.setEscapeButton(later);
+    box.setWindowModality(Qt::WindowModal);
+    wMsg = &box;
+    JournalAnswer answer = JournalAnswer::Later;
+    if (journalQuestionHook()) {
+        answer = journalQuestionHook()(&box);
+    } else {
+        box.exec();
+        if (box.clickedButton() == apply)
+            answer = JournalAnswer::Apply;
+        else if (box.clickedButton() == discard)
+            answer = JournalAnswer::Discard;
+    }
+    wMsg = nullptr;
+    return answer;
+}
