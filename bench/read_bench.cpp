@@ -34,8 +34,8 @@
 // mailbox check would flag. bench/make_read_inputs.py makes inputs of any
 // size, bench/make_worst_inputs.py the worst patterns of each reader.
 #include "core/CorePreferences.h"
-#include "core/TypedDictionaryXml.h"
 #include "core/XMLData.h"
+#include "files/TypedDictionaryXml.h"
 #include "flagging/MailboxMessage.h"
 #include "flagging/ReturnedMailScan.h"
 #include "import/CSVImportLoad.h"

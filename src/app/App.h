@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/FWDate.h"
-#include "core/FolderItem.h"
 #include "files/SmartFolderItemTVX.h"
+#include "platform/filesystem/FolderItem.h"
 #include "platform/gui/MenuDispatcher.h"
 
 #include <QApplication>

@@ -11,7 +11,8 @@
 #include "reporting/BugReporter.h"
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/services/MenuItems.h"
-#include "ui/services/WindowMenu.h"
+#include "ui/window_services/AboutWindow.h"
+#include "ui/windows/WindowMenu.h"
 #include "update/CoreBasicUIUpdates.h"
 #include "update/CoreWhiteLabel.h"
 

@@ -4,10 +4,10 @@
 #include "app/App.h"
 
 #include "app/RecentMenuItem.h"
-#include "files/FilePaths.h"
 #include "model/LocalPreferences.h"
+#include "platform/filesystem/FilePaths.h"
 #include "ui/services/MenuItems.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 namespace {
 

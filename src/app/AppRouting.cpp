@@ -6,12 +6,12 @@
 
 #include "app/CoreFileTypes.h"
 #include "app/Startup.h"
-#include "files/FilePaths.h"
 #include "files/gui/FileDialogs.h"
 #include "message_window/wndMessage.h"
 #include "model/SharedMailState.h"
+#include "platform/filesystem/FilePaths.h"
 #include "platform/gui/WindowRegistry.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "app/RecentMenuItem.h"
 #include "platform/gui/MenuDispatcher.h"
-#include "ui/services/WindowMenu.h"
+#include "ui/windows/WindowMenu.h"
 
 #include <QMenu>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Startup.h"
 #include "app/StartupOptionsTVX.h"
 #include "core/FWDate.h"
-#include "core/FolderItem.h"
-#include "core/Startup.h"
 #include "files/StaleFiles.h"
+#include "platform/filesystem/FolderItem.h"
 
 #include <QList>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "platform/prefs/PlistStore.h"
 #include "platform/prefs/PlistXml.h"
 #include "platform/system/DebugLog.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "app/MainMenuBar.h"
 #include "app/SingleInstance.h"
 #include "core/AllocatorSettings.h"
-#include "files/PosixFiles.h"
+#include "platform/filesystem/PosixFiles.h"
 #include "platform/gui/DisplayPlatform.h"
 #include "platform/system/gui/MessageBoxAlert.h"
 #include "ui/services/PictureAssets.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/FWDate.h"
-#include "core/FolderItem.h"
+#include "platform/filesystem/FolderItem.h"
 
 #include <QString>
 

@@ -2,13 +2,13 @@
 #include "core/CoreFoundationExtension.h"
 
 #include "core/FWDictionary.h"
-#include "core/FWErrors.h"
-#include "core/FolderItem.h"
 #include "core/FrameworkText.h"
 #include "core/UniversalExtension.h"
 #include "core/VariantKind.h"
+#include "platform/filesystem/FolderItem.h"
 #include "platform/prefs/PlistXml.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/FWErrors.h"
 #include "platform/system/PlainAlert.h"
 
 #include <QStringList>

@@ -4,7 +4,6 @@
 #include "core/AppInfo.h"
 #include "core/CoreFoundationExtension.h"
 #include "core/CorePreferencesState.h"
-#include "core/FWErrors.h"
 #include "core/FrameworkText.h"
 #include "core/GlobalMethods.h"
 #include "core/StringCoding.h"
@@ -13,6 +12,7 @@
 #include "platform/prefs/PlistStore.h"
 #include "platform/prefs/PlistXml.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/FWErrors.h"
 
 #include <QMutex>
 #include <QMutexLocker>

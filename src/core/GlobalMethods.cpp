@@ -4,29 +4,19 @@
 #include "core/CorePreferencesState.h"
 #include "core/FrameworkText.h"
 #include "core/Startup.h"
-#include "core/SwappableHook.h"
 #include "core/UniversalExtension.h"
+#include "platform/system/SwappableHook.h"
 
 #include <QCoreApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSysInfo>
 #include <QThread>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
 SwappableHook<GlobalMethods::MenuBarHeightProvider> menuBarHeightProvider;
-
-// Owned here and released at process end; the atomic pointer lets workers
-// read it without a lock once start-up has set it.
-std::unique_ptr<FWRandom> masterRandomOwner;
-std::atomic<FWRandom *> masterRandom{nullptr};
-QMutex masterRandomMutex;
 
 QList<qint32> firstThreeNumbers(const QString &version)
 {
@@ -192,16 +182,12 @@ qint32 Win32FixFontSize(const QString &fontName, qint32 size)
 
 FWRandom *MasterRandom()
 {
-    return masterRandom.load(std::memory_order_acquire);
+    return FWRandom::shared();
 }
 
 void createMasterRandom()
 {
-    QMutexLocker lock(&masterRandomMutex);
-    if (masterRandomOwner)
-        return;
-    masterRandomOwner = std::make_unique<FWRandom>();
-    masterRandom.store(masterRandomOwner.get(), std::memory_order_release);
+    FWRandom::createShared();
 }
 
 } // namespace GlobalMethods

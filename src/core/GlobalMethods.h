@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FWRandom.h"
+#include "platform/system/FWRandom.h"
 
 #include <QString>
 #include <QVariant>

@@ -2,8 +2,8 @@
 #include "core/Startup.h"
 
 #include "core/CorePreferences.h"
-#include "core/SwappableHook.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/SwappableHook.h"
 
 namespace {
 SwappableHook<Startup::DebugSwitchReader> debugSwitchReader;

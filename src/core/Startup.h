@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/system/DebugLog.h"
+
 #include <atomic>
 #include <functional>
 
@@ -9,8 +11,9 @@
 namespace Startup {
 
 // The debugging switch, false until start-up has read the "ShowDebugMenu"
-// preference. Written once at start-up, read anywhere.
-inline std::atomic<bool> CachedDebugMode{false};
+// preference. Written once at start-up, read anywhere; the switch itself is
+// the debug log's, so the platform layers see it too.
+inline std::atomic<bool> &CachedDebugMode = DebugLog::debugMode;
 // True once the start-up sequence has finished; document requests wait in
 // a queue until then, and the background checks do nothing before it.
 inline std::atomic<bool> ApplicationStartupHandled{false};

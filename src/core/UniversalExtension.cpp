@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/UniversalExtension.h"
 
-#include "core/FWErrors.h"
 #include "core/FrameworkText.h"
 #include "core/StringCoding.h"
 #include "core/VariantKind.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/FWErrors.h"
 
 #include <QStringList>
 #include <QtEndian>

@@ -2,7 +2,7 @@
 #include "core/UserLookup.h"
 
 #include "core/ExtensionDatabase.h"
-#include "core/SwappableHook.h"
+#include "platform/system/SwappableHook.h"
 #include "platform/system/UserIdentity.h"
 
 #include <QAtomicInteger>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/FWDate.h"
-#include "core/FolderItem.h"
+#include "platform/filesystem/FolderItem.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -13,8 +13,6 @@
 
 #include <memory>
 #include <optional>
-
-class SmartFolderItemTVX;
 
 // A read-only view of one node of a parsed XML document, with typed getters
 // that answer the caller's default whenever a value is missing, empty or
@@ -86,18 +84,13 @@ public:
     // The wrapped node as XML text.
     QString ToString() const;
 
-    // A persistent file reference stored as its URL-encoded reference text
-    // (see SmartFolderItemTVX, which defines these two): the reference, or
-    // the file it resolves to; the default when the element is missing or
-    // empty, nil when it decodes to nothing.
-    FolderItem GetFile(const QString &name, const FolderItem &defaultValue) const;
-    std::shared_ptr<SmartFolderItemTVX> GetSmartFile(const QString &name,
-                                                     const std::shared_ptr<SmartFolderItemTVX> &defaultValue) const;
+    // The text of the first match; found is false when there is no match or
+    // the match has no content. Every getter reads through it, and so do the
+    // getters of stored file references, which live with the reference
+    // (XMLExtension::GetFile and GetSmartFile in files/SmartFolderItemTVX.h).
+    QString GetVariable(const QString &name, bool &found) const;
 
 private:
-    // The text of the first match; found is false when there is no match or
-    // the match has no content.
-    QString GetVariable(const QString &name, bool &found) const;
     // The raw UTF-8 value, for getters that only need the bytes.
     const char *lookupRaw(const QString &name, bool &found) const;
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/FWDate.h"
-#include "core/FolderItem.h"
-#include "files/TempFiles.h"
+#include "platform/filesystem/FolderItem.h"
+#include "platform/filesystem/TempFiles.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/DeliveryPreviewFiles.h"
 
-#include "files/TempFiles.h"
+#include "platform/filesystem/TempFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FolderItem.h"
 #include "files/StaleFiles.h"
+#include "platform/filesystem/FolderItem.h"
 
 // The files "Preview in Web Browser" hands to the browser. A merged
 // message holds its recipient's data, so the files go to a folder of this

@@ -15,9 +15,9 @@
 #include "ui/layout/PagePanel.h"
 #include "ui/layout/ProgressWheel.h"
 #include "ui/layout/Separator.h"
-#include "ui/services/WindowStateStore.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/TextAreaUndo.h"
+#include "ui/window_services/WindowStateStore.h"
 
 #include <QProgressBar>
 #include <QPushButton>

@@ -4,16 +4,16 @@
 // navigation list that switches the sheet's pages.
 #include "delivery/wndDeliverMessages.h"
 
-#include "core/FWErrors.h"
-#include "core/SwappableHook.h"
 #include "delivery/DeliveryPreviewFiles.h"
 #include "files/TextFiles.h"
+#include "platform/system/FWErrors.h"
+#include "platform/system/SwappableHook.h"
 #include "ui/bars/TexturedButtonTVX.h"
 #include "ui/layout/PagePanel.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/PictureAssets.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/TextAreaUndo.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <QDesktopServices>
 #include <QPushButton>

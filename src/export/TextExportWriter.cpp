@@ -3,7 +3,7 @@
 
 #include "export/ExportFileName.h"
 #include "export/TextExportFormat.h"
-#include "files/TempFiles.h"
+#include "platform/filesystem/TempFiles.h"
 
 #include <QHash>
 

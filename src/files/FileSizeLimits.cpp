@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FileSizeLimits.h"
 
-#include "files/FileErrors.h"
+#include "platform/filesystem/FileErrors.h"
 
 #include <QFile>
 #include <QFileInfo>

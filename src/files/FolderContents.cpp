@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FolderContents.h"
 
-#include "files/FilePaths.h"
+#include "platform/filesystem/FilePaths.h"
 
 #include <QDir>
 #include <QFileInfo>

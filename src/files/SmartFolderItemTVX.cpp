@@ -8,7 +8,7 @@
 #include "core/XMLExtension.h"
 #include "core/XmlValueText.h"
 #include "files/FileBookmark.h"
-#include "files/FilePaths.h"
+#include "platform/filesystem/FilePaths.h"
 #include "platform/system/DebugLog.h"
 
 #include <QCoreApplication>
@@ -293,10 +293,12 @@ void SmartFolderItemTVX::StopAccessing()
 
 // ---- the reading view's getters of stored references ----------------------
 
-SmartFolderItemRef XMLData::GetSmartFile(const QString &name, const SmartFolderItemRef &defaultValue) const
+namespace XMLExtension {
+
+SmartFolderItemRef GetSmartFile(const XMLData &view, const QString &name, const SmartFolderItemRef &defaultValue)
 {
     bool found = false;
-    const QString text = GetVariable(name, found);
+    const QString text = view.GetVariable(name, found);
     if (!found)
         return defaultValue;
     // The escapes spell the UTF-8 bytes of the reference text (or of a plain
@@ -304,12 +306,14 @@ SmartFolderItemRef XMLData::GetSmartFile(const QString &name, const SmartFolderI
     return SmartFolderItemTVX::Create(UniversalExtension::DecodingFromURLTVX(text));
 }
 
-FolderItem XMLData::GetFile(const QString &name, const FolderItem &defaultValue) const
+FolderItem GetFile(const XMLData &view, const QString &name, const FolderItem &defaultValue)
 {
     bool found = false;
-    const QString text = GetVariable(name, found);
+    const QString text = view.GetVariable(name, found);
     if (!found)
         return defaultValue;
     const SmartFolderItemRef reference = SmartFolderItemTVX::Create(UniversalExtension::DecodingFromURLTVX(text));
     return reference ? reference->GetFile() : FolderItem();
 }
+
+} // namespace XMLExtension

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FolderItem.h"
+#include "platform/filesystem/FolderItem.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -10,6 +10,7 @@
 #include <memory>
 
 class Picture;
+class XMLData;
 using PicturePtr = std::shared_ptr<Picture>;
 #include <optional>
 
@@ -89,3 +90,17 @@ private:
 };
 
 Q_DECLARE_METATYPE(SmartFolderItemRef)
+
+// The reading view's getters of a reference stored as the text of an element
+// (the reference text URL-encoded once more). They read by the view's own
+// lookup and live here, above the view, so that the core never needs the
+// file services.
+namespace XMLExtension {
+
+// The reference, or the file it resolves to; the default when the name
+// finds nothing or an element without content, nil when the text decodes to
+// nothing.
+SmartFolderItemRef GetSmartFile(const XMLData &view, const QString &name, const SmartFolderItemRef &defaultValue);
+FolderItem GetFile(const XMLData &view, const QString &name, const FolderItem &defaultValue);
+
+} // namespace XMLExtension

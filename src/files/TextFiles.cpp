@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/TextFiles.h"
 
-#include "core/FWErrors.h"
 #include "core/HeapWarmer.h"
 #include "core/UniversalExtension.h"
-#include "files/FileErrors.h"
-#include "files/FilePaths.h"
-#include "files/PosixFiles.h"
-#include "files/TempFiles.h"
+#include "platform/filesystem/FileErrors.h"
+#include "platform/filesystem/FilePaths.h"
+#include "platform/filesystem/PosixFiles.h"
+#include "platform/filesystem/TempFiles.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/FWErrors.h"
 #include "platform/system/PlainAlert.h"
 #include "platform/text/ByteOrderMark.h"
 

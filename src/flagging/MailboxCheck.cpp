@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flagging/MailboxCheck.h"
 
-#include "core/ErrorCodeHandler.h"
 #include "flagging/RecordFlagging.h"
+#include "platform/net/ErrorCodeHandler.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "platform/text/LineEnds.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FolderItem.h"
 #include "import/GenericImportRecord.h"
+#include "platform/filesystem/FolderItem.h"
 #include "platform/text/TextEncoding.h"
 
 #include <QString>

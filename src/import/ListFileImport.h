@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FolderItem.h"
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
+#include "platform/filesystem/FolderItem.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ThreadImportGeneral.h"
 
-#include "core/FWErrors.h"
 #include "core/HeapWarmer.h"
 #include "import/ImportFieldDestination.h"
+#include "platform/system/FWErrors.h"
 
 #include <cmath>
 #include <optional>

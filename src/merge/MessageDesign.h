@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FolderItem.h"
 #include "model/QMVariableList.h"
+#include "platform/filesystem/FolderItem.h"
 
 #include <QColor>
 #include <QList>

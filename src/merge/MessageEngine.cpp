@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "merge/MessageEngine.h"
 
-#include "core/FWErrors.h"
 #include "core/GlobalMethods.h"
 #include "core/UniversalExtension.h"
 #include "merge/MergeToken.h"
@@ -10,6 +9,7 @@
 #include "platform/mail/EncodedWords.h"
 #include "platform/mail/MailAddress.h"
 #include "platform/mail/TransferEncoding.h"
+#include "platform/system/FWErrors.h"
 
 #include <QTextDocument>
 

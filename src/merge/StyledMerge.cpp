@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FWErrors.h"
+#include "core/StyledTextArea.h"
 #include "core/UniversalExtension.h"
 #include "merge/MergeExpansion.h"
 #include "merge/MergeToken.h"
 #include "merge/MessageEngine.h"
-#include "merge/StyledTextArea.h"
 #include "merge/StyledTextHTML.h"
+#include "platform/system/FWErrors.h"
 
 #include <QTextDocument>
 

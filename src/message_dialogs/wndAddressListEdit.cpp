@@ -4,9 +4,9 @@
 #include "message_dialogs/MessageDialogHost.h"
 #include "ui/bars/UtilityButtonBar.h"
 #include "ui/dialogs/ListEditStrip.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/TextFieldUndo.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/WindowRegistry.h"
 #include "ui/services/PictureAssets.h"
-#include "ui/services/WindowStateStore.h"
+#include "ui/window_services/WindowStateStore.h"
 
 #include <QScopeGuard>
 

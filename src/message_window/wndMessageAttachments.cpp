@@ -6,16 +6,16 @@
 // window is open; their tags are the files' references.
 #include "message_window/wndMessage.h"
 
-#include "files/FilePaths.h"
 #include "files/FolderContents.h"
 #include "files/SmartFolderItemTVX.h"
 #include "files/gui/FileDialogs.h"
 #include "files/gui/FileIcons.h"
 #include "files/gui/FileReveal.h"
 #include "message_window/ListPaneSteps.h"
+#include "platform/filesystem/FilePaths.h"
 #include "ui/dialogs/ListEditStrip.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/PictureAssets.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <QFileInfo>
 

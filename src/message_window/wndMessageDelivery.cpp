@@ -3,10 +3,10 @@
 // recipients and the delivery sheet over the window.
 #include "message_window/wndMessage.h"
 
-#include "core/SwappableHook.h"
 #include "message_window/document/DeliveryValidation.h"
 #include "platform/gui/Beep.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
+#include "platform/system/SwappableHook.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 namespace {
 

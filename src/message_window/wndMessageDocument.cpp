@@ -4,9 +4,9 @@
 // from a document, is wndMessage.cpp's.
 #include "message_window/wndMessage.h"
 
-#include "files/FilePaths.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
+#include "platform/filesystem/FilePaths.h"
 #include "ui/services/PictureAssets.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 namespace {
 

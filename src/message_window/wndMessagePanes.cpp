@@ -5,10 +5,10 @@
 
 #include "platform/gui/Beep.h"
 #include "ui/layout/WindowContentSize.h"
-#include "ui/services/AKCore.h"
-#include "ui/services/AKTask.h"
 #include "ui/services/PictureAssets.h"
-#include "ui/services/WindowStateStore.h"
+#include "ui/window_services/AKCore.h"
+#include "ui/window_services/AKTask.h"
+#include "ui/window_services/WindowStateStore.h"
 
 #include <QResizeEvent>
 

@@ -3,11 +3,11 @@
 // the window then shows that file, unchanged.
 #include "message_window/wndMessage.h"
 
-#include "files/FilePaths.h"
 #include "files/SmartFolderItemTVX.h"
 #include "files/gui/FileDialogs.h"
 #include "message_window/document/MessageDocumentCodec.h"
 #include "model/LocalPreferences.h"
+#include "platform/filesystem/FilePaths.h"
 
 bool wndMessage::SaveMessageToDisk(const FolderItem &file)
 {

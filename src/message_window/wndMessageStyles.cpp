@@ -10,7 +10,7 @@
 #include "message_dialogs/wndSetTextSize.h"
 #include "message_window/compose/StyleCommands.h"
 #include "ui/dialogs/ColorChooser.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <QTextCursor>
 

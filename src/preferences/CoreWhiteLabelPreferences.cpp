@@ -6,8 +6,8 @@
 #include "preferences/wndPreferences.h"
 #include "ui/dialogs/ccDebugSettings.h"
 #include "ui/layout/PagePanel.h"
-#include "ui/services/WindowStateStore.h"
 #include "ui/text/CheckboxTVX.h"
+#include "ui/window_services/WindowStateStore.h"
 
 #include <algorithm>
 

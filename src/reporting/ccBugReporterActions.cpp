@@ -12,12 +12,12 @@
 #include "reporting/core/SystemProfile.h"
 #include "ui/layout/PagePanel.h"
 #include "ui/services/CanvasTVX.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/PictureAssets.h"
 #include "ui/text/CheckboxTVX.h"
 #include "ui/text/TextAreaUndo.h"
 #include "ui/text/TextFieldUndo.h"
-#include "update/core/ServiceAddresses.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
+#include "web/ServiceAddresses.h"
 
 #include <QDesktopServices>
 #include <QPushButton>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/CoreWhiteLabel.h"
 
-#include "files/FilePaths.h"
+#include "platform/filesystem/FilePaths.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/WindowRegistry.h"
 #include "ui/services/BusinessAppMenuItemTVX.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/MenuItems.h"
 #include "ui/text/html/HTMLViewerTVX.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 #include "update/core/BusinessApps.h"
-#include "update/core/ServiceAddresses.h"
 #include "update/core/WebNotices.h"
 #include "update/wndVersionHistory.h"
+#include "web/ServiceAddresses.h"
 
 #include <QAction>
 #include <QCoreApplication>

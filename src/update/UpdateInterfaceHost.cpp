@@ -5,15 +5,15 @@
 #include "platform/gui/WindowRegistry.h"
 #include "preferences/CoreWhiteLabelPreferences.h"
 #include "ui/layout/Label.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/text/CheckboxTVX.h"
 #include "ui/text/html/HTMLViewerTVX.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 #include "update/core/PackageDownloader.h"
-#include "update/core/ServiceAddresses.h"
 #include "update/wndUpdateAvailable.h"
 #include "update/wndUpdateDownloaded.h"
 #include "update/wndWebNotice.h"
+#include "web/ServiceAddresses.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

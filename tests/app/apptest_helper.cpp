@@ -3,8 +3,8 @@
 
 #include "message_window/wndMessage.h"
 #include "platform/gui/WindowRegistry.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
-#include "ui/services/MessageBoxWindows.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
+#include "ui/window_services/MessageBoxWindows.h"
 #include "ui/windows/WindowTVX.h"
 
 #include <QLabel>

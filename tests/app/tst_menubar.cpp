@@ -7,15 +7,15 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/WebBrowser.h"
 #include "platform/gui/WindowRegistry.h"
-#include "ui/services/AboutWindow.h"
+#include "preferences/wndPreferences.h"
+#include "support/LogRecorder.h"
+#include "ui/dialogs/ccDebugSettings.h"
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/services/MenuItems.h"
-#include "preferences/wndPreferences.h"
-#include "ui/services/WindowMenu.h"
-#include "ui/dialogs/ccDebugSettings.h"
-#include "support/LogRecorder.h"
-#include "update/CoreWhiteLabel.h"
+#include "ui/window_services/AboutWindow.h"
+#include "ui/windows/WindowMenu.h"
 #include "ui/windows/WindowTVX.h"
+#include "update/CoreWhiteLabel.h"
 
 #include <QDate>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/CoreFoundationExtension.h"
 #include "core/FWDictionary.h"
-#include "core/FWErrors.h"
-#include "core/FolderItem.h"
+#include "platform/filesystem/FolderItem.h"
+#include "platform/system/FWErrors.h"
 #include "support/LogRecorder.h"
 
 #include <QColor>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/CorePreferences.h"
 #include "core/CorePreferencesState.h"
-#include "core/FWErrors.h"
 #include "platform/prefs/PlistStore.h"
 #include "platform/prefs/PlistXml.h"
+#include "platform/system/FWErrors.h"
 #include "support/LogRecorder.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FWErrors.h"
 #include "core/FrameworkFormat.h"
+#include "platform/system/FWErrors.h"
 
 #include <QLocale>
 #include <QTest>

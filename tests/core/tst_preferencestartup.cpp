@@ -4,10 +4,10 @@
 // that one life.
 #include "core/CorePreferences.h"
 #include "core/CorePreferencesState.h"
-#include "core/FWErrors.h"
 #include "core/GlobalMethods.h"
 #include "core/Startup.h"
 #include "platform/prefs/PlistStore.h"
+#include "platform/system/FWErrors.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/FWDate.h"
 #include "core/FWDictionary.h"
-#include "core/FWErrors.h"
-#include "core/FolderItem.h"
 #include "core/GlobalLocalization.h"
 #include "core/UniversalExtension.h"
 #include "core/VariantKind.h"
+#include "platform/filesystem/FolderItem.h"
+#include "platform/system/FWErrors.h"
 #include "support/LogRecorder.h"
 
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/FWDate.h"
 #include "core/FWDictionary.h"
-#include "core/FolderItem.h"
+#include "platform/filesystem/FolderItem.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "core/XMLData.h"
 #include "core/XMLExtension.h"
 
-#include "files/PosixFiles.h"
+#include "platform/filesystem/PosixFiles.h"
 #include "support/LogRecorder.h"
 #include "support/PrivateMounts.h"
 

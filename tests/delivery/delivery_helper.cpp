@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery_helper.h"
 
-#include "core/FWErrors.h"
+#include "platform/system/FWErrors.h"
 
 QMAddressListRef makeRecipients(const QStringList &addressFields, const QSet<int> &unchosen)
 {

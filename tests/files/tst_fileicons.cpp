@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FWErrors.h"
-#include "filetest_helper.h"
 #include "files/gui/FileIcons.h"
+#include "platform/system/FWErrors.h"
+#include "support/FileTest.h"
 
 #include "platform/gui/Picture.h"
 

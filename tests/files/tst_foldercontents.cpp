@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FolderContents.h"
 
-#include "filetest_helper.h"
+#include "support/FileTest.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/CorePreferences.h"
-#include "core/StringCoding.h"
-#include "core/TypedDictionaryXml.h"
-#include "core/XMLData.h"
 #include "core/Startup.h"
-#include "filetest_helper.h"
+#include "core/StringCoding.h"
+#include "core/XMLData.h"
 #include "files/FileBookmark.h"
 #include "files/SmartFolderItemTVX.h"
+#include "files/TypedDictionaryXml.h"
+#include "support/FileTest.h"
 #include "support/LogRecorder.h"
 
 #include <QCoreApplication>
@@ -368,12 +368,12 @@ private Q_SLOTS:
         const FolderItem fallback(path(QStringLiteral("default")));
         const SmartFolderItemRef fallbackRef = std::make_shared<SmartFolderItemTVX>();
 
-        QCOMPARE(view.GetFile(QStringLiteral("file"), fallback), file);
-        QCOMPARE(view.GetSmartFile(QStringLiteral("file"), fallbackRef)->GetFile(), file);
-        QCOMPARE(view.GetFile(QStringLiteral("odd"), fallback), file); // a plain path
+        QCOMPARE(XMLExtension::GetFile(view, QStringLiteral("file"), fallback), file);
+        QCOMPARE(XMLExtension::GetSmartFile(view, QStringLiteral("file"), fallbackRef)->GetFile(), file);
+        QCOMPARE(XMLExtension::GetFile(view, QStringLiteral("odd"), fallback), file); // a plain path
         for (const QString &name : {QStringLiteral("empty"), QStringLiteral("absent")}) {
-            QCOMPARE(view.GetFile(name, fallback), fallback);
-            QCOMPARE(view.GetSmartFile(name, fallbackRef), fallbackRef);
+            QCOMPARE(XMLExtension::GetFile(view, name, fallback), fallback);
+            QCOMPARE(XMLExtension::GetSmartFile(view, name, fallbackRef), fallbackRef);
         }
     }
 

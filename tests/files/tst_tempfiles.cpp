@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/TempFiles.h"
+#include "platform/filesystem/TempFiles.h"
 
 #include "files/StaleFiles.h"
 
 #include "core/GlobalMethods.h"
-#include "filetest_helper.h"
+#include "support/FileTest.h"
 #include "support/LogRecorder.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/TextFiles.h"
 
-#include "core/FWErrors.h"
-#include "filetest_helper.h"
+#include "platform/system/FWErrors.h"
+#include "support/FileTest.h"
 #include "support/LogRecorder.h"
 #include "support/PrivateMounts.h"
 

@@ -3,7 +3,7 @@
 // statuses and rows it shows, and how it ends on each kind of failure.
 #include "flagging/MailboxCheck.h"
 
-#include "core/ErrorCodeHandler.h"
+#include "platform/net/ErrorCodeHandler.h"
 
 #include "mailbox_helper.h"
 #include "model/LocalPreferences.h"

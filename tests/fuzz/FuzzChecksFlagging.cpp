@@ -4,9 +4,9 @@
 #include "FuzzChecks.h"
 #include "FuzzSupport.h"
 
-#include "core/FolderItem.h"
 #include "flagging/MailboxMessage.h"
 #include "flagging/ReturnedMailScan.h"
+#include "platform/filesystem/FolderItem.h"
 #include "platform/mail/MimeReader.h"
 #include "platform/mail/TransferEncoding.h"
 

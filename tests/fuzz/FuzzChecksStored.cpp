@@ -4,14 +4,15 @@
 #include "FuzzChecks.h"
 #include "FuzzSupport.h"
 
-#include "core/FWErrors.h"
-#include "core/TypedDictionaryXml.h"
 #include "core/UniversalExtension.h"
 #include "core/XMLData.h"
+#include "files/SmartFolderItemTVX.h"
+#include "files/TypedDictionaryXml.h"
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
 #include "platform/prefs/PlistStore.h"
 #include "platform/prefs/PlistXml.h"
+#include "platform/system/FWErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,7 +101,7 @@ QString checkGetters(const XMLData &view, const QString &name)
     (void)view.GetArray(name, QStringLiteral("i"), false, false);
     (void)view.GetRawStrings(name);
     (void)view.GetAttribute(name, absent);
-    (void)view.GetFile(name, FolderItem());
+    (void)XMLExtension::GetFile(view, name, FolderItem());
     (void)view.GetNode(name);
     const XMLData sub = view.GetXMLData(name);
     (void)sub.GetElementName();

@@ -3,8 +3,8 @@
 // Stop, the merge with new ids, a worker that fails, and the column menu.
 #include "import/ImportRun.h"
 
-#include "core/FWErrors.h"
 #include "import/ImportFieldDestination.h"
+#include "platform/system/FWErrors.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

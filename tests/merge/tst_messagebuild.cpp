@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FWErrors.h"
 #include "mail_helper.h"
 #include "merge/MessageEngine.h"
 #include "merge/SmtpForm.h"
 #include "platform/mail/MessageWriter.h"
+#include "platform/system/FWErrors.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs_helper.h"
 
-#include "ui/services/CoreBasicUIMessageBox.h"
-#include "ui/services/MessageBoxWindows.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/TextAreaUndo.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
+#include "ui/window_services/MessageBoxWindows.h"
 
 #include <QLabel>
 #include <QPushButton>

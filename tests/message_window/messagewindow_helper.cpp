@@ -6,7 +6,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Clock.h"
 #include "platform/gui/WindowRegistry.h"
-#include "ui/services/AKCore.h"
+#include "ui/window_services/AKCore.h"
 
 #include <QApplication>
 #include <QMenu>

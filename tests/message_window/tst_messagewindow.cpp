@@ -9,7 +9,7 @@
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/layout/WindowContentSize.h"
-#include "ui/services/WindowStateStore.h"
+#include "ui/window_services/WindowStateStore.h"
 
 #include <QTest>
 

@@ -7,7 +7,6 @@
 // hooks.
 #include "messagewindow_helper.h"
 
-#include "support/LogRecorder.h"
 #include "files/SmartFolderItemTVX.h"
 #include "message_dialogs/wndFontList.h"
 #include "message_dialogs/wndInsertImage.h"
@@ -15,9 +14,10 @@
 #include "message_dialogs/wndInsertVariable.h"
 #include "message_dialogs/wndSetTextSize.h"
 #include "platform/gui/WindowRegistry.h"
+#include "support/LogRecorder.h"
 #include "ui/dialogs/ColorChooser.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
-#include "ui/services/MessageBoxWindows.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
+#include "ui/window_services/MessageBoxWindows.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "messagewindow_helper.h"
 
 #include "ui/layout/WindowContentSize.h"
-#include "ui/services/AKCore.h"
+#include "ui/window_services/AKCore.h"
 
 #include <QTest>
 

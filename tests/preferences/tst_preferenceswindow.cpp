@@ -5,19 +5,19 @@
 
 #include "core/CorePreferences.h"
 #include "core/Startup.h"
+#include "platform/gui/Picture.h"
 #include "preferences/CoreWhiteLabelPreferences.h"
 #include "preferences/ccSoftwareUpdate.h"
 #include "preferences/wndPreferences.h"
 #include "preferences/wndServerEditInfo.h"
 #include "ui/bars/UtilityButtonBar.h"
-#include "platform/gui/Picture.h"
 #include "ui/layout/PagePanel.h"
 #include "ui/services/PictureTVX.h"
-#include "ui/services/WindowMenu.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/CheckboxTVX.h"
 #include "ui/text/TextFieldUndo.h"
 #include "ui/windows/CrossToolbarTVX.h"
+#include "ui/windows/WindowMenu.h"
 
 #include <QLayout>
 #include <QMenu>

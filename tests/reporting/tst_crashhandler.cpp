@@ -3,8 +3,8 @@
 // crash capture, the crash text in the modal reporter with its log lines,
 // and a second crash while the reporter is open. A crash is handled once
 // per process, so this program holds one.
-#include "core/FWErrors.h"
 #include "platform/system/CrashCapture.h"
+#include "platform/system/FWErrors.h"
 #include "reporting/BugReporter.h"
 #include "reporting/ccBugReporter.h"
 #include "reporting/wndBugReporter.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/services/CoreBasicUIMessageBox.h"
-#include "ui/services/MessageBoxWindows.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
+#include "ui/window_services/MessageBoxWindows.h"
 
 #include <QLabel>
 #include <QPushButton>

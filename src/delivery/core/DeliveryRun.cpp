@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/core/DeliveryRun.h"
 
-#include "core/FWErrors.h"
 #include "delivery/core/DeliveryFormulas.h"
 #include "delivery/core/DeliveryLog.h"
 #include "files/TextFiles.h"
 #include "platform/net/SocketErrorCodes.h"
+#include "platform/system/FWErrors.h"
 
 #include <QSet>
 

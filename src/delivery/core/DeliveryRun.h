@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FolderItem.h"
 #include "delivery/core/DeliveryClient.h"
 #include "delivery/core/DeliveryMessage.h"
 #include "delivery/core/DeliveryProgress.h"
 #include "delivery/core/DeliveryRecords.h"
 #include "delivery/core/DeliveryView.h"
 #include "delivery/core/ThreadDeliverNextSet.h"
+#include "platform/filesystem/FolderItem.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/core/SmtpDeliveryClient.h"
 
-#include "core/SwappableHook.h"
 #include "delivery/core/DeliveryFormulas.h"
+#include "platform/system/SwappableHook.h"
 
 #include <algorithm>
 #include <limits>

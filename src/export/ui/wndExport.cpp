@@ -8,11 +8,11 @@
 #include "ui/layout/CheckBox.h"
 #include "ui/layout/PagePanel.h"
 #include "ui/services/PictureAssets.h"
-#include "ui/services/WindowStateStore.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/ComboBoxUndo.h"
 #include "ui/text/PopupMenuTVX.h"
 #include "ui/text/TextFieldUndo.h"
+#include "ui/window_services/WindowStateStore.h"
 
 #include <QLabel>
 #include <QPushButton>

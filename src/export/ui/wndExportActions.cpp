@@ -8,8 +8,8 @@
 #include "files/gui/FileDialogs.h"
 #include "message_window/wndMessage.h"
 #include "ui/layout/CheckBox.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/sidebar/SidebarListbox.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <algorithm>
 

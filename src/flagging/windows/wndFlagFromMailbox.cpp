@@ -15,7 +15,6 @@
 #include "ui/layout/Label.h"
 #include "ui/layout/PagePanel.h"
 #include "ui/layout/ProgressWheel.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/PictureAssets.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/CheckboxTVX.h"
@@ -23,6 +22,7 @@
 #include "ui/text/PopupMenuTVX.h"
 #include "ui/text/TextAreaUndo.h"
 #include "ui/text/TextFieldUndo.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <QPushButton>
 

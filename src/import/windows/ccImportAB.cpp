@@ -13,10 +13,10 @@
 #include "ui/layout/PagePanel.h"
 #include "ui/layout/RadioButton.h"
 #include "ui/layout/Separator.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/ComboBoxUndo.h"
 #include "ui/text/PopupMenuTVX.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 #include "ui/windows/ControlRegistry.h"
 #include "ui/windows/ControlSetMember.h"
 

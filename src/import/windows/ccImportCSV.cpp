@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/windows/ccImportCSV.h"
 
-#include "import/CSVImportLoad.h"
 #include "files/gui/FileDialogs.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
+#include "import/CSVImportLoad.h"
 #include "ui/text/PopupMenuTVX.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FolderItem.h"
 #include "import/windows/ccImportPane.h"
+#include "platform/filesystem/FolderItem.h"
 
 // The CSV pane of the import window: a comma-separated file is read whole
 // in the chosen encoding, parsed into rows, browsed row by row, its columns

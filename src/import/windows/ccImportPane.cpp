@@ -13,7 +13,6 @@
 #include "ui/layout/Label.h"
 #include "ui/layout/PagePanel.h"
 #include "ui/layout/Separator.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/services/ExtensionGraphics.h"
 #include "ui/services/ExtensionMenu.h"
 #include "ui/services/ExtensionRectControl.h"
@@ -21,6 +20,7 @@
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/CheckboxTVX.h"
 #include "ui/text/PopupMenuTVX.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 #include "ui/windows/ControlRegistry.h"
 #include "ui/windows/ControlSetMember.h"
 

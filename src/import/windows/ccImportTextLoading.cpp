@@ -7,10 +7,10 @@
 #include "files/gui/FileDialogs.h"
 #include "import/DelimitedTextImport.h"
 #include "import/ImportFileText.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
 #include "ui/text/CheckboxTVX.h"
 #include "ui/text/PopupMenuTVX.h"
 #include "ui/text/TextFieldUndo.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <QApplication>
 #include <QPushButton>

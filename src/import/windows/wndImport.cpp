@@ -12,8 +12,8 @@
 #include "ui/layout/Label.h"
 #include "ui/layout/PagePanel.h"
 #include "ui/services/PictureAssets.h"
-#include "ui/services/WindowStateStore.h"
 #include "ui/sidebar/SidebarListbox.h"
+#include "ui/window_services/WindowStateStore.h"
 
 #include <QPushButton>
 

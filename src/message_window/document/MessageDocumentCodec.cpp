@@ -6,10 +6,10 @@
 #include "core/XMLData.h"
 #include "core/XMLExtension.h"
 #include "core/XmlValueText.h"
-#include "files/FileErrors.h"
 #include "files/FileSizeLimits.h"
 #include "message_window/document/AttachmentFiles.h"
 #include "message_window/document/RTFData.h"
+#include "platform/filesystem/FileErrors.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/PlainAlert.h"
 

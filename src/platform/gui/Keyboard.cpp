@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gui/Keyboard.h"
 
-#include "core/SwappableHook.h"
+#include "platform/system/SwappableHook.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -5,8 +5,8 @@
 // ListboxInput.cpp, the events unanswered in ListboxEvents.cpp.
 #include "platform/gui/Listbox.h"
 
-#include "core/FWErrors.h"
 #include "platform/gui/ListboxHeaderModel.h"
+#include "platform/system/FWErrors.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

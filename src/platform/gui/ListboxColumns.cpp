@@ -2,10 +2,10 @@
 // The list box's columns, heading, geometry, scrolling and sorting.
 #include "platform/gui/Listbox.h"
 
-#include "core/FWErrors.h"
 #include "platform/gui/ListboxColumnWidths.h"
 #include "platform/gui/ListboxHeaderModel.h"
 #include "platform/gui/SystemLook.h"
+#include "platform/system/FWErrors.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -3,8 +3,8 @@
 // and cell editing.
 #include "platform/gui/Listbox.h"
 
-#include "core/SwappableHook.h"
 #include "platform/gui/Keyboard.h"
+#include "platform/system/SwappableHook.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/net/MailClientBase.h"
 
-#include "core/GlobalMethods.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "platform/system/DebugLog.h"
 
@@ -159,7 +158,7 @@ int MailClientBase::openTransport()
     m_connecting = true;
     m_socketErrorText.clear();
     m_sslErrors.clear();
-    m_debugging = GlobalMethods::DebuggingEnabledTVX();
+    m_debugging = DebugLog::debugMode.load();
 
     if (Port < 1 || Port > 65535)
         return SocketErrorCode::PortOutOfRange;

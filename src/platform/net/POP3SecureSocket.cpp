@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/net/POP3SecureSocket.h"
 
-#include "core/ErrorCodeHandler.h"
 #include "platform/mail/MimeReader.h"
+#include "platform/net/ErrorCodeHandler.h"
 #include "platform/net/SocketErrorCodes.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reporting/core/CrashLogCheck.h"
 
-#include "core/FolderItem.h"
 #include "files/TextFiles.h"
+#include "platform/filesystem/FolderItem.h"
 #include "platform/text/TaggedText.h"
 
 #include <QDir>

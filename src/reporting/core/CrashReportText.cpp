@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reporting/core/CrashReportText.h"
 
-#include "core/FWErrors.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/FWErrors.h"
 #include "platform/system/NativeStack.h"
 
 #include <typeinfo>

@@ -4,8 +4,8 @@
 #include "core/GlobalLocalization.h"
 #include "reporting/core/ReportRedaction.h"
 #include "reporting/core/ThreadSystemReport.h"
-#include "update/core/HTTPSocketTVX.h"
-#include "update/core/ServiceAddresses.h"
+#include "web/HTTPSocketTVX.h"
+#include "web/ServiceAddresses.h"
 
 ProblemReportSender::ProblemReportSender(QObject *parent)
     : QObject(parent)

@@ -2,8 +2,8 @@
 #include "reporting/core/SystemProfile.h"
 
 #include "core/ExtensionDate.h"
-#include "files/FileErrors.h"
 #include "files/NSTaskTVX.h"
+#include "platform/filesystem/FileErrors.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/PlainAlert.h"
 #include "platform/system/SystemInformation.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FWErrors.h"
+#include "platform/system/FWErrors.h"
 #include "ui/layout/PropertyTable.h"
 
 // A layout description that cannot be made or read, or names a property its

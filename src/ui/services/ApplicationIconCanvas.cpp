@@ -2,8 +2,8 @@
 #include "ui/services/ApplicationIconCanvas.h"
 
 #include "core/AppInfo.h"
-#include "core/FWErrors.h"
 #include "files/gui/FileIcons.h"
+#include "platform/system/FWErrors.h"
 #include "ui/services/ExtensionGraphics.h"
 #include "ui/services/PictureAssets.h"
 

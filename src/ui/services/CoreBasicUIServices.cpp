@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/services/CoreBasicUIServices.h"
 
-#include "core/FWErrors.h"
 #include "platform/gui/WindowRegistry.h"
-#include "ui/services/AboutWindow.h"
-#include "ui/windows/ContainerTVX.h"
-#include "ui/windows/WindowTVX.h"
+#include "platform/system/FWErrors.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -17,20 +14,6 @@ namespace {
 QColor s_darkHighlight(0, 0, 0);
 QColor s_inactiveHighlight(0, 0, 0);
 } // namespace
-
-void ShowAboutWindow()
-{
-    fw::WindowRegistry &registry = fw::WindowRegistry::instance();
-    for (int i = 0; i < registry.windowCount(); ++i) {
-        if (auto *about = qobject_cast<wndAbout *>(registry.window(i))) {
-            about->Show(QString(), false);
-            return;
-        }
-    }
-    auto *about = new wndAbout;
-    about->setAnimationStyle(1);
-    about->Show(QString(), false);
-}
 
 void ActivateApplication()
 {
@@ -71,22 +54,6 @@ bool ParentsEnabledTVX(const QWidget *control)
             break;
     }
     return true;
-}
-
-QList<ContainerTVX *> FindContainers(const QWidget *holder)
-{
-    QList<ContainerTVX *> found;
-    if (!holder)
-        return found;
-    for (ContainerTVX *pane : holder->findChildren<ContainerTVX *>()) {
-        // The pane's holder is the nearest pane or window above it.
-        const QWidget *owner = pane->parentWidget();
-        while (owner && !qobject_cast<const ContainerTVX *>(owner) && !owner->isWindow())
-            owner = owner->parentWidget();
-        if (owner == holder)
-            found.append(pane);
-    }
-    return found;
 }
 
 QColor DarkHighlightColor()

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class ContainerTVX;
 class LegacyUpdateEngine;
 class QWidget;
 class SparkleTVX;
@@ -15,9 +14,6 @@ class SparkleTVX;
 // Shared interface services that windows, menus and custom controls call.
 namespace CoreBasicUI {
 
-// Shows the About window, creating it the first time; asking again brings
-// the open one forward.
-void ShowAboutWindow();
 // Brings the application to the front: every window on screen is raised,
 // keeping their order, and the frontmost is activated (a Wayland compositor
 // may decline the focus).
@@ -30,9 +26,6 @@ bool ButtonsAcceptFocus();
 // True when the control and every widget above it are enabled. A nil
 // control raises NilObjectException.
 bool ParentsEnabledTVX(const QWidget *control);
-// The panes embedded directly in the window or pane (not those inside
-// them).
-QList<ContainerTVX *> FindContainers(const QWidget *holder);
 
 // Selection colours of the list painters, black until start-up sets them.
 QColor DarkHighlightColor();

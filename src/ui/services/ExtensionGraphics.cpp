@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/services/ExtensionGraphics.h"
 
-#include "core/FWErrors.h"
 #include "core/GlobalMethods.h"
 #include "files/gui/FileIcons.h"
 #include "platform/gui/SystemLook.h"
+#include "platform/system/FWErrors.h"
 #include "ui/services/PictureAssets.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/services/ExtensionRectControl.h"
 
-#include "core/FWErrors.h"
+#include "platform/system/FWErrors.h"
 
 #include <QLabel>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/services/PictureTVX.h"
 
-#include "core/FWErrors.h"
+#include "platform/system/FWErrors.h"
 #include "ui/services/ExtensionGraphics.h"
 
 #include <functional>

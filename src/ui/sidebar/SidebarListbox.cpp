@@ -7,8 +7,8 @@
 // SidebarListboxBackgrounds.cpp and SidebarListboxTextStyle.cpp.
 #include "ui/sidebar/SidebarListbox.h"
 
-#include "core/FWErrors.h"
 #include "core/GlobalMethods.h"
+#include "platform/system/FWErrors.h"
 #include "ui/services/PictureAssets.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 #include "ui/text/DateFieldTVX.h"
 
 #include "core/FrameworkFormat.h"
-#include "core/SwappableHook.h"
 #include "platform/gui/Keyboard.h"
+#include "platform/system/SwappableHook.h"
 #include "ui/services/MenuItems.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/text/EditSpeechMenu.h"
 
-#include "core/SwappableHook.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "platform/system/SwappableHook.h"
 #include "ui/services/ExtensionMenu.h"
 
 #include <QClipboard>

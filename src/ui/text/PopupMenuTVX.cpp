@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/text/PopupMenuTVX.h"
 
-#include "core/FWErrors.h"
 #include "core/FrameworkText.h"
 #include "platform/gui/Picture.h"
+#include "platform/system/FWErrors.h"
 #include "ui/services/ExtensionRectControl.h"
 #include "ui/text/ChoiceRows.h"
 

@@ -4,7 +4,7 @@
 // replacement inside styled text.
 #include "ui/text/TextAreaUndo.h"
 
-#include "merge/StyledTextArea.h"
+#include "core/StyledTextArea.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/text/TextAreaUndo.h"
 
+#include "core/StyledTextArea.h"
 #include "core/UniversalExtension.h"
-#include "merge/StyledTextArea.h"
 #include "platform/gui/Keyboard.h"
 #include "platform/speech/Speech.h"
 #include "ui/services/MenuItems.h"

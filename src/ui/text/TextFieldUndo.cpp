@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/text/TextFieldUndo.h"
 
-#include "core/SwappableHook.h"
 #include "platform/gui/Keyboard.h"
 #include "platform/speech/Speech.h"
+#include "platform/system/SwappableHook.h"
 #include "ui/services/MenuItems.h"
 #include "ui/text/EditSpeechMenu.h"
 #include "ui/text/TextEntryRules.h"

@@ -93,3 +93,23 @@ void ContainerTVX::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     onResized();
 }
+
+namespace CoreBasicUI {
+
+QList<ContainerTVX *> FindContainers(const QWidget *holder)
+{
+    QList<ContainerTVX *> found;
+    if (!holder)
+        return found;
+    for (ContainerTVX *pane : holder->findChildren<ContainerTVX *>()) {
+        // The pane's holder is the nearest pane or window above it.
+        const QWidget *owner = pane->parentWidget();
+        while (owner && !qobject_cast<const ContainerTVX *>(owner) && !owner->isWindow())
+            owner = owner->parentWidget();
+        if (owner == holder)
+            found.append(pane);
+    }
+    return found;
+}
+
+} // namespace CoreBasicUI

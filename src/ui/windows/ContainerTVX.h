@@ -46,3 +46,11 @@ private:
 
     bool m_opened = false;
 };
+
+namespace CoreBasicUI {
+
+// The panes embedded directly in the window or pane (not those inside
+// them).
+QList<ContainerTVX *> FindContainers(const QWidget *holder);
+
+} // namespace CoreBasicUI

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/ControlRegistry.h"
 
-#include "core/FWErrors.h"
+#include "platform/system/FWErrors.h"
 
 #include <QVariant>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/CrossToolbarTVX.h"
 
-#include "core/FWErrors.h"
-#include "platform/system/DebugLog.h"
 #include "platform/gui/Picture.h"
+#include "platform/system/DebugLog.h"
+#include "platform/system/FWErrors.h"
 #include "ui/services/ExtensionRectControl.h"
 #include "ui/windows/NSToolbarTVX.h"
 #include "ui/windows/WindowTVX.h"

@@ -2,11 +2,11 @@
 #include "ui/windows/WindowPlacement.h"
 
 #include "core/CorePreferences.h"
-#include "core/FWErrors.h"
 #include "core/FrameworkText.h"
 #include "core/GlobalMethods.h"
 #include "platform/gui/DisplayPlatform.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/FWErrors.h"
 #include "ui/windows/WindowTVX.h"
 
 #include <QDateTime>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/WindowTVX.h"
 
-#include "core/FWErrors.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Listbox.h"
-#include "ui/services/CoreBasicUIServices.h"
-#include "ui/services/WindowMenu.h"
-#include "ui/windows/ContainerTVX.h"
+#include "platform/system/FWErrors.h"
 #include "ui/services/CanvasTVX.h"
+#include "ui/services/CoreBasicUIServices.h"
+#include "ui/windows/ContainerTVX.h"
 #include "ui/windows/ControlList.h"
 #include "ui/windows/CrossToolbarTVX.h"
+#include "ui/windows/WindowMenu.h"
 #include "ui/windows/WindowPlacement.h"
 
 #include <QAbstractItemView>

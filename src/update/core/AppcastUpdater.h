@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FWErrors.h"
+#include "platform/system/FWErrors.h"
 
 #include <QList>
 #include <QString>

@@ -2,11 +2,11 @@
 #include "update/core/LegacyUpdateEngine.h"
 
 #include "core/CorePreferences.h"
-#include "core/ErrorCodeHandler.h"
 #include "core/FWDate.h"
 #include "core/GlobalLocalization.h"
 #include "core/GlobalMethods.h"
 #include "core/XMLData.h"
+#include "platform/net/ErrorCodeHandler.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/PlainAlert.h"

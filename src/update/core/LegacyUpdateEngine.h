@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "update/core/HTTPSocketTVX.h"
+#include "web/HTTPSocketTVX.h"
 
 // The version check against the maker's feed: one GET of
 // ServiceAddresses::UpdateCheckURL(), whose XML answer names the newest

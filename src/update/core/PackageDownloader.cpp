@@ -2,11 +2,11 @@
 #include "update/core/PackageDownloader.h"
 
 #include "core/GlobalLocalization.h"
-#include "files/FilePaths.h"
-#include "update/core/HTTPSocketTVX.h"
+#include "platform/filesystem/FilePaths.h"
 #include "update/core/PackageDownloadHost.h"
 #include "update/core/PackageSignature.h"
-#include "update/core/ServiceAddresses.h"
+#include "web/HTTPSocketTVX.h"
+#include "web/ServiceAddresses.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "core/GlobalLocalization.h"
 #include "core/GlobalMethods.h"
 #include "platform/system/DebugLog.h"
-#include "update/core/ServiceAddresses.h"
 #include "update/core/UpdateHost.h"
+#include "web/ServiceAddresses.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "core/CorePreferences.h"
 #include "platform/system/PlainAlert.h"
 #include "update/core/LegacyUpdateEngine.h"
-#include "update/core/ServiceAddresses.h"
 #include "update/core/SparkleTVX.h"
 #include "update/core/UpdateHost.h"
 #include "update/core/WebNotices.h"
+#include "web/ServiceAddresses.h"
 
 #include <QNetworkInformation>
 #include <QPointer>

@@ -8,8 +8,8 @@
 #include "core/XMLData.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "platform/system/DebugLog.h"
-#include "update/core/ServiceAddresses.h"
 #include "update/core/WebNoticeHost.h"
+#include "web/ServiceAddresses.h"
 
 namespace {
 

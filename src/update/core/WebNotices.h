@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/FWDate.h"
-#include "update/core/HTTPSocketTVX.h"
+#include "web/HTTPSocketTVX.h"
 
 #include <optional>
 

@@ -19,10 +19,10 @@
 #include "support/MessageBoxRecorder.h"
 #include "ui/bars/UtilityButtonBar.h"
 #include "ui/layout/PagePanel.h"
-#include "ui/services/WindowStateStore.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/text/CheckboxTVX.h"
 #include "ui/text/PopupMenuTVX.h"
+#include "ui/window_services/WindowStateStore.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "message_window/layout/MessageWindowLayout.h"
+#include "platform/system/FWErrors.h"
 #include "ui/layout/LayoutBuilder.h"
 #include "ui/layout/LayoutDescription.h"
 #include "ui/layout/LayoutSetters.h"
 #include "ui/layout/PagePanel.h"
-#include "core/FWErrors.h"
 #include "ui/services/CanvasTVX.h"
 #include "ui/windows/WindowTVX.h"
 

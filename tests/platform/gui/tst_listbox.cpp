@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FWErrors.h"
 #include "platform/gui/Listbox.h"
 #include "platform/gui/ListboxColumnWidths.h"
+#include "platform/system/FWErrors.h"
 #include "support/ListRowDrag.h"
 
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 // and which events it raises for each reply.
 #include "net_helper.h"
 
-#include "core/Startup.h"
 #include "platform/net/SocketErrorCodes.h"
+#include "platform/system/DebugLog.h"
 #include "support/LogRecorder.h"
 #include "support/ScriptedServer.h"
 #include "support/TestCertificates.h"
@@ -1003,7 +1003,7 @@ void TestSmtpClient::passwordStaysOutOfLogsAndEvents()
 {
     // Even with the dialogue logged for debugging, neither the password nor
     // the encoded credentials appear anywhere.
-    Startup::CachedDebugMode.store(true);
+    DebugLog::debugMode.store(true);
     LogRecorder recorder;
     const QString password = QStringLiteral("Pa55-w0rd");
     const QByteArray plain = QByteArray("\0jane\0Pa55-w0rd", 15).toBase64();
@@ -1020,7 +1020,7 @@ void TestSmtpClient::passwordStaysOutOfLogsAndEvents()
     client.AppendMessage(makeMessage(QStringLiteral("a@example.com")));
     client.SendMail();
     QTRY_VERIFY(log.sessionEnded());
-    Startup::CachedDebugMode.store(false);
+    DebugLog::debugMode.store(false);
 
     QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
     const QString logged = recorder.logLines().join(QLatin1Char('\n')) + log.events.join(QLatin1Char('\n'));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The crash text of an unhandled exception: its lines, what goes to the
 // system log, and the stacks it shows.
-#include "core/FWErrors.h"
+#include "platform/system/FWErrors.h"
 #include "reporting/core/CrashReportText.h"
 #include "support/LogRecorder.h"
 

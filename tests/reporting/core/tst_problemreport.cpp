@@ -10,8 +10,8 @@
 #include "reporting/core/ReportRedaction.h"
 #include "support/HttpPeer.h"
 #include "support/PythonPeer.h"
-#include "update/core/HTTPSocketTVX.h"
-#include "update/core/ServiceAddresses.h"
+#include "web/HTTPSocketTVX.h"
+#include "web/ServiceAddresses.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

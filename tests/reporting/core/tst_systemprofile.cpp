@@ -3,8 +3,8 @@
 // readers of the kernel's files on fixtures, one run on this machine, and
 // the worker that builds it.
 #include "core/ExtensionDate.h"
-#include "files/FileErrors.h"
 #include "files/NSTaskTVX.h"
+#include "platform/filesystem/FileErrors.h"
 #include "platform/system/SystemInformation.h"
 #include "reporting/core/SystemProfile.h"
 #include "reporting/core/ThreadSystemReport.h"

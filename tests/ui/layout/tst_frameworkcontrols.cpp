@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FWErrors.h"
+#include "platform/system/FWErrors.h"
 #include "ui/layout/CheckBox.h"
 #include "ui/layout/Label.h"
 #include "ui/layout/LayoutClasses.h"

@@ -2,8 +2,8 @@
 // The program's own controls as layout descriptions make them: their
 // entries reach the controls, in stored order, and their events reach the
 // window's handlers.
-#include "core/FWErrors.h"
 #include "platform/gui/Graphics.h"
+#include "platform/system/FWErrors.h"
 #include "ui/bars/BlueSearchBar.h"
 #include "ui/bars/PopupCanvasTVX.h"
 #include "ui/bars/TexturedButtonTVX.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/AppInfo.h"
-#include "core/FWErrors.h"
 #include "platform/gui/WindowRegistry.h"
-#include "ui/services/AboutWindow.h"
+#include "platform/system/FWErrors.h"
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/services/ExtensionRectControl.h"
+#include "ui/window_services/AboutWindow.h"
 #include "ui/windows/ContainerTVX.h"
 
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FWErrors.h"
+#include "picturetest_helper.h"
 #include "platform/gui/SystemLook.h"
+#include "platform/system/FWErrors.h"
 #include "ui/services/ExtensionGraphics.h"
 #include "ui/services/PictureAssets.h"
-#include "picturetest_helper.h"
 
 #include <QFile>
 #include <QImage>

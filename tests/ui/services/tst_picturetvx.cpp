@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FWErrors.h"
+#include "picturetest_helper.h"
+#include "platform/system/FWErrors.h"
 #include "ui/services/ExtensionGraphics.h"
 #include "ui/services/PictureTVX.h"
-#include "picturetest_helper.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the sidebar list draws, and what: indents, column widths and the
 // pixels of its painting styles.
-#include "core/FWErrors.h"
 #include "picturetest_helper.h"
+#include "platform/system/FWErrors.h"
 #include "sidebartest_helper.h"
 #include "ui/services/CoreBasicUIServices.h"
 

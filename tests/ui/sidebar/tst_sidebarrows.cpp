@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sidebar list's rows and their records: how each operation makes a
 // row, what records hold, and that they stay with their rows.
-#include "core/FWErrors.h"
+#include "platform/system/FWErrors.h"
 #include "sidebartest_helper.h"
 
 #include "picturetest_helper.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The combo box, the popup menu and the checkbox.
-#include "core/FWErrors.h"
+#include "platform/system/FWErrors.h"
 #include "texttest_helper.h"
 #include "ui/services/PictureTVX.h"
 #include "ui/text/CheckboxTVX.h"

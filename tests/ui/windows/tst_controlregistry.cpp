@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FWErrors.h"
 #include "platform/gui/Timer.h"
+#include "platform/system/FWErrors.h"
 #include "ui/windows/WindowTVX.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gui/WindowRegistry.h"
-#include "ui/services/WindowMenu.h"
+#include "ui/windows/WindowMenu.h"
 #include "ui/windows/WindowTVX.h"
 #include "windowtest_helper.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FWErrors.h"
+#include "platform/system/FWErrors.h"
 #include "ui/services/CanvasTVX.h"
-#include "ui/services/WindowMenu.h"
 #include "ui/windows/CrossToolbarTVX.h"
 #include "ui/windows/UndoHistoryControl.h"
+#include "ui/windows/WindowMenu.h"
 #include "ui/windows/WindowPlacement.h"
 #include "windowtest_helper.h"
 

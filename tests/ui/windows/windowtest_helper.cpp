@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowtest_helper.h"
 
-#include "ui/services/WindowMenu.h"
+#include "ui/windows/WindowMenu.h"
 #include "ui/windows/WindowPlacement.h"
 
 #include <QMenu>

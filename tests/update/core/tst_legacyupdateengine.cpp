@@ -9,7 +9,7 @@
 #include "support/HttpPeer.h"
 #include "support/LogRecorder.h"
 #include "update/core/LegacyUpdateEngine.h"
-#include "update/core/ServiceAddresses.h"
+#include "web/ServiceAddresses.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

@@ -7,8 +7,8 @@
 #include "core/CorePreferences.h"
 #include "core/Startup.h"
 #include "support/LogRecorder.h"
-#include "update/core/ServiceAddresses.h"
 #include "update/core/SparkleTVX.h"
+#include "web/ServiceAddresses.h"
 
 #include <QCoreApplication>
 #include <QUrl>

@@ -7,8 +7,8 @@
 #include "core/Startup.h"
 #include "support/HttpPeer.h"
 #include "support/LogRecorder.h"
-#include "update/core/ServiceAddresses.h"
 #include "update/core/WebNotices.h"
+#include "web/ServiceAddresses.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

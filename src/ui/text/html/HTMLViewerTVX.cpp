@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/text/html/HTMLViewerTVX.h"
 
-#include "core/SwappableHook.h"
-#include "files/TempFiles.h"
 #include "files/TextFiles.h"
+#include "platform/filesystem/TempFiles.h"
 #include "platform/system/DebugLog.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
+#include "platform/system/SwappableHook.h"
 #include "ui/services/MenuItems.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <QDesktopServices>
 #include <QFile>

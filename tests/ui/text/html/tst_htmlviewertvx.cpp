@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/LogRecorder.h"
 #include "support/WebEngineTestMain.h"
-#include "ui/services/CoreBasicUIMessageBox.h"
-#include "ui/services/MessageBoxWindows.h"
 #include "ui/text/html/HTMLViewerTVX.h"
+#include "ui/window_services/CoreBasicUIMessageBox.h"
+#include "ui/window_services/MessageBoxWindows.h"
 
 #include <QApplication>
 #include <QClipboard>

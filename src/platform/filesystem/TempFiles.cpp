@@ -1,0 +1,294 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/filesystem/TempFiles.h"
+
+#include "platform/filesystem/FileErrors.h"
+#include "platform/filesystem/FilePaths.h"
+#include "platform/filesystem/PosixFiles.h"
+#include "platform/system/DebugLog.h"
+#include "platform/system/FWRandom.h"
+#include "platform/system/PlainAlert.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <utility>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int RandomPartLength = 20;
+const QString EOL = QStringLiteral("\n");
+
+// Before start-up has made the shared generator, Qt's own temporary-file
+// namer supplies the random part. Its letters are folded to lower case to
+// keep every name within a-z and 0-9; the exclusive creation below makes up
+// for the smaller choice. When the folder refuses Qt's file, a random
+// identifier stands in, so the creation that follows reports the reason.
+QString fallbackRandomPart(const FolderItem &folder)
+{
+    QTemporaryFile file(folder.path() + QLatin1Char('/') + QString(RandomPartLength, QLatin1Char('X')));
+    if (file.open())
+        return QFileInfo(file.fileName()).fileName().toLower();
+    return QUuid::createUuid().toString(QUuid::Id128).left(RandomPartLength);
+}
+
+QString randomPart(const FolderItem &folder)
+{
+    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    FWRandom *random = FWRandom::shared();
+    if (!random)
+        return fallbackRandomPart(folder);
+    QString part;
+    part.reserve(RandomPartLength);
+    for (int i = 0; i < RandomPartLength; ++i)
+        part += QLatin1Char(alphabet[random->InRange(0, 35)]);
+    return part;
+}
+
+struct CreatedFile
+{
+    // The file; when it could not be made, the name it was to have.
+    FolderItem item;
+    int descriptor = -1;
+    int errorNumber = 0;
+};
+
+// Makes a file of a fresh temporary name in folder. O_EXCL makes taking the
+// name and creating the file one step, so no other process can slip a file
+// or a link in between.
+CreatedFile createUniqueFile(const FolderItem &folder, const QString &extension, mode_t mode)
+{
+    for (;;) {
+        QString name = QLatin1String("TVXTemp-") + randomPart(folder);
+        if (!extension.isEmpty())
+            name = FolderItemExtension::FileNameWithNewExtension(name, extension);
+        const FolderItem candidate = folder.child(name);
+        if (candidate.isNull())
+            return {{}, -1, EINVAL};
+        const int descriptor =
+            ::open(QFile::encodeName(candidate.path()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (descriptor >= 0)
+            return {candidate, descriptor, 0};
+        // The name stays with the failure, for a message to tell which
+        // file could not be made.
+        if (errno != EEXIST)
+            return {candidate, -1, errno};
+    }
+}
+
+// The folder or its disk does not let this user change it.
+bool refusesWriting(int errorNumber)
+{
+    return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
+}
+
+QString unixPath(const FolderItem &item) { return FolderItemExtension::UnixPathTVX(item, false); }
+
+void report(bool quiet, const QString &text)
+{
+    if (quiet)
+        DebugLog::write(text);
+    else
+        PlainAlert::show(text);
+}
+
+// Copies the file at sourcePath into the new file.
+void copyContent(const QString &sourcePath, FolderItemExtension::SafeReplacement &target)
+{
+    const int source = ::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        target.fail(errno);
+        return;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(source, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            target.fail(errno);
+        if (got <= 0 || !target.write(buffer, got))
+            break;
+    }
+    ::close(source);
+}
+
+// What the old file had; the outcome is not looked at, as the user may lack
+// the right to give a file away or to a group.
+void restoreAttributes(int descriptor, const struct stat &old)
+{
+    if (::fchown(descriptor, uid_t(-1), old.st_gid) != 0) {
+    }
+    if (::fchown(descriptor, old.st_uid, gid_t(-1)) != 0) {
+    }
+    // Last, since a change of owner clears the set-id bits.
+    if (::fchmod(descriptor, old.st_mode & 07777) != 0) {
+    }
+}
+
+} // namespace
+
+namespace FolderItemExtension {
+
+FolderItem GetTempFolderItemTVX(bool create, const QString &extension, const FolderItem &folder, int *errorNumber)
+{
+    // The name is taken by creating the file whether or not the caller asked
+    // for it: a writer truncates it, and nobody can take the name meanwhile.
+    Q_UNUSED(create);
+    int ignored = 0;
+    int &failure = errorNumber ? *errorNumber : ignored;
+    failure = 0;
+    const FolderItem place = folder ? folder : FolderItem(QDir::tempPath());
+    if (place.isNull() || !place.exists()) {
+        failure = ENOENT;
+        return {};
+    }
+    if (!place.isFolder()) {
+        failure = ENOTDIR;
+        return {};
+    }
+    const CreatedFile created = createUniqueFile(place, extension, S_IRUSR | S_IWUSR);
+    if (created.descriptor < 0) {
+        failure = created.errorNumber;
+        return {};
+    }
+    if (::close(created.descriptor) != 0) {
+        failure = errno;
+        QFile::remove(created.item.path());
+        return {};
+    }
+    return created.item;
+}
+
+bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet, NewFileAccess access)
+{
+    if (destination.isNull()) {
+        report(quiet, QStringLiteral("The destination location could not be found."));
+        return false;
+    }
+    if (tempFile.isNull()) {
+        report(quiet, QStringLiteral("The source file could not be found."));
+        return false;
+    }
+    SafeReplacement replacement(destination, quiet, tempFile, access);
+    if (!replacement.isOpen())
+        return false;
+    copyContent(tempFile.path(), replacement);
+    if (!replacement.commit())
+        return false;
+
+    // The document is saved; a temporary file left behind is only noted.
+    if (::unlink(QFile::encodeName(tempFile.path()).constData()) != 0) {
+        DebugLog::write(QLatin1String("Failed to delete temp file: ")
+                        + QString::number(FrameworkErrorCodeFromErrno(errno)) + QLatin1Char('(')
+                        + unixPath(tempFile) + QLatin1Char(')'));
+    }
+    destination = destination.parent().child(destination.name());
+    return true;
+}
+
+SafeReplacement::SafeReplacement(const FolderItem &destination, bool quiet, const FolderItem &source,
+                                 NewFileAccess access)
+    : m_destination(destination)
+    , m_source(source)
+    , m_quiet(quiet)
+{
+    if (destination.isNull()) {
+        report(QStringLiteral("The destination location could not be found."));
+        return;
+    }
+    m_hadOld = ::stat(QFile::encodeName(destination.path()).constData(), &m_old) == 0;
+    // Private until it has the old file's permissions; a new file holding a
+    // secret stays so.
+    const bool ownerOnly = m_hadOld || access == NewFileAccess::OwnerOnly;
+    const mode_t mode = ownerOnly ? mode_t(S_IRUSR | S_IWUSR) : mode_t(0666);
+    const CreatedFile created = createUniqueFile(destination.parent(), QString(), mode);
+    m_newFile = created.item;
+    m_descriptor = created.descriptor;
+    if (m_descriptor < 0)
+        // A folder that takes no new file keeps the old one from being
+        // replaced; a full disk keeps the new content from being copied.
+        report(m_hadOld && refusesWriting(created.errorNumber) ? notReplacedText(created.errorNumber)
+                                                               : notCopiedText(created.errorNumber));
+}
+
+SafeReplacement::~SafeReplacement()
+{
+    if (m_descriptor >= 0)
+        discard();
+}
+
+bool SafeReplacement::write(const char *data, qint64 size)
+{
+    if (m_descriptor < 0 || m_failure != 0)
+        return false;
+    m_failure = PosixFiles::writeAll(m_descriptor, data, size);
+    return m_failure == 0;
+}
+
+void SafeReplacement::fail(int errorNumber)
+{
+    if (m_failure == 0)
+        m_failure = errorNumber;
+}
+
+bool SafeReplacement::commit()
+{
+    if (m_descriptor < 0)
+        return false;
+    // On the disk before the rename, so a crash never leaves an incomplete
+    // file in the destination's place.
+    if (m_failure == 0 && ::fsync(m_descriptor) != 0)
+        m_failure = errno;
+    if (m_failure == 0 && m_hadOld)
+        restoreAttributes(m_descriptor, m_old);
+    if (::close(std::exchange(m_descriptor, -1)) != 0 && m_failure == 0)
+        m_failure = errno;
+    if (m_failure != 0) {
+        discard();
+        report(notCopiedText(m_failure));
+        return false;
+    }
+    if (::rename(QFile::encodeName(m_newFile.path()).constData(),
+                 QFile::encodeName(m_destination.path()).constData())
+        != 0) {
+        const int failure = errno;
+        discard();
+        report(m_hadOld ? notReplacedText(failure) : notCopiedText(failure));
+        return false;
+    }
+    return true;
+}
+
+void SafeReplacement::discard()
+{
+    if (m_descriptor >= 0)
+        ::close(std::exchange(m_descriptor, -1));
+    QFile::remove(m_newFile.path());
+}
+
+void SafeReplacement::report(const QString &text) const
+{
+    ::report(m_quiet, text);
+}
+
+QString SafeReplacement::notReplacedText(int errorNumber) const
+{
+    return QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL + FileErrorText(errorNumber) + EOL
+        + EOL + unixPath(m_destination);
+}
+
+QString SafeReplacement::notCopiedText(int errorNumber) const
+{
+    return QLatin1String("Failed to copy temporary file to destination file.") + EOL + EOL + FileErrorText(errorNumber)
+        + EOL + EOL + QLatin1String("From: ") + unixPath(m_source ? m_source : m_newFile) + EOL
+        + QLatin1String("To: ") + unixPath(m_destination);
+}
+
+} // namespace FolderItemExtension

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/filesystem/FolderItem.h"
+
+#include <QString>
+
+#include <sys/stat.h>
+
+// Temporary files and putting a newly written file in a document's place.
+//
+// A safe save: take a temporary file from GetTempFolderItemTVX, write the
+// whole new content to it (open for writing, which truncates it), then hand
+// it to ApplyTempFile with the destination.
+namespace FolderItemExtension {
+
+// Who may read a file that a save creates; a file that replaces another
+// keeps the old one's permissions whatever this says.
+enum class NewFileAccess {
+    AsAnyNewFile, // the permissions any new file gets (0666 less the umask)
+    OwnerOnly,    // 0600: the content holds a secret
+};
+
+// A new file "TVXTemp-" + 20 random characters of a-z and 0-9 (+ extension,
+// given with its leading ".") in folder, or in the user's temporary folder
+// when folder is nil. The name is taken by creating the file empty, readable
+// by its owner alone, in one step that fails when the name exists, so two
+// callers can never get the same file; that holds with create false too.
+// Nil when the folder is missing or not a folder, or the file cannot be made;
+// errorNumber, when given, then receives the errno of the failure (ENOENT or
+// ENOTDIR for the folder), else 0.
+FolderItem GetTempFolderItemTVX(bool create, const QString &extension = QString(),
+                                const FolderItem &folder = FolderItem(), int *errorNumber = nullptr);
+
+// Puts the content of tempFile in destination's place and deletes tempFile.
+// The content is first copied beside the destination and then renamed over
+// it, so the old file stays whole until the new one is complete; the new file
+// keeps the old one's permissions, group and owner where the system allows.
+// A failure is reported in words, to the debug log when quiet, else in a
+// message box, and answers false with the destination untouched. On success
+// destination is replaced by a fresh item for the same place; tempFile is
+// never changed.
+bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet,
+                   NewFileAccess access = NewFileAccess::AsAnyNewFile);
+
+// A new content for destination, written as it comes into a new file of a
+// temporary name beside it and renamed over it by commit once whole and
+// flushed to the disk, so the old file stays whole until then and no copy of
+// the content is ever kept in memory or elsewhere on the disk. The new file
+// keeps the old one's permissions, group and owner where the system allows;
+// one that replaces nothing gets the permissions access gives.
+//
+// A failure is reported in ApplyTempFile's words, to the debug log when
+// quiet, else in a message box: at once when the new file cannot be made,
+// else by commit. Whatever the failure, the destination is left as it was
+// and the new file goes, as it does when the object goes uncommitted.
+class SafeReplacement
+{
+public:
+    // source: the file the messages name as the one copied from; nil names
+    // the new file itself.
+    SafeReplacement(const FolderItem &destination, bool quiet, const FolderItem &source = FolderItem(),
+                    NewFileAccess access = NewFileAccess::AsAnyNewFile);
+    ~SafeReplacement();
+    SafeReplacement(const SafeReplacement &) = delete;
+    SafeReplacement &operator=(const SafeReplacement &) = delete;
+
+    // Whether the new file was made; when not, that has been reported.
+    bool isOpen() const { return m_descriptor >= 0; }
+    // Appends to the new file; false after any failure, the first of which
+    // commit reports.
+    bool write(const char *data, qint64 size);
+    // A failure of whatever supplies the content (an errno).
+    void fail(int errorNumber);
+    // Puts the new file in the destination's place; false when it failed
+    // (reported) or was never made.
+    bool commit();
+
+private:
+    void discard();
+    void report(const QString &text) const;
+    QString notCopiedText(int errorNumber) const;
+    QString notReplacedText(int errorNumber) const;
+
+    FolderItem m_destination;
+    FolderItem m_source;
+    FolderItem m_newFile;
+    bool m_quiet;
+    bool m_hadOld = false;
+    int m_descriptor = -1;
+    int m_failure = 0;
+    struct stat m_old = {};
+};
+
+} // namespace FolderItemExtension
