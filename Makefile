@@ -16,7 +16,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 3
 
-.PHONY: all bootstrap configure build run test bench fuzz clean install uninstall
+.PHONY: all bootstrap configure build program run test bench fuzz clean install uninstall
 
 all: build
 
@@ -29,7 +29,12 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program alone: the test programs are left to `make test`, which reuses
+# the same build folder.
+program: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmarsh
+
+run: program
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD_DIR)/src/app/quillmarsh; \
 	 else xvfb-run -a $(BUILD_DIR)/src/app/quillmarsh; fi
 
@@ -42,7 +47,7 @@ bench: bootstrap
 
 # DESTDIR stages the files for a package; the desktop's caches are then
 # left to that package.
-install: build
+install: program
 	@cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 uninstall:

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/TextFiles.h"
 
-#include "core/HeapWarmer.h"
 #include "core/UniversalExtension.h"
 #include "platform/filesystem/FileErrors.h"
 #include "platform/filesystem/FilePaths.h"
@@ -18,7 +17,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -126,6 +124,22 @@ void reportReadFailure(const QString &reason, bool showMessageBox)
         PlainAlert::show(text);
 }
 
+bool readableFile(const FolderItem &file, bool showMessageBox)
+{
+    const QFileInfo info(file.path());
+    if (!file.isNull() && info.isFile() && info.isReadable())
+        return true;
+    reportReadFailure(QStringLiteral("ReadContentsSmartTVX() failed as the file was not found or readable."),
+                      showMessageBox);
+    return false;
+}
+
+void reportFailureWhileRead(bool showMessageBox)
+{
+    reportReadFailure(QStringLiteral("Please ensure you have adequate permissions to access this file."),
+                      showMessageBox);
+}
+
 } // namespace
 
 namespace FolderItemExtension {
@@ -198,12 +212,6 @@ TaggedText ReadRemainderTVX(QIODevice &stream, const TextEncoding &encoding)
 {
     const qint64 remaining = qMax<qint64>(0, stream.size() - stream.pos());
     QByteArray bytes(remaining, Qt::Uninitialized);
-    // A large file's fresh buffer is faulted in from its end on a second
-    // core while it is read into from the front.
-    constexpr qint64 kWarmFrom = 8 * 1024 * 1024;
-    std::optional<HeapWarmer> warmer;
-    if (remaining >= kWarmFrom)
-        warmer.emplace(bytes.data(), std::size_t(remaining));
     qint64 done = 0;
     while (done < remaining) {
         const qint64 got = stream.read(bytes.data() + done, remaining - done);
@@ -218,12 +226,8 @@ bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEn
                           bool showMessageBox, bool normaliseLineEndings, bool makeUtf8)
 {
     text = TaggedText();
-    const QFileInfo info(file.path());
-    if (file.isNull() || !info.isFile() || !info.isReadable()) {
-        reportReadFailure(QStringLiteral("ReadContentsSmartTVX() failed as the file was not found or readable."),
-                          showMessageBox);
+    if (!readableFile(file, showMessageBox))
         return false;
-    }
     try {
         QFile stream(file.path());
         if (!stream.open(QIODevice::ReadOnly))
@@ -232,8 +236,7 @@ bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEn
         text = ReadRemainderTVX(stream, found);
     } catch (const IOException &) {
         text = TaggedText();
-        reportReadFailure(QStringLiteral("Please ensure you have adequate permissions to access this file."),
-                          showMessageBox);
+        reportFailureWhileRead(showMessageBox);
         return false;
     }
     if (!encoding.isNull() && text.encoding != encoding)
@@ -242,6 +245,47 @@ bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEn
         text.bytes = normaliseLineEnds(std::exchange(text.bytes, {}), text.encoding);
     if (makeUtf8)
         text = utf8Text(std::move(text));
+    return true;
+}
+
+bool TextFilePieces::open(const FolderItem &file, const TextEncoding &encoding, bool showMessageBox)
+{
+    m_showMessageBox = showMessageBox;
+    if (!readableFile(file, showMessageBox))
+        return false;
+    m_file.setFileName(file.path());
+    try {
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw IOException(m_file.errorString(), EIO);
+        const TextEncoding found = ReadEncodingBitsTVX(m_file);
+        m_encoding = encoding.isNull() ? found : encoding;
+    } catch (const IOException &) {
+        m_file.close();
+        reportFailureWhileRead(showMessageBox);
+        return false;
+    }
+    m_atEnd = m_file.atEnd();
+    return true;
+}
+
+bool TextFilePieces::readMore(QByteArray &buffer, qint64 bytes)
+{
+    const qsizetype before = buffer.size();
+    buffer.resize(before + bytes);
+    qint64 done = 0;
+    while (done < bytes) {
+        const qint64 got = m_file.read(buffer.data() + before + done, bytes - done);
+        if (got < 0) {
+            buffer.resize(before);
+            reportFailureWhileRead(m_showMessageBox);
+            return false;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    buffer.resize(before + done);
+    m_atEnd = done < bytes || m_file.atEnd();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/text/TextEncoding.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 
 // Text files read and written whole, with the byte-order mark of their
@@ -44,5 +45,30 @@ TaggedText ReadRemainderTVX(QIODevice &stream, const TextEncoding &encoding);
 // empty and the answer false.
 bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEncoding &encoding,
                           bool showMessageBox, bool normaliseLineEndings, bool makeUtf8);
+
+// A text file read piece by piece, for a reader that goes through it once:
+// a large file is never held whole. Opened, found and reported as
+// ReadContentsSmartTVX does it; nothing is converted.
+class TextFilePieces
+{
+public:
+    // Opens the file and reads past its byte-order mark. False, with the
+    // failure reported, when it cannot be read.
+    bool open(const FolderItem &file, const TextEncoding &encoding, bool showMessageBox);
+    // The encoding the text is in: the one given, else the one its mark
+    // names; null when neither names one.
+    TextEncoding encoding() const { return m_encoding; }
+    // Appends up to bytes more of the text to buffer. False, with the
+    // failure reported, when the file fails while read.
+    bool readMore(QByteArray &buffer, qint64 bytes);
+    // True once every byte has been read.
+    bool atEnd() const { return m_atEnd; }
+
+private:
+    QFile m_file;
+    TextEncoding m_encoding;
+    bool m_showMessageBox = false;
+    bool m_atEnd = false;
+};
 
 } // namespace FolderItemExtension
