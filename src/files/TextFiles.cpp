@@ -7,9 +7,7 @@
 #include "platform/filesystem/FilePaths.h"
 #include "platform/filesystem/PosixFiles.h"
 #include "platform/filesystem/TempFiles.h"
-#include "platform/system/DebugLog.h"
 #include "platform/system/FWErrors.h"
-#include "platform/system/PlainAlert.h"
 #include "platform/text/ByteOrderMark.h"
 
 #include <QDir>
@@ -118,12 +116,11 @@ TaggedText utf8Text(TaggedText text)
     return TaggedText::fromString(UniversalExtension::EnsureUTF8EncodingTVX(text));
 }
 
-void reportReadFailure(const QString &reason, bool showMessageBox)
+Failure readFailure(const QString &reason)
 {
-    const QString text = QLatin1String("The chosen file cannot be read.") + EOL + EOL + reason;
-    DebugLog::write(text);
-    if (showMessageBox)
-        PlainAlert::show(text);
+    Failure failure(QLatin1String("The chosen file cannot be read.") + EOL + EOL + reason);
+    failure.log();
+    return failure;
 }
 
 } // namespace
@@ -135,7 +132,7 @@ QByteArray byteOrderMark(const TextEncoding &encoding)
     return ByteOrderMark::forEncoding(encoding);
 }
 
-bool SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text, bool showMessages)
+Failure SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text)
 {
     int tempFailure = 0;
     FolderItem tempFile = GetTempFolderItemTVX(false, QString(), FolderItem(), &tempFailure);
@@ -143,34 +140,26 @@ bool SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text, bool sh
         // A missing temporary folder is the program's fault to report; a
         // full or read-only one is told as it is.
         const bool missing = tempFailure == 0 || tempFailure == ENOENT || tempFailure == ENOTDIR;
-        if (showMessages && missing) {
-            PlainAlert::show(QLatin1String("Failed to save out file content as the temporary folder could not be found.")
-                             + EOL + EOL + QLatin1String("Please report this error to us."));
-        } else if (showMessages) {
-            PlainAlert::show(QLatin1String("Failed to save out file content as no temporary file could be made.") + EOL
-                             + EOL + FileErrorText(tempFailure) + EOL + EOL
-                             + UnixPathTVX(FolderItem(QDir::tempPath()), false));
+        if (missing) {
+            return Failure(QLatin1String("Failed to save out file content as the temporary folder could not be found.")
+                           + EOL + EOL + QLatin1String("Please report this error to us."));
         }
-        return false;
+        return Failure(QLatin1String("Failed to save out file content as no temporary file could be made.") + EOL + EOL
+                       + FileErrorText(tempFailure) + EOL + EOL + UnixPathTVX(FolderItem(QDir::tempPath()), false));
     }
     const int failure = PosixFiles::writeWholeFile(tempFile.path(), byteOrderMark(text.encoding) + text.bytes);
     if (failure != 0) {
         QFile::remove(tempFile.path());
-        const QString report = QLatin1String("There was en error writing to the destination file.") + EOL + EOL
-            + QLatin1String("Error Number: ") + QString::number(failure) + EOL + QLatin1String("Error Message: ")
-            + qt_error_string(failure);
-        if (showMessages)
-            PlainAlert::show(report);
-        else
-            DebugLog::write(report);
-        return false;
+        return Failure(QLatin1String("There was en error writing to the destination file.") + EOL + EOL
+                       + QLatin1String("Error Number: ") + QString::number(failure) + EOL
+                       + QLatin1String("Error Message: ") + qt_error_string(failure));
     }
     FolderItem destination = target;
-    if (ApplyTempFile(tempFile, destination, !showMessages))
-        return true;
+    Failure applied = ApplyTempFile(tempFile, destination);
     // Nothing else will ever read it.
-    QFile::remove(tempFile.path());
-    return false;
+    if (applied.failed())
+        QFile::remove(tempFile.path());
+    return applied;
 }
 
 void WriteEncodingBitsTVX(QIODevice &stream, const TaggedText &text)
@@ -214,16 +203,13 @@ TaggedText ReadRemainderTVX(QIODevice &stream, const TextEncoding &encoding)
     return {bytes, encoding};
 }
 
-bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEncoding &encoding,
-                          bool showMessageBox, bool normaliseLineEndings, bool makeUtf8)
+Failure ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEncoding &encoding,
+                             bool normaliseLineEndings, bool makeUtf8)
 {
     text = TaggedText();
     const QFileInfo info(file.path());
-    if (file.isNull() || !info.isFile() || !info.isReadable()) {
-        reportReadFailure(QStringLiteral("ReadContentsSmartTVX() failed as the file was not found or readable."),
-                          showMessageBox);
-        return false;
-    }
+    if (file.isNull() || !info.isFile() || !info.isReadable())
+        return readFailure(QStringLiteral("ReadContentsSmartTVX() failed as the file was not found or readable."));
     try {
         QFile stream(file.path());
         if (!stream.open(QIODevice::ReadOnly))
@@ -232,9 +218,7 @@ bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEn
         text = ReadRemainderTVX(stream, found);
     } catch (const IOException &) {
         text = TaggedText();
-        reportReadFailure(QStringLiteral("Please ensure you have adequate permissions to access this file."),
-                          showMessageBox);
-        return false;
+        return readFailure(QStringLiteral("Please ensure you have adequate permissions to access this file."));
     }
     if (!encoding.isNull() && text.encoding != encoding)
         text.encoding = encoding;
@@ -242,7 +226,7 @@ bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEn
         text.bytes = normaliseLineEnds(std::exchange(text.bytes, {}), text.encoding);
     if (makeUtf8)
         text = utf8Text(std::move(text));
-    return true;
+    return {};
 }
 
 } // namespace FolderItemExtension

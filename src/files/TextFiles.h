@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/filesystem/FolderItem.h"
+#include "platform/system/Failure.h"
 #include "platform/text/TaggedText.h"
 #include "platform/text/TextEncoding.h"
 
@@ -20,10 +21,10 @@ namespace FolderItemExtension {
 QByteArray byteOrderMark(const TextEncoding &encoding);
 
 // Writes the text (its mark, then its bytes) to a temporary file and puts that
-// in target's place, so a failure leaves target as it was. Failures are shown
-// in a message box with showMessages, else logged (a missing temporary folder
-// then goes unreported). True when target now holds the text.
-bool SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text, bool showMessages);
+// in target's place, so a failure leaves target as it was. A failure answers
+// its words for the caller to show; the empty Failure means target now holds
+// the text.
+Failure SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text);
 
 // Writes the mark of the text's encoding at the stream's position. Throws
 // IOException when the stream refuses it.
@@ -39,10 +40,10 @@ TaggedText ReadRemainderTVX(QIODevice &stream, const TextEncoding &encoding);
 // Reads the whole file into text, tagged with the encoding its mark names, or
 // with encoding when the caller gives one (the same bytes, reinterpreted).
 // Can turn every CR, LF and CR LF into LF, and make the text UTF-8 (tagged
-// so) by UniversalExtension::EnsureUTF8EncodingTVX. Failures always go to
-// the debug log, and to a message box with showMessageBox; text is then
-// empty and the answer false.
-bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEncoding &encoding,
-                          bool showMessageBox, bool normaliseLineEndings, bool makeUtf8);
+// so) by UniversalExtension::EnsureUTF8EncodingTVX. A failure goes to the
+// debug log and answers its words, for a caller that shows it; text is then
+// empty.
+Failure ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEncoding &encoding,
+                             bool normaliseLineEndings, bool makeUtf8);
 
 } // namespace FolderItemExtension

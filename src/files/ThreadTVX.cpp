@@ -64,6 +64,16 @@ void ThreadTVX::run()
     }
     QMutexLocker lock(&m_mutex);
     m_ended = true;
+    // Under the mutex, after the state has changed, as Suspended() is.
+    Q_EMIT Ended();
+}
+
+void ThreadTVX::setWake(QObject *context, std::function<void()> wake)
+{
+    // Queued: the signals come on the worker's thread, the tick must run on
+    // the owner's.
+    connect(this, &ThreadTVX::Suspended, context, wake, Qt::QueuedConnection);
+    connect(this, &ThreadTVX::Ended, context, std::move(wake), Qt::QueuedConnection);
 }
 
 int ThreadTVX::State() const

@@ -16,11 +16,14 @@
 #include <utility>
 
 // The base of every worker thread (delivery, list filters, imports, system
-// report). A worker never touches a widget: it publishes status in the public
-// fields below and, when the window must act, suspends itself with a reason
-// code. The owning window's timer, on the main thread, sees the worker
+// report). A worker never touches a widget and never opens a dialog: it
+// publishes status in the public fields below and, when the window must act,
+// suspends itself with a reason code. Each suspension and the end of the body
+// wake the owner (setWake): a tick on the main thread then sees the worker
 // suspended, serves the reason (copies progress into its controls, or performs
-// a request and stores the answer in the worker's fields) and resumes it.
+// a request and stores the answer in the worker's fields) and resumes it. A
+// failure the user is to see is handed over as data (a field of the subclass,
+// or the exception through takeException()) and shown by the owner.
 //
 // Sharing rule, for this class and every subclass:
 //   - The worker writes its status and hand-over fields while it runs.
@@ -89,17 +92,26 @@ public:
     // worker itself.
     void KillAndWait();
 
+    // Runs wake on context's thread, queued, each time the worker has
+    // suspended itself and once it has ended, so the owner serves it at once
+    // instead of polling for it: by the time wake runs, State() answers
+    // StateSuspended (unless a tick already served that suspension) or
+    // StateNotRunning. Every suspension and the end wake the owner at least
+    // once; a wake that finds nothing to do is harmless. Set it before
+    // start(). Nothing more is run once context is gone.
+    void setWake(QObject *context, std::function<void()> wake);
+
     enum class TickResult {
         None, // nothing to do this tick
         Served, // a suspension was served and the worker resumed
         Ended, // the worker has ended (or was never started)
     };
-    // One tick of the owner's polling timer. When the worker is suspended and
+    // One tick of the owner, run on a wake-up. When the worker is suspended and
     // its reason not yet served, calls serve(SuspendReason) (which copies the
     // published status or performs the request and stores the answer), then
     // sets SuspendReasonFinished and only then resumes the worker. A
-    // suspension already served is left alone. On Ended the owner stops its
-    // timer, takes the results from the fields and drops the worker. A reason
+    // suspension already served is left alone. On Ended the owner takes the
+    // results from the fields and drops the worker. A reason
     // the owner does not know is still resumed: serve simply does nothing.
     TickResult serveTick(const std::function<void(int reason)> &serve);
 
@@ -147,11 +159,11 @@ public:
     QString SpotlightQuery;
 
 Q_SIGNALS:
-    // Emitted on the worker thread once the worker is suspended. An owner
-    // whose timer serves it can also serve it at once on this signal,
-    // connected queued, rather than leave the worker waiting for the next
-    // tick: a thousand-row import posts a hundred times.
+    // Emitted on the worker thread once the worker is suspended, and once the
+    // body is over and State() answers StateNotRunning. Owners connect to
+    // them queued, through setWake().
     void Suspended();
+    void Ended();
 
 protected:
     // The body, run on the worker thread; a subclass implements it. The base

@@ -13,7 +13,15 @@ void AddressBookImportRun::start(const Options &options, WorkerPtr<ThreadImporte
     m_worker->EMailImportLabelFilter = options.labelFilter;
     m_worker->Sources = options.sources;
     m_worker->xAddressListRef = options.list;
+    if (m_wakeContext && m_wake)
+        m_worker->setWake(m_wakeContext, m_wake);
     m_worker->start();
+}
+
+void AddressBookImportRun::setWake(QObject *context, std::function<void()> wake)
+{
+    m_wakeContext = context;
+    m_wake = std::move(wake);
 }
 
 void AddressBookImportRun::stop()

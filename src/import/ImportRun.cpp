@@ -35,12 +35,8 @@ void ImportRun::start(Job job, WorkerPtr<ThreadImportGeneral> worker)
     m_worker->ImportTypeIsContacts = bool(m_job.addressList);
     m_worker->LoadedRecords = std::exchange(m_job.records, {});
     m_worker->xAddressListRef = m_job.addressList;
-    if (m_wakeContext && m_wake) {
-        // Queued: the worker emits on its own thread, and the tick must run
-        // on the owner's.
-        QObject::connect(m_worker.get(), &ThreadTVX::Suspended, m_wakeContext, m_wake, Qt::QueuedConnection);
-        QObject::connect(m_worker.get(), &QThread::finished, m_wakeContext, m_wake, Qt::QueuedConnection);
-    }
+    if (m_wakeContext && m_wake)
+        m_worker->setWake(m_wakeContext, m_wake);
     m_worker->start();
 }
 

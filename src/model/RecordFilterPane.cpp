@@ -5,8 +5,17 @@ void RecordFilterPane::start(WorkerPtr<RecordFilterThread> filter)
 {
     stop();
     m_filter = std::move(filter);
-    if (m_filter)
-        m_filter->start();
+    if (!m_filter)
+        return;
+    if (m_wakeContext && m_wake)
+        m_filter->setWake(m_wakeContext, m_wake);
+    m_filter->start();
+}
+
+void RecordFilterPane::setWake(QObject *context, std::function<void()> wake)
+{
+    m_wakeContext = context;
+    m_wake = std::move(wake);
 }
 
 void RecordFilterPane::stop()

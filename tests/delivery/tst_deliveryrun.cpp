@@ -776,7 +776,7 @@ void TestDeliveryRun::timesAndSavedLog()
     // The saved log: UTF-8 without a mark, LF between lines, none at the end.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Mailing Log.txt"));
-    QVERIFY(sheet.run->SaveLog(FolderItem(path)));
+    QVERIFY(sheet.run->SaveLog(FolderItem(path)).ok());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -62,22 +62,30 @@ struct ServedSuspension
     QString status;
 };
 
-// The owner's side as a window would run it: a polling timer on the main
-// thread that serves each suspension and notices the end.
+// The owner's side as a window would run it, on the main thread: a tick
+// that serves each suspension and notices the end, run either by a timer
+// that polls or only when the worker wakes the owner.
 class Owner
 {
 public:
-    Owner(ThreadTVX *worker, std::function<void(int reason)> request = {})
+    enum Serving { Polled, Woken };
+
+    Owner(ThreadTVX *worker, std::function<void(int reason)> request = {}, Serving serving = Polled)
         : m_worker(worker)
         , m_request(std::move(request))
+        , m_serving(serving)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        if (serving == Polled)
+            QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        else
+            m_worker->setWake(&m_timer, [this] { tick(); });
     }
 
     void start()
     {
         m_worker->start();
-        m_timer.start(1);
+        if (m_serving == Polled)
+            m_timer.start(1);
     }
 
     bool ended = false;
@@ -103,6 +111,7 @@ private:
 
     ThreadTVX *m_worker;
     std::function<void(int)> m_request;
+    Serving m_serving;
     QTimer m_timer;
 };
 
@@ -121,8 +130,17 @@ class TestThreadTVX : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // An owner served only on the wake-ups sees every suspension and the end
+    // exactly as a polling one does, and the worker sees the same answers.
+    void ownerServesProgressAndRequests_data()
+    {
+        QTest::addColumn<int>("serving");
+        QTest::newRow("polled by a timer") << int(Owner::Polled);
+        QTest::newRow("woken by the worker") << int(Owner::Woken);
+    }
     void ownerServesProgressAndRequests()
     {
+        QFETCH(int, serving);
         int seenAnswer = 0;
         auto worker = makeWorker<ScriptedWorker>([&seenAnswer](ScriptedWorker &w) {
             w.ProgressMaximum = 3;
@@ -141,10 +159,13 @@ private Q_SLOTS:
         QCOMPARE(worker->State(), int(ThreadTVX::StateNotRunning));
         QVERIFY(worker->Fresh);
 
-        Owner owner(worker.get(), [&worker](int reason) {
-            if (reason == 1)
-                worker->Answer = worker->Question * 2;
-        });
+        Owner owner(
+            worker.get(),
+            [&worker](int reason) {
+                if (reason == 1)
+                    worker->Answer = worker->Question * 2;
+            },
+            Owner::Serving(serving));
         owner.start();
         // A worker that has just been started must not look ended to a tick.
         QVERIFY(worker->State() != ThreadTVX::StateNotRunning);

@@ -68,7 +68,9 @@ DeliveryRun::DeliveryRun(DeliveryView &view, DeliveryClient &client, QMAddressLi
     , m_records(std::move(recipients))
     , m_progress(view)
 {
-    m_poll.setInterval(0);
+    // Never polls: the batch thread's wake-ups, and the events that let a
+    // waiting step go, start it for one early tick.
+    m_poll.setSingleShot(true);
     connect(&m_poll, &QTimer::timeout, this, &DeliveryRun::tmrCheckThreadFinished_Action);
     m_pause.setSingleShot(true);
     connect(&m_pause, &QTimer::timeout, this, &DeliveryRun::tmrDeliverMailWaitNextBatch_Action);
@@ -237,11 +239,11 @@ void DeliveryRun::closeSheet()
     m_view.closeSheet();
 }
 
-bool DeliveryRun::SaveLog(const FolderItem &file)
+Failure DeliveryRun::SaveLog(const FolderItem &file)
 {
     m_progress.flush();
     return FolderItemExtension::SaveInfoToFileTVX(
-        file, TaggedText{DeliveryLog::fileBytes(m_progress.lines()), TextEncoding::utf8()}, true);
+        file, TaggedText{DeliveryLog::fileBytes(m_progress.lines()), TextEncoding::utf8()});
 }
 
 // --- Sets --------------------------------------------------------------------
@@ -281,10 +283,10 @@ void DeliveryRun::DeliverNextSet()
     thread->StepBytes = stepBytes;
     thread->AcceptedParts = m_acceptedAtStart;
     m_setExpected = m_records.expectedMessages(m_nextRecord, thread->iMaxCountAtOnce);
+    thread->setWake(this, [this] { m_poll.start(); });
     xThreadNextSet = std::move(thread);
     m_state = State::Building;
     xThreadNextSet->start();
-    m_poll.start();
     m_progress.flush();
 }
 
@@ -354,14 +356,14 @@ void DeliveryRun::tmrCheckThreadFinished_Action()
     ThreadDeliverNextSet &thread = *xThreadNextSet;
     // Only the owner resumes a suspended thread and an ended one stays
     // ended, so what is seen here still holds when the tick is served; a
-    // running thread is looked at again on the next tick.
+    // running thread wakes the run again when it suspends or ends.
     const int state = thread.State();
     if (state == ThreadTVX::StateRunning)
         return;
     if (state == ThreadTVX::StateSuspended && !thread.SuspendReasonFinished
         && thread.SuspendReason == ThreadDeliverNextSet::ReasonStepReady && mustWaitForDrain()) {
         // The next step waits until the queue has room; the client's events
-        // start the polling again.
+        // start the next tick.
         m_waitingForDrain = true;
         m_poll.stop();
         return;

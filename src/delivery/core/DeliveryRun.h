@@ -8,6 +8,7 @@
 #include "delivery/core/DeliveryView.h"
 #include "delivery/core/ThreadDeliverNextSet.h"
 #include "platform/filesystem/FolderItem.h"
+#include "platform/system/Failure.h"
 
 #include <QList>
 #include <QObject>
@@ -86,8 +87,9 @@ public:
     DeliveryProgress &progress() { return m_progress; }
     const DeliveryRecords &records() const { return m_records; }
 
-    // The log as "Save Log..." writes it; true when the file holds it.
-    bool SaveLog(const FolderItem &file);
+    // The log as "Save Log..." writes it; the failure, for the sheet to
+    // show, when the file does not hold it.
+    Failure SaveLog(const FolderItem &file);
 
     // Timer actions, public so tests can fire them without waiting.
     void tmrCheckThreadFinished_Action();
@@ -187,7 +189,7 @@ private:
     // A thread released while it was being served, dropped after the tick.
     WorkerPtr<ThreadDeliverNextSet> m_retired;
 
-    QTimer m_poll; // tmrCheckThreadFinished
+    QTimer m_poll; // tmrCheckThreadFinished: one early tick at a time, never repeating
     QTimer m_pause; // tmrDeliverMailWaitNextBatch
     QTimer m_time; // tmrUpdateTime
     QTimer m_journalFlush;

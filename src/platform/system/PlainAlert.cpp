@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/PlainAlert.h"
 
+#include "platform/system/DebugLog.h"
+
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <cstdio>
 
@@ -15,6 +19,11 @@ namespace PlainAlert {
 
 void show(const QString &text)
 {
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        DebugLog::write(QLatin1String("An alert raised off the main thread was not shown: ") + text);
+        return;
+    }
     Handler handler;
     {
         QMutexLocker lock(&handlerMutex);

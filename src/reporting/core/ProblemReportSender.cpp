@@ -50,6 +50,11 @@ void ProblemReportSender::send(const ProblemReport::Input &input, bool obtainPro
     m_worker = makeWorker<ThreadSystemReport>();
     m_worker->ObtainProfile = obtainProfile;
     m_worker->ObjectCount = objectCount;
+    // The worker's wake-ups tick at once; the timer only backs them up.
+    m_worker->setWake(this, [this] {
+        if (m_timer.isActive())
+            tick();
+    });
     m_worker->start();
     m_timer.start();
 }

@@ -223,19 +223,21 @@ private Q_SLOTS:
 
         // A missing file, a cancelled dialog, and an encoding this system
         // cannot convert, named in the message by its row's text.
+        // The reader answers its failure and the pane shows it.
         loadText(pane, m_dir.filePath(QStringLiteral("none.txt")));
-        QCOMPARE(told.alerts().size(), 1);
-        QVERIFY(told.alerts().first().startsWith(QStringLiteral("The chosen file cannot be read.")));
+        QVERIFY(told.alerts().isEmpty());
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.first().startsWith(QStringLiteral("The chosen file cannot be read.")));
         FolderItemExtension::setNextChoiceForTesting(QStringList());
         pane->btnImportChoose()->click();
-        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(boxes.texts.size(), 1);
         PopupMenuTVX *encodings = pane->popEncoding();
         encodings->AddRowWithTagTVX(QStringLiteral("Klingon"),
                                     QVariant::fromValue(TextEncoding::fromName(QStringLiteral("x-no-such-encoding"))),
                                     nullptr, false);
         encodings->setListIndex(encodings->ListCount() - 1);
-        QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY(boxes.texts.first().contains(QStringLiteral("\"Klingon\"")));
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY(boxes.texts.last().contains(QStringLiteral("\"Klingon\"")));
 
         QCOMPARE(pane->FWorkingFile.path(), first);
         QCOMPARE(pane->xLoadedRecords.size(), 2);
@@ -396,7 +398,7 @@ private Q_SLOTS:
         variable->Value = QStringLiteral("Hi");
         values->appendNewRecords({variable});
         FolderItem file(m_dir.filePath(QStringLiteral("greetings.qmvl")));
-        QVERIFY(ListFileExport::write(*values, file));
+        QVERIFY(ListFileExport::write(*values, file).ok());
         const qsizetype before = m_message->AddressLists.size();
         const qsizetype variablesBefore = m_message->VariableLists.size();
         QPointer<wndImport> window = openImport();
