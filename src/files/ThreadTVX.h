@@ -23,7 +23,8 @@
 // suspended, serves the reason (copies progress into its controls, or performs
 // a request and stores the answer in the worker's fields) and resumes it. A
 // failure the user is to see is handed over as data (a field of the subclass,
-// or the exception through takeException()) and shown by the owner.
+// the exception through takeException(), an alert raised on the worker's
+// thread through takeAlerts()) and shown by the owner.
 //
 // Sharing rule, for this class and every subclass:
 //   - The worker writes its status and hand-over fields while it runs.
@@ -101,6 +102,13 @@ public:
     // start(). Nothing more is run once context is gone.
     void setWake(QObject *context, std::function<void()> wake);
 
+    // Waits at most microseconds, without spinning, until the worker asks
+    // anew (suspended with its reason not yet served) or has ended. An owner
+    // that has just served a request may serve the next one at once this way
+    // rather than wait for its wake-up to come through the event loop; the
+    // wake-up still comes. True when there is something to serve.
+    bool awaitNextRequest(qint64 microseconds);
+
     enum class TickResult {
         None, // nothing to do this tick
         Served, // a suspension was served and the worker resumed
@@ -131,6 +139,9 @@ public:
     // The exception that ended the body, if any, handed over once. Read it
     // when State() answers StateNotRunning.
     std::exception_ptr takeException();
+    // What the body raised as alerts (PlainAlert, on the worker's thread),
+    // in order, handed over once for the owner to show on its own thread.
+    QStringList takeAlerts();
 
     // Ends the thread, then destroys the worker; see WorkerPtr.
     struct Deleter
@@ -197,9 +208,11 @@ private:
 
     mutable QMutex m_mutex;
     QWaitCondition m_resumed;
+    QWaitCondition m_asked; // a suspension or the end, for awaitNextRequest
     bool m_suspended = false; // guarded by m_mutex
     bool m_ended = false; // guarded by m_mutex
     std::exception_ptr m_exception; // guarded by m_mutex
+    QStringList m_alerts; // guarded by m_mutex
     std::atomic<bool> m_killed{false};
     // Touched by the worker only.
     double GUILastUpdateMicroseconds = 0;

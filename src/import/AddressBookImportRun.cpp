@@ -2,6 +2,7 @@
 #include "import/AddressBookImportRun.h"
 
 #include "import/ImportRun.h"
+#include "platform/system/PlainAlert.h"
 
 void AddressBookImportRun::start(const Options &options, WorkerPtr<ThreadImporterAB> worker)
 {
@@ -47,6 +48,7 @@ std::optional<AddressBookImportRun::Outcome> AddressBookImportRun::tick(
 AddressBookImportRun::Outcome AddressBookImportRun::finish(const FinishOptions &options, const Confirm &confirm)
 {
     WorkerPtr<ThreadImporterAB> worker = std::move(m_worker);
+    PlainAlert::showEach(worker->takeAlerts());
     Outcome outcome;
     // A worker that ended by an exception hands over nothing: a half-read
     // address book never reaches the list.

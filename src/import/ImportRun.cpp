@@ -2,6 +2,7 @@
 #include "import/ImportRun.h"
 
 #include "platform/system/FWErrors.h"
+#include "platform/system/PlainAlert.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ ImportRun::Tick ImportRun::tick(const std::function<void(const Progress &)> &sho
 ImportRun::Tick ImportRun::finish()
 {
     WorkerPtr<ThreadImportGeneral> worker = std::move(m_worker);
+    PlainAlert::showEach(worker->takeAlerts());
     if (const std::exception_ptr error = worker->takeException()) {
         m_failure = failureMessageFor(error);
         return Tick::Failed;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/RecordFilterPane.h"
 
+#include "platform/system/PlainAlert.h"
+
 void RecordFilterPane::start(WorkerPtr<RecordFilterThread> filter)
 {
     stop();
@@ -39,10 +41,13 @@ RecordFilterPane::Tick RecordFilterPane::tick(const TakePositions &take)
     })) {
     case ThreadTVX::TickResult::Served:
         return Tick::Batch;
-    case ThreadTVX::TickResult::Ended:
+    case ThreadTVX::TickResult::Ended: {
         takeAll();
+        const QStringList alerts = m_filter->takeAlerts();
         m_filter.reset();
+        PlainAlert::showEach(alerts);
         return Tick::Finished;
+    }
     case ThreadTVX::TickResult::None:
         break;
     }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -64,11 +65,12 @@ struct ServedSuspension
 
 // The owner's side as a window would run it, on the main thread: a tick
 // that serves each suspension and notices the end, run either by a timer
-// that polls or only when the worker wakes the owner.
+// that polls or only when the worker wakes the owner, which may then also
+// await the worker's next request after serving one.
 class Owner
 {
 public:
-    enum Serving { Polled, Woken };
+    enum Serving { Polled, Woken, WokenThenFollowed };
 
     Owner(ThreadTVX *worker, std::function<void(int reason)> request = {}, Serving serving = Polled)
         : m_worker(worker)
@@ -96,6 +98,13 @@ public:
 private:
     void tick()
     {
+        while (tickOnce() == ThreadTVX::TickResult::Served && m_serving == WokenThenFollowed
+               && m_worker->awaitNextRequest(WaitMs * 1000)) {
+        }
+    }
+
+    ThreadTVX::TickResult tickOnce()
+    {
         const auto result = m_worker->serveTick([this](int reason) {
             if (m_worker->State() != ThreadTVX::StateSuspended || m_worker->SuspendReasonFinished)
                 servedOnlyUnservedSuspensions = false;
@@ -107,6 +116,7 @@ private:
             m_timer.stop();
             ended = true;
         }
+        return result;
     }
 
     ThreadTVX *m_worker;
@@ -137,6 +147,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("serving");
         QTest::newRow("polled by a timer") << int(Owner::Polled);
         QTest::newRow("woken by the worker") << int(Owner::Woken);
+        QTest::newRow("woken, then awaiting each next request") << int(Owner::WokenThenFollowed);
     }
     void ownerServesProgressAndRequests()
     {
@@ -184,6 +195,40 @@ private Q_SLOTS:
         QVERIFY(worker->Finished);
         QVERIFY(!worker->Fresh);
         QVERIFY(!worker->takeException());
+    }
+
+    // An alert raised on the worker's thread (as a library would raise one)
+    // opens nothing there and never holds the worker: the owner, woken at the
+    // end, finds the texts in order among the worker's hand-over and shows
+    // them on its own thread.
+    void alertOfAWorkerReachesItsOwnerAsData()
+    {
+        QList<QPair<QString, QThread *>> shown;
+        const PlainAlert::Handler previous = PlainAlert::setHandler(
+            [&shown](const QString &text) { shown.append({text, QThread::currentThread()}); });
+        const auto restore = qScopeGuard([&previous] { PlainAlert::setHandler(previous); });
+
+        auto worker = makeWorker<ScriptedWorker>([](ScriptedWorker &w) {
+            PlainAlert::show(QStringLiteral("The disk is full."));
+            w.ProgressValue = 1;
+            w.RequestGUIUpdate(true);
+            PlainAlert::show(QStringLiteral("The list is gone."));
+            w.ProgressValue = 2;
+        });
+        Owner owner(worker.get(), {}, Owner::Woken);
+        owner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(owner.ended, WaitMs);
+        QVERIFY(worker->Finished);
+        QCOMPARE(worker->ProgressValue, 2);
+        QVERIFY(shown.isEmpty());
+
+        const QStringList alerts = worker->takeAlerts();
+        QCOMPARE(alerts, (QStringList{"The disk is full.", "The list is gone."}));
+        QVERIFY(worker->takeAlerts().isEmpty());
+        PlainAlert::showEach(alerts);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).first, alerts.at(0));
+        QCOMPARE(shown.at(1).second, QThread::currentThread());
     }
 
     void interfaceUpdatesAreThrottled_data()

@@ -114,6 +114,11 @@ public:
     // worth is still waiting in the client's queue.
     qsizetype stepMessages = 1000;
     qint64 stepBytes = qint64(64) * 1024 * 1024;
+    // One tick serves the builder's requests that follow each other closely
+    // for at most kServeMilliseconds, each awaited at most
+    // kNextRequestMicroseconds, then gives the event loop back.
+    static constexpr qint64 kServeMilliseconds = 8;
+    static constexpr qint64 kNextRequestMicroseconds = 1000;
     // While a set is being answered, the journal reaches the file at least
     // this often (and at the end of every set).
     static constexpr int kJournalFlushMilliseconds = 2000;

@@ -9,16 +9,22 @@
 #include <QThread>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 QMutex handlerMutex;
 PlainAlert::Handler currentHandler;
+thread_local PlainAlert::Handler threadSink;
 } // namespace
 
 namespace PlainAlert {
 
 void show(const QString &text)
 {
+    if (threadSink) {
+        threadSink(text);
+        return;
+    }
     const QCoreApplication *application = QCoreApplication::instance();
     if (application && QThread::currentThread() != application->thread()) {
         DebugLog::write(QLatin1String("An alert raised off the main thread was not shown: ") + text);
@@ -35,6 +41,17 @@ void show(const QString &text)
     }
     const QByteArray bytes = text.toUtf8();
     std::fprintf(stderr, "%s\n", bytes.constData());
+}
+
+void showEach(const QStringList &texts)
+{
+    for (const QString &text : texts)
+        show(text);
+}
+
+Handler setThreadSink(Handler sink)
+{
+    return std::exchange(threadSink, std::move(sink));
 }
 
 Handler setHandler(Handler handler)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -11,16 +12,23 @@
 // install a recorder. Without a handler (a tool run without a GUI) the text
 // goes to stderr.
 //
-// Only the main thread shows a box. The libraries return their failures to
-// their callers, and a worker hands its failures to its owner as data, so no
-// alert should come from another thread; one that does goes to the debug log
-// and the call returns at once, so a worker never waits on a dialog.
+// Only the main thread shows a box, so a worker never waits on a dialog. The
+// libraries return their failures to their callers; an alert raised on a
+// worker thread all the same goes to that thread's sink (the worker keeps it
+// for its owner, which shows it), or without one to the debug log, and the
+// call returns at once.
 namespace PlainAlert {
 
 void show(const QString &text);
+// Each text in turn, on the main thread: what a worker kept for its owner.
+void showEach(const QStringList &texts);
 
 using Handler = std::function<void(const QString &text)>;
 // Returns the previous handler.
 Handler setHandler(Handler handler);
+
+// Where alerts raised on the calling thread go instead of a box; an empty
+// sink gives the thread back to the default. Returns the previous one.
+Handler setThreadSink(Handler sink);
 
 } // namespace PlainAlert

@@ -12,8 +12,8 @@ class ThreadSystemReport;
 
 // Sends one problem report the way the report pane does, without its
 // controls: the system report is built on a worker (which suspends once to
-// let the pane redraw), which is served when it wakes the sender (a 25 ms
-// timer backs the wake-ups up) and, once it has ended, the form is posted
+// let the pane redraw), which is served by one tick of a 25 ms timer each
+// time it wakes the sender and, once it has ended, the form is posted
 // to ServiceAddresses::ProblemReportURL(). The
 // reply ends in received() or failed(); nothing is shown from here.
 //

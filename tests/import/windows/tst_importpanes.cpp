@@ -12,6 +12,7 @@
 #include "import/windows/ccImportAB.h"
 #include "import/windows/ccImportText.h"
 #include "import/windows/wndImport.h"
+#include "platform/gui/Timer.h"
 #include "platform/system/AddressBook.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
@@ -74,6 +75,27 @@ class TestImportPanes : public QObject
     static bool finished(const QPointer<wndImport> &window)
     {
         return QTest::qWaitFor([&window] { return !window || !window->isVisible(); }, 20000);
+    }
+
+    // Starts the pane's import and follows it to its end, checking that the
+    // pane's timer never polls the worker: it only ever runs for a single
+    // tick, started by a wake-up of the worker.
+    static bool importServedOnlyOnWakeUps(QWidget *pane, QPushButton *import, const QPointer<wndImport> &window)
+    {
+        auto *timer = pane->findChild<Timer *>(QStringLiteral("tmrCheckThreadFinished"));
+        if (!timer)
+            return false;
+        int repeating = 0;
+        const QMetaObject::Connection watch = QObject::connect(timer, &Timer::action, pane, [timer, &repeating] {
+            if (timer->mode() == Timer::ModeMultiple)
+                ++repeating;
+        });
+        import->click();
+        if (timer->mode() == Timer::ModeMultiple)
+            ++repeating;
+        const bool ended = finished(window);
+        QObject::disconnect(watch);
+        return ended && repeating == 0;
     }
 
     static void loadText(ccImportText *pane, const QString &path)
@@ -286,8 +308,7 @@ private Q_SLOTS:
         pane->xFieldAssignedDestinations[0] = QStringLiteral("-102");
         pane->xFieldAssignedDestinations[1] = QStringLiteral("-101");
         QVERIFY(pane->btnImport()->isEnabled());
-        pane->btnImport()->click();
-        QVERIFY(finished(window));
+        QVERIFY(importServedOnlyOnWakeUps(pane, pane->btnImport(), window));
         QCOMPARE(m_list->Records.size(), 6);
         QStringList added;
         for (qsizetype i = 3; i < 6; ++i) {
@@ -521,8 +542,7 @@ private Q_SLOTS:
         QPointer<wndImport> window = openImport();
         window->lstNavigation()->ListIndex(wndImport::AddressBookPage);
         ccImportAB *pane = window->myImportAB();
-        pane->btnImport()->click();
-        QVERIFY(finished(window));
+        QVERIFY(importServedOnlyOnWakeUps(pane, pane->btnImport(), window));
         QCOMPARE(m_list->Records.size(), 5);
         QStringList added;
         for (qsizetype i = 3; i < 5; ++i) {
