@@ -12,7 +12,6 @@
 // timed: a piece at a time into a new file beside OUT, synced to the disk
 // and renamed onto it, as the window does. Prints "records=N seconds=T" on
 // standard output.
-#include "core/AllocatorSettings.h"
 #include "export/TextExportFormat.h"
 #include "export/TextExportWriter.h"
 #include "import/CSVImportLoad.h"
@@ -70,8 +69,6 @@ bool loadList(const QString &file, QMAddressList &list)
 
 int main(int argc, char **argv)
 {
-    // The allocator the program itself runs with.
-    AllocatorSettings::ensure(argv);
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     QString file;

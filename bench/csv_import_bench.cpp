@@ -18,9 +18,9 @@
 // values in column order per record, in list order, so the file can be
 // checked against another reader.
 //
-// Prints "rows=N seconds=T peak_rss_mb=P list_rss_mb=L", L measured once
-// only the list is left.
-#include "core/AllocatorSettings.h"
+// Prints "rows=N seconds=T load_seconds=R peak_rss_mb=P list_rss_mb=L": R
+// the part of T that reading the file into rows took, L measured once only
+// the list is left.
 #include "import/CSVImportLoad.h"
 #include "import/ImportFieldDestination.h"
 #include "import/ImportRun.h"
@@ -92,8 +92,6 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    // The allocator the program itself runs with.
-    AllocatorSettings::ensure(argv);
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     QString file;
@@ -117,6 +115,7 @@ int main(int argc, char **argv)
     timer.start();
     auto list = std::make_shared<QMAddressList>();
     double seconds = 0;
+    double loadSeconds = 0;
     {
         CSVImportLoad::Outcome loaded = CSVImportLoad::load(FolderItem(file), encoding, label);
         if (loaded.kind != CSVImportLoad::Outcome::Loaded) {
@@ -124,6 +123,7 @@ int main(int argc, char **argv)
                                                                              : loaded.message));
             return 1;
         }
+        loadSeconds = timer.nsecsElapsed() / 1e9;
         QStringList destinations = Dest::freshDestinations();
         if (dump.isEmpty()) {
             list->ExtraFieldNames = {QStringLiteral("City"), QStringLiteral("Plan"), QStringLiteral("Notes")};
@@ -165,8 +165,9 @@ int main(int argc, char **argv)
         seconds = timer.nsecsElapsed() / 1e9;
     }
     malloc_trim(0);
-    std::printf("rows=%lld seconds=%.3f peak_rss_mb=%.1f list_rss_mb=%.1f\n", qlonglong(list->Records.size()), seconds,
-                statusMegabytes("VmHWM:"), statusMegabytes("VmRSS:"));
+    std::printf("rows=%lld seconds=%.3f load_seconds=%.3f peak_rss_mb=%.1f list_rss_mb=%.1f\n",
+                qlonglong(list->Records.size()), seconds, loadSeconds, statusMegabytes("VmHWM:"),
+                statusMegabytes("VmRSS:"));
     std::fflush(stdout);
 
     if (!dump.isEmpty()) {

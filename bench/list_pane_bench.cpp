@@ -7,8 +7,9 @@
 //      row (time to the first screen of rows and to the complete table);
 //   2. one keystroke of live search for each of five searches, from the
 //      search bar's SearchBegin until the complete result is in the table,
-//      ticks back to back (the keystroke's time and its longest single
-//      main-thread step), without and then with a sort column;
+//      ticks back to back (the keystroke's time, median and slowest run, and
+//      its longest single main-thread step), without and then with a sort
+//      column;
 //   3. the peak resident memory (VmHWM) after all of this;
 //
 // then, beside them, the making of the search snapshot, the record tools at
@@ -23,7 +24,6 @@
 // "Ready") is made by a child run of this program (--generate DIR N), so
 // making it does not count in the memory figure. DIR keeps it for another
 // run.
-#include "core/AllocatorSettings.h"
 #include "core/CorePreferences.h"
 #include "core/XMLData.h"
 #include "message_window/records/RecordTools.h"
@@ -209,6 +209,7 @@ Ticks tickUntilLoaded(wndMessage *window, const QElapsedTimer &since)
 struct KeystrokeFigure
 {
     double total = 0; // median over the runs
+    double slowest = 0; // the slowest run
     double longestStep = 0; // the longest of every run
     int rows = 0;
 };
@@ -235,6 +236,7 @@ KeystrokeFigure keystroke(wndMessage *window, const Keystroke &search, int runs)
         figure.rows = window->lstAddressList_Records()->ListCount();
     }
     figure.total = median(totals);
+    figure.slowest = *std::max_element(totals.cbegin(), totals.cend());
     return figure;
 }
 
@@ -304,14 +306,15 @@ double timeOnCopy(const QMAddressList &list, Operation operation)
 void printKeystrokes(const char *title, const QList<KeystrokeFigure> &figures, const QList<PeerFigure> &peer)
 {
     std::printf("\n%s\n", title);
-    std::printf("  %-28s %8s %10s %12s %12s %8s\n", "search", "rows", "keystroke", "longest step", "python", "ratio");
+    std::printf("  %-28s %8s %10s %10s %12s %12s %8s\n", "search", "rows", "keystroke", "slowest", "longest step",
+                "python", "ratio");
     const QList<Keystroke> searches = keystrokes();
     for (qsizetype i = 0; i < figures.size(); ++i) {
         const KeystrokeFigure &figure = figures.at(i);
         const PeerFigure python = peer.value(i);
         const double ratio = python.median > 0 ? figure.total / python.median : -1;
-        std::printf("  %-28s %8d %8.2f ms %9.2f ms %9.2f ms %8.3f%s\n", searches.at(i).label, figure.rows,
-                    figure.total, figure.longestStep, python.median, ratio,
+        std::printf("  %-28s %8d %8.2f ms %7.2f ms %9.2f ms %9.2f ms %8.3f%s\n", searches.at(i).label, figure.rows,
+                    figure.total, figure.slowest, figure.longestStep, python.median, ratio,
                     python.matches >= 0 && python.matches != figure.rows ? "  (row counts differ!)" : "");
     }
 }
@@ -320,8 +323,6 @@ void printKeystrokes(const char *title, const QList<KeystrokeFigure> &figures, c
 
 int main(int argc, char **argv)
 {
-    // The allocator the program itself runs with.
-    AllocatorSettings::ensure(argv);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

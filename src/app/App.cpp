@@ -281,17 +281,22 @@ void App::checkWindows()
     if (!s_quitWhenLastWindowCloses || m_quitting || !Startup::ApplicationStartupHandled.load()
         || !m_heldEvents.isEmpty())
         return;
-    // A program without a window has no menu left to reach; a message
-    // window on its way to the screen counts as open.
+    // A program without a window has no menu left to reach.
+    if (!windowOpenOrComing())
+        quitApplication();
+}
+
+bool App::windowOpenOrComing()
+{
     for (QWidget *window : fw::WindowRegistry::instance().windows()) {
         if (!window)
             continue;
         if (window->isVisible())
-            return;
+            return true;
         if (auto *message = qobject_cast<wndMessage *>(window); message && message->isBeingPlaced())
-            return;
+            return true;
     }
-    quitApplication();
+    return false;
 }
 
 // ---- exceptions

@@ -138,6 +138,10 @@ public:
     // Requests held behind a modal window.
     qsizetype heldRequestCount() const { return m_heldEvents.size(); }
 
+    // True while a window is visible or a message window is on its way to
+    // the screen.
+    static bool windowOpenOrComing();
+
 private:
     void AppInitFailed(const QString &message);
     void InitializeRecentMenu();

@@ -27,8 +27,49 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QTimer>
+#include <QWindow>
 
 namespace Startup {
+
+AfterFirstWindow::AfterFirstWindow(std::function<void()> work)
+    : QObject(QCoreApplication::instance())
+    , m_work(std::move(work))
+{
+    QCoreApplication::instance()->installEventFilter(this);
+    // A window that is never exposed (one started minimised, a platform that
+    // does not tell) holds the work up for a moment only.
+    QTimer::singleShot(kLongestWait, this, &AfterFirstWindow::run);
+}
+
+void AfterFirstWindow::runSoon()
+{
+    QTimer::singleShot(0, this, &AfterFirstWindow::run);
+}
+
+bool AfterFirstWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window paints in its own handling of the event. The work (the
+    // network and TLS back ends, a name look-up) waits a moment more, so the
+    // window answers its first input without it.
+    if (!m_exposed && event->type() == QEvent::Expose) {
+        if (auto *window = qobject_cast<QWindow *>(watched); window && window->isExposed()) {
+            m_exposed = true;
+            QTimer::singleShot(kAfterExposure, this, &AfterFirstWindow::run);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AfterFirstWindow::run()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    QCoreApplication::instance()->removeEventFilter(this);
+    deleteLater();
+    m_work();
+}
 
 QList<FolderItem> HaltedDocuments;
 StartupOptionsTVX xStartupOptions;
@@ -287,16 +328,29 @@ void Finalize()
 {
     const bool checkUpdates = CorePreferences::GetPrefsBoolValue(QStringLiteral("CheckUpdatesAtStartup"))
                               && xStartupOptions.UpdateCheckingAllowed;
-    if (checkUpdates)
-        CoreBasicUI::ShowCheckForUpdates(QString(), true);
+    const bool checkNotices = xStartupOptions.WebNoticeCheckingAllowed
+                              && !CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckDisabled"));
+    // The two checks go out, in this order, once the first window is on the
+    // screen: their set-up (the network and TLS back ends, the proxy and the
+    // name look-up) would otherwise come before it.
+    AfterFirstWindow *checks = nullptr;
+    if (checkUpdates || checkNotices) {
+        checks = new AfterFirstWindow([checkUpdates, checkNotices] {
+            if (checkUpdates)
+                CoreBasicUI::ShowCheckForUpdates(QString(), true);
+            if (checkNotices)
+                CoreWhiteLabel::CheckForWebNotices();
+        });
+    }
     if (const std::shared_ptr<SparkleTVX> &updater = CoreBasicUI::xSparkleChecker())
         updater->updater().setAutomaticallyChecksForUpdates(checkUpdates);
-    if (xStartupOptions.WebNoticeCheckingAllowed
-        && !CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckDisabled")))
-        CoreWhiteLabel::CheckForWebNotices();
     ApplicationStartupHandled.store(true);
     if (App *app = App::instance())
         app->EventLoadedPrefs();
+    // Start-up opened no window (a requested document was refused): nothing
+    // to wait for.
+    if (checks && !App::windowOpenOrComing())
+        checks->runSoon();
     delete xTimerCheckGlobalWeb;
     xTimerCheckGlobalWeb = new TimerCheckWebGlobal(App::instance());
     xTimerCheckGlobalWeb->setPeriod(kBackgroundCheckPeriod);

@@ -8,6 +8,7 @@
 #include "platform/filesystem/FolderItem.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,33 @@ class TimerCheckWebGlobal;
 // and the replay of the document requests that arrived meanwhile. A check
 // that fails shows its own message and the application ends.
 namespace Startup {
+
+// Work that waits for the first window of the run to be on the screen: it
+// runs kAfterExposure after the first exposure of a window (the window has
+// painted, and its first input and its placement come before the work), at
+// the next turn of the event loop after runSoon(), or after kLongestWait,
+// whichever comes first, once. The object deletes itself when the work has
+// run.
+class AfterFirstWindow : public QObject
+{
+public:
+    static constexpr int kAfterExposure = 1000;
+    static constexpr int kLongestWait = 3000;
+
+    explicit AfterFirstWindow(std::function<void()> work);
+    // No window is coming: the next turn of the loop.
+    void runSoon();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void run();
+
+    std::function<void()> m_work;
+    bool m_exposed = false;
+    bool m_done = false;
+};
 
 // Document requests that arrived before start-up was handled, in arrival
 // order; a nil item is a request for a new document.
@@ -41,8 +69,9 @@ void StandardInitialize_LoadColors();
 // start-up extras. False when a check failed; it has shown its message.
 bool StandardInitialize();
 void StandardInitialize_ConfigureSU();
-// The start-up checks in the background, start-up marked handled, the held
-// requests replayed, and the four-hourly repeat of the checks.
+// The start-up checks in the background (sent once the first window is on
+// the screen), start-up marked handled, the held requests replayed, and the
+// four-hourly repeat of the checks.
 void Finalize();
 
 // The places and names of the files the program writes only for the length

@@ -3,7 +3,6 @@
 #include "app/CoreFileTypes.h"
 #include "app/MainMenuBar.h"
 #include "app/SingleInstance.h"
-#include "core/AllocatorSettings.h"
 #include "platform/filesystem/PosixFiles.h"
 #include "platform/gui/DisplayPlatform.h"
 #include "platform/system/gui/MessageBoxAlert.h"
@@ -54,10 +53,9 @@ QStringList documentArguments(const QStringList &arguments)
 int main(int argc, char *argv[])
 {
     PosixFiles::ignoreFileSizeLimitSignal();
-    AllocatorSettings::ensure(argv);
     fw::DisplayPlatform::preferPositionablePlatform();
-    // The HTML viewers share their GL context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared GL contexts here: the first HTML viewer makes them when it
+    // loads the web engine (HTMLEngineLoader), not every start.
     // The web engine's sandbox cannot run as root; a root user has chosen
     // to run without it.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))

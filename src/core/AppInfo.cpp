@@ -2,6 +2,7 @@
 #include "core/AppInfo.h"
 
 #include "platform/system/FWErrors.h"
+#include "platform/system/SystemInformation.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -39,7 +40,7 @@ FolderItem ExecutableFile()
 {
     if (!QCoreApplication::instance())
         throw NilObjectException(QStringLiteral("No application object"));
-    return FolderItem(QCoreApplication::applicationFilePath());
+    return FolderItem(SystemInformation::executablePath());
 }
 
 qint32 MajorVersion() { return versionNumber(0); }

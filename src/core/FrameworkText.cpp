@@ -18,7 +18,7 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-qsizetype skipDigits(const QString &text, qsizetype i)
+qsizetype skipDigits(QStringView text, qsizetype i)
 {
     while (i < text.size() && isDigit(text.at(i)))
         ++i;
@@ -27,7 +27,7 @@ qsizetype skipDigits(const QString &text, qsizetype i)
 
 // Length of the number at position start (sign, digits, fraction, exponent);
 // 0 when no number starts there.
-qsizetype numberLength(const QString &text, qsizetype start)
+qsizetype numberLength(QStringView text, qsizetype start)
 {
     qsizetype i = start;
     if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
@@ -56,7 +56,7 @@ qsizetype numberLength(const QString &text, qsizetype start)
     return i - start;
 }
 
-qsizetype skipBlanks(const QString &text, qsizetype i)
+qsizetype skipBlanks(QStringView text, qsizetype i)
 {
     while (i < text.size() && isBlank(text.at(i)))
         ++i;
@@ -73,25 +73,25 @@ QString hexDigits(Unsigned value)
 
 namespace FWText {
 
-double Val(const QString &text)
+double Val(QStringView text)
 {
     const qsizetype start = skipBlanks(text, 0);
     const qsizetype length = numberLength(text, start);
     if (length == 0)
         return 0.0;
     bool ok = false;
-    const double value = QLocale::c().toDouble(QStringView(text).mid(start, length), &ok);
+    const double value = QLocale::c().toDouble(text.mid(start, length), &ok);
     if (ok)
         return value;
     // Out of range for a double: QLocale refuses, the reading saturates.
     const bool negative = text.at(start) == u'-';
-    const bool tiny = QStringView(text).mid(start, length).contains(u"e-", Qt::CaseInsensitive);
+    const bool tiny = text.mid(start, length).contains(u"e-", Qt::CaseInsensitive);
     if (tiny)
         return negative ? -0.0 : 0.0;
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
 }
 
-bool IsNumeric(const QString &text)
+bool IsNumeric(QStringView text)
 {
     const qsizetype start = skipBlanks(text, 0);
     const qsizetype length = numberLength(text, start);

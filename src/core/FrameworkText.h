@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 // Number readings of text as the rest of the program expects them. They use
@@ -15,12 +16,20 @@ namespace FWText {
 // digits with an optional fraction after ".", and an optional exponent:
 // "12abc" gives 12, " 3.5" gives 3.5, "-3" gives -3, "1e3" gives 1000,
 // ".5" gives 0.5, "abc" and "" give 0.
-double Val(const QString &text);
+double Val(QStringView text);
+inline double Val(const QString &text)
+{
+    return Val(QStringView(text));
+}
 
 // True when the whole text, apart from blanks around it, is one number of
 // the form Val reads ("0", "-1.5", "+2", "1e3", " 7 "); false for "",
 // "12abc", "1,5", "0x10" and ".".
-bool IsNumeric(const QString &text);
+bool IsNumeric(QStringView text);
+inline bool IsNumeric(const QString &text)
+{
+    return IsNumeric(QStringView(text));
+}
 
 // The program's text of a Boolean, as stored values and variant texts give
 // it: "True" or "False" (CBool reads both back).

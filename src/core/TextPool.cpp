@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/TextPool.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -74,16 +76,50 @@ void TextPool::grow()
     }
 }
 
+QString TextPool::unshared(const char *bytes, qsizetype length)
+{
+    // A UTF-8 text never decodes to more UTF-16 units than it has bytes;
+    // each text ends in a NUL, as QString's data does.
+    const qsizetype room = length + 1;
+    if (m_decode != &utf8 || room > kBlockUnits / 16)
+        return m_decode(bytes, length);
+    if (m_block.constAllocatedCapacity() - m_blockUsed < room) {
+        auto [header, start] = QTypedArrayData<char16_t>::allocate(kBlockUnits);
+        if (!header)
+            return m_decode(bytes, length);
+        // Holds the block while texts go into it: until then none of
+        // them can take it for its own.
+        m_block = QString::DataPointer(header, start, 0);
+        m_blockUsed = 0;
+    }
+    char16_t *out = m_block.data() + m_blockUsed;
+    qsizetype units = length;
+    if (std::all_of(bytes, bytes + length, [](char c) { return quint8(c) < 0x80; })) {
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = char16_t(quint8(bytes[i]));
+    } else {
+        // As QString::fromUtf8 reads it: a byte-order mark is a character.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                        | QStringDecoder::Flag::ConvertInitialBom);
+        units = decoder.appendToBuffer(reinterpret_cast<QChar *>(out), QByteArrayView(bytes, length))
+            - reinterpret_cast<QChar *>(out);
+    }
+    out[units] = u'\0';
+    m_blockUsed += units + 1;
+    m_block.d_ptr()->ref();
+    return QString(QString::DataPointer(m_block.d_ptr(), out, units));
+}
+
 QString TextPool::text(const char *bytes, qsizetype length)
 {
     if (length == 0)
         return QString();
     if (length > kMaxPooledBytes || !m_pooling)
-        return m_decode(bytes, length);
+        return unshared(bytes, length);
     if (++m_lookups == kTrialLookups && m_hits * 4 < m_lookups) {
         m_pooling = false;
         m_slots = {};
-        return m_decode(bytes, length);
+        return unshared(bytes, length);
     }
     // At most half used, so probing stays short.
     if (size_t(m_count) * 2 >= m_slots.size() && m_count < kMaxTexts)
@@ -93,14 +129,13 @@ QString TextPool::text(const char *bytes, qsizetype length)
     for (size_t i = key.hash() & mask;; i = (i + 1) & mask) {
         Slot &slot = m_slots[i];
         if (!slot.used) {
-            QString text = m_decode(bytes, length);
-            if (m_count < kMaxTexts) {
-                slot.key = key;
-                slot.used = true;
-                slot.text = text;
-                ++m_count;
-            }
-            return text;
+            if (m_count >= kMaxTexts)
+                return unshared(bytes, length);
+            slot.key = key;
+            slot.used = true;
+            slot.text = m_decode(bytes, length);
+            ++m_count;
+            return slot.text;
         }
         if (slot.key == key) {
             ++m_hits;

@@ -17,11 +17,20 @@
 // distinct ones. A pool whose texts turn out not to repeat (e-mail
 // addresses, notes) stops looking them up, so a column of unique values
 // costs next to nothing beyond converting it. Keep one pool per column.
+//
+// With the UTF-8 decoder, the texts that are not shared (a column of
+// e-mail addresses) are decoded one after the other into a block of
+// kBlockUnits that they all point into, instead of an allocation each:
+// a million addresses make a few thousand allocations and no header or
+// rounding each. A block is freed with the last of its texts, so a text
+// kept alone keeps its block's memory; a text that is changed gets a copy
+// of its own, as any shared QString does.
 class TextPool
 {
 public:
     static constexpr qsizetype kMaxPooledBytes = 32;
     static constexpr qsizetype kMaxTexts = 1 << 13;
+    static constexpr qsizetype kBlockUnits = 1 << 15;
 
     // Turns length bytes into their text.
     using Decoder = QString (*)(const char *bytes, qsizetype length);
@@ -61,8 +70,15 @@ private:
     };
 
     void grow();
+    // The text of bytes that are not shared: from the block, or an
+    // allocation of its own for a long one or another decoder.
+    QString unshared(const char *bytes, qsizetype length);
 
     Decoder m_decode;
+    // The block the texts that are not shared go into, and how much of
+    // it they have taken.
+    QString::DataPointer m_block;
+    qsizetype m_blockUsed = 0;
     std::vector<Slot> m_slots;
     qsizetype m_count = 0;
     bool m_pooling = true;

@@ -211,12 +211,11 @@ void wndDeliverMessages::createLogPage(QWidget *page)
     m_log->ColumnsResizable(false);
     // The log's rows are the sheet's own lines: a batch of new lines costs
     // one count and one repaint, however many there are.
-    m_log->setRowSource({
-        [this] { return int(m_logRows.size()); },
-        [this](int row, int) { return m_logRows.value(row); },
-        {},
-        [this](int row, int) { return int(m_logRows.value(row).size()); },
-    });
+    fw::ListboxRowSource lines;
+    lines.RowCount = [this] { return int(m_logRows.size()); };
+    lines.CellText = [this](int row, int) { return m_logRows.value(row); };
+    lines.CellLength = [this](int row, int) { return int(m_logRows.value(row).size()); };
+    m_log->setRowSource(std::move(lines));
 }
 
 void wndDeliverMessages::createViewerPage(QWidget *page)

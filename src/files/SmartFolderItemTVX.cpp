@@ -10,9 +10,11 @@
 #include "files/FileBookmark.h"
 #include "platform/filesystem/FilePaths.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/SystemInformation.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QUrl>
 
@@ -44,6 +46,11 @@ bool notFound(const FolderItem &candidate) { return candidate.isNull() || !candi
 FolderItem fileFromAbsolutePath(const QString &path)
 {
     return QDir::isAbsolutePath(path) ? FolderItem(path) : FolderItem();
+}
+
+QString programFolder()
+{
+    return QFileInfo(SystemInformation::executablePath()).absolutePath();
 }
 
 } // namespace
@@ -89,7 +96,7 @@ QByteArray SmartFolderItemTVX::relativeData(const QString &path)
 {
     if (!QCoreApplication::instance())
         return {};
-    return QDir(QCoreApplication::applicationDirPath()).relativeFilePath(path).toUtf8();
+    return QDir(programFolder()).relativeFilePath(path).toUtf8();
 }
 
 FolderItem SmartFolderItemTVX::fileFromRelativeData(const QByteArray &data, bool extensively)
@@ -101,7 +108,7 @@ FolderItem SmartFolderItemTVX::fileFromRelativeData(const QByteArray &data, bool
     if (!extensively) {
         if (!QCoreApplication::instance())
             return {};
-        base = QCoreApplication::applicationDirPath();
+        base = programFolder();
     }
     QString path = QDir::cleanPath(QDir(base).absoluteFilePath(relative));
     // Going up from the root stays at the root.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/TextFiles.h"
 
-#include "core/HeapWarmer.h"
 #include "core/UniversalExtension.h"
 #include "platform/filesystem/FileErrors.h"
 #include "platform/filesystem/FilePaths.h"
@@ -16,7 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -123,6 +121,19 @@ Failure readFailure(const QString &reason)
     return failure;
 }
 
+Failure unreadableFile(const FolderItem &file)
+{
+    const QFileInfo info(file.path());
+    if (!file.isNull() && info.isFile() && info.isReadable())
+        return {};
+    return readFailure(QStringLiteral("ReadContentsSmartTVX() failed as the file was not found or readable."));
+}
+
+Failure failureWhileRead()
+{
+    return readFailure(QStringLiteral("Please ensure you have adequate permissions to access this file."));
+}
+
 } // namespace
 
 namespace FolderItemExtension {
@@ -187,12 +198,6 @@ TaggedText ReadRemainderTVX(QIODevice &stream, const TextEncoding &encoding)
 {
     const qint64 remaining = qMax<qint64>(0, stream.size() - stream.pos());
     QByteArray bytes(remaining, Qt::Uninitialized);
-    // A large file's fresh buffer is faulted in from its end on a second
-    // core while it is read into from the front.
-    constexpr qint64 kWarmFrom = 8 * 1024 * 1024;
-    std::optional<HeapWarmer> warmer;
-    if (remaining >= kWarmFrom)
-        warmer.emplace(bytes.data(), std::size_t(remaining));
     qint64 done = 0;
     while (done < remaining) {
         const qint64 got = stream.read(bytes.data() + done, remaining - done);
@@ -207,9 +212,8 @@ Failure ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const Tex
                              bool normaliseLineEndings, bool makeUtf8)
 {
     text = TaggedText();
-    const QFileInfo info(file.path());
-    if (file.isNull() || !info.isFile() || !info.isReadable())
-        return readFailure(QStringLiteral("ReadContentsSmartTVX() failed as the file was not found or readable."));
+    if (Failure unreadable = unreadableFile(file); unreadable.failed())
+        return unreadable;
     try {
         QFile stream(file.path());
         if (!stream.open(QIODevice::ReadOnly))
@@ -218,7 +222,7 @@ Failure ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const Tex
         text = ReadRemainderTVX(stream, found);
     } catch (const IOException &) {
         text = TaggedText();
-        return readFailure(QStringLiteral("Please ensure you have adequate permissions to access this file."));
+        return failureWhileRead();
     }
     if (!encoding.isNull() && text.encoding != encoding)
         text.encoding = encoding;
@@ -226,6 +230,44 @@ Failure ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const Tex
         text.bytes = normaliseLineEnds(std::exchange(text.bytes, {}), text.encoding);
     if (makeUtf8)
         text = utf8Text(std::move(text));
+    return {};
+}
+
+Failure TextFilePieces::open(const FolderItem &file, const TextEncoding &encoding)
+{
+    if (Failure unreadable = unreadableFile(file); unreadable.failed())
+        return unreadable;
+    m_file.setFileName(file.path());
+    try {
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw IOException(m_file.errorString(), EIO);
+        const TextEncoding found = ReadEncodingBitsTVX(m_file);
+        m_encoding = encoding.isNull() ? found : encoding;
+    } catch (const IOException &) {
+        m_file.close();
+        return failureWhileRead();
+    }
+    m_atEnd = m_file.atEnd();
+    return {};
+}
+
+Failure TextFilePieces::readMore(QByteArray &buffer, qint64 bytes)
+{
+    const qsizetype before = buffer.size();
+    buffer.resize(before + bytes);
+    qint64 done = 0;
+    while (done < bytes) {
+        const qint64 got = m_file.read(buffer.data() + before + done, bytes - done);
+        if (got < 0) {
+            buffer.resize(before);
+            return failureWhileRead();
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    buffer.resize(before + done);
+    m_atEnd = done < bytes || m_file.atEnd();
     return {};
 }
 

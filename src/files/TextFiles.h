@@ -7,6 +7,7 @@
 #include "platform/text/TextEncoding.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 
 // Text files read and written whole, with the byte-order mark of their
@@ -45,5 +46,30 @@ TaggedText ReadRemainderTVX(QIODevice &stream, const TextEncoding &encoding);
 // empty.
 Failure ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEncoding &encoding,
                              bool normaliseLineEndings, bool makeUtf8);
+
+// A text file read piece by piece, for a reader that goes through it once:
+// a large file is never held whole. Opened and found as ReadContentsSmartTVX
+// does it, its failures told in the same words; nothing is converted.
+class TextFilePieces
+{
+public:
+    // Opens the file and reads past its byte-order mark. A file that cannot
+    // be read answers the failure in ReadContentsSmartTVX's words (logged),
+    // for the caller to show.
+    Failure open(const FolderItem &file, const TextEncoding &encoding);
+    // The encoding the text is in: the one given, else the one its mark
+    // names; null when neither names one.
+    TextEncoding encoding() const { return m_encoding; }
+    // Appends up to bytes more of the text to buffer. A file that fails
+    // while read answers the failure, as open does.
+    Failure readMore(QByteArray &buffer, qint64 bytes);
+    // True once every byte has been read.
+    bool atEnd() const { return m_atEnd; }
+
+private:
+    QFile m_file;
+    TextEncoding m_encoding;
+    bool m_atEnd = false;
+};
 
 } // namespace FolderItemExtension

@@ -32,7 +32,15 @@ struct Outcome
 // encoding is null for "Automatic"; label is its row's text, for the message
 // that refuses an encoding this system cannot convert, which it does before
 // reading: a file is never read silently in another encoding.
+//
+// A UTF-8 file is read in pieces of kPieceBytes straight into rows; the
+// outcome is the same as reading it whole, with its line ends made LF, and
+// parsing that.
 Outcome load(const FolderItem &file, const TextEncoding &encoding, const QString &label);
+// A piece stays in the processor's cache. A record longer than a piece is
+// read on in ever larger pieces, so it is never gone through more than a
+// few times.
+constexpr qint64 kPieceBytes = 256 * 1024;
 
 // Parses UTF-8 text: Loaded, or Refused with the reason.
 Outcome parse(const QByteArray &utf8);

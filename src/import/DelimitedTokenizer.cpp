@@ -125,7 +125,7 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
             return -1;
         }
         const qsizetype at = static_cast<const char *>(quote) - d;
-        m_unescaped.append(d + p, at - p);
+        appendQuoted(d + p, at - p);
         if (at + 1 < n && d[at + 1] == '"') {
             m_unescaped.append('"');
             p = at + 2;
@@ -190,6 +190,11 @@ bool DelimitedTokenizer::next(QStringList &fields)
         const char *errorWhat = nullptr;
         if (m_quoting && start < n && d[start] == '"') {
             end = readQuoted(start, errorWhat);
+            if (end == -1 && m_moreToCome) {
+                // Closed, perhaps, in the next piece.
+                m_incomplete = true;
+                return false;
+            }
             if (end < 0 && !m_format.malformedQuotesAsText)
                 return fail(start, errorWhat);
         }
@@ -227,4 +232,53 @@ bool DelimitedTokenizer::next(QStringList &fields)
     }
     m_lastFieldCount = fields.size();
     return true;
+}
+
+void DelimitedTokenizer::appendQuoted(const char *bytes, qsizetype length)
+{
+    if (!m_format.lineEndsAsLF) {
+        m_unescaped.append(bytes, length);
+        return;
+    }
+    // A CR LF pair never straddles two runs: a quote lies between them.
+    const char *end = bytes + length;
+    while (bytes < end) {
+        const char *cr = static_cast<const char *>(std::memchr(bytes, '\r', size_t(end - bytes)));
+        const char *stop = cr ? cr : end;
+        m_unescaped.append(bytes, stop - bytes);
+        if (!cr)
+            break;
+        m_unescaped.append('\n');
+        bytes = cr + 1;
+        if (bytes < end && *bytes == '\n')
+            ++bytes;
+    }
+}
+
+bool DelimitedTokenizer::readAvailable(GenericImportRecords &rows, bool final)
+{
+    Q_ASSERT(m_format.lineEndsAsLF && m_format.recordDelimiter.isEmpty() && m_format.fieldDelimiter.size() == 1);
+    m_moreToCome = !final;
+    QStringList fields;
+    while (!hasError() && !atEnd()) {
+        const qsizetype start = m_pos;
+        const bool ok = next(fields);
+        // A record that reached the end of the text may go on past it, if
+        // only by the LF of a CR LF.
+        if (!final && (m_incomplete || (ok && m_pos >= m_text.size()))) {
+            m_incomplete = false;
+            m_pos = start;
+            return true;
+        }
+        if (!ok)
+            return false;
+        rows.append({std::move(fields)});
+    }
+    return !hasError();
+}
+
+void DelimitedTokenizer::continueWith(const QByteArray &text)
+{
+    m_text = text;
+    m_pos = 0;
 }

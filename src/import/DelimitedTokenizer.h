@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/TextPool.h"
+#include "import/GenericImportRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,6 +48,10 @@ struct DelimitedFormat
     // False: the record delimiter is not looked for and the whole text is
     // one record.
     bool splitRecords = true;
+    // Every line end inside a quoted field (CR LF, CR or LF) read as LF, as
+    // in a text whose line ends were all made LF before it was split. For
+    // a file read piece by piece, which is not made over first.
+    bool lineEndsAsLF = false;
 };
 
 class DelimitedTokenizer
@@ -63,6 +68,20 @@ public:
     // Back to the first byte; clears an error.
     void rewind();
 
+    // Reading a text that arrives piece by piece, in a format of one-byte
+    // delimiters and any line end:
+    // Reads every record the text holds onto the end of rows, except one
+    // that runs to the end of a text that is not final (it may go on in
+    // the next piece). False when the text is malformed.
+    bool readAvailable(GenericImportRecords &rows, bool final);
+    // The bytes at the start of the text that the records read so far
+    // took; a record that was left begins there.
+    qsizetype consumed() const { return m_pos; }
+    // Goes on in text, which holds the text from consumed() on and then
+    // more. An error's line counts from the start of this text: a reader
+    // of pieces reads a malformed text again whole to say where.
+    void continueWith(const QByteArray &text);
+
     bool hasError() const { return !m_error.isEmpty(); }
     // "Line N: a quoted field is never closed." or "Line N: a closing quote
     // is followed by other characters."; empty without an error.
@@ -74,6 +93,9 @@ private:
     // its closing quote, or -1 (never closed) or -2 (closing quote followed
     // by other characters), with errorWhat naming the fault.
     qsizetype readQuoted(qsizetype start, const char *&errorWhat);
+    // Adds bytes of a quoted field to m_unescaped, line ends made LF with
+    // lineEndsAsLF.
+    void appendQuoted(const char *bytes, qsizetype length);
     // The length of the record delimiter at pos, 0 when none starts there.
     qsizetype recordEndAt(qsizetype pos) const;
     bool fieldDelimiterAt(qsizetype pos) const;
@@ -97,6 +119,10 @@ private:
     qsizetype scanToEnd(qsizetype pos) const;
     qsizetype m_lastFieldCount = 0;
     qsizetype m_pos = 0;
+    // Piece by piece: a quoted field was still open at the end of a text
+    // that is not final.
+    bool m_moreToCome = false;
+    bool m_incomplete = false;
     QString m_error;
     QByteArray m_unescaped;
     // Files repeat short values (statuses, cities, first names) endlessly;

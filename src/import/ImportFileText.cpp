@@ -6,19 +6,27 @@
 
 namespace ImportFileText {
 
+QString refusalBeforeReading(const FolderItem &file, const TextEncoding &encoding, const QString &label)
+{
+    if (!encoding.isNull() && !encoding.canConvert()) {
+        return QStringLiteral("The chosen file cannot be read.\n\nThis system has no converter for the "
+                              "encoding \"%1\". Please choose another encoding.")
+            .arg(label);
+    }
+    return FileSizeLimits::memoryRefusal(file, FileSizeLimits::kDelimitedTextExpansion);
+}
+
+QString emptyFileMessage()
+{
+    return QStringLiteral("The chosen file was empty!\n\nPlease choose an alternative file to import.");
+}
+
 Outcome read(const FolderItem &file, const TextEncoding &encoding, const QString &label)
 {
     Outcome outcome;
     if (file.isNull())
         return outcome;
-    if (!encoding.isNull() && !encoding.canConvert()) {
-        outcome.kind = Outcome::Refused;
-        outcome.message = QStringLiteral("The chosen file cannot be read.\n\nThis system has no converter for the "
-                                         "encoding \"%1\". Please choose another encoding.")
-                              .arg(label);
-        return outcome;
-    }
-    if (QString refusal = FileSizeLimits::memoryRefusal(file, FileSizeLimits::kDelimitedTextExpansion); !refusal.isEmpty()) {
+    if (QString refusal = refusalBeforeReading(file, encoding, label); !refusal.isEmpty()) {
         outcome.kind = Outcome::Refused;
         outcome.message = std::move(refusal);
         return outcome;
@@ -32,7 +40,7 @@ Outcome read(const FolderItem &file, const TextEncoding &encoding, const QString
     }
     if (text.bytes.isEmpty()) {
         outcome.kind = Outcome::Refused;
-        outcome.message = QStringLiteral("The chosen file was empty!\n\nPlease choose an alternative file to import.");
+        outcome.message = emptyFileMessage();
         return outcome;
     }
     outcome.kind = Outcome::Read;

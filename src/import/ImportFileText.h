@@ -36,4 +36,9 @@ struct Outcome
 // available, before it is read.
 Outcome read(const FolderItem &file, const TextEncoding &encoding, const QString &label);
 
+// Why read() refuses the file before reading it; empty when it does not.
+QString refusalBeforeReading(const FolderItem &file, const TextEncoding &encoding, const QString &label);
+// Why read() refuses a file without text.
+QString emptyFileMessage();
+
 } // namespace ImportFileText

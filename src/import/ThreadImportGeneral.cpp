@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ThreadImportGeneral.h"
 
-#include "core/HeapWarmer.h"
 #include "import/ImportFieldDestination.h"
 #include "platform/system/FWErrors.h"
 
@@ -88,7 +87,6 @@ void ThreadImportGeneral::Run()
     // they are.
     const bool releaseRows = LoadedRecords.isDetached();
 
-    const HeapWarmer warmer;
     post(QStringLiteral("Importing records..."), last, first);
     for (qint32 i = first; i <= last; ++i) {
         if (AskedToStop) {

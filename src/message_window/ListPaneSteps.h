@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "message_window/MessageListTables.h"
 #include "message_window/records/RecordTableTexts.h"
 #include "model/RecordFilterPane.h"
 #include "model/RecordIds.h"
@@ -143,6 +144,29 @@ inline bool tickLoader(RecordFilterPane &loader, Timer *timer, fw::ProgressWheel
     timer->setMode(Timer::ModeOff);
     wheel->setVisible(false);
     return true;
+}
+
+// The column widths after a load has ended: fitted on the pane's first
+// load, else widened where a value needs more room. A load that shows only
+// records of a snapshot whose every record was measured since the last fit
+// (a search in an unchanged list) cannot need more room, and measures
+// nothing.
+inline void fitAfterLoad(SidebarListbox *table, bool &firstLoad, TableWidthsCover &cover,
+                         const RecordSearchSnapshot *snapshot, qsizetype shown)
+{
+    // A fit since keeps the room when it was made to those very rows.
+    const quint64 fit = table->columnFitGeneration();
+    const bool covered = snapshot && cover.snapshot == snapshot->serial() && (fit == cover.fit || fit == cover.rows);
+    if (firstLoad) {
+        firstLoad = false;
+        table->AdjustColumnWidths();
+    } else if (!covered) {
+        // A status the flagging set, an edit or an import may need more
+        // room than the column has; widths the user set otherwise stay.
+        table->growColumnWidths();
+    }
+    if (snapshot && shown == snapshot->recordCount())
+        cover = {snapshot->serial(), table->rowsGeneration(), table->columnFitGeneration()};
 }
 
 } // namespace ListPaneSteps

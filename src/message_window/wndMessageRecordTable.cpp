@@ -5,7 +5,9 @@
 //
 // The table keeps no row of its own: its rows are positions into the shown
 // list, read when they are painted, sorted or typed in. Each batch of the
-// filter is merged into the table's sort order as it comes.
+// filter is merged into the table's sort order as it comes: by the ranks of
+// the list's order by the sort column, which the filter makes when the
+// list has none for its present state, else by comparing the cells.
 #include "message_window/wndMessage.h"
 
 #include "message_window/ListPaneSteps.h"
@@ -18,9 +20,38 @@
 
 #include <QMenu>
 
+#include <optional>
+
 namespace {
 
 constexpr int kFixedColumns = 6;
+// The snapshot's field of each fixed column but Pos.
+constexpr int kFieldOfColumn[] = {-1,
+                                  RecordSearchSnapshot::FirstNameField,
+                                  RecordSearchSnapshot::LastNameField,
+                                  RecordSearchSnapshot::CompanyField,
+                                  RecordSearchSnapshot::AddressField,
+                                  RecordSearchSnapshot::StatusField};
+
+// What the table's column shows, as the list's order knows columns.
+std::optional<RecordSortOrder::Column> sortColumnOf(const AddressTableRows &rows, int column)
+{
+    using Column = RecordSortOrder::Column;
+    if (column == 0)
+        return Column::position();
+    if (column > 0 && column < kFixedColumns)
+        return Column::fixedField(kFieldOfColumn[column]);
+    const qsizetype custom = column - kFixedColumns;
+    if (custom >= 0 && custom < rows.customHeadings.size())
+        return Column::customField(rows.customHeadings.at(custom));
+    return std::nullopt;
+}
+
+// The search texts when they are of the list the rows show.
+const RecordSearchSnapshot *currentSnapshot(const AddressTableRows &rows)
+{
+    return rows.list && rows.snapshotOf == rows.list.get() ? rows.snapshot.get() : nullptr;
+}
 
 } // namespace
 
@@ -70,6 +101,21 @@ void wndMessage::reloadAddressRecords(bool listChanged)
     source.CellText = [this](int row, int column) { return addressCell(row, column); };
     source.RowTag = [this](int row) { return addressRowTag(row); };
     source.CellLength = [this](int row, int column) { return addressCellLength(row, column); };
+    source.SortRanks = [this](int column, std::vector<qint32> &ranks) {
+        const AddressTableRows &rows = m_addressRows;
+        const std::optional<RecordSortOrder::Column> shown = sortColumnOf(rows, column);
+        return shown && rows.list
+               && rows.order.ranks(currentSnapshot(rows), *shown, rows.positions, rows.list->Records.size(), ranks);
+    };
+    source.RanksFollowText = [this](int column) {
+        const std::optional<RecordSortOrder::Column> shown = sortColumnOf(m_addressRows, column);
+        return shown && m_addressRows.order.followsText(currentSnapshot(m_addressRows), *shown);
+    };
+    source.RanksFound = [this](int column, const std::vector<qint32> &ranks) {
+        AddressTableRows &rows = m_addressRows;
+        if (const std::optional<RecordSortOrder::Column> shown = sortColumnOf(rows, column))
+            rows.order.offer(currentSnapshot(rows), rows.list.get(), *shown, rows.positions, ranks);
+    };
     table->setRowSource(std::move(source));
     table->setSourceRowPicture(PictureAssets::Pair(QStringLiteral("picIconSmallRecipient")));
     arwAddressListLoading()->setVisible(true);
@@ -79,8 +125,11 @@ void wndMessage::reloadAddressRecords(bool listChanged)
         m_addressRows.snapshotOf = &list;
     }
     BlueSearchBar *bar = barAddressListRecordSearch();
-    xThreadLoadAddressListRecords.start(makeWorker<ThreadLoadAddressListRecords>(
-        xCurrentAddressListRef, m_addressRows.snapshot, bar->txtSearch()->text(), bar->CurrentSearchProvider));
+    auto filter = makeWorker<ThreadLoadAddressListRecords>(xCurrentAddressListRef, m_addressRows.snapshot,
+                                                           bar->txtSearch()->text(), bar->CurrentSearchProvider);
+    m_addressRows.order.request(*filter, *m_addressRows.snapshot, &list,
+                                sortColumnOf(m_addressRows, table->SortedColumn()));
+    xThreadLoadAddressListRecords.start(std::move(filter));
     tmrLoadAddressListRecords()->setMode(Timer::ModeMultiple);
 }
 
@@ -134,9 +183,6 @@ int wndMessage::addressCellLength(int row, int column) const
     const qint32 position = rows.positions.at(row);
     if (position >= snapshot->recordCount())
         return int(addressCell(row, column).size());
-    static constexpr int kFieldOfColumn[] = {-1, RecordSearchSnapshot::FirstNameField,
-                                             RecordSearchSnapshot::LastNameField, RecordSearchSnapshot::CompanyField,
-                                             RecordSearchSnapshot::AddressField, RecordSearchSnapshot::StatusField};
     if (column == 0) {
         int digits = 1;
         for (qint32 rest = position; rest >= 10; rest /= 10)
@@ -169,17 +215,15 @@ void wndMessage::tmrLoadAddressListRecords_Action(Timer *)
     const bool ended = ListPaneSteps::tickLoader(
         xThreadLoadAddressListRecords, tmrLoadAddressListRecords(), arwAddressListLoading(),
         bool(xCurrentAddressListRef), [this, table](const QList<qint32> &batch) {
+            // The order comes with the first positions, which take it.
+            m_addressRows.order.take(*xThreadLoadAddressListRecords.filter());
             m_addressRows.positions.append(batch);
             table->rowSourceAppended();
             UpdateAddressRecordCount();
         });
-    if (ended && AddressListFirstLoad) {
-        AddressListFirstLoad = false;
-        table->AdjustColumnWidths();
-    } else if (ended) {
-        // A status the flagging set, an edit or an import may need more
-        // room than the column has; widths the user set otherwise stay.
-        table->growColumnWidths();
+    if (ended) {
+        ListPaneSteps::fitAfterLoad(table, AddressListFirstLoad, m_addressRows.widthsCover,
+                                    currentSnapshot(m_addressRows), m_addressRows.positions.size());
     }
 }
 

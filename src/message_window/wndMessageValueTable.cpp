@@ -7,6 +7,18 @@
 #include "message_window/ListPaneSteps.h"
 #include "ui/services/PictureAssets.h"
 
+#include <optional>
+
+namespace {
+
+// The search texts when they are of the list the rows show.
+const RecordSearchSnapshot *currentSnapshot(const ValueTableRows &rows)
+{
+    return rows.list && rows.snapshotOf == rows.list.get() ? rows.snapshot.get() : nullptr;
+}
+
+} // namespace
+
 void wndMessage::VariableList_ReloadRecords()
 {
     reloadVariableRecords(true);
@@ -50,6 +62,22 @@ void wndMessage::reloadVariableRecords(bool listChanged)
         return position < m_valueRows.list->Records.size() ? QVariant(m_valueRows.list->Records.at(position)->UniqueID)
                                                             : QVariant();
     };
+    source.SortRanks = [this](int column, std::vector<qint32> &ranks) {
+        const ValueTableRows &rows = m_valueRows;
+        return column == 0 && rows.list
+               && rows.order.ranks(currentSnapshot(rows), RecordSortOrder::Column::fixedField(0), rows.positions,
+                                   rows.list->Records.size(), ranks);
+    };
+    source.RanksFollowText = [this](int column) {
+        return column == 0
+               && m_valueRows.order.followsText(currentSnapshot(m_valueRows), RecordSortOrder::Column::fixedField(0));
+    };
+    source.RanksFound = [this](int column, const std::vector<qint32> &ranks) {
+        if (column == 0) {
+            m_valueRows.order.offer(currentSnapshot(m_valueRows), m_valueRows.list.get(),
+                                    RecordSortOrder::Column::fixedField(0), m_valueRows.positions, ranks);
+        }
+    };
     table->setRowSource(std::move(source));
     table->setSourceRowPicture(PictureAssets::Pair(QStringLiteral("picIconSmallVariable")));
     arwVariableListLoading()->setVisible(true);
@@ -59,8 +87,13 @@ void wndMessage::reloadVariableRecords(bool listChanged)
         m_valueRows.snapshotOf = xCurrentVariableListRef.get();
     }
     BlueSearchBar *bar = barVariableListRecordSearch();
-    xThreadLoadVariableListRecords.start(makeWorker<ThreadLoadVariableListRecords>(
-        xCurrentVariableListRef, m_valueRows.snapshot, bar->txtSearch()->text(), bar->CurrentSearchProvider));
+    auto filter = makeWorker<ThreadLoadVariableListRecords>(xCurrentVariableListRef, m_valueRows.snapshot,
+                                                            bar->txtSearch()->text(), bar->CurrentSearchProvider);
+    // The values are the one column.
+    m_valueRows.order.request(*filter, *m_valueRows.snapshot, xCurrentVariableListRef.get(),
+                              table->SortedColumn() == 0 ? std::optional(RecordSortOrder::Column::fixedField(0))
+                                                         : std::nullopt);
+    xThreadLoadVariableListRecords.start(std::move(filter));
     tmrLoadVariableListRecords()->setMode(Timer::ModeMultiple);
 }
 
@@ -70,15 +103,14 @@ void wndMessage::tmrLoadVariableListRecords_Action(Timer *)
     const bool ended = ListPaneSteps::tickLoader(
         xThreadLoadVariableListRecords, tmrLoadVariableListRecords(), arwVariableListLoading(),
         bool(xCurrentVariableListRef), [this, table](const QList<qint32> &batch) {
+            m_valueRows.order.take(*xThreadLoadVariableListRecords.filter());
             m_valueRows.positions.append(batch);
             table->rowSourceAppended();
             UpdateVariableCount();
         });
-    if (ended && VariableListFirstLoad) {
-        VariableListFirstLoad = false;
-        table->AdjustColumnWidths();
-    } else if (ended) {
-        table->growColumnWidths();
+    if (ended) {
+        ListPaneSteps::fitAfterLoad(table, VariableListFirstLoad, m_valueRows.widthsCover,
+                                    currentSnapshot(m_valueRows), m_valueRows.positions.size());
     }
 }
 

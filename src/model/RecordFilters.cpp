@@ -29,8 +29,20 @@ RecordFilterThread::RecordFilterThread(RecordSearchSnapshotRef snapshot, const Q
 {
 }
 
+void RecordFilterThread::requestSortOrder(const RecordSortOrder::Column &column, RecordSortOrderRef previous)
+{
+    m_sortOrderWanted = true;
+    m_sortColumn = column;
+    m_previousOrder = std::move(previous);
+}
+
 void RecordFilterThread::Run()
 {
+    if (m_sortOrderWanted) {
+        // Made before the first positions, which the owner then places by it.
+        xSortOrder = RecordSortOrder::make(*Snapshot, m_sortColumn, m_previousOrder.get(), [this] { yieldPoint(); });
+        m_previousOrder.reset();
+    }
     const RecordSearchSnapshot::Search search(*Snapshot, SearchText, MatchProvider);
     const qsizetype count = Snapshot->recordCount();
     qsizetype passed = 0;

@@ -5,6 +5,7 @@
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
 #include "model/RecordSearchSnapshot.h"
+#include "model/RecordSortOrder.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +43,15 @@ public:
     // What the filter searches.
     const RecordSearchSnapshotRef Snapshot;
 
+    // Owner side, before the filter starts: the filter also makes the order
+    // of the snapshot's records by the column (see RecordSortOrder), from
+    // `previous` when that is an earlier order of the same column, and hands
+    // it over with its first positions.
+    void requestSortOrder(const RecordSortOrder::Column &column, RecordSortOrderRef previous);
+    // The order asked for, made before any position is collected; none when
+    // none was asked for. Shared by the rule of ThreadTVX.
+    RecordSortOrderRef xSortOrder;
+
 protected:
     RecordFilterThread(RecordSearchSnapshotRef snapshot, const QString &searchText, const QString &matchProvider);
 
@@ -53,6 +63,10 @@ private:
     // of searching, and whatever is left comes when the search ends. A
     // search with fewer than 100 passing records never waits.
     void Run() final;
+
+    bool m_sortOrderWanted = false;
+    RecordSortOrder::Column m_sortColumn;
+    RecordSortOrderRef m_previousOrder;
 };
 
 // The search of an address list pane.

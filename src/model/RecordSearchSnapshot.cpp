@@ -4,6 +4,7 @@
 #include "model/MailAddresses.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -46,9 +47,10 @@ QString RecordSearchSnapshot::folded(QStringView text)
     return out;
 }
 
-void RecordSearchSnapshot::beginRecord()
+void RecordSearchSnapshot::beginRecord(const void *record)
 {
     m_recordSlot.push_back(qsizetype(m_slotStart.size()));
+    m_ids.push_back(quintptr(record));
 }
 
 void RecordSearchSnapshot::addField(QStringView text)
@@ -61,6 +63,8 @@ void RecordSearchSnapshot::addField(QStringView text)
 
 void RecordSearchSnapshot::finish()
 {
+    static std::atomic<quint64> serials{0};
+    m_serial = ++serials;
     // The closing entries: the end of the last field, and of the last record.
     m_recordSlot.push_back(qsizetype(m_slotStart.size()));
     m_slotStart.push_back(m_text.size());
@@ -95,9 +99,10 @@ RecordSearchSnapshotRef RecordSearchSnapshot::ofAddressList(const QMAddressList 
     snapshot->m_slotStart.reserve(size_t(slots) + 1);
     snapshot->m_recordSlot.reserve(size_t(count) + 1);
     snapshot->m_names.reserve(size_t(count));
+    snapshot->m_ids.reserve(size_t(count));
     for (qsizetype r = 0; r < count; ++r) {
         const QMContactEntry &record = *list.Records.at(r);
-        snapshot->beginRecord();
+        snapshot->beginRecord(&record);
         snapshot->addField(record.FirstName);
         snapshot->addField(record.LastName);
         snapshot->addField(record.EMailAddress);
@@ -122,12 +127,22 @@ RecordSearchSnapshotRef RecordSearchSnapshot::ofVariableList(const QMVariableLis
     snapshot->m_text.reserve(length);
     snapshot->m_slotStart.reserve(size_t(list.Records.size()) + 1);
     snapshot->m_recordSlot.reserve(size_t(list.Records.size()) + 1);
+    snapshot->m_ids.reserve(size_t(list.Records.size()));
     for (const QMVariableRef &value : list.Records) {
-        snapshot->beginRecord();
+        snapshot->beginRecord(value.get());
         snapshot->addField(value->Value);
     }
     snapshot->finish();
     return snapshot;
+}
+
+QStringView RecordSearchSnapshot::field(qsizetype record, qsizetype field) const
+{
+    const qsizetype slot = m_recordSlot[size_t(record)] + field;
+    if (field < 0 || slot >= m_recordSlot[size_t(record) + 1])
+        return {};
+    const qsizetype start = m_slotStart[size_t(slot)];
+    return QStringView(m_text.constData() + start, m_slotStart[size_t(slot) + 1] - start);
 }
 
 qsizetype RecordSearchSnapshot::fieldLength(qsizetype record, qsizetype field) const

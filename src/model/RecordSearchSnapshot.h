@@ -6,6 +6,7 @@
 #include "model/QMVariableList.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <vector>
@@ -60,6 +61,14 @@ public:
     qsizetype fieldLength(qsizetype record, qsizetype field) const;
     // The custom field names of an address record.
     const FieldNameIndex &fieldNames(qsizetype record) const { return m_names.at(size_t(record)); }
+    // The folded text of one field of a record, numbered as fieldLength
+    // numbers them; empty past its last.
+    QStringView field(qsizetype record, qsizetype field) const;
+    // Which record object was at the position when the snapshot was made:
+    // its address, to tell records apart and never to be read through.
+    quintptr recordId(qsizetype record) const { return m_ids[size_t(record)]; }
+    // No two snapshots made in one run of the program share it.
+    quint64 serial() const { return m_serial; }
 
     // The text a search looks for, folded as the snapshot's texts are.
     static QString folded(QStringView text);
@@ -103,7 +112,7 @@ public:
 
 private:
     RecordSearchSnapshot() = default;
-    void beginRecord();
+    void beginRecord(const void *record);
     void addField(QStringView text);
     void finish();
 
@@ -116,6 +125,8 @@ private:
     // The custom field names of each record (address lists only); copies
     // of one shared index cost a pointer each.
     std::vector<FieldNameIndex> m_names;
+    std::vector<quintptr> m_ids;
+    quint64 m_serial = 0;
     // How often the characters of m_text occur, counted in a sample and
     // gathered into buckets: a search looks for the rarest character of its
     // query first.

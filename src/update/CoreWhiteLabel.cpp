@@ -4,6 +4,7 @@
 #include "platform/filesystem/FilePaths.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/WindowRegistry.h"
+#include "platform/system/SystemInformation.h"
 #include "ui/services/BusinessAppMenuItemTVX.h"
 #include "ui/services/MenuItems.h"
 #include "ui/text/html/HTMLViewerTVX.h"
@@ -14,7 +15,6 @@
 #include "web/ServiceAddresses.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QLocale>
 
@@ -108,7 +108,7 @@ void StartupExtras()
 void CreateBusinessMenu()
 {
     const QList<BusinessApps::Item> items =
-        BusinessApps::find(QLocale().name(), QCoreApplication::applicationFilePath());
+        BusinessApps::find(QLocale().name(), SystemInformation::executablePath());
     if (items.isEmpty())
         return;
     fw::MenuDispatcher &menus = fw::MenuDispatcher::instance();

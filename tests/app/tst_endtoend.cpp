@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/prefs/PlistXml.h"
+#include "platform/system/SystemInformation.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,6 +51,15 @@ bool lists(const QString &preferences, const QString &document)
     return false;
 }
 
+// Starts the program with the arguments, directly or through the loader.
+void launch(QProcess &process, const QString &loader, const QStringList &arguments)
+{
+    if (loader.isEmpty())
+        process.start(QStringLiteral(QM_PROGRAM), arguments);
+    else
+        process.start(loader, QStringList{QStringLiteral(QM_PROGRAM)} + arguments);
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -57,8 +67,20 @@ class TestEndToEnd : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Started through the dynamic loader (as under a debugger or a memory
+    // checker) the program must start just as it does directly.
+    void aSecondLaunchHandsItsDocumentToTheFirst_data()
+    {
+        QTest::addColumn<QString>("loader");
+        QTest::newRow("directly") << QString();
+        // The program is linked as this test is.
+        QTest::newRow("through the dynamic loader") << SystemInformation::dynamicLoader();
+    }
     void aSecondLaunchHandsItsDocumentToTheFirst()
     {
+        QFETCH(QString, loader);
+        if (!loader.isEmpty())
+            QVERIFY2(QFileInfo(loader).isFile(), qPrintable(loader));
         QTemporaryDir root;
         QVERIFY(root.isValid());
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("home/.config"))));
@@ -82,10 +104,13 @@ private Q_SLOTS:
         QProcess first;
         first.setProcessEnvironment(environmentIn(root.path(), config));
         first.setProcessChannelMode(QProcess::ForwardedChannels);
-        first.start(QStringLiteral(QM_PROGRAM), {});
+        launch(first, loader, {});
         QVERIFY(first.waitForStarted());
         // Started when it listens; requests wait until its start-up is done.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket) || first.state() != QProcess::Running, 20000);
+        QVERIFY2(first.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("ended at start-up with exit code %1").arg(first.exitCode())));
+        QVERIFY(QFileInfo::exists(socket));
 
         const QString document = root.filePath(QStringLiteral("Spring Letter.qmmsg"));
         QFile created(document);
@@ -104,7 +129,7 @@ private Q_SLOTS:
         second.setWorkingDirectory(root.path());
         QElapsedTimer clock;
         clock.start();
-        second.start(QStringLiteral(QM_PROGRAM), {QStringLiteral("Spring Letter.qmmsg")});
+        launch(second, loader, {QStringLiteral("Spring Letter.qmmsg")});
         QVERIFY(second.waitForFinished(15000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);

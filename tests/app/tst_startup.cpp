@@ -7,7 +7,9 @@
 #include "core/GlobalMethods.h"
 #include "delivery/DeliveryPreviewFiles.h"
 #include "files/SmartFolderItemTVX.h"
+#include "message_window/wndMessage.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/WindowRegistry.h"
 #include "platform/prefs/PlistStore.h"
 #include "platform/system/FWErrors.h"
 #include "reporting/BugReporter.h"
@@ -27,11 +29,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -125,6 +129,16 @@ class TestStartup : public QObject
         const std::shared_ptr<LegacyUpdateEngine> &engine = CoreBasicUI::xUpdateChecker();
         const std::shared_ptr<WebNotices> &notices = CoreWhiteLabel::xWebNoticeChecker();
         return (!engine || !engine->IsConnected()) && (!notices || !notices->IsConnected());
+    }
+
+    static QList<wndMessage *> messageWindows()
+    {
+        QList<wndMessage *> windows;
+        for (QWidget *window : fw::WindowRegistry::instance().windows()) {
+            if (auto *message = qobject_cast<wndMessage *>(window))
+                windows.append(message);
+        }
+        return windows;
     }
 
     void inventory(const QByteArray &lines) { writeFile(m_support.filePath(QStringLiteral("ResourceInventory.txt")), lines); }
@@ -265,15 +279,46 @@ private Q_SLOTS:
         QVERIFY(CoreBasicUI::xUpdateChecker()->Yield);
         QVERIFY(!CoreBasicUI::xSparkleChecker());
         QVERIFY(CoreWhiteLabel::xWebNoticeChecker());
-        // The launch checks: one update check and one notice check.
+        // The launch checks: one update check and one notice check, sent at
+        // once since the refused document left no window to wait for.
+        QTRY_COMPARE(requestsTo(kVersionCheck), 1);
+        QTRY_COMPARE(requestsTo(kNotices), 1);
         QTRY_VERIFY(checksDone());
-        QCOMPARE(requestsTo(kVersionCheck), 1);
-        QCOMPARE(requestsTo(kNotices), 1);
         QCOMPARE(CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateLastMsg")),
                  QStringLiteral("Software Update XML could not be parsed."));
         // No updater framework was looked for, so nothing was logged of it.
         for (const QString &line : log.logLines())
             QVERIFY(!line.contains(QLatin1String("Sparkle")));
+    }
+
+    // The launch checks wait until the first window is on the screen, and
+    // then go out.
+    void theLaunchChecksWaitForTheFirstWindow()
+    {
+        QTRY_VERIFY(checksDone());
+        const int updates = requestsTo(kVersionCheck);
+        const int notices = requestsTo(kNotices);
+        const QList<wndMessage *> before = messageWindows();
+        Startup::ApplicationStartupHandled = false;
+        Startup::HaltedDocuments.clear();
+        App::instance()->NewDocument();
+        Startup::Finalize();
+        QList<wndMessage *> made = messageWindows();
+        for (wndMessage *window : before)
+            made.removeAll(window);
+        QCOMPARE(made.size(), 1);
+        const QPointer<wndMessage> window = made.first();
+        const auto close = qScopeGuard([window] {
+            if (window)
+                window->close();
+        });
+        QVERIFY(!window->windowHandle() || !window->windowHandle()->isExposed());
+        QVERIFY(!CoreBasicUI::xUpdateChecker()->IsConnected());
+        QVERIFY(!CoreWhiteLabel::xWebNoticeChecker()->IsConnected());
+        QTRY_VERIFY(window->windowHandle() && window->windowHandle()->isExposed());
+        QTRY_COMPARE(requestsTo(kVersionCheck), updates + 1);
+        QTRY_COMPARE(requestsTo(kNotices), notices + 1);
+        QTRY_VERIFY(checksDone());
     }
 
     // A save writes beside its document, so the folders of the recent

@@ -19,6 +19,8 @@ private Q_SLOTS:
         QTest::newRow("pooled length") << QByteArray(TextPool::kMaxPooledBytes, 'x');
         QTest::newRow("past pooled length") << QByteArray(TextPool::kMaxPooledBytes + 1, 'x');
         QTest::newRow("cut sequence at the end") << QByteArray("abc\xe6\x9d");
+        QTest::newRow("byte-order mark first") << QByteArray("\xef\xbb\xbf" "a");
+        QTest::newRow("long, not ASCII") << QByteArray(TextPool::kMaxPooledBytes, 'x') + "\xc3\xa9\xff\xef\xbb\xbf";
     }
     void readsAsUtf8()
     {
@@ -92,6 +94,46 @@ private Q_SLOTS:
         }
         QVERIFY(!pool.pooling());
         QCOMPARE(pool.text("Sent", 4), QStringLiteral("Sent"));
+    }
+
+    // The texts that are not shared share blocks of memory: each outlives
+    // the pool and the other texts of its block, ends in a NUL as any
+    // QString's data does, and changes alone.
+    void unsharedTextsStandAlone()
+    {
+        const auto expected = [](int i) {
+            return QString::fromUtf8("address " + QByteArray::number(i) + "@example.com, caf\xc3\xa9, past the pooled length");
+        };
+        QList<QString> texts;
+        {
+            TextPool pool;
+            // More than a block's worth.
+            for (int i = 0; i < 2 * TextPool::kBlockUnits / 40; ++i) {
+                const QByteArray bytes = expected(i).toUtf8();
+                texts.append(pool.text(bytes.constData(), bytes.size()));
+            }
+        }
+        QString first = texts.first();
+        QString middle = texts.at(texts.size() / 2);
+        const QString next = texts.at(texts.size() / 2 + 1);
+        const QString last = texts.last();
+        const qsizetype count = texts.size();
+        texts.clear();
+        QCOMPARE(first, expected(0));
+        QCOMPARE(first.utf16()[first.size()], u'\0');
+        QCOMPARE(last, expected(int(count - 1)));
+        QCOMPARE(last.utf16()[last.size()], u'\0');
+        // The only text left of its block: it may grow into the room the
+        // others left.
+        first.append(QStringLiteral(" and on"));
+        first[0] = u'A';
+        QCOMPARE(first, QStringLiteral("A") + expected(0).mid(1) + QStringLiteral(" and on"));
+        // Its neighbour in the block stays as it was.
+        middle.append(QStringLiteral(" and on"));
+        middle[0] = u'A';
+        QCOMPARE(next, expected(int(count / 2 + 1)));
+        QCOMPARE(middle, QStringLiteral("A") + expected(int(count / 2)).mid(1) + QStringLiteral(" and on"));
+        QCOMPARE(last, expected(int(count - 1)));
     }
 };
 

@@ -3,6 +3,7 @@
 // exact refusals.
 #include "import/CSVImportLoad.h"
 
+#include "import/ImportFileText.h"
 #include "model/EncodingChooser.h"
 #include "support/AvailableMemory.h"
 #include "support/LogRecorder.h"
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void initTestCase();
     void loads_data();
     void loads();
+    void piecesReadAsTheWhole_data();
+    void piecesReadAsTheWhole();
     void unconvertibleEncodingIsRefusedBeforeReading();
     void missingFile();
     void tooLargeForMemoryIsRefusedBeforeReading();
@@ -94,6 +97,67 @@ void TestCSVImportLoad::loads()
     QCOMPARE(outcome.records.size(), records);
     if (records > 0)
         QCOMPARE(outcome.records.first().xFields, firstRecord);
+}
+
+namespace {
+
+// Bytes that put what is at its end across the end of the first piece:
+// records of filler before it, the first byte of what is at kPieceBytes
+// plus shift.
+QByteArray across(const QByteArray &what, qsizetype shift, const QByteArray &after = "\r\nx,y\r\n")
+{
+    const QByteArray line = "filler,text\r\n";
+    const qsizetype before = CSVImportLoad::kPieceBytes + shift;
+    QByteArray bytes = line.repeated((before - 2) / line.size());
+    bytes += QByteArray(before - 2 - bytes.size(), 'f') + "\r\n";
+    return bytes + what + after;
+}
+
+} // namespace
+
+// A UTF-8 file is read piece by piece; every file loads as reading it whole,
+// making its line ends LF and parsing that would load it.
+void TestCSVImportLoad::piecesReadAsTheWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const qsizetype piece = CSVImportLoad::kPieceBytes;
+
+    QTest::newRow("quotes, empty fields, a delimiter at the end")
+        << QByteArray("\"a \"\"b\"\"\",,\"\",\r\n,\r\n\"\"\"\"\r\n,x,");
+    QTest::newRow("line ends of every kind inside quotes") << QByteArray("\"a\r\nb\rc\nd\",e\r\"\r\r\"\n");
+    QTest::newRow("CR LF cut by the piece's end") << across("last,line\r", -10, "\nnext,line\r\n");
+    QTest::newRow("CR at the piece's end, then a record") << across("last,line\r", -10, "next\r");
+    QTest::newRow("quoted field cut after its CR") << across("\"multi\r", -7, "\nline\",end\r\n");
+    QTest::newRow("doubled quote cut in two") << across("\"say \"", -6, "\"hi\"\"\"\r\n");
+    QTest::newRow("closing quote last in the piece") << across("\"quoted\"", -8, ",next\r\n");
+    QTest::newRow("character cut by the piece's end") << across("caf\xc3", -4, "\xa9,\xe2\x82\xac\n");
+    QTest::newRow("field longer than two pieces") << across(QByteArray(2 * piece + 5, 'L'), -3);
+    QTest::newRow("quoted field longer than two pieces, line ends inside")
+        << across("\"" + QByteArray(piece, 'q') + "\r\n\"\"" + QByteArray(piece, 'r') + "\r\"", -3);
+    QTest::newRow("no line end at the end") << across("end,of", 0, ",file");
+    QTest::newRow("unclosed quote, lines counted over pieces") << across("\"open,", 100, "\r\nand\r\non\r\n");
+    QTest::newRow("text after a closing quote in a later piece") << across("\"q\"x", 0);
+    QTest::newRow("not UTF-8 past the first piece") << across("Gr\xfc\xdf" "e", 10);
+    QTest::newRow("NUL past the first piece") << across(QByteArray("a\0b", 3), 10);
+    QTest::newRow("UTF-8 mark, then pieces") << "\xef\xbb\xbf" + across("\"x\r\ny\"", -3);
+    QTest::newRow("UTF-16 by its mark, line ends inside quotes")
+        << QByteArray("\xff\xfe" "\"\0a\0\r\0\n\0b\0\"\0,\0c\0\r\0\n\0", 24);
+}
+
+void TestCSVImportLoad::piecesReadAsTheWhole()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = writeFile(bytes);
+    const Outcome outcome = CSVImportLoad::load(FolderItem(path), TextEncoding(), QStringLiteral("Automatic"));
+
+    const ImportFileText::Outcome whole = ImportFileText::read(FolderItem(path), TextEncoding(), QString());
+    QCOMPARE(int(whole.kind), int(ImportFileText::Outcome::Read));
+    const Outcome expected = CSVImportLoad::parse(whole.text);
+    QCOMPARE(int(outcome.kind), int(expected.kind));
+    QCOMPARE(outcome.message, expected.message);
+    QCOMPARE(outcome.records.size(), expected.records.size());
+    for (qsizetype i = 0; i < expected.records.size(); ++i)
+        QCOMPARE(outcome.records.at(i).xFields, expected.records.at(i).xFields);
 }
 
 void TestCSVImportLoad::unconvertibleEncodingIsRefusedBeforeReading()

@@ -42,6 +42,58 @@ QMAddressListRef bigList(int count)
     return list;
 }
 
+// Names that sort with ties, in several cases and scripts; "Town" holds
+// numbers beside empty values.
+const QStringList kSortNames = {"Lee", "lee", "Øster", "Ängström", "müller", "Müller", "", "O'Brien", "zoë", "Zoe",
+                                "åsa", "Åsa", "ab", "Ab"};
+
+QMAddressListRef sortingList(int count)
+{
+    auto list = std::make_shared<QMAddressList>();
+    list->Name = QStringLiteral("Sorting");
+    list->ExtraFieldNames = {QStringLiteral("Town")};
+    QList<QMContactEntryRef> records;
+    for (int i = 0; i < count; ++i) {
+        auto record = std::make_shared<QMContactEntry>(*list);
+        record->FirstName = kSortNames.at((i * 7) % kSortNames.size());
+        record->LastName = kSortNames.at(i % kSortNames.size());
+        record->EMailAddress = QStringLiteral("p%1@x%2.org").arg(i).arg(i % 4);
+        record->Status = i % 5 == 0 ? QStringLiteral("Bounced") : QStringLiteral("Ready");
+        record->ExtraFieldValues.insert(QStringLiteral("Town"), i % 3 ? QString::number(i % 11) : QString());
+        records.append(record);
+    }
+    list->appendNewRecords(records);
+    return list;
+}
+
+// What the table shows as a list that holds its own rows would: the
+// records that pass the search, in list order, then sorted as the table
+// is. Answers their positions.
+QList<int> filteredThenSorted(SidebarListbox *table, const QMAddressList &list, const QString &text)
+{
+    SidebarListbox reference;
+    reference.ColumnCount(table->ColumnCount());
+    for (qsizetype i = 0; i < list.Records.size(); ++i) {
+        const QMContactEntry &record = *list.Records.at(i);
+        QStringList cells = {QString::number(i), record.FirstName, record.LastName, record.CompanyName,
+                             record.EMailAddress, record.Status};
+        for (const QString &name : list.ExtraFieldNames)
+            cells.append(record.ExtraFieldValues.value(name));
+        const QString searched = (cells.mid(1) + QStringList{record.GetFullName()}).join(QLatin1Char('\n'));
+        if (!text.isEmpty() && !searched.contains(text, Qt::CaseInsensitive))
+            continue;
+        reference.AddRow(cells);
+    }
+    const int column = table->SortedColumn();
+    reference.ColumnSortDirection(column, table->ColumnSortDirection(column));
+    reference.SortedColumn(column);
+    reference.Sort();
+    QList<int> order;
+    for (int row = 0; row < reference.ListCount(); ++row)
+        order.append(reference.Cell(row, 0).toInt());
+    return order;
+}
+
 // Adds the list to the window as an import does: numbered, with its row.
 void addList(wndMessage *window, const QMAddressListRef &list)
 {
@@ -660,6 +712,77 @@ private Q_SLOTS:
         QCOMPARE(table->Cell(0, 0), QStringLiteral("999"));
         QCOMPARE(table->Cell(999, 0), QStringLiteral("0"));
         QCOMPARE(table->SortedColumn(), 0);
+    }
+
+    void sortedSearchesShowTheRowsFilteringThenSortingWould_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("sortedWhileSearching");
+        QTest::newRow("last name") << 2 << 1 << false;
+        QTest::newRow("last name, descending") << 2 << -1 << false;
+        QTest::newRow("first name, sorted under a search") << 1 << 1 << true;
+        QTest::newRow("numbers and empty values") << 6 << -1 << false;
+        QTest::newRow("status") << 5 << 1 << true;
+    }
+    void sortedSearchesShowTheRowsFilteringThenSortingWould()
+    {
+        QFETCH(int, column);
+        QFETCH(int, direction);
+        QFETCH(bool, sortedWhileSearching);
+        QMAddressListRef list = sortingList(700);
+        addList(m_window, list);
+        show(m_window, list);
+        QVERIFY(loaded(m_window));
+        SidebarListbox *table = m_window->lstAddressList_Records();
+        BlueSearchBar *bar = m_window->barAddressListRecordSearch();
+        if (sortedWhileSearching) {
+            search(bar, QStringLiteral("x1"), QString());
+            QVERIFY(loaded(m_window));
+        }
+        // Sorted by another column first: equal rows of the column stand in
+        // that order, and a search shows them in list order again.
+        table->ColumnSortDirection(4, -1);
+        table->PressHeader(4);
+        table->ColumnSortDirection(column, direction);
+        table->PressHeader(column);
+        // The rows a search shows once it has loaded; none when it never
+        // ended. A search changes neither the list nor the sort column.
+        const auto searched = [&](const QString &text) {
+            search(bar, text, QString());
+            return loaded(m_window) ? positions(table) : QList<int>{-1};
+        };
+        const QStringList searches = {"", "e", "x2.org", "ö", "zz", "x1", ""};
+        for (const QString &text : searches)
+            QCOMPARE(searched(text), filteredThenSorted(table, *list, text));
+
+        // Edits, an import and deletions while sorted.
+        list->Records[3]->LastName = QStringLiteral("Aaron");
+        list->Records[10]->FirstName = list->Records[11]->FirstName;
+        list->Records[20]->ExtraFieldValues.insert(QStringLiteral("Town"), QStringLiteral("4"));
+        list->Records[21]->ExtraFieldValues.insert(QStringLiteral("Town"), QString());
+        list->Records[30]->Status = QStringLiteral("Sent");
+        m_window->AddressList_ReloadRecords();
+        QVERIFY(loaded(m_window));
+        QCOMPARE(positions(table), filteredThenSorted(table, *list, QString()));
+        QCOMPARE(searched(QStringLiteral("e")), filteredThenSorted(table, *list, QStringLiteral("e")));
+        list->appendNewRecords({sortingList(40)->Records.mid(5)});
+        m_window->AddressList_ReloadRecords();
+        QVERIFY(loaded(m_window));
+        QCOMPARE(searched(QStringLiteral("x3")), filteredThenSorted(table, *list, QStringLiteral("x3")));
+        QCOMPARE(searched(QString()), filteredThenSorted(table, *list, QString()));
+        for (int row : {0, 5, 6, 200})
+            table->Selected(row, true);
+        m_window->AddressList_RecordDelete();
+        QVERIFY(loaded(m_window));
+        QCOMPARE(list->Records.size(), 731);
+        QCOMPARE(positions(table), filteredThenSorted(table, *list, QString()));
+        QCOMPARE(searched(QStringLiteral("ü")), filteredThenSorted(table, *list, QStringLiteral("ü")));
+        // The other way round, as a click on the heading turns it.
+        table->ColumnSortDirection(column, -direction);
+        table->Sort();
+        QCOMPARE(positions(table), filteredThenSorted(table, *list, QStringLiteral("ü")));
+        QCOMPARE(searched(QStringLiteral("a")), filteredThenSorted(table, *list, QStringLiteral("a")));
     }
 
     void rowsAreTintedByTheirStatus()

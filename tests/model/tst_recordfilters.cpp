@@ -111,6 +111,30 @@ bool waitUntilSuspended(const RecordFilterPane &pane)
     return true;
 }
 
+// A list whose last names and "Age" values repeat; every fifth record has
+// no age.
+QMAddressListRef sortingList(int count)
+{
+    static const QStringList names = {"Lee", "lee", "Øster", "Ängström", "müller", "Müller", "", "zoë", "Zoe", "ab"};
+    auto list = std::make_shared<QMAddressList>();
+    list->ExtraFieldNames = {QStringLiteral("Age")};
+    for (int i = 0; i < count; ++i) {
+        addRecord(*list, "F", names.at(i % names.size()), "", QStringLiteral("p%1@x.org").arg(i), "Ready",
+                  {{"Age", i % 5 ? QString::number((i * 37) % 90) : QString()}});
+    }
+    return list;
+}
+
+using SortColumn = RecordSortOrder::Column;
+
+QList<qint32> ranksOf(const RecordSortOrder &order)
+{
+    QList<qint32> ranks;
+    for (qsizetype record = 0; record < order.recordCount(); ++record)
+        ranks.append(order.rank(record));
+    return ranks;
+}
+
 } // namespace
 
 class TestRecordFilters : public QObject
@@ -210,6 +234,112 @@ private Q_SLOTS:
         QCOMPARE(drained.all(), expected);
         QVERIFY(!pane.hasFilter());
         QCOMPARE(pane.tick({}), RecordFilterPane::Tick::NoFilter);
+    }
+
+    void sortOrdersFollowEditsImportsAndDeletions_data()
+    {
+        QTest::addColumn<bool>("customColumn");
+        QTest::addColumn<QString>("change");
+        for (bool custom : {false, true}) {
+            const char *column = custom ? "age" : "last name";
+            QTest::addRow("%s: texts edited in place", column) << custom << "edit";
+            QTest::addRow("%s: a record replaced by an edited copy", column) << custom << "replace";
+            QTest::addRow("%s: records imported", column) << custom << "import";
+            QTest::addRow("%s: records deleted", column) << custom << "delete";
+            QTest::addRow("%s: records moved", column) << custom << "move";
+            QTest::addRow("%s: one record twice", column) << custom << "twice";
+        }
+    }
+    void sortOrdersFollowEditsImportsAndDeletions()
+    {
+        QFETCH(bool, customColumn);
+        QFETCH(QString, change);
+        QMAddressListRef list = sortingList(400);
+        const SortColumn column = customColumn ? SortColumn::customField(QStringLiteral("Age"))
+                                               : SortColumn::fixedField(RecordSearchSnapshot::LastNameField);
+        const RecordSortOrderRef before = RecordSortOrder::make(*RecordSearchSnapshot::ofAddressList(*list), column);
+        QVERIFY(before->usable());
+        // A number for the ages, a name for the last names.
+        const auto edit = [customColumn](QMContactEntry &record, int number, const QString &name) {
+            if (customColumn)
+                record.ExtraFieldValues.insert(QStringLiteral("Age"), number < 0 ? QString() : QString::number(number));
+            else
+                record.LastName = name;
+        };
+        if (change == u"edit") {
+            edit(*list->Records[3], 7, QStringLiteral("Aaron"));
+            edit(*list->Records[250], -1, QString());
+            edit(*list->Records[251], 37, QStringLiteral("LEE"));
+        } else if (change == u"replace") {
+            list->Records[10] = list->Records[10]->DuplicateMe();
+            edit(*list->Records[10], 55, QStringLiteral("zz"));
+        } else if (change == u"import") {
+            list->appendNewRecords(sortingList(30)->Records);
+        } else if (change == u"delete") {
+            list->Records.remove(100, 50);
+            list->Records.removeFirst();
+        } else if (change == u"move") {
+            list->Records.move(399, 0);
+            list->Records.move(5, 200);
+        } else {
+            list->Records[20] = list->Records[21];
+        }
+        const RecordSearchSnapshotRef snapshot = RecordSearchSnapshot::ofAddressList(*list);
+        const RecordSortOrderRef kept = RecordSortOrder::make(*snapshot, column, before.get());
+        const RecordSortOrderRef fresh = RecordSortOrder::make(*snapshot, column);
+        QVERIFY(kept->usable() && fresh->usable());
+        QCOMPARE(ranksOf(*kept), ranksOf(*fresh));
+        // Only the records that are new or changed were compared afresh.
+        QVERIFY(kept->recordsPlaced() <= 30);
+        QCOMPARE(fresh->recordsPlaced(), snapshot->recordCount());
+        QCOMPARE(kept->byText(), !customColumn);
+    }
+
+    void sortOrdersOnlyOfAConsistentComparison_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<QList<qint32>>("ranks");
+        QTest::newRow("texts, case ignored") << QStringList{"b", "A", "a", "Ä", "c"} << true << QList<qint32>{1, 0, 0, 3, 2};
+        QTest::newRow("numbers by value") << QStringList{"10", "9", " 9 ", "1e3", "-2"} << true
+                                          << QList<qint32>{2, 1, 1, 3, 0};
+        QTest::newRow("numbers beside one other text") << QStringList{"3", "", "-1", ""} << true
+                                                       << QList<qint32>{2, 1, 0, 1};
+        QTest::newRow("numbers beside two texts") << QStringList{"3", "", "x", "1"} << false << QList<qint32>{};
+        QTest::newRow("a text that begins with a number") << QStringList{"5 apples", "4", "x"} << false
+                                                           << QList<qint32>{};
+    }
+    void sortOrdersOnlyOfAConsistentComparison()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, usable);
+        QFETCH(QList<qint32>, ranks);
+        auto list = std::make_shared<QMVariableList>();
+        for (const QString &text : texts) {
+            auto value = std::make_shared<QMVariable>();
+            value->Value = text;
+            list->Records.append(value);
+        }
+        const RecordSortOrderRef order =
+            RecordSortOrder::make(*RecordSearchSnapshot::ofVariableList(*list), SortColumn::fixedField(0));
+        QCOMPARE(order->usable(), usable);
+        if (usable)
+            QCOMPARE(ranksOf(*order), ranks);
+    }
+
+    void aFilterHandsOverTheOrderWithItsFirstPositions()
+    {
+        QMAddressListRef list = sortingList(1000);
+        RecordFilterPane pane;
+        auto filter = makeWorker<ThreadLoadAddressListRecords>(list, QString(), QString());
+        filter->requestSortOrder(SortColumn::fixedField(RecordSearchSnapshot::LastNameField), nullptr);
+        pane.start(std::move(filter));
+        QVERIFY(waitUntilSuspended(pane));
+        const RecordSortOrderRef order = pane.filter()->xSortOrder;
+        QVERIFY(order);
+        QCOMPARE(order->snapshotSerial(), pane.filter()->Snapshot->serial());
+        QCOMPARE(order->recordCount(), 1000);
+        QCOMPARE(drain(pane).all().size(), 1000);
     }
 
     void readsTheListAsItWasAtTheStart()

@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QTest>
 
-// A QtTest main for tests that show HTML viewers: the web engine needs its
-// shared contexts, and no sandbox, before the application object exists.
+// A QtTest main for tests that show HTML viewers: the web engine runs
+// without its sandbox. Like the program, the test sets no shared GL contexts
+// before the application object: the first viewer makes them.
 #define QM_WEBENGINE_TEST_MAIN(TestClass)                                                                              \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                                    \
         if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))                                                \
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");                                                               \
         QApplication app(argc, argv);                                                                                  \

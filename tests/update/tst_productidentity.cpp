@@ -165,7 +165,7 @@ void TestProductIdentity::versionHistory()
 {
     // The support files lie beside the program.
     const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("versionhistory.html"));
-    writeFile(file, "<html><body><h1>Version History</h1></body></html>");
+    writeFile(file, "<html><body style=\"background:#00ff00\"><h1>Version History</h1></body></html>");
     MessageBoxRecorder boxes;
     CoreWhiteLabel::ShowReleaseNotes();
     QList<wndVersionHistory *> windows = openWindows<wndVersionHistory>();
@@ -175,9 +175,17 @@ void TestProductIdentity::versionHistory()
     QCOMPARE(window->frameType(), fw::FrameType::Floating);
     QTRY_COMPARE(window->htmlMessage()->url(), QUrl::fromLocalFile(file));
     QCOMPARE(window->htmlMessage()->geometry(), window->contentArea()->rect());
+    // The page is drawn: the program sets up no shared GL contexts at start,
+    // the first viewer makes them as it loads the web engine.
+    QVERIFY(window->htmlMessage()->engineView());
+    const auto pageColour = [window] {
+        const QImage shot = window->htmlMessage()->engineView()->grab().toImage();
+        return shot.isNull() ? QColor() : shot.pixelColor(shot.width() / 2, shot.height() - 4);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(pageColour(), QColor(0, 255, 0), 20000);
 
     // Again: the same window comes forward, its page not loaded anew.
-    QSignalSpy loads(window->htmlMessage(), &QWebEngineView::loadStarted);
+    QSignalSpy loads(window->htmlMessage(), &HTMLViewerTVX::loadStarted);
     CoreWhiteLabel::ShowReleaseNotes();
     QCOMPARE(openWindows<wndVersionHistory>(), QList<wndVersionHistory *>{window});
     QCOMPARE(fw::WindowRegistry::instance().window(0), window);

@@ -2,6 +2,7 @@
 #include "platform/filesystem/FilePaths.h"
 
 #include "platform/system/DebugLog.h"
+#include "platform/system/SystemInformation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,7 +31,7 @@ QList<FolderItem> installedSupportFolders()
     // Without an application object Qt cannot tell where the executable is.
     if (!QCoreApplication::instance())
         return {};
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString programFolder = QFileInfo(SystemInformation::executablePath()).absolutePath();
     return {FolderItem(programFolder + QLatin1String("/../share/quillmarsh")), FolderItem(programFolder)};
 }
 

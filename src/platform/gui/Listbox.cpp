@@ -127,6 +127,7 @@ int Listbox::insertRowImpl(int row, const QStringList &texts, bool folder, int d
     state.folder = folder;
     state.depth = qMax(0, depth);
     m_rows.insert(m_rows.begin() + row, std::move(state));
+    contentChanged();
     if (m_anchorRow >= row)
         ++m_anchorRow;
     m_lastIndex = row;
@@ -173,10 +174,13 @@ void Listbox::removeRowsImpl(int first, int count)
         return;
     if (m_editor && m_editRow >= first && m_editRow < first + count)
         cancelEdit();
-    bool hadSelection = false;
+    int selectedGone = 0;
     for (int row = first; row < first + count; ++row)
-        hadSelection = hadSelection || m_rows.at(size_t(row)).selected;
+        selectedGone += m_rows.at(size_t(row)).selected ? 1 : 0;
+    const bool hadSelection = selectedGone > 0;
+    m_selectedOwnRows -= selectedGone;
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    contentChanged();
     if (m_anchorRow >= first + count)
         m_anchorRow -= count;
     else if (m_anchorRow >= first)
@@ -210,6 +214,8 @@ void Listbox::DeleteAllRows()
     cancelEdit();
     const bool hadSelection = SelCount() > 0;
     m_rows.clear();
+    m_selectedOwnRows = 0;
+    contentChanged();
     m_sourceMode = false;
     m_source = {};
     m_sourceCount = 0;
@@ -229,6 +235,8 @@ void Listbox::setRowSource(ListboxRowSource source)
     cancelEdit();
     const bool hadSelection = SelCount() > 0;
     m_rows.clear();
+    m_selectedOwnRows = 0;
+    contentChanged();
     m_source = std::move(source);
     m_sourceMode = true;
     m_order.clear();
@@ -249,6 +257,7 @@ void Listbox::rowSourceChanged()
         return;
     cancelEdit();
     const bool hadSelection = SelCount() > 0;
+    contentChanged();
     m_order.clear();
     m_inverse.clear();
     m_sourceStates.clear();
@@ -281,6 +290,7 @@ void Listbox::rowSourceAppended()
     const int anchorSource = m_anchorRow >= 0 ? sourceRow(m_anchorRow) : -1;
     if (m_editor)
         cancelEdit();
+    contentChanged();
     m_sourceCount = now;
     m_lastIndex = now - 1;
     if (merge)
@@ -311,24 +321,18 @@ void Listbox::mergeAppendedRows(int before)
 
     const int column = m_sortedColumn;
     const int direction = m_columns.at(column).sortDirection == -1 ? -1 : 1;
-    std::vector<QString> keys(static_cast<size_t>(count));
-    for (int row = 0; row < count; ++row)
-        keys[size_t(row)] = Cell(row, column).toCaseFolded();
-    sortStarting(column);
-    std::vector<int> merged;
-    try {
-        std::vector<int> added(size_t(count - before));
-        for (int row = before; row < count; ++row)
-            added[size_t(row - before)] = row;
-        sortRange(added, column, direction, keys);
+    std::vector<int> added(static_cast<size_t>(count - before));
+    for (int row = before; row < count; ++row)
+        added[size_t(row - before)] = row;
+    // Equal rows keep the ones already there first, as a stable sort of the
+    // whole list would.
+    const auto merge = [before, count, &added](const auto &first) {
+        std::vector<int> merged;
         merged.reserve(size_t(count));
-        // Equal rows keep the ones already there first, as a stable sort of
-        // the whole list would.
         int old = 0;
         size_t next = 0;
         while (old < before && next < added.size()) {
-            const int result = compare(added[next], old, column, keys);
-            if (direction == -1 ? result > 0 : result < 0)
+            if (first(added[next], old))
                 merged.push_back(added[next++]);
             else
                 merged.push_back(old++);
@@ -337,12 +341,39 @@ void Listbox::mergeAppendedRows(int before)
             merged.push_back(old++);
         while (next < added.size())
             merged.push_back(added[next++]);
+        return merged;
+    };
+
+    std::vector<qint32> ranks;
+    if (holderRanks(column, ranks)) {
+        // Whole numbers only: no cell is read.
+        added = orderByRanks(added, ranks, direction);
+        const auto rankAt = [this, &ranks](int position) { return ranks[size_t(m_order[size_t(position)])]; };
+        applyOrder(merge([&rankAt, direction](int row, int old) {
+            return direction == -1 ? rankAt(row) > rankAt(old) : rankAt(row) < rankAt(old);
+        }));
+        noteTextOrder(column, direction, m_source.RanksFollowText && m_source.RanksFollowText(column));
+        return;
+    }
+
+    std::vector<QString> keys(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row)
+        keys[size_t(row)] = Cell(row, column).toCaseFolded();
+    sortStarting(column);
+    std::vector<int> merged;
+    try {
+        sortRange(added, column, direction, keys);
+        merged = merge([this, column, direction, &keys](int row, int old) {
+            const int result = compare(row, old, column, keys);
+            return direction == -1 ? result > 0 : result < 0;
+        });
     } catch (...) {
         sortFinished();
         throw;
     }
     sortFinished();
     applyOrder(merged);
+    noteTextOrder(column, direction, merged, keys);
 }
 
 void Listbox::InitialValue(const QString &text)
@@ -384,6 +415,8 @@ void Listbox::applyOrder(const std::vector<int> &order)
     }
     m_anchorRow = -1;
     m_lastIndex = qMin(m_lastIndex, ListCount() - 1);
+    // The same rows in another order.
+    ++m_contentGeneration;
 }
 
 void Listbox::moveRows(const QList<int> &rows, int newPosition)
@@ -431,6 +464,79 @@ int Listbox::cellLength(int row, int column) const
     return int(Cell(row, column).size());
 }
 
+bool Listbox::cellStartsWith(int row, int column, const QString &text) const
+{
+    if (m_sourceMode)
+        return Cell(row, column).startsWith(text, Qt::CaseInsensitive);
+    checkRow(row);
+    if (column < 0)
+        checkColumn(column);
+    const QStringList &texts = m_rows[size_t(row)].texts;
+    const QStringView cell = column < texts.size() ? QStringView(texts.at(column)) : QStringView();
+    return cell.startsWith(text, Qt::CaseInsensitive);
+}
+
+namespace {
+
+// Whether the text begins with `start`, in any letter case, as
+// QStringView::startsWith answers it; `folded` is `start` case-folded. Most
+// texts of a long walk differ in the last letter typed, which is looked at
+// first; texts with surrogates are left to Qt.
+bool beginsWith(QStringView text, QStringView start, QStringView folded)
+{
+    const qsizetype length = start.size();
+    if (text.size() < length)
+        return false;
+    const auto fold = [](char16_t c) {
+        return c < 0x80 ? char16_t(c >= u'A' && c <= u'Z' ? c + 32 : c) : QChar(c).toCaseFolded().unicode();
+    };
+    for (qsizetype i = length; i-- > 0;) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isSurrogate(c) || QChar::isSurrogate(start[i].unicode()))
+            return text.startsWith(start, Qt::CaseInsensitive);
+        if (fold(c) != folded[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int Listbox::nextRowStartingWith(int from, int column, const QString &text) const
+{
+    const int count = ListCount();
+    const QString folded = text.toCaseFolded();
+    if (m_sourceMode) {
+        for (int row = qMax(from, 0); row < count; ++row) {
+            if (beginsWith(Cell(row, column), text, folded))
+                return row;
+        }
+        return count;
+    }
+    if (column < 0)
+        checkColumn(column);
+    const auto cellOf = [this, column](int row) -> const QString * {
+        const QStringList &texts = m_rows[size_t(row)].texts;
+        return column < texts.size() ? &texts.at(column) : nullptr;
+    };
+    // Each row's texts lie apart in memory, and a walk over many thousand
+    // rows waits on them more than it compares: those of the rows a little
+    // ahead are fetched while this one is compared.
+    constexpr int kAhead = 16;
+    for (int row = qMax(from, 0); row < count; ++row) {
+        if (row + 2 * kAhead < count)
+            __builtin_prefetch(m_rows[size_t(row + 2 * kAhead)].texts.constData());
+        if (row + kAhead < count) {
+            if (const QString *ahead = cellOf(row + kAhead))
+                __builtin_prefetch(ahead->constData());
+        }
+        const QString *cell = cellOf(row);
+        if (cell ? beginsWith(*cell, text, folded) : text.isEmpty())
+            return row;
+    }
+    return count;
+}
+
 void Listbox::Cell(int row, int column, const QString &text)
 {
     checkRow(row);
@@ -442,6 +548,7 @@ void Listbox::Cell(int row, int column, const QString &text)
     if (texts.size() <= column)
         texts.resize(column + 1);
     texts[column] = text;
+    contentChanged();
     InvalidateCell(row, column);
 }
 
@@ -467,6 +574,23 @@ void Listbox::RowTag(int row, const QVariant &tag)
 {
     checkRow(row);
     rowState(row).tag = tag;
+    // Subclasses keep what they know of a row in its tag.
+    contentChanged();
+}
+
+std::vector<const QVariant *> Listbox::storedRowTags() const
+{
+    std::vector<const QVariant *> tags;
+    if (m_sourceMode) {
+        tags.reserve(m_sourceStates.size());
+        for (const auto &entry : m_sourceStates)
+            tags.push_back(&entry.second.tag);
+    } else {
+        tags.reserve(m_rows.size());
+        for (const RowState &row : m_rows)
+            tags.push_back(&row.tag);
+    }
+    return tags;
 }
 
 QVariant Listbox::CellTag(int row, int column)
@@ -587,6 +711,8 @@ bool Listbox::setSelectedImpl(int row, bool selected)
     if ((state && state->selected) == selected)
         return false;
     rowState(row).selected = selected;
+    if (!m_sourceMode)
+        m_selectedOwnRows += selected ? 1 : -1;
     InvalidateCell(row, -1);
     return true;
 }
@@ -608,7 +734,7 @@ QList<int> Listbox::selectedRows() const
 {
     QList<int> rows;
     if (!m_sourceMode) {
-        for (size_t row = 0; row < m_rows.size(); ++row) {
+        for (size_t row = 0; row < m_rows.size() && rows.size() < m_selectedOwnRows; ++row) {
             if (m_rows[row].selected)
                 rows.append(int(row));
         }
@@ -624,9 +750,8 @@ QList<int> Listbox::selectedRows() const
 
 int Listbox::SelCount() const
 {
-    if (!m_sourceMode) {
-        return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const RowState &row) { return row.selected; }));
-    }
+    if (!m_sourceMode)
+        return m_selectedOwnRows;
     int count = 0;
     for (const auto &entry : m_sourceStates)
         count += entry.second.selected ? 1 : 0;
@@ -636,7 +761,7 @@ int Listbox::SelCount() const
 int Listbox::ListIndex() const
 {
     if (!m_sourceMode) {
-        for (size_t row = 0; row < m_rows.size(); ++row) {
+        for (size_t row = 0; row < m_rows.size() && m_selectedOwnRows > 0; ++row) {
             if (m_rows[row].selected)
                 return int(row);
         }

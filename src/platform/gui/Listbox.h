@@ -85,6 +85,17 @@ public:
     int sourceRow(int row) const;
     // The number of characters of the cell's text.
     int cellLength(int row, int column) const;
+    // Counts every change of the rows, their texts, tags and order, so that
+    // what was learnt about the rows can be known to still hold.
+    quint64 contentGeneration() const { return m_contentGeneration; }
+    // The same without the changes of order alone (sorts and moves).
+    quint64 rowsGeneration() const { return m_rowsGeneration; }
+    // Whether the cell's text begins with the text, in any letter case;
+    // the list's own rows answer without a copy of the cell.
+    bool cellStartsWith(int row, int column, const QString &text) const;
+    // The first row from `from` on whose cell of the column begins with the
+    // text, in any letter case; ListCount() when there is none.
+    int nextRowStartingWith(int from, int column, const QString &text) const;
 
     // Rows split at CR (or LF), cells at TAB; with a heading the first line
     // gives the headings. The rows are added to those already there.
@@ -319,6 +330,22 @@ protected:
     // the order before the sort.
     virtual void sortStarting(int column);
     virtual void sortFinished();
+    // Whether the ranks of the row source may order the column in place of
+    // CompareRows; a subclass whose comparison puts some rows first says
+    // no for a list that has such rows.
+    virtual bool sortsByRanks(int column);
+
+    void contentChanged()
+    {
+        ++m_contentGeneration;
+        ++m_rowsGeneration;
+    }
+    // 1 (ascending) or -1 (descending) while the rows stand in the order of
+    // the column's case-folded texts, as a sort left them; 0 when that is
+    // not known.
+    int textOrderDirection(int column) const;
+    // The tags of the rows that keep state of their own.
+    std::vector<const QVariant *> storedRowTags() const;
 
     // The list's own painting of a cell background and text, which the
     // hooks replace when they answer true.
@@ -452,6 +479,22 @@ private:
     // sorting
     void sortRange(std::vector<int> &rows, int column, int direction, const std::vector<QString> &keys);
     int compare(int row1, int row2, int column, const std::vector<QString> &keys);
+    // The source's ranks of the column, one per source row; false when the
+    // cells are to be compared.
+    bool holderRanks(int column, std::vector<qint32> &ranks);
+    // The positions in the stable order of their rows' ranks (descending:
+    // higher ranks first), as a stable sort by the comparison the ranks
+    // stand for would leave them.
+    std::vector<int> orderByRanks(const std::vector<int> &positions, const std::vector<qint32> &ranks,
+                                  int direction) const;
+    // The rank of each source row in the order a sort found (positions
+    // before the sort, in sorted order), for the row source's RanksFound.
+    std::vector<qint32> ranksOf(const std::vector<int> &order, int column, int direction,
+                                const std::vector<QString> &keys);
+    // Notes, after the order was applied, whether the rows now stand in the
+    // order of the column's folded texts.
+    void noteTextOrder(int column, int direction, bool byText);
+    void noteTextOrder(int column, int direction, const std::vector<int> &order, const std::vector<QString> &keys);
 
     // editing
     void commitEdit();
@@ -471,9 +514,21 @@ private:
     std::vector<int> m_order;   // position -> source row; empty while unsorted
     std::vector<int> m_inverse; // source row -> position; empty while unsorted
     std::unordered_map<int, RowState> m_sourceStates;
+    quint64 m_contentGeneration = 0;
+    quint64 m_rowsGeneration = 0;
+    struct TextOrder
+    {
+        int column = -1;
+        int direction = 0;
+        quint64 generation = 0;
+    };
+    TextOrder m_textOrder;
     QList<ColumnState> m_columns;
     int m_lastIndex = -1;
     QString m_initialValue;
+    // How many of the list's own rows are selected, so that finding them
+    // stops at the last.
+    int m_selectedOwnRows = 0;
 
     // folders
     bool m_hierarchical = false;

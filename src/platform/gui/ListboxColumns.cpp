@@ -482,6 +482,73 @@ void Listbox::sortRange(std::vector<int> &rows, int column, int direction, const
     });
 }
 
+bool Listbox::holderRanks(int column, std::vector<qint32> &ranks)
+{
+    if (!m_sourceMode || !m_source.SortRanks || !sortsByRanks(column))
+        return false;
+    ranks.clear();
+    return m_source.SortRanks(column, ranks) && ranks.size() == size_t(m_sourceCount);
+}
+
+std::vector<int> Listbox::orderByRanks(const std::vector<int> &positions, const std::vector<qint32> &ranks,
+                                       int direction) const
+{
+    if (positions.empty())
+        return {};
+    qint32 lowest = ranks[size_t(sourceRow(positions.front()))];
+    qint32 highest = lowest;
+    for (int position : positions) {
+        const qint32 rank = ranks[size_t(sourceRow(position))];
+        lowest = qMin(lowest, rank);
+        highest = qMax(highest, rank);
+    }
+    const auto keyOf = [&](int position) {
+        const qint32 rank = ranks[size_t(sourceRow(position))];
+        return direction == -1 ? qint64(highest) - rank : qint64(rank) - lowest;
+    };
+    const qint64 span = qint64(highest) - lowest + 1;
+    std::vector<int> ordered(positions.size());
+    if (span > qint64(positions.size()) * 4 + 1024) {
+        ordered = positions;
+        std::stable_sort(ordered.begin(), ordered.end(), [&keyOf](int a, int b) { return keyOf(a) < keyOf(b); });
+        return ordered;
+    }
+    // Ranks are few and close together: counted into place, each rank's
+    // positions in the order they had.
+    std::vector<int> start(size_t(span) + 1, 0);
+    for (int position : positions)
+        ++start[size_t(keyOf(position)) + 1];
+    for (size_t key = 1; key < start.size(); ++key)
+        start[key] += start[key - 1];
+    for (int position : positions)
+        ordered[size_t(start[size_t(keyOf(position))]++)] = position;
+    return ordered;
+}
+
+void Listbox::noteTextOrder(int column, int direction, bool byText)
+{
+    m_textOrder = byText ? TextOrder{column, direction, m_contentGeneration} : TextOrder();
+}
+
+void Listbox::noteTextOrder(int column, int direction, const std::vector<int> &order,
+                            const std::vector<QString> &keys)
+{
+    // Whatever decided the order, the texts may or may not follow it.
+    bool byText = order.size() == size_t(ListCount());
+    for (size_t i = 1; i < order.size() && byText; ++i) {
+        const int result = keys[size_t(order[i - 1])].compare(keys[size_t(order[i])]);
+        byText = direction == -1 ? result >= 0 : result <= 0;
+    }
+    noteTextOrder(column, direction, byText);
+}
+
+int Listbox::textOrderDirection(int column) const
+{
+    if (m_textOrder.column != column || m_textOrder.generation != m_contentGeneration)
+        return 0;
+    return m_textOrder.direction;
+}
+
 void Listbox::Sort()
 {
     const int column = m_sortedColumn;
@@ -489,6 +556,16 @@ void Listbox::Sort()
         return;
     cancelEdit();
     const int direction = m_columns.at(column).sortDirection == -1 ? -1 : 1;
+    std::vector<qint32> ranks;
+    if (holderRanks(column, ranks)) {
+        std::vector<int> positions(static_cast<size_t>(ListCount()));
+        for (int row = 0; row < ListCount(); ++row)
+            positions[size_t(row)] = row;
+        applyOrder(orderByRanks(positions, ranks, direction));
+        noteTextOrder(column, direction, m_source.RanksFollowText && m_source.RanksFollowText(column));
+        viewport()->update();
+        return;
+    }
     // Case-folded once per row: comparing folded texts exactly gives the
     // case-insensitive order at a fraction of the cost.
     std::vector<QString> keys(static_cast<size_t>(ListCount()));
@@ -496,6 +573,7 @@ void Listbox::Sort()
         keys[size_t(row)] = Cell(row, column).toCaseFolded();
     sortStarting(column);
     std::vector<int> order;
+    std::vector<qint32> found;
     try {
         bool flat = true;
         for (int row = 0; row < ListCount() && flat && !m_sourceMode; ++row)
@@ -505,6 +583,8 @@ void Listbox::Sort()
             for (int row = 0; row < ListCount(); ++row)
                 order[size_t(row)] = row;
             sortRange(order, column, direction, keys);
+            if (m_sourceMode && m_source.RanksFound && sortsByRanks(column))
+                found = ranksOf(order, column, direction, keys);
         } else {
             // Each row keeps its children under it: siblings are sorted
             // among themselves, level by level.
@@ -532,7 +612,28 @@ void Listbox::Sort()
     }
     sortFinished();
     applyOrder(order);
+    noteTextOrder(column, direction, order, keys);
+    if (!found.empty())
+        m_source.RanksFound(column, found);
     viewport()->update();
+}
+
+std::vector<qint32> Listbox::ranksOf(const std::vector<int> &order, int column, int direction,
+                                     const std::vector<QString> &keys)
+{
+    // Neighbours in the sorted order that compare equal share a rank.
+    std::vector<qint32> ranks(order.size());
+    qint32 rank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && compare(order[i - 1], order[i], column, keys) != 0)
+            ++rank;
+        ranks[size_t(sourceRow(order[i]))] = rank;
+    }
+    if (direction == -1) {
+        for (qint32 &each : ranks)
+            each = rank - each;
+    }
+    return ranks;
 }
 
 // --- look

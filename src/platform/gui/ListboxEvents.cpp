@@ -104,6 +104,11 @@ void Listbox::sortStarting(int) {}
 
 void Listbox::sortFinished() {}
 
+bool Listbox::sortsByRanks(int)
+{
+    return true;
+}
+
 void Listbox::raiseOpen()
 {
     if (m_opened)

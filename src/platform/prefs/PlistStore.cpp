@@ -190,6 +190,15 @@ bool PlistStore::change(const QString &key, const PlistValue *value)
     const std::shared_ptr<Domain> domain = domainAt(m_filePath);
     QMutexLocker lock(&domain->mutex);
 
+    // A change to what the file already holds writes nothing and takes no
+    // lock: the lock file's flush to disk would cost every start (which sets
+    // a few values to what they are) a wait on the disk.
+    domain->refresh();
+    if (domain->readError.isEmpty() && domain->signature.exists
+        && (value ? domain->values.contains(key) && domain->values.value(key) == *value
+                  : !domain->values.contains(key)))
+        return true;
+
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!ensureFolder(folder, &m_error))
         return false;

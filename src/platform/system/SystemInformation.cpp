@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/SystemInformation.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
+#include <elf.h>
+#include <link.h>
 #include <unistd.h>
 
 namespace SystemInformation {
@@ -113,6 +117,41 @@ qint64 pageSize()
 int processorCount()
 {
     return int(sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+QString executablePath()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    // Once, as Qt does: a relative first argument is taken from the folder
+    // the program started in.
+    static const QString path = [] {
+        const QString running = QCoreApplication::applicationFilePath();
+        const QString loader = dynamicLoader();
+        if (loader.isEmpty() || QFileInfo(running).canonicalFilePath() != QFileInfo(loader).canonicalFilePath())
+            return running;
+        // The loader has made the program's path the first argument.
+        const QFileInfo program(QCoreApplication::arguments().value(0));
+        return program.isFile() ? program.absoluteFilePath() : running;
+    }();
+    return path;
+}
+
+QString dynamicLoader()
+{
+    QString loader;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *found) {
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                if (info->dlpi_phdr[i].p_type == PT_INTERP) {
+                    *static_cast<QString *>(found) = QString::fromLocal8Bit(
+                        reinterpret_cast<const char *>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr));
+                }
+            }
+            return 1; // the first object is the program itself
+        },
+        &loader);
+    return loader;
 }
 
 } // namespace SystemInformation

@@ -59,6 +59,15 @@ QString productUuid();
 qint64 pageSize();
 int processorCount();
 
+// The program's absolute path, also when it was started through the dynamic
+// loader ("ld-linux-x86-64.so.2 quillmarsh", as debuggers and memory
+// checkers may start it), where the system names the loader as the running
+// executable. Empty without an application object.
+QString executablePath();
+// The dynamic loader the program asks for (its ELF interpreter); empty for
+// a program linked statically.
+QString dynamicLoader();
+
 // A small text file read whole; empty when it cannot be read.
 QString readTextFile(const QString &path);
 

@@ -79,7 +79,7 @@ SystemSnapshot SystemSnapshot::take(qint64 objectCount)
     s.model = SystemInformation::productName();
     s.hardwareUuid = SystemInformation::productUuid();
 
-    const QFileInfo executable(QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString());
+    const QFileInfo executable(SystemInformation::executablePath());
     if (executable.exists()) {
         s.executableName = executable.fileName();
         s.executablePath = executable.absoluteFilePath();

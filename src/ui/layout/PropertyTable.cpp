@@ -49,6 +49,13 @@ PropertyTable &PropertyTable::setBaseline(QStringView name, const QVariant &base
 
 const PropertyDeclaration *PropertyTable::find(QStringView name) const
 {
+    // Descriptions and code spell nearly every name as declared: that needs
+    // no folded copy, which made the lookups a good part of building a
+    // window.
+    for (const PropertyDeclaration &declared : m_properties) {
+        if (declared.name.size() == name.size() && QStringView(declared.name) == name)
+            return &declared;
+    }
     const auto it = m_byFoldedName.constFind(folded(name));
     return it == m_byFoldedName.cend() ? nullptr : &m_properties.at(*it);
 }

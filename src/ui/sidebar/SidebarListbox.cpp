@@ -374,6 +374,8 @@ bool SidebarListbox::RowIsHeader(qint32 row)
 void SidebarListbox::RowIsHeader(qint32 row, bool header)
 {
     PrivateRowData(row)->RowIsHeader = header;
+    // Type-ahead passes over header rows.
+    contentChanged();
     InvalidateCell(row, -1);
 }
 

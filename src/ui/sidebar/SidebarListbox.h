@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/ListSortRule.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Listbox.h"
 #include "ui/services/PictureTVX.h"
@@ -168,6 +169,9 @@ public:
     // Above 2,000 rows only the 200 longest texts of each column (by
     // character count) are measured, and the heading.
     void AdjustColumnWidths();
+    // The rows' rowsGeneration when AdjustColumnWidths last ran (0 before
+    // it ever ran): the rows the widths were fitted to.
+    quint64 columnFitGeneration() const { return m_columnFitGeneration; }
     // Widens, to fit, the columns whose contents need more room than they
     // needed at any time since the last AdjustColumnWidths; the other
     // columns keep their widths, those the user set too.
@@ -257,6 +261,7 @@ protected:
     bool ContextualMenuAction(QAction *item) override;
     void sortStarting(int column) override;
     void sortFinished() override;
+    bool sortsByRanks(int column) override;
 
 private:
     // records
@@ -285,6 +290,12 @@ private:
 
     // selection and keys
     bool HandleKeyDownSearch(const QString &key);
+    // The first row, header rows passed over, whose cell of the column
+    // begins with the letters typed; -1 when none.
+    qint32 typeAheadRow(qint32 column);
+    // The same, found by halving the rows, which stand in the order of the
+    // column's folded texts (direction 1 ascending, -1 descending).
+    qint32 typeAheadRowInTextOrder(qint32 column, int direction);
     void Handle_DoubleClick();
 
     // comparison
@@ -325,11 +336,24 @@ private:
     PictureTVXPtr mSourceRowPicture;
     // The most room each column's contents needed since the last fit.
     QList<qint32> m_contentWidths;
+    quint64 m_columnFitGeneration = 0;
 
     qint32 MouseDownX = 0;
     qint32 MouseDownY = 0;
     QString LastKeyPressed;
     double LastKeyPressedAt = 0;
+    // The last type-ahead: what was typed, in which column, the row it
+    // found (-1 none), and the rows it was found among. Letters typed on
+    // match no row before that one.
+    struct TypeAheadFound
+    {
+        QString typed;
+        qint32 column = -1;
+        qint32 row = -1;
+        quint64 generation = 0;
+        bool valid = false;
+    };
+    TypeAheadFound m_typeAheadFound;
     qint32 mDragHighlightRow = -1;
     qint32 mLastListIndex = -1;
     qint32 LastCellClickRow = 0;
@@ -348,8 +372,7 @@ private:
     struct SortFacts
     {
         bool wholeListHeader = false;
-        bool numeric = false;
-        double value = 0;
+        ListSortRule::Facts cell;
     };
     std::vector<SortFacts> m_sortFacts;
 };

@@ -116,6 +116,7 @@ qint32 SidebarListbox::GetTotalColumnWidths() const
 
 void SidebarListbox::AdjustColumnWidths()
 {
+    m_columnFitGeneration = rowsGeneration();
     m_contentWidths = fittedColumnWidths();
     QStringList widths;
     for (qint32 width : std::as_const(m_contentWidths))

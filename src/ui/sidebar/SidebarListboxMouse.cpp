@@ -7,6 +7,7 @@
 
 #include "core/FWDate.h"
 #include "core/FrameworkText.h"
+#include "core/ListSortRule.h"
 #include "core/VariantKind.h"
 #include "platform/gui/Keyboard.h"
 
@@ -20,10 +21,7 @@ double numberOf(const QVariant &value)
     return VariantKind::of(value) == VariantKind::String ? FWText::Val(value.toString()) : value.toDouble();
 }
 
-int compareNumbers(double a, double b)
-{
-    return a > b ? 1 : (a < b ? -1 : 0);
-}
+using ListSortRule::compareNumbers;
 
 } // namespace
 
@@ -391,20 +389,10 @@ bool SidebarListbox::CompareRows(int row1, int row2, int column, int &result)
         result = compareTags(holderCellTag(row1, column), holderCellTag(row2, column));
         return true;
     }
-    if (!m_sortFacts.empty()) {
-        const SortFacts &a = m_sortFacts[size_t(row1)];
-        const SortFacts &b = m_sortFacts[size_t(row2)];
-        if (!a.numeric && !b.numeric)
-            return false;
-        result = compareNumbers(a.value, b.value);
-        return true;
-    }
-    const QString a = Cell(row1, column);
-    const QString b = Cell(row2, column);
-    if (!FWText::IsNumeric(a) && !FWText::IsNumeric(b))
-        return false;
-    result = compareNumbers(FWText::Val(a), FWText::Val(b));
-    return true;
+    if (!m_sortFacts.empty())
+        return ListSortRule::comparedAsNumbers(m_sortFacts[size_t(row1)].cell, m_sortFacts[size_t(row2)].cell, result);
+    return ListSortRule::comparedAsNumbers(ListSortRule::factsOf(Cell(row1, column)),
+                                           ListSortRule::factsOf(Cell(row2, column)), result);
 }
 
 void SidebarListbox::sortStarting(int column)
@@ -415,15 +403,28 @@ void SidebarListbox::sortStarting(int column)
     for (qint32 row = 0; row < ListCount(); ++row) {
         SortFacts &facts = m_sortFacts[size_t(row)];
         facts.wholeListHeader = rowInfo(row).RowIsEntireListHeader;
-        if (!CompareRowsCellTag) {
-            const QString text = Cell(row, column);
-            facts.numeric = FWText::IsNumeric(text);
-            facts.value = FWText::Val(text);
-        }
+        if (!CompareRowsCellTag)
+            facts.cell = ListSortRule::factsOf(Cell(row, column));
     }
 }
 
 void SidebarListbox::sortFinished()
 {
     m_sortFacts.clear();
+}
+
+bool SidebarListbox::sortsByRanks(int)
+{
+    // The holder's comparison and the cell tags decide instead of the
+    // texts, and the whole-list header goes first whatever its text.
+    if (on.CompareRows || CompareRowsCellTag)
+        return false;
+    for (const QVariant *tag : storedRowTags()) {
+        if (tag->metaType() != QMetaType::fromType<SidebarListboxDataPtr>())
+            continue;
+        const auto *record = static_cast<const SidebarListboxDataPtr *>(tag->constData());
+        if (*record && (*record)->RowIsEntireListHeader)
+            return false;
+    }
+    return true;
 }

@@ -147,19 +147,75 @@ bool SidebarListbox::HandleKeyDownSearch(const QString &key)
     LastKeyPressed = elapsed < kSearchTicks ? LastKeyPressed + key : key;
     LastKeyPressedAt = now;
 
-    // A case-insensitive prefix test: the same answer as comparing the
-    // lower-case beginnings, without a copy of every row's text.
-    for (qint32 row = 0; row < ListCount(); ++row) {
-        if (isHeaderRow(row))
-            continue;
-        if (Cell(row, column).startsWith(LastKeyPressed, Qt::CaseInsensitive)) {
-            ListIndex(row);
-            return true;
-        }
+    const qint32 row = typeAheadRow(column);
+    if (row >= 0) {
+        ListIndex(row);
+        return true;
     }
     if (!RequiresSelection())
         ListIndex(-1);
     return false;
+}
+
+qint32 SidebarListbox::typeAheadRow(qint32 column)
+{
+    // Taken before the selection moves: a holder that changes the rows on
+    // Change makes what is found here stale.
+    const quint64 generation = contentGeneration();
+    TypeAheadFound &last = m_typeAheadFound;
+    qint32 from = 0;
+    // A cell that begins with the longer letters begins with the shorter
+    // ones too: no row before the one they found can match.
+    const bool continues = last.valid && last.generation == generation && last.column == column
+                           && LastKeyPressed.startsWith(last.typed);
+    qint32 found = -1;
+    if (continues && last.row < 0) {
+        found = -1;
+    } else if (const int direction = textOrderDirection(column); direction != 0) {
+        found = typeAheadRowInTextOrder(column, direction);
+    } else {
+        if (continues)
+            from = last.row;
+        // A case-insensitive prefix test: the same answer as comparing the
+        // lower-case beginnings, without a copy of every row's text.
+        for (qint32 row = nextRowStartingWith(from, column, LastKeyPressed); row < ListCount() && found < 0;
+             row = nextRowStartingWith(row + 1, column, LastKeyPressed)) {
+            if (!isHeaderRow(row))
+                found = row;
+        }
+    }
+    last = {LastKeyPressed, column, found, generation, true};
+    return found;
+}
+
+qint32 SidebarListbox::typeAheadRowInTextOrder(qint32 column, int direction)
+{
+    // The cells that begin with the letters stand together; before them,
+    // going down, the texts that sort before the letters (ascending) or
+    // after every text that begins with them (descending). Case-folded
+    // texts compare as the sort compared them, and a folded cell begins
+    // with the folded letters exactly when the cell begins with the
+    // letters in any case.
+    const QString typed = LastKeyPressed.toCaseFolded();
+    qint32 low = 0;
+    qint32 high = ListCount();
+    while (low < high) {
+        const qint32 middle = low + (high - low) / 2;
+        const QString text = Cell(middle, column).toCaseFolded();
+        const bool before = direction == -1 ? text.compare(typed) > 0 && !text.startsWith(typed)
+                                            : text.compare(typed) < 0;
+        if (before)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (qint32 row = low; row < ListCount(); ++row) {
+        if (!cellStartsWith(row, column, LastKeyPressed))
+            break;
+        if (!isHeaderRow(row))
+            return row;
+    }
+    return -1;
 }
 
 void SidebarListbox::KeyUp(const QString &key)

@@ -132,8 +132,11 @@ double nowSeconds()
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
-// How often the wait looks at the window: often enough that a window shows
-// without a visible delay, seldom enough not to spin the event loop.
+// How often the wait looks again at a window that is not there yet: often
+// enough that it shows without a visible delay, seldom enough not to spin
+// the event loop. The first look comes at the next turn of the loop: a
+// window not yet on the screen reports its new frame at once, and a period
+// first only held up every window's showing.
 constexpr int kWaitCheckMilliseconds = 10;
 constexpr double kWaitLimitSeconds = 5.0;
 } // namespace
@@ -169,7 +172,7 @@ void TimerWindowResizeWait::BeginWaitForSize(WindowDimensionsTVX dims)
         if (dims.WidthSet || window->Width() < window->minimumWidth())
             window->setWidth(dims.Width);
     }
-    setPeriod(kWaitCheckMilliseconds);
+    setPeriod(0);
     setMode(ModeMultiple);
 }
 
@@ -190,6 +193,8 @@ void TimerWindowResizeWait::Action()
                           || (wanted.HeightSet && wanted.Height != height);
         if (!away)
             FinishUp();
+        else if (period() != kWaitCheckMilliseconds)
+            setPeriod(kWaitCheckMilliseconds);
         return;
     }
     if (GlobalMethods::DebuggingEnabledTVX()) {

@@ -511,11 +511,21 @@ private Q_SLOTS:
         for (int i = 0; i < 4; i += 2)
             CorePreferences::SetPrefsValue(kRemovalKeys.at(i), true);
         QPointer<wndFlagFromMailbox> window = openMailboxSheet();
+        // Closed as the third message is asked for: on loopback the whole
+        // check can end between two looks of a polling wait, and it is the
+        // close in the middle that must send no QUIT.
+        int listedAtClose = -1;
+        int retrievals = 0;
+        relay.onClientLine = [&](const QByteArray &line) {
+            if (!line.toUpper().startsWith("RETR ") || ++retrievals != 3 || !window)
+                return;
+            listedAtClose = window->lstServerMessages()->ListCount();
+            window->btnCancel()->click();
+            delete window.data();
+        };
         window->btnCheck()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(window->lstServerMessages()->ListCount() >= 2, kWaitMs);
-        window->btnCancel()->click();
-        delete window.data();
         QTRY_VERIFY_WITH_TIMEOUT(relay.clientClosed(), kWaitMs);
+        QCOMPARE(listedAtClose, 2);
         QVERIFY(!relay.clientLines().contains("QUIT"));
         QCOMPARE(messagesOnServer().size(), 9);
     }

@@ -331,6 +331,76 @@ private Q_SLOTS:
         QVERIFY(!list.events.contains(QStringLiteral("change")));
     }
 
+    void holderRanksOrderRowsAsTheCellsWould_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("ascending") << 1;
+        QTest::newRow("descending") << -1;
+    }
+    void holderRanksOrderRowsAsTheCellsWould()
+    {
+        QFETCH(int, direction);
+        const QList<QStringList> all = {{"b", "1"}, {"A", "2"}, {"d", "3"}, {"a", "4"}, {"c", "5"},  {"B", "6"},
+                                        {"e", "7"}, {"a", "8"}, {"0", "9"}, {"d", "10"}, {"Ä", "11"}};
+        // The list compares the cells and tells the ranks it found.
+        RecordingList reference;
+        Rows referenceRows;
+        referenceRows.texts = all;
+        fill(reference, referenceRows, true);
+        std::vector<qint32> ranks;
+        fw::ListboxRowSource told;
+        told.RowCount = [&referenceRows] { return int(referenceRows.texts.size()); };
+        told.CellText = [&referenceRows](int row, int column) { return referenceRows.texts.at(row).value(column); };
+        told.RanksFound = [&ranks](int, const std::vector<qint32> &found) { ranks = found; };
+        reference.setRowSource(told);
+        reference.ColumnSortDirection(0, direction);
+        reference.SortedColumn(0);
+        reference.Sort();
+        QCOMPARE(ranks.size(), size_t(all.size()));
+        // Texts equal but for their case share a rank; "0" < "a" < "b".
+        QCOMPARE(ranks[1], ranks[3]);
+        QCOMPARE(ranks[0], ranks[5]);
+        QVERIFY(ranks[8] < ranks[3] && ranks[3] < ranks[0]);
+
+        // A list given those ranks sorts and merges batches without reading
+        // a cell, into the order the comparison gave.
+        RecordingList ranked;
+        Rows rows;
+        rows.texts = all.mid(0, 3);
+        bool counting = false;
+        int cellsRead = 0;
+        fw::ListboxRowSource source;
+        source.RowCount = [&rows] { return int(rows.texts.size()); };
+        source.CellText = [&](int row, int column) {
+            cellsRead += counting ? 1 : 0;
+            return rows.texts.at(row).value(column);
+        };
+        source.SortRanks = [&rows, &ranks](int, std::vector<qint32> &out) {
+            out.assign(ranks.begin(), ranks.begin() + rows.texts.size());
+            return true;
+        };
+        ranked.ColumnCount(2);
+        ranked.setRowSource(source);
+        ranked.ColumnSortDirection(0, direction);
+        ranked.SortedColumn(0);
+        counting = true;
+        ranked.Sort();
+        for (const qsizetype end : {6, 7, 11}) {
+            rows.texts = all.mid(0, end);
+            ranked.rowSourceAppended();
+        }
+        counting = false;
+        QCOMPARE(cellsRead, 0);
+        QCOMPARE(column(ranked, 1), column(reference, 1));
+        // Sorting again the other way: equal rows keep the order they had,
+        // as with the cells compared.
+        reference.ColumnSortDirection(0, -direction);
+        reference.Sort();
+        ranked.ColumnSortDirection(0, -direction);
+        ranked.Sort();
+        QCOMPARE(column(ranked, 1), column(reference, 1));
+    }
+
     void appendedRowsWithoutASortColumnKeepTheirPlaces()
     {
         RecordingList list;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,12 @@ mode_t modeOf(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 07777;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 } // namespace
@@ -98,6 +105,26 @@ private Q_SLOTS:
         // Setting nil is removing.
         QVERIFY(store.setValue(QStringLiteral("Text"), PlistValue()));
         QVERIFY(PlistStore().value(QStringLiteral("Text")).isNull());
+    }
+
+    // Setting what the file already holds (as every start does) replaces
+    // nothing and does not wait for the file lock, which another instance
+    // may hold for a while.
+    void aChangeThatChangesNothingWritesNothing()
+    {
+        PlistStore store;
+        QVERIFY(store.setValue(QStringLiteral("Flag"), PlistValue::fromBool(true)));
+        const ino_t written = inodeOf(store.filePath());
+        QLockFile other(store.filePath() + QStringLiteral(".lock"));
+        QVERIFY(other.tryLock(0));
+        QVERIFY(store.setValue(QStringLiteral("Flag"), PlistValue::fromBool(true)));
+        QVERIFY(store.removeValue(QStringLiteral("never stored")));
+        QCOMPARE(inodeOf(store.filePath()), written);
+
+        other.unlock();
+        QVERIFY(store.setValue(QStringLiteral("Flag"), PlistValue::fromBool(false)));
+        QVERIFY(inodeOf(store.filePath()) != written);
+        QCOMPARE(PlistStore().value(QStringLiteral("Flag")), PlistValue::fromBool(false));
     }
 
     void readsAndChangesAHugeFile()

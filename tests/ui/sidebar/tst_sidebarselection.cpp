@@ -3,6 +3,8 @@
 // keys pass over them, and typing selects by the first letters.
 #include "sidebartest_helper.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace {
@@ -30,6 +32,31 @@ struct Fixture
     int changes = 0;
     QStringList keysSeen;
 };
+
+// Texts that begin alike, in other letter cases and scripts; the rows with
+// a "*" are header rows.
+const QStringList kNames = {"Zoë",   "zoe",    "Åsa",   "*åse",  "Ärlig", "apple",  "Apricot", "ápice", "Øst",
+                            "øre",   "*Bobby", "Bob",   "bobby", "BOBBY", "Σοφία",  "σοφός",   "Иван",  "иванов",
+                            "Ölig",  "",       "ab",    "abc",   "Abd",   "ÉCOLE",  "école",   "ecole", "b",
+                            "𐐀dam", "*𐐨da",  "𐐨do"};
+
+// Types one key as the keyboard would, with the text it types.
+void typeKey(SidebarListbox &list, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&list, &press);
+}
+
+// The row type-ahead is to choose: the first row, header rows passed
+// over, whose text begins with the letters in any case.
+int firstRowBeginning(SidebarListbox &list, const QString &typed)
+{
+    for (int row = 0; row < list.ListCount(); ++row) {
+        if (!list.RowIsHeader(row) && list.Cell(row, 0).startsWith(typed, Qt::CaseInsensitive))
+            return row;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -250,6 +277,100 @@ private Q_SLOTS:
         clock.advanceTicks(100);
         QTest::keyClick(&list, 'q');
         QCOMPARE(list.ListIndex(), -1);
+    }
+
+    void typeAheadFindsTheFirstRowBeginningAlike_data()
+    {
+        QTest::addColumn<bool>("fromSource");
+        // 0 the rows as added, 1 sorted ascending, -1 descending.
+        QTest::addColumn<int>("sorted");
+        for (bool fromSource : {false, true}) {
+            for (int sorted : {0, 1, -1})
+                QTest::addRow("%s, %s", fromSource ? "source" : "rows",
+                              sorted == 0 ? "as added" : (sorted == 1 ? "ascending" : "descending"))
+                    << fromSource << sorted;
+        }
+    }
+    void typeAheadFindsTheFirstRowBeginningAlike()
+    {
+        QFETCH(bool, fromSource);
+        QFETCH(int, sorted);
+        QList<QStringList> rows;
+        for (const QString &name : kNames)
+            rows.append({name.startsWith('*') ? name.mid(1) : name});
+        SidebarListbox list;
+        list.resize(200, 200);
+        fillSidebar(list, rows, fromSource);
+        for (int row = 0; row < list.ListCount(); ++row)
+            list.RowIsHeader(row, kNames.at(row).startsWith('*'));
+        if (sorted != 0) {
+            list.ColumnSortDirection(0, sorted);
+            list.SortedColumn(0);
+            list.Sort();
+        }
+        list.SearchOnKeydown = true;
+        ManualClock clock;
+        // Each word typed letter by letter, the letters 25 ticks apart (no
+        // repeat), the words a second apart: every longer beginning lands
+        // where the plain search of every row would.
+        const QStringList words = {"z",  "zoë", "ZOE", "ås", "år", "apr", "APX", "áp", "bobby", "BOBBYX", "b",
+                                   "σοφ", "ΣΟΦΌ", "ив", "ÖL", "Ø",  "ÉC",  "eco", "ab", "abd",   "qz",     "x",
+                                   "𐐨d", "𐐀DO"};
+        for (const QString &word : words) {
+            clock.advanceTicks(100);
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                // A letter beyond the first plane is one key of two units.
+                const qsizetype units = word.at(i).isHighSurrogate() ? 2 : 1;
+                clock.advanceTicks(25);
+                typeKey(list, word.mid(i, units));
+                i += units - 1;
+                QCOMPARE(list.ListIndex(), firstRowBeginning(list, word.left(i + 1)));
+            }
+        }
+    }
+
+    void typeAheadSeesRowsThatChangedBetweenKeys_data() { addBothForms(); }
+    void typeAheadSeesRowsThatChangedBetweenKeys()
+    {
+        QFETCH(bool, fromSource);
+        SidebarListbox list;
+        list.resize(200, 200);
+        HolderRowsPtr holder = fillSidebar(list, {{"alpha"}, {"Cleo"}, {"Boris"}, {"bob"}, {"beta"}}, fromSource);
+        list.RowIsHeader(2, true);
+        list.SearchOnKeydown = true;
+        ManualClock clock;
+        clock.advanceTicks(100);
+        typeKey(list, QStringLiteral("b"));
+        QCOMPARE(list.ListIndex(), 3);
+        // Rows before the one found that begin alike by the next letter:
+        // a header row that became an ordinary one, a text that changed.
+        list.RowIsHeader(2, false);
+        clock.advanceTicks(5);
+        typeKey(list, QStringLiteral("o"));
+        QCOMPARE(list.ListIndex(), 2);
+        if (fromSource) {
+            holder->texts[0][0] = QStringLiteral("Boa");
+            list.rowSourceChanged();
+        } else {
+            list.Cell(0, 0, QStringLiteral("Boa"));
+        }
+        clock.advanceTicks(5);
+        typeKey(list, QStringLiteral("a"));
+        QCOMPARE(list.ListIndex(), 0);
+
+        // Sorted rows are searched by halving only while they stand sorted;
+        // a text set since breaks the order.
+        list.SortedColumn(0);
+        list.Sort(); // beta Boa bob Boris Cleo
+        clock.advanceTicks(100);
+        typeKey(list, QStringLiteral("c"));
+        QCOMPARE(list.ListIndex(), 4);
+        if (!fromSource) {
+            list.Cell(0, 0, QStringLiteral("cab"));
+            clock.advanceTicks(100);
+            typeKey(list, QStringLiteral("c"));
+            QCOMPARE(list.ListIndex(), 0);
+        }
     }
 
     void selectionByTag()

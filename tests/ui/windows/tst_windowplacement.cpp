@@ -137,9 +137,10 @@ private Q_SLOTS:
         window.PositionWindowStrTVX(QStringLiteral("40"), QStringLiteral("30"), QStringLiteral("320"),
                                     QStringLiteral("240"));
         QCOMPARE(window.geometry(), QRect(30, 40, 320, 240));
+        // The first look at the window comes at the next turn of the loop.
+        QCOMPARE(window.resizeWaitTimer()->period(), 0);
         QTRY_COMPARE(window.events.count(QStringLiteral("PositioningComplete")), 1);
         QVERIFY(!window.resizeWaitTimer()->isWaiting());
-        QCOMPARE(window.resizeWaitTimer()->period(), 10);
     }
 
     void emptyTextsRequestNothingButTheMinimum()
@@ -177,6 +178,8 @@ private Q_SLOTS:
         window.PositionWindowStrTVX(QStringLiteral("300"), {}, {}, {});
         window.resizeWaitTimer()->Action();
         QVERIFY(window.resizeWaitTimer()->isWaiting());
+        // Later looks at a window that is not there yet are spaced.
+        QCOMPARE(window.resizeWaitTimer()->period(), 10);
         now += 4.9;
         window.resizeWaitTimer()->Action();
         QVERIFY(window.resizeWaitTimer()->isWaiting());

@@ -6,26 +6,19 @@
 #include "platform/system/DebugLog.h"
 #include "platform/system/SwappableHook.h"
 #include "ui/services/MenuItems.h"
+#include "ui/text/html/HTMLEngineLoader.h"
 #include "ui/window_services/CoreBasicUIMessageBox.h"
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QWebEngineSettings>
+#include <QVBoxLayout>
 
 namespace {
 
-SwappableHook<HTMLViewerPage::LinkOpener> &linkOpener()
+SwappableHook<HTMLViewerTVX::LinkOpener> &linkOpener()
 {
-    static SwappableHook<HTMLViewerPage::LinkOpener> hook;
+    static SwappableHook<HTMLViewerTVX::LinkOpener> hook;
     return hook;
-}
-
-// Only web and mail links leave the viewer: a page could otherwise have
-// the desktop open any local file or hand a custom scheme to its handler.
-bool opensInBrowser(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
 }
 
 const QString kNoTemporaryItem = QStringLiteral(
@@ -38,46 +31,61 @@ const QString kWrittenFileMissing = QStringLiteral(
 
 } // namespace
 
-HTMLViewerPage::HTMLViewerPage(QObject *parent)
-    : QWebEnginePage(parent)
+HTMLViewerTVX::HTMLViewerTVX(QWidget *parent)
+    : QWidget(parent)
 {
-    QWebEngineSettings *options = settings();
-    options->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    options->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    options->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    options->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    // The pages are written as UTF-8 without a mark; a page that names no
-    // character set is read as such.
-    options->setDefaultTextEncoding(QStringLiteral("utf-8"));
-}
-
-HTMLViewerPage::LinkOpener HTMLViewerPage::setLinkOpener(LinkOpener opener)
-{
-    return linkOpener().exchange(std::move(opener));
-}
-
-bool HTMLViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
-{
-    if (type != NavigationTypeLinkClicked)
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    if (opensInBrowser(url)) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const HTMLEngineCreate create = HTMLEngineLoader::engine();
+    if (!create)
+        return;
+    HTMLEngineHooks hooks;
+    hooks.openLink = [](const QUrl &url) {
         if (const LinkOpener opener = linkOpener().get())
             opener(url);
         else
             QDesktopServices::openUrl(url);
-    }
-    return false;
-}
-
-HTMLViewerTVX::HTMLViewerTVX(QWidget *parent)
-    : QWebEngineView(parent)
-{
-    setPage(new HTMLViewerPage(this));
+    };
+    hooks.loadStarted = [this] { Q_EMIT loadStarted(); };
+    hooks.loadFinished = [this](bool ok) { Q_EMIT loadFinished(ok); };
+    m_engine.reset(create(this, hooks));
+    layout->addWidget(m_engine->widget());
+    setFocusProxy(m_engine->widget());
 }
 
 HTMLViewerTVX::~HTMLViewerTVX()
 {
+    // The view goes first: it may still be reading a page.
+    if (m_engine)
+        delete m_engine->widget();
+    m_engine.reset();
     Destructor();
+}
+
+HTMLViewerTVX::LinkOpener HTMLViewerTVX::setLinkOpener(LinkOpener opener)
+{
+    return linkOpener().exchange(std::move(opener));
+}
+
+QWidget *HTMLViewerTVX::engineView() const
+{
+    return m_engine ? m_engine->widget() : nullptr;
+}
+
+void HTMLViewerTVX::load(const QUrl &url)
+{
+    if (m_engine)
+        m_engine->load(url);
+}
+
+QUrl HTMLViewerTVX::url() const
+{
+    return m_engine ? m_engine->url() : QUrl();
+}
+
+bool HTMLViewerTVX::hasSelection() const
+{
+    return m_engine && m_engine->hasSelection();
 }
 
 void HTMLViewerTVX::LoadTemporaryPageTVX(const QString &html)
@@ -113,15 +121,16 @@ void HTMLViewerTVX::enableMenuItems()
 
 bool HTMLViewerTVX::handleMenuItem(const QString &name)
 {
-    static const QList<std::pair<QString, QWebEnginePage::WebAction>> actions = {
-        {QStringLiteral("EditCopy"), QWebEnginePage::Copy},
-        {QStringLiteral("EditCut"), QWebEnginePage::Cut},
-        {QStringLiteral("EditPaste"), QWebEnginePage::Paste},
-        {QStringLiteral("EditSelectAll"), QWebEnginePage::SelectAll},
+    static const QList<std::pair<QString, HTMLEngineView::Action>> actions = {
+        {QStringLiteral("EditCopy"), HTMLEngineView::Action::Copy},
+        {QStringLiteral("EditCut"), HTMLEngineView::Action::Cut},
+        {QStringLiteral("EditPaste"), HTMLEngineView::Action::Paste},
+        {QStringLiteral("EditSelectAll"), HTMLEngineView::Action::SelectAll},
     };
     for (const auto &[item, action] : actions) {
         if (name == item) {
-            triggerPageAction(action);
+            if (m_engine)
+                m_engine->trigger(action);
             return true;
         }
     }

@@ -2,6 +2,7 @@
 #include "support/LogRecorder.h"
 #include "support/WebEngineTestMain.h"
 #include "ui/text/html/HTMLViewerTVX.h"
+#include "ui/text/html/engine/HTMLViewerPage.h"
 #include "ui/window_services/CoreBasicUIMessageBox.h"
 #include "ui/window_services/MessageBoxWindows.h"
 
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 class TestHTMLViewerTVX : public QObject
 {
@@ -22,9 +24,14 @@ class TestHTMLViewerTVX : public QObject
     // Loads the page and waits until the view has it.
     static bool loaded(HTMLViewerTVX &viewer, const QString &html)
     {
-        QSignalSpy finished(&viewer, &QWebEngineView::loadFinished);
+        QSignalSpy finished(&viewer, &HTMLViewerTVX::loadFinished);
         viewer.LoadTemporaryPageTVX(html);
         return finished.wait(20000) && finished.first().first().toBool();
+    }
+
+    static QWebEngineView *view(HTMLViewerTVX &viewer)
+    {
+        return qobject_cast<QWebEngineView *>(viewer.engineView());
     }
 
     static QString contents(const QString &path)
@@ -139,7 +146,8 @@ private Q_SLOTS:
     void pagesRunNothingAndReachNothing()
     {
         HTMLViewerTVX viewer;
-        const QWebEngineSettings *settings = viewer.page()->settings();
+        QVERIFY(view(viewer));
+        const QWebEngineSettings *settings = view(viewer)->page()->settings();
         QVERIFY(!settings->testAttribute(QWebEngineSettings::JavascriptEnabled));
         QVERIFY(!settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
         QVERIFY(!settings->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
@@ -147,7 +155,7 @@ private Q_SLOTS:
 
         // A script in a page changes nothing.
         QVERIFY(loaded(viewer, QStringLiteral("<title>before</title><script>document.title='after'</script>")));
-        QCOMPARE(viewer.title(), QStringLiteral("before"));
+        QCOMPARE(view(viewer)->title(), QStringLiteral("before"));
     }
 
     void clickedLinksOpenOutside_data()
@@ -164,9 +172,10 @@ private Q_SLOTS:
         QFETCH(QString, link);
         QFETCH(bool, opened);
         QList<QUrl> urls;
-        const auto previous = HTMLViewerPage::setLinkOpener([&urls](const QUrl &url) { urls.append(url); });
+        const auto previous = HTMLViewerTVX::setLinkOpener([&urls](const QUrl &url) { urls.append(url); });
         HTMLViewerTVX viewer;
-        auto *page = static_cast<HTMLViewerPage *>(viewer.page());
+        auto *page = qobject_cast<HTMLViewerPage *>(view(viewer)->page());
+        QVERIFY(page);
         const QUrl url(link);
         // The viewer itself never follows a click.
         QVERIFY(!page->acceptNavigationRequest(url, QWebEnginePage::NavigationTypeLinkClicked, true));
@@ -174,7 +183,7 @@ private Q_SLOTS:
         // Loading its own page is no click.
         QVERIFY(page->acceptNavigationRequest(QUrl::fromLocalFile(QStringLiteral("/tmp/x.html")),
                                               QWebEnginePage::NavigationTypeTyped, true));
-        HTMLViewerPage::setLinkOpener(previous);
+        HTMLViewerTVX::setLinkOpener(previous);
     }
 };
 
