@@ -54,7 +54,7 @@ QString savedText(const QMAddressList &list)
 
 void LoadFromParsedDocument(benchmark::State &state)
 {
-    const XMLData root = XMLData::CreateFromString(savedText(largeList()), false);
+    const XMLData root = XMLData::CreateFromString(savedText(largeList()));
     const XMLData element = root.GetXMLData(QStringLiteral("List"));
     for (auto _ : state) {
         QMAddressList list;
@@ -69,7 +69,7 @@ void ParseAndLoad(benchmark::State &state)
 {
     const QString text = savedText(largeList());
     for (auto _ : state) {
-        const XMLData root = XMLData::CreateFromString(text, false);
+        const XMLData root = XMLData::CreateFromString(text);
         QMAddressList list;
         list.Load(root.GetXMLData(QStringLiteral("List")));
         benchmark::DoNotOptimize(list.Records.size());
@@ -166,7 +166,7 @@ void LoadListOfShape(benchmark::State &state)
         return;
     }
     const auto load = [&] {
-        const XMLData root = XMLData::CreateFromFile(FolderItem(file.fileName()), false);
+        const XMLData root = XMLData::CreateFromFile(FolderItem(file.fileName()));
         QMAddressList list;
         list.Load(root.GetXMLData(QStringLiteral("List")));
         benchmark::DoNotOptimize(list.Records.size());

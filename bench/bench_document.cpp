@@ -80,7 +80,7 @@ int main(int argc, char **argv)
 
     MessageDocument document;
     const double open = bestOf(runs, [&] {
-        MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(source, false);
+        MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(source);
         if (!opened.fromFile)
             std::exit(1);
         document = std::move(opened.document);
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
 
     FolderItem target(scratch.filePath(QStringLiteral("saved.qmmsg")));
     const double save = bestOf(runs, [&] {
-        if (!MessageDocumentCodec::save(document, target, true))
+        if (MessageDocumentCodec::save(document, target).failed())
             std::exit(1);
     });
 

@@ -32,7 +32,7 @@ public:
             XMLExtension::SetBoolean(record, QStringLiteral("Active"), i % 2 == 0);
         }
         file = FolderItem(m_dir.filePath(QStringLiteral("bench.qmmsg")));
-        XMLExtension::ApplyXMLFile(&document, file, true);
+        XMLExtension::ApplyXMLFile(&document, file).ok();
     }
 
     FolderItem file;
@@ -45,14 +45,14 @@ void openDocument(benchmark::State &state)
 {
     const RecipientDocument document(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(XMLData::CreateFromFile(document.file, false).Exists());
+        benchmark::DoNotOptimize(XMLData::CreateFromFile(document.file).Exists());
 }
 
 // Reads every value of an open document; the per-getter cost.
 void readRecipients(benchmark::State &state)
 {
     const RecipientDocument document(int(state.range(0)));
-    const XMLData root = XMLData::CreateFromFile(document.file, false);
+    const XMLData root = XMLData::CreateFromFile(document.file);
     QStringList fieldNames;
     for (int f = 0; f < kFields; ++f)
         fieldNames.append(QStringLiteral("Field%1").arg(f));

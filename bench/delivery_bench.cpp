@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     // The document and the recipients, as the message window opens the file
     // and "Deliver Mail" checks the mailing and chooses whom to mail.
     MessageDocumentCodec::Opened opened =
-        MessageDocumentCodec::open(FolderItem(QFileInfo(options->document).absoluteFilePath()), false);
+        MessageDocumentCodec::open(FolderItem(QFileInfo(options->document).absoluteFilePath()));
     if (!opened.fromFile)
         return fail(QStringLiteral("%1 could not be read.").arg(options->document));
     MessageDocument &document = opened.document;
@@ -158,7 +158,7 @@ int main(int argc, char **argv)
 
     // Save, as the message window does: the records carry their new words.
     FolderItem saveTo(QFileInfo(options->saveTo).absoluteFilePath());
-    if (!options->saveTo.isEmpty() && !MessageDocumentCodec::save(document, saveTo, true))
+    if (!options->saveTo.isEmpty() && MessageDocumentCodec::save(document, saveTo).failed())
         return fail(QStringLiteral("%1 could not be written.").arg(options->saveTo));
     if (!view.log.isEmpty() && !view.log.last().startsWith(QLatin1String("No messages left")))
         out << "the run ended with: " << view.log.last() << '\n';

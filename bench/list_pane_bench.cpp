@@ -369,7 +369,7 @@ int main(int argc, char **argv)
     reading.start();
     auto list = std::make_shared<QMAddressList>();
     {
-        const XMLData root = XMLData::CreateFromFile(FolderItem(listFile), false);
+        const XMLData root = XMLData::CreateFromFile(FolderItem(listFile));
         list->Load(root.GetXMLData(QStringLiteral("//List")));
     }
     const double readMs = milliseconds(reading);

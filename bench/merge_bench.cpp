@@ -75,7 +75,7 @@ std::optional<QString> readText(const QString &path)
 QList<QMAddressListRef> readLists(const QString &path)
 {
     QList<QMAddressListRef> lists;
-    const XMLData document = XMLData::CreateFromFile(FolderItem(QFileInfo(path).absoluteFilePath()), false);
+    const XMLData document = XMLData::CreateFromFile(FolderItem(QFileInfo(path).absoluteFilePath()));
     pugi::xml_node root = document.GetNode(QString());
     if (root.type() == pugi::node_document) {
         root = root.first_child();

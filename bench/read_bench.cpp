@@ -106,7 +106,7 @@ QString readTyped(const QString &path)
 
 QString readAddressList(const QString &path)
 {
-    const XMLData root = XMLData::CreateFromFile(FolderItem(path), false);
+    const XMLData root = XMLData::CreateFromFile(FolderItem(path));
     QMAddressList list;
     list.Load(firstElementNamed(root, "List"));
     return QStringLiteral("fields=%1 records=%2").arg(list.ExtraFieldNames.size()).arg(list.Records.size());
@@ -114,7 +114,7 @@ QString readAddressList(const QString &path)
 
 QString readVariableList(const QString &path)
 {
-    const XMLData root = XMLData::CreateFromFile(FolderItem(path), false);
+    const XMLData root = XMLData::CreateFromFile(FolderItem(path));
     QMVariableList list;
     list.Load(firstElementNamed(root, "List"));
     return QStringLiteral("values=%1").arg(list.Records.size());
@@ -122,7 +122,7 @@ QString readVariableList(const QString &path)
 
 QString readHtml(const QString &path)
 {
-    const XMLData root = XMLData::CreateFromFile(FolderItem(path), false);
+    const XMLData root = XMLData::CreateFromFile(FolderItem(path));
     return QStringLiteral("characters=%1").arg(root.GetHTMLDecodedString(QStringLiteral("@a"), QString()).size());
 }
 
@@ -170,7 +170,7 @@ QString readListFile(const QString &path)
 
 QString readDocument(const QString &path)
 {
-    const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path), false);
+    const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path));
     qsizetype records = 0;
     for (const QMAddressListRef &list : opened.document.AddressLists)
         records += list->Records.size();

@@ -31,7 +31,6 @@
 
 #include <QMenu>
 #include <QSessionManager>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdlib>
@@ -144,14 +143,9 @@ void App::installServices()
     UpdateInterfaceHost::instance().install([this] { PerformAlmostQuit(); });
     // The lower layers' alerts (the update checks' refusals and outcomes)
     // become the program's own message boxes, with their bold header.
-    PlainAlert::setHandler([](const QString &text) {
-        QCoreApplication *application = QCoreApplication::instance();
-        const auto show = [text] { CoreBasicUI::MsgBoxTVX(text, false, true, false, nullptr); };
-        if (QThread::currentThread() == application->thread())
-            show();
-        else
-            QMetaObject::invokeMethod(application, show, Qt::BlockingQueuedConnection);
-    });
+    // PlainAlert calls it on the main thread only: a worker never waits on
+    // a dialog.
+    PlainAlert::setHandler([](const QString &text) { CoreBasicUI::MsgBoxTVX(text, false, true, false, nullptr); });
 }
 
 void App::Event_Open()

@@ -221,7 +221,7 @@ bool CheckResourceInventory()
     const FolderItem inventory = supportFile({QStringLiteral("ResourceInventory.txt")});
     TaggedText contents;
     if (!inventory || !inventory.exists()
-        || !FolderItemExtension::ReadContentsSmartTVX(inventory, contents, TextEncoding(), false, true, true))
+        || FolderItemExtension::ReadContentsSmartTVX(inventory, contents, TextEncoding(), true, true).failed())
         return failInventory(productName()
                              + QStringLiteral(
                                  " could not be launched as the internal resource inventory file could not be "

@@ -9,7 +9,6 @@
 #include "platform/prefs/PlistXml.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/FWErrors.h"
-#include "platform/system/PlainAlert.h"
 
 #include <QStringList>
 #include <QTimeZone>
@@ -27,9 +26,9 @@ void requireObject(const PlistValue &object)
         throw NilObjectException(QStringLiteral("A CF object was expected, nil was given"));
 }
 
-// The explanation of a value that could not be converted, as the plain
-// message box shows it.
-void showConversionFailure(const QString &firstLine, const PlistValue &object)
+// The explanation of a value that could not be converted, for the caller
+// that asked for it.
+Failure conversionFailure(const QString &firstLine, const PlistValue &object)
 {
     const QString xml = QString::fromUtf8(PlistXml::write(object));
     const QStringList lines{firstLine,
@@ -37,7 +36,7 @@ void showConversionFailure(const QString &firstLine, const PlistValue &object)
                             QStringLiteral("Type: ") + object.typeDescription(),
                             QStringLiteral("Type ID: ") + QString::number(object.typeId()),
                             QStringLiteral("XML: ") + xml.left(512)};
-    PlainAlert::show(lines.join(u'\n'));
+    return Failure(lines.join(u'\n'));
 }
 
 QString utf8Text(const QString &text)
@@ -49,8 +48,10 @@ QString utf8Text(const QString &text)
 
 namespace CoreFoundationExtension {
 
-double ToDoubleTVX(const PlistValue &object, const QString &name, bool showErrors)
+double ToDoubleTVX(const PlistValue &object, const QString &name, Failure *failure)
 {
+    if (failure)
+        *failure = Failure();
     requireObject(object);
     switch (object.kind()) {
     case PlistValue::Kind::String:
@@ -63,19 +64,21 @@ double ToDoubleTVX(const PlistValue &object, const QString &name, bool showError
     default:
         break;
     }
-    if (showErrors) {
+    if (failure) {
         const QString first =
             name.isEmpty()
                 ? QStringLiteral("CFObjectMBS.ToDoubleTVX() was not able to convert an object to a double.")
                 : QStringLiteral("Failed to convert the CFObject \"") + name + QStringLiteral("\" into a double");
-        showConversionFailure(first, object);
+        *failure = conversionFailure(first, object);
     }
     return 0;
 }
 
-QString ToStringTVX(const PlistValue &object, const QString &name, bool showErrors, bool describeOther)
+QString ToStringTVX(const PlistValue &object, const QString &name, Failure *failure, bool describeOther)
 {
     Q_UNUSED(name);
+    if (failure)
+        *failure = Failure();
     requireObject(object);
     switch (object.kind()) {
     case PlistValue::Kind::String:
@@ -101,8 +104,8 @@ QString ToStringTVX(const PlistValue &object, const QString &name, bool showErro
     default:
         break;
     }
-    if (showErrors)
-        showConversionFailure(
+    if (failure)
+        *failure = conversionFailure(
             QStringLiteral("CFObjectMBS.ToStringTVX() was not able to convert an object to a string."), object);
     return describeOther ? u'[' + object.typeDescription() + u']' : QString();
 }

@@ -3,6 +3,7 @@
 
 #include "core/FWDate.h"
 #include "platform/prefs/PlistValue.h"
+#include "platform/system/Failure.h"
 
 #include <QString>
 #include <QVariant>
@@ -20,17 +21,18 @@
 namespace CoreFoundationExtension {
 
 // The number of a CF string (read as the program reads numbers in text), a
-// number or a Boolean (1 or 0); 0 for other kinds, after a plain message box
-// when showErrors is set. A nil object raises NilObjectException.
-double ToDoubleTVX(const PlistValue &object, const QString &name = QString(), bool showErrors = false);
+// number or a Boolean (1 or 0); 0 for other kinds, with the explanation in
+// failure when given (the empty Failure otherwise). A nil object raises
+// NilObjectException.
+double ToDoubleTVX(const PlistValue &object, const QString &name = QString(), Failure *failure = nullptr);
 
 // The display text of a CF value: strings as they are, numbers in decimal
 // (reals with up to two decimals), Booleans "Yes"/"No", dates as
 // "YYYY-MM-DD HH:MM:SS" in GMT, data as two-digit upper-case hexadecimal
 // bytes separated by blanks. Other kinds (arrays, dictionaries, URLs) give
-// empty text, or "[" + type description + "]" with describeOther; a plain
-// message box comes first when showErrors is set. The name is not used.
-QString ToStringTVX(const PlistValue &object, const QString &name = QString(), bool showErrors = false,
+// empty text, or "[" + type description + "]" with describeOther, and the
+// explanation in failure when given. The name is not used.
+QString ToStringTVX(const PlistValue &object, const QString &name = QString(), Failure *failure = nullptr,
                     bool describeOther = false);
 
 // The program's value of a CF object, recursively: QString, double (for

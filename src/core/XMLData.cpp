@@ -7,7 +7,6 @@
 #include "core/UniversalExtension.h"
 #include "core/XmlValueText.h"
 #include "platform/system/DebugLog.h"
-#include "platform/system/PlainAlert.h"
 
 #include <QFile>
 #include <QVarLengthArray>
@@ -145,10 +144,11 @@ QString decodeUrl(const char *value, bool plainDecoding)
     return UniversalExtension::DecodingFromURLTVX(value);
 }
 
-void report(const QString &text, bool showDialog)
+// Handed to the caller that asked for the failure, else logged.
+void report(const QString &text, Failure *failure)
 {
-    if (showDialog)
-        PlainAlert::show(text);
+    if (failure)
+        *failure = Failure(text);
     else
         DebugLog::write(text);
 }
@@ -175,8 +175,10 @@ XMLData::XMLData(pugi::xpath_node node, std::shared_ptr<const Document> document
 {
 }
 
-XMLData XMLData::CreateFromString(const QString &text, bool showDialog)
+XMLData XMLData::CreateFromString(const QString &text, Failure *failure)
 {
+    if (failure)
+        *failure = Failure();
     if (text.isEmpty())
         return XMLData();
     // The document parses the UTF-8 text in place and keeps the buffer with
@@ -196,14 +198,16 @@ XMLData XMLData::CreateFromString(const QString &text, bool showDialog)
                               "Defaults will be used if applicable.\n\n"
                               "Error Code: ")
                    + QString::number(int(result.status)),
-               showDialog);
+               failure);
         return XMLData();
     }
     return viewOfRoot(std::move(document));
 }
 
-XMLData XMLData::CreateFromFile(const FolderItem &file, bool showDialog)
+XMLData XMLData::CreateFromFile(const FolderItem &file, Failure *failure)
 {
+    if (failure)
+        *failure = Failure();
     if (file.isNull() || !file.exists())
         return XMLData();
     auto document = std::make_shared<pugi::xml_document>();
@@ -216,7 +220,7 @@ XMLData XMLData::CreateFromFile(const FolderItem &file, bool showDialog)
                                     "syntax could be invalid. Defaults will be used if applicable.\n\n"
                                     "Error Code:")
                    + QString::number(int(result.status)),
-               showDialog);
+               failure);
         return XMLData();
     }
     return viewOfRoot(std::move(document));

@@ -3,6 +3,7 @@
 
 #include "core/FWDate.h"
 #include "platform/filesystem/FolderItem.h"
+#include "platform/system/Failure.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -39,11 +40,12 @@ public:
     explicit XMLData(pugi::xml_node node, std::shared_ptr<const Document> document = {});
     XMLData(pugi::xpath_node node, std::shared_ptr<const Document> document);
 
-    // Parse text or a file. A failure is reported (a message box with
-    // showDialog, else the debug log) and gives the empty view; empty text, a
-    // nil file and a missing file give the empty view silently.
-    static XMLData CreateFromString(const QString &text, bool showDialog);
-    static XMLData CreateFromFile(const FolderItem &file, bool showDialog);
+    // Parse text or a file. A failure gives the empty view and its words: in
+    // failure when given, for the caller to show, else in the debug log.
+    // Empty text, a nil file and a missing file give the empty view and no
+    // failure.
+    static XMLData CreateFromString(const QString &text, Failure *failure = nullptr);
+    static XMLData CreateFromFile(const FolderItem &file, Failure *failure = nullptr);
 
     QString GetRawString(const QString &name, const QString &defaultValue) const;
     qint32 GetInteger(const QString &name, qint32 defaultValue) const;

@@ -8,8 +8,6 @@
 #include "platform/filesystem/FilePaths.h"
 #include "platform/filesystem/PosixFiles.h"
 #include "platform/filesystem/TempFiles.h"
-#include "platform/system/DebugLog.h"
-#include "platform/system/PlainAlert.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,32 +64,22 @@ int writeDocument(const pugi::xml_document &document, const FolderItem &file)
     return failure;
 }
 
-void show(const QString &text, bool quiet)
-{
-    if (quiet)
-        DebugLog::write(text);
-    else
-        PlainAlert::show(text);
-}
-
 QString quotedName(const FolderItem &target)
 {
     return QLatin1Char('"') + target.displayName() + QLatin1Char('"');
 }
 
-void report(const FolderItem &target, const char *sentence, bool quiet)
+Failure programFailure(const FolderItem &target, const char *sentence)
 {
-    show(quotedName(target) + QLatin1String(sentence) + QStringLiteral("\n\nPlease inform us of this error."), quiet);
+    return Failure(quotedName(target) + QLatin1String(sentence) + QStringLiteral("\n\nPlease inform us of this error."));
 }
 
 // A failure of the file system is no fault of the program: the user is told
 // what happened and to which file, rather than asked to report it.
-void reportFileError(const FolderItem &target, const char *sentence, int errorNumber, const QString &path,
-                     bool quiet)
+Failure fileFailure(const FolderItem &target, const char *sentence, int errorNumber, const QString &path)
 {
-    show(quotedName(target) + QLatin1String(sentence) + QStringLiteral("\n\n")
-             + FolderItemExtension::FileErrorText(errorNumber) + QStringLiteral("\n\n") + path,
-         quiet);
+    return Failure(quotedName(target) + QLatin1String(sentence) + QStringLiteral("\n\n")
+                   + FolderItemExtension::FileErrorText(errorNumber) + QStringLiteral("\n\n") + path);
 }
 
 } // namespace
@@ -138,41 +126,36 @@ void SetArray(pugi::xml_node node, const QString &listName, const QString &itemN
         appendValue(list, itemName, encoded(entry, urlEncode));
 }
 
-bool ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, bool quiet, const QString &typeCode,
-                  const QString &creatorCode, FolderItemExtension::NewFileAccess access)
+Failure ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, const QString &typeCode,
+                     const QString &creatorCode, FolderItemExtension::NewFileAccess access)
 {
     // Linux files have no type or creator codes to set.
     Q_UNUSED(typeCode)
     Q_UNUSED(creatorCode)
     if (target.isNull())
-        return false;
-    if (!document) {
-        report(target, " to be saved as the source XML was null.", quiet);
-        return false;
-    }
+        return Failure::untold();
+    if (!document)
+        return programFailure(target, " to be saved as the source XML was null.");
     int failure = 0;
     FolderItem temporary = FolderItemExtension::GetTempFolderItemTVX(false, QString(), FolderItem(), &failure);
     if (temporary.isNull()) {
         // A temporary folder that is not there is the program's fault to
         // report; a full or read-only one is told as it is.
         if (failure != 0 && failure != ENOENT && failure != ENOTDIR)
-            reportFileError(target, " to be saved as a temporary file could not be specified.", failure,
-                            FolderItemExtension::UnixPathTVX(FolderItem(QDir::tempPath()), false), quiet);
-        else
-            report(target, " to be saved as a temporary file could not be specified.", quiet);
-        return false;
+            return fileFailure(target, " to be saved as a temporary file could not be specified.", failure,
+                               FolderItemExtension::UnixPathTVX(FolderItem(QDir::tempPath()), false));
+        return programFailure(target, " to be saved as a temporary file could not be specified.");
     }
     failure = writeDocument(*document, temporary);
     if (failure != 0) {
         // Nothing would ever clean up a partial temporary file.
         QFile::remove(temporary.path());
-        reportFileError(target, " could not be saved as its temporary copy could not be written.", failure,
-                        FolderItemExtension::UnixPathTVX(temporary, false), quiet);
-        return false;
+        return fileFailure(target, " could not be saved as its temporary copy could not be written.", failure,
+                           FolderItemExtension::UnixPathTVX(temporary, false));
     }
-    const bool applied = FolderItemExtension::ApplyTempFile(temporary, target, quiet, access);
+    Failure applied = FolderItemExtension::ApplyTempFile(temporary, target, access);
     // The copy is of no use once the save has failed, and would stay for good.
-    if (!applied)
+    if (applied.failed())
         QFile::remove(temporary.path());
     return applied;
 }

@@ -36,14 +36,14 @@ void SetArray(pugi::xml_node node, const QString &listName, const QString &itemN
 
 // Saves the document in the target's place through a temporary file, so a
 // failed save never leaves a half-written target, nor the temporary file.
-// Failures are reported (the debug log when quiet, else a message box), a
-// failure of the file system with its reason and the file it concerns, and
-// give false; a nil target gives false silently. On success the target
+// A failure answers its words for the caller to show or log, a failure of
+// the file system with its reason and the file it concerns; a nil target
+// fails with nothing to tell (Failure::untold). On success the target
 // refers to the new file, which replaces an existing one with its
 // permissions or is created with those access gives. The type and creator
 // codes are kept for callers; Linux files carry none.
-bool ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, bool quiet,
-                  const QString &typeCode = QString(), const QString &creatorCode = QString(),
-                  FolderItemExtension::NewFileAccess access = FolderItemExtension::NewFileAccess::AsAnyNewFile);
+Failure ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, const QString &typeCode = QString(),
+                     const QString &creatorCode = QString(),
+                     FolderItemExtension::NewFileAccess access = FolderItemExtension::NewFileAccess::AsAnyNewFile);
 
 } // namespace XMLExtension

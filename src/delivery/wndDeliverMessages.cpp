@@ -410,7 +410,7 @@ void wndDeliverMessages::btnSaveLog_Action()
         FolderItemExtension::GetSaveFileTVX(QString(), QString(), QStringLiteral("Mailing Log.txt"), FolderItem());
     if (file.isNull() || !m_run)
         return;
-    m_run->SaveLog(file);
+    m_run->SaveLog(file).show();
 }
 
 // ---- what the run shows and asks

@@ -105,9 +105,11 @@ void wndDeliverMessages::btnPreviewInBrowser_Action()
     // Images of attachments become names beside the page.
     QString html = m_html->Text();
     html.remove(QStringLiteral("cid:"), Qt::CaseInsensitive);
-    // The writer tells the user of its own failure.
-    if (!FolderItemExtension::SaveInfoToFileTVX(file, TaggedText::fromString(html), true))
+    if (const Failure failure = FolderItemExtension::SaveInfoToFileTVX(file, TaggedText::fromString(html));
+        failure.failed()) {
+        failure.show();
         return;
+    }
     const QUrl url = QUrl::fromLocalFile(file.path());
     if (const BrowserOpener opener = browserOpener().get())
         opener(url);

@@ -38,14 +38,14 @@ QString proposedName(const QMVariableList &list)
     return ExportFileName::proposed(list.Name, kVariableListExtension);
 }
 
-bool write(const QMAddressList &list, FolderItem &target)
+Failure write(const QMAddressList &list, FolderItem &target)
 {
-    return XMLExtension::ApplyXMLFile(document(list).get(), target, false);
+    return XMLExtension::ApplyXMLFile(document(list).get(), target);
 }
 
-bool write(const QMVariableList &list, FolderItem &target)
+Failure write(const QMVariableList &list, FolderItem &target)
 {
-    return XMLExtension::ApplyXMLFile(document(list).get(), target, false);
+    return XMLExtension::ApplyXMLFile(document(list).get(), target);
 }
 
 } // namespace ListFileExport

@@ -4,6 +4,7 @@
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
 #include "platform/filesystem/FolderItem.h"
+#include "platform/system/Failure.h"
 
 #include <pugixml.hpp>
 
@@ -28,9 +29,9 @@ QString proposedName(const QMAddressList &list);
 QString proposedName(const QMVariableList &list);
 
 // Writes the file through a temporary file put in the target's place, so a
-// failure leaves the target as it was; the failure has then been shown in a
-// message box. True when the target holds the list.
-bool write(const QMAddressList &list, FolderItem &target);
-bool write(const QMVariableList &list, FolderItem &target);
+// failure leaves the target as it was and answers its words, for the window
+// to show. The empty Failure when the target holds the list.
+Failure write(const QMAddressList &list, FolderItem &target);
+Failure write(const QMVariableList &list, FolderItem &target);
 
 } // namespace ListFileExport

@@ -303,14 +303,16 @@ Exported exportText(const FolderItem &target, const Settings &settings, const Li
 {
     const ChosenRecords records(list.Records, selectedIds);
     if (std::optional<Outcome> refused = refusal(records, settings))
-        return {refused->kind, refused->message, false};
-    FolderItemExtension::SafeReplacement file(target, false);
+        return {refused->kind, refused->message, false, Failure()};
+    FolderItemExtension::SafeReplacement file(target);
     if (!file.isOpen())
-        return {};
+        return {Outcome::Text, {}, false, file.openFailure()};
     Lines lines(settings, [&file](const char *data, qsizetype size) { return file.write(data, size); });
     writeLines(lines, settings, list, records);
     lines.flush();
-    return {Outcome::Text, {}, file.commit()};
+    Failure committed = file.commit();
+    const bool written = committed.ok();
+    return {Outcome::Text, {}, written, std::move(committed)};
 }
 
 } // namespace

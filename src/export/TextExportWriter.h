@@ -4,6 +4,7 @@
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
 #include "platform/filesystem/FolderItem.h"
+#include "platform/system/Failure.h"
 
 #include <QList>
 #include <QString>
@@ -64,9 +65,10 @@ struct Exported
 {
     Outcome::Kind kind = Outcome::Text;
     QString message;
-    // The target holds the text; a failure has been shown in a message box
-    // and left the target as it was.
+    // The target holds the text; a failure left the target as it was and
+    // says why in failure, for the window to show.
     bool written = false;
+    Failure failure;
 };
 
 // Writes what build would give, as UTF-8 without a byte-order mark, a

@@ -135,7 +135,7 @@ SmartFolderItemRef SmartFolderItemTVX::Create(const QString &text)
     if (text.isEmpty())
         return {};
     auto reference = std::make_shared<SmartFolderItemTVX>();
-    const XMLData view = XMLData::CreateFromString(text, false);
+    const XMLData view = XMLData::CreateFromString(text);
     const bool plainPath = !view.Exists();
     if (plainPath) {
         reference->LocateRelativeData = text.toUtf8();

@@ -6,9 +6,7 @@
 #include "platform/filesystem/FilePaths.h"
 #include "platform/filesystem/PosixFiles.h"
 #include "platform/filesystem/TempFiles.h"
-#include "platform/system/DebugLog.h"
 #include "platform/system/FWErrors.h"
-#include "platform/system/PlainAlert.h"
 #include "platform/text/ByteOrderMark.h"
 
 #include <QDir>
@@ -116,28 +114,24 @@ TaggedText utf8Text(TaggedText text)
     return TaggedText::fromString(UniversalExtension::EnsureUTF8EncodingTVX(text));
 }
 
-void reportReadFailure(const QString &reason, bool showMessageBox)
+Failure readFailure(const QString &reason)
 {
-    const QString text = QLatin1String("The chosen file cannot be read.") + EOL + EOL + reason;
-    DebugLog::write(text);
-    if (showMessageBox)
-        PlainAlert::show(text);
+    Failure failure(QLatin1String("The chosen file cannot be read.") + EOL + EOL + reason);
+    failure.log();
+    return failure;
 }
 
-bool readableFile(const FolderItem &file, bool showMessageBox)
+Failure unreadableFile(const FolderItem &file)
 {
     const QFileInfo info(file.path());
     if (!file.isNull() && info.isFile() && info.isReadable())
-        return true;
-    reportReadFailure(QStringLiteral("ReadContentsSmartTVX() failed as the file was not found or readable."),
-                      showMessageBox);
-    return false;
+        return {};
+    return readFailure(QStringLiteral("ReadContentsSmartTVX() failed as the file was not found or readable."));
 }
 
-void reportFailureWhileRead(bool showMessageBox)
+Failure failureWhileRead()
 {
-    reportReadFailure(QStringLiteral("Please ensure you have adequate permissions to access this file."),
-                      showMessageBox);
+    return readFailure(QStringLiteral("Please ensure you have adequate permissions to access this file."));
 }
 
 } // namespace
@@ -149,7 +143,7 @@ QByteArray byteOrderMark(const TextEncoding &encoding)
     return ByteOrderMark::forEncoding(encoding);
 }
 
-bool SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text, bool showMessages)
+Failure SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text)
 {
     int tempFailure = 0;
     FolderItem tempFile = GetTempFolderItemTVX(false, QString(), FolderItem(), &tempFailure);
@@ -157,34 +151,26 @@ bool SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text, bool sh
         // A missing temporary folder is the program's fault to report; a
         // full or read-only one is told as it is.
         const bool missing = tempFailure == 0 || tempFailure == ENOENT || tempFailure == ENOTDIR;
-        if (showMessages && missing) {
-            PlainAlert::show(QLatin1String("Failed to save out file content as the temporary folder could not be found.")
-                             + EOL + EOL + QLatin1String("Please report this error to us."));
-        } else if (showMessages) {
-            PlainAlert::show(QLatin1String("Failed to save out file content as no temporary file could be made.") + EOL
-                             + EOL + FileErrorText(tempFailure) + EOL + EOL
-                             + UnixPathTVX(FolderItem(QDir::tempPath()), false));
+        if (missing) {
+            return Failure(QLatin1String("Failed to save out file content as the temporary folder could not be found.")
+                           + EOL + EOL + QLatin1String("Please report this error to us."));
         }
-        return false;
+        return Failure(QLatin1String("Failed to save out file content as no temporary file could be made.") + EOL + EOL
+                       + FileErrorText(tempFailure) + EOL + EOL + UnixPathTVX(FolderItem(QDir::tempPath()), false));
     }
     const int failure = PosixFiles::writeWholeFile(tempFile.path(), byteOrderMark(text.encoding) + text.bytes);
     if (failure != 0) {
         QFile::remove(tempFile.path());
-        const QString report = QLatin1String("There was en error writing to the destination file.") + EOL + EOL
-            + QLatin1String("Error Number: ") + QString::number(failure) + EOL + QLatin1String("Error Message: ")
-            + qt_error_string(failure);
-        if (showMessages)
-            PlainAlert::show(report);
-        else
-            DebugLog::write(report);
-        return false;
+        return Failure(QLatin1String("There was en error writing to the destination file.") + EOL + EOL
+                       + QLatin1String("Error Number: ") + QString::number(failure) + EOL
+                       + QLatin1String("Error Message: ") + qt_error_string(failure));
     }
     FolderItem destination = target;
-    if (ApplyTempFile(tempFile, destination, !showMessages))
-        return true;
+    Failure applied = ApplyTempFile(tempFile, destination);
     // Nothing else will ever read it.
-    QFile::remove(tempFile.path());
-    return false;
+    if (applied.failed())
+        QFile::remove(tempFile.path());
+    return applied;
 }
 
 void WriteEncodingBitsTVX(QIODevice &stream, const TaggedText &text)
@@ -222,12 +208,12 @@ TaggedText ReadRemainderTVX(QIODevice &stream, const TextEncoding &encoding)
     return {bytes, encoding};
 }
 
-bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEncoding &encoding,
-                          bool showMessageBox, bool normaliseLineEndings, bool makeUtf8)
+Failure ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEncoding &encoding,
+                             bool normaliseLineEndings, bool makeUtf8)
 {
     text = TaggedText();
-    if (!readableFile(file, showMessageBox))
-        return false;
+    if (Failure unreadable = unreadableFile(file); unreadable.failed())
+        return unreadable;
     try {
         QFile stream(file.path());
         if (!stream.open(QIODevice::ReadOnly))
@@ -236,8 +222,7 @@ bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEn
         text = ReadRemainderTVX(stream, found);
     } catch (const IOException &) {
         text = TaggedText();
-        reportFailureWhileRead(showMessageBox);
-        return false;
+        return failureWhileRead();
     }
     if (!encoding.isNull() && text.encoding != encoding)
         text.encoding = encoding;
@@ -245,14 +230,13 @@ bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEn
         text.bytes = normaliseLineEnds(std::exchange(text.bytes, {}), text.encoding);
     if (makeUtf8)
         text = utf8Text(std::move(text));
-    return true;
+    return {};
 }
 
-bool TextFilePieces::open(const FolderItem &file, const TextEncoding &encoding, bool showMessageBox)
+Failure TextFilePieces::open(const FolderItem &file, const TextEncoding &encoding)
 {
-    m_showMessageBox = showMessageBox;
-    if (!readableFile(file, showMessageBox))
-        return false;
+    if (Failure unreadable = unreadableFile(file); unreadable.failed())
+        return unreadable;
     m_file.setFileName(file.path());
     try {
         if (!m_file.open(QIODevice::ReadOnly))
@@ -261,14 +245,13 @@ bool TextFilePieces::open(const FolderItem &file, const TextEncoding &encoding, 
         m_encoding = encoding.isNull() ? found : encoding;
     } catch (const IOException &) {
         m_file.close();
-        reportFailureWhileRead(showMessageBox);
-        return false;
+        return failureWhileRead();
     }
     m_atEnd = m_file.atEnd();
-    return true;
+    return {};
 }
 
-bool TextFilePieces::readMore(QByteArray &buffer, qint64 bytes)
+Failure TextFilePieces::readMore(QByteArray &buffer, qint64 bytes)
 {
     const qsizetype before = buffer.size();
     buffer.resize(before + bytes);
@@ -277,8 +260,7 @@ bool TextFilePieces::readMore(QByteArray &buffer, qint64 bytes)
         const qint64 got = m_file.read(buffer.data() + before + done, bytes - done);
         if (got < 0) {
             buffer.resize(before);
-            reportFailureWhileRead(m_showMessageBox);
-            return false;
+            return failureWhileRead();
         }
         if (got == 0)
             break;
@@ -286,7 +268,7 @@ bool TextFilePieces::readMore(QByteArray &buffer, qint64 bytes)
     }
     buffer.resize(before + done);
     m_atEnd = done < bytes || m_file.atEnd();
-    return true;
+    return {};
 }
 
 } // namespace FolderItemExtension

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/filesystem/FolderItem.h"
+#include "platform/system/Failure.h"
 #include "platform/text/TaggedText.h"
 #include "platform/text/TextEncoding.h"
 
@@ -21,10 +22,10 @@ namespace FolderItemExtension {
 QByteArray byteOrderMark(const TextEncoding &encoding);
 
 // Writes the text (its mark, then its bytes) to a temporary file and puts that
-// in target's place, so a failure leaves target as it was. Failures are shown
-// in a message box with showMessages, else logged (a missing temporary folder
-// then goes unreported). True when target now holds the text.
-bool SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text, bool showMessages);
+// in target's place, so a failure leaves target as it was. A failure answers
+// its words for the caller to show; the empty Failure means target now holds
+// the text.
+Failure SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text);
 
 // Writes the mark of the text's encoding at the stream's position. Throws
 // IOException when the stream refuses it.
@@ -40,34 +41,34 @@ TaggedText ReadRemainderTVX(QIODevice &stream, const TextEncoding &encoding);
 // Reads the whole file into text, tagged with the encoding its mark names, or
 // with encoding when the caller gives one (the same bytes, reinterpreted).
 // Can turn every CR, LF and CR LF into LF, and make the text UTF-8 (tagged
-// so) by UniversalExtension::EnsureUTF8EncodingTVX. Failures always go to
-// the debug log, and to a message box with showMessageBox; text is then
-// empty and the answer false.
-bool ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEncoding &encoding,
-                          bool showMessageBox, bool normaliseLineEndings, bool makeUtf8);
+// so) by UniversalExtension::EnsureUTF8EncodingTVX. A failure goes to the
+// debug log and answers its words, for a caller that shows it; text is then
+// empty.
+Failure ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const TextEncoding &encoding,
+                             bool normaliseLineEndings, bool makeUtf8);
 
 // A text file read piece by piece, for a reader that goes through it once:
-// a large file is never held whole. Opened, found and reported as
-// ReadContentsSmartTVX does it; nothing is converted.
+// a large file is never held whole. Opened and found as ReadContentsSmartTVX
+// does it, its failures told in the same words; nothing is converted.
 class TextFilePieces
 {
 public:
-    // Opens the file and reads past its byte-order mark. False, with the
-    // failure reported, when it cannot be read.
-    bool open(const FolderItem &file, const TextEncoding &encoding, bool showMessageBox);
+    // Opens the file and reads past its byte-order mark. A file that cannot
+    // be read answers the failure in ReadContentsSmartTVX's words (logged),
+    // for the caller to show.
+    Failure open(const FolderItem &file, const TextEncoding &encoding);
     // The encoding the text is in: the one given, else the one its mark
     // names; null when neither names one.
     TextEncoding encoding() const { return m_encoding; }
-    // Appends up to bytes more of the text to buffer. False, with the
-    // failure reported, when the file fails while read.
-    bool readMore(QByteArray &buffer, qint64 bytes);
+    // Appends up to bytes more of the text to buffer. A file that fails
+    // while read answers the failure, as open does.
+    Failure readMore(QByteArray &buffer, qint64 bytes);
     // True once every byte has been read.
     bool atEnd() const { return m_atEnd; }
 
 private:
     QFile m_file;
     TextEncoding m_encoding;
-    bool m_showMessageBox = false;
     bool m_atEnd = false;
 };
 

@@ -2,8 +2,11 @@
 #include "files/ThreadTVX.h"
 
 #include "platform/system/DebugLog.h"
+#include "platform/system/PlainAlert.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
+#include <QScopeGuard>
 
 #include <chrono>
 
@@ -47,6 +50,13 @@ void ThreadTVX::run()
     // owner that already took the thread's results.
     if (!Fresh.exchange(false))
         return;
+    // What the body would show goes to the owner instead: a worker never
+    // waits on a dialog.
+    PlainAlert::setThreadSink([this](const QString &text) {
+        QMutexLocker lock(&m_mutex);
+        m_alerts.append(text);
+    });
+    const auto sinkGone = qScopeGuard([] { PlainAlert::setThreadSink({}); });
     try {
         yieldPoint();
         Run();
@@ -64,6 +74,17 @@ void ThreadTVX::run()
     }
     QMutexLocker lock(&m_mutex);
     m_ended = true;
+    m_asked.wakeAll();
+    // Under the mutex, after the state has changed, as Suspended() is.
+    Q_EMIT Ended();
+}
+
+void ThreadTVX::setWake(QObject *context, std::function<void()> wake)
+{
+    // Queued: the signals come on the worker's thread, the tick must run on
+    // the owner's.
+    connect(this, &ThreadTVX::Suspended, context, wake, Qt::QueuedConnection);
+    connect(this, &ThreadTVX::Ended, context, std::move(wake), Qt::QueuedConnection);
 }
 
 int ThreadTVX::State() const
@@ -118,6 +139,20 @@ void ThreadTVX::KillAndWait()
     wait();
 }
 
+bool ThreadTVX::awaitNextRequest(qint64 microseconds)
+{
+    const QDeadlineTimer deadline(std::chrono::microseconds{microseconds});
+    QMutexLocker lock(&m_mutex);
+    // SuspendReasonFinished is the owner's, and the worker clears it before
+    // suspending: read under the mutex while suspended, it is the worker's.
+    const auto asking = [this] { return (m_suspended && !SuspendReasonFinished) || !isLiveLocked(); };
+    while (!asking()) {
+        if (!m_asked.wait(&m_mutex, deadline))
+            return asking();
+    }
+    return true;
+}
+
 ThreadTVX::TickResult ThreadTVX::serveTick(const std::function<void(int reason)> &serve)
 {
     switch (State()) {
@@ -151,6 +186,12 @@ bool ThreadTVX::currentWorkerKilled()
 {
     const auto *worker = qobject_cast<const ThreadTVX *>(QThread::currentThread());
     return worker && worker->m_killed;
+}
+
+QStringList ThreadTVX::takeAlerts()
+{
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_alerts, {});
 }
 
 std::exception_ptr ThreadTVX::takeException()
@@ -193,6 +234,7 @@ void ThreadTVX::Suspend()
         QMutexLocker lock(&m_mutex);
         if (!m_killed) {
             m_suspended = true;
+            m_asked.wakeAll();
             // Under the mutex, after the state has changed, so an owner that
             // serves on the signal finds the worker suspended. Receivers are
             // queued: none runs here.

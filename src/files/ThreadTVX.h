@@ -16,11 +16,15 @@
 #include <utility>
 
 // The base of every worker thread (delivery, list filters, imports, system
-// report). A worker never touches a widget: it publishes status in the public
-// fields below and, when the window must act, suspends itself with a reason
-// code. The owning window's timer, on the main thread, sees the worker
+// report). A worker never touches a widget and never opens a dialog: it
+// publishes status in the public fields below and, when the window must act,
+// suspends itself with a reason code. Each suspension and the end of the body
+// wake the owner (setWake): a tick on the main thread then sees the worker
 // suspended, serves the reason (copies progress into its controls, or performs
-// a request and stores the answer in the worker's fields) and resumes it.
+// a request and stores the answer in the worker's fields) and resumes it. A
+// failure the user is to see is handed over as data (a field of the subclass,
+// the exception through takeException(), an alert raised on the worker's
+// thread through takeAlerts()) and shown by the owner.
 //
 // Sharing rule, for this class and every subclass:
 //   - The worker writes its status and hand-over fields while it runs.
@@ -89,17 +93,33 @@ public:
     // worker itself.
     void KillAndWait();
 
+    // Runs wake on context's thread, queued, each time the worker has
+    // suspended itself and once it has ended, so the owner serves it at once
+    // instead of polling for it: by the time wake runs, State() answers
+    // StateSuspended (unless a tick already served that suspension) or
+    // StateNotRunning. Every suspension and the end wake the owner at least
+    // once; a wake that finds nothing to do is harmless. Set it before
+    // start(). Nothing more is run once context is gone.
+    void setWake(QObject *context, std::function<void()> wake);
+
+    // Waits at most microseconds, without spinning, until the worker asks
+    // anew (suspended with its reason not yet served) or has ended. An owner
+    // that has just served a request may serve the next one at once this way
+    // rather than wait for its wake-up to come through the event loop; the
+    // wake-up still comes. True when there is something to serve.
+    bool awaitNextRequest(qint64 microseconds);
+
     enum class TickResult {
         None, // nothing to do this tick
         Served, // a suspension was served and the worker resumed
         Ended, // the worker has ended (or was never started)
     };
-    // One tick of the owner's polling timer. When the worker is suspended and
+    // One tick of the owner, run on a wake-up. When the worker is suspended and
     // its reason not yet served, calls serve(SuspendReason) (which copies the
     // published status or performs the request and stores the answer), then
     // sets SuspendReasonFinished and only then resumes the worker. A
-    // suspension already served is left alone. On Ended the owner stops its
-    // timer, takes the results from the fields and drops the worker. A reason
+    // suspension already served is left alone. On Ended the owner takes the
+    // results from the fields and drops the worker. A reason
     // the owner does not know is still resumed: serve simply does nothing.
     TickResult serveTick(const std::function<void(int reason)> &serve);
 
@@ -119,6 +139,9 @@ public:
     // The exception that ended the body, if any, handed over once. Read it
     // when State() answers StateNotRunning.
     std::exception_ptr takeException();
+    // What the body raised as alerts (PlainAlert, on the worker's thread),
+    // in order, handed over once for the owner to show on its own thread.
+    QStringList takeAlerts();
 
     // Ends the thread, then destroys the worker; see WorkerPtr.
     struct Deleter
@@ -147,11 +170,11 @@ public:
     QString SpotlightQuery;
 
 Q_SIGNALS:
-    // Emitted on the worker thread once the worker is suspended. An owner
-    // whose timer serves it can also serve it at once on this signal,
-    // connected queued, rather than leave the worker waiting for the next
-    // tick: a thousand-row import posts a hundred times.
+    // Emitted on the worker thread once the worker is suspended, and once the
+    // body is over and State() answers StateNotRunning. Owners connect to
+    // them queued, through setWake().
     void Suspended();
+    void Ended();
 
 protected:
     // The body, run on the worker thread; a subclass implements it. The base
@@ -185,9 +208,11 @@ private:
 
     mutable QMutex m_mutex;
     QWaitCondition m_resumed;
+    QWaitCondition m_asked; // a suspension or the end, for awaitNextRequest
     bool m_suspended = false; // guarded by m_mutex
     bool m_ended = false; // guarded by m_mutex
     std::exception_ptr m_exception; // guarded by m_mutex
+    QStringList m_alerts; // guarded by m_mutex
     std::atomic<bool> m_killed{false};
     // Touched by the worker only.
     double GUILastUpdateMicroseconds = 0;

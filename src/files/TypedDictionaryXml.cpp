@@ -287,7 +287,7 @@ std::optional<FWDictionary> AsDictionaryFromXMLStringTVX(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    const XMLData view = XMLData::CreateFromString(text, false);
+    const XMLData view = XMLData::CreateFromString(text);
     const pugi::xml_node root = view.GetNode(QString());
     if (!root)
         return std::nullopt;

@@ -170,11 +170,14 @@ Result scanText(const QString &text, const QStringList &ignores)
     return result;
 }
 
-std::optional<Result> scanFile(const FolderItem &file, const QString &ignoreText)
+std::optional<Result> scanFile(const FolderItem &file, const QString &ignoreText, Failure *failure)
 {
     const QStringList ignores = ignoreEntries(ignoreText);
     TaggedText text;
-    if (!FolderItemExtension::ReadContentsSmartTVX(file, text, TextEncoding(), true, true, true))
+    Failure unread = FolderItemExtension::ReadContentsSmartTVX(file, text, TextEncoding(), true, true);
+    if (failure)
+        *failure = unread;
+    if (unread.failed())
         return std::nullopt;
     return scanText(decodedText(text.bytes), ignores);
 }

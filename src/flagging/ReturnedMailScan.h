@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/filesystem/FolderItem.h"
+#include "platform/system/Failure.h"
 
 #include <QByteArray>
 #include <QList>
@@ -49,8 +50,9 @@ QString reasonOf(const QString &line);
 Result scanText(const QString &text, const QStringList &ignores);
 // Reads the file (its byte-order mark, else its bytes by looks, into UTF-8,
 // line ends made LF) and scans it. nullopt when it cannot be read: the read
-// service has then shown and logged its own message.
-std::optional<Result> scanFile(const FolderItem &file, const QString &ignoreText);
+// service has logged its words, which go to failure when given, for the
+// window to show.
+std::optional<Result> scanFile(const FolderItem &file, const QString &ignoreText, Failure *failure = nullptr);
 
 // The two count labels: "1 Found Postmaster Response", "n Found Postmaster
 // Responses", "1 Found E-Mail Address", "n Found E-Mail Addresses".

@@ -101,8 +101,11 @@ bool checkChosenFile(const FolderItem &file, QString &message, AddressBook::Card
 {
     message.clear();
     TaggedText text;
-    if (!FolderItemExtension::ReadContentsSmartTVX(file, text, TextEncoding(), true, false, false))
+    if (const Failure failure = FolderItemExtension::ReadContentsSmartTVX(file, text, TextEncoding(), false, false);
+        failure.failed()) {
+        message = failure.text();
         return false;
+    }
     QList<VCardReader::Card> cards = VCardReader::read(text);
     if (cards.isEmpty()) {
         message = kNoCard;

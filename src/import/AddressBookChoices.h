@@ -41,9 +41,9 @@ QStringList groupNames(const AddressBook &book);
 QStringList labels(const AddressBook &book);
 
 // Checks one chosen file, read as every text file is read (its byte-order
-// mark, UTF-16): a file that cannot be read has shown the read service's
-// message and answers false; a file with no card answers false with kNoCard
-// in message, for the pane to show. Either way it is left out. The cards of
+// mark, UTF-16): a file that cannot be read answers false with the read
+// service's words in message, a file with no card with kNoCard, for the pane
+// to show. Either way it is left out. The cards of
 // a file that passes go into cardsRead under its path, for open().
 bool checkChosenFile(const FolderItem &file, QString &message, AddressBook::CardsRead *cardsRead = nullptr);
 

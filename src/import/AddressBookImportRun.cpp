@@ -2,6 +2,7 @@
 #include "import/AddressBookImportRun.h"
 
 #include "import/ImportRun.h"
+#include "platform/system/PlainAlert.h"
 
 void AddressBookImportRun::start(const Options &options, WorkerPtr<ThreadImporterAB> worker)
 {
@@ -13,7 +14,15 @@ void AddressBookImportRun::start(const Options &options, WorkerPtr<ThreadImporte
     m_worker->EMailImportLabelFilter = options.labelFilter;
     m_worker->Sources = options.sources;
     m_worker->xAddressListRef = options.list;
+    if (m_wakeContext && m_wake)
+        m_worker->setWake(m_wakeContext, m_wake);
     m_worker->start();
+}
+
+void AddressBookImportRun::setWake(QObject *context, std::function<void()> wake)
+{
+    m_wakeContext = context;
+    m_wake = std::move(wake);
 }
 
 void AddressBookImportRun::stop()
@@ -39,6 +48,7 @@ std::optional<AddressBookImportRun::Outcome> AddressBookImportRun::tick(
 AddressBookImportRun::Outcome AddressBookImportRun::finish(const FinishOptions &options, const Confirm &confirm)
 {
     WorkerPtr<ThreadImporterAB> worker = std::move(m_worker);
+    PlainAlert::showEach(worker->takeAlerts());
     Outcome outcome;
     // A worker that ended by an exception hands over nothing: a half-read
     // address book never reaches the list.

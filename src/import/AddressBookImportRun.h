@@ -4,10 +4,12 @@
 #include "import/AddressBookMerge.h"
 #include "import/ThreadImporterAB.h"
 
+#include <QPointer>
+
 #include <functional>
 
 // One address-book import of the pane, on the main thread: starts the
-// worker, serves its status posts from the pane's 1-millisecond timer, and
+// worker, serves its status posts when the worker wakes the pane, and
 // once it has ended merges what it made into the list, erases what the
 // options and the user's answer say, and hands back the message to show.
 class AddressBookImportRun
@@ -54,12 +56,15 @@ public:
     AddressBookImportRun(const AddressBookImportRun &) = delete;
     AddressBookImportRun &operator=(const AddressBookImportRun &) = delete;
 
+    // What runs the owner's tick: called on context's thread as soon as the
+    // worker waits for it or ends (ThreadTVX::setWake). Set it before start.
+    void setWake(QObject *context, std::function<void()> wake);
     // Tests may hand in a worker of their own.
     void start(const Options &options, WorkerPtr<ThreadImporterAB> worker = {});
     bool isRunning() const { return bool(m_worker); }
     void stop();
 
-    // One tick of the pane's timer: a status post is handed to show before
+    // One tick of the pane: a status post is handed to show before
     // the worker is resumed. Once the worker has ended, the finish runs and
     // its outcome is answered; until then nothing.
     std::optional<Outcome> tick(const std::function<void(const Progress &)> &show, const FinishOptions &finish,
@@ -70,4 +75,6 @@ private:
 
     WorkerPtr<ThreadImporterAB> m_worker;
     QMAddressListRef m_list;
+    QPointer<QObject> m_wakeContext;
+    std::function<void()> m_wake;
 };

@@ -58,8 +58,9 @@ std::optional<Outcome> loadPieces(FolderItemExtension::TextFilePieces &pieces)
     QByteArray window;
     window.reserve(2 * kPieceBytes);
     for (;;) {
-        if (!pieces.readMore(window, std::max(kPieceBytes, qint64(window.size()))))
-            return Outcome();
+        if (const Failure failure = pieces.readMore(window, std::max(kPieceBytes, qint64(window.size())));
+            failure.failed())
+            return refused(failure.text());
         const bool final = pieces.atEnd();
         if (final && window.isEmpty() && outcome.records.isEmpty())
             return refused(ImportFileText::emptyFileMessage());
@@ -90,8 +91,8 @@ Outcome load(const FolderItem &file, const TextEncoding &encoding, const QString
         return refused(refusal);
     {
         FolderItemExtension::TextFilePieces pieces;
-        if (!pieces.open(file, encoding, true))
-            return {};
+        if (const Failure failure = pieces.open(file, encoding); failure.failed())
+            return refused(failure.text());
         if (pieces.encoding().isNull() || pieces.encoding().isUtf8()) {
             if (std::optional<Outcome> loaded = loadPieces(pieces))
                 return std::move(*loaded);

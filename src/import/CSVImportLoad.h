@@ -16,10 +16,10 @@ namespace CSVImportLoad {
 struct Outcome
 {
     enum Kind {
-        // No file, or the read service could not read it (it has shown its
-        // own message); message is empty.
+        // No file; message is empty.
         NotRead,
-        // The load is refused with message, for the pane to show.
+        // The load is refused with message, for the pane to show (a file
+        // that could not be read too).
         Refused,
         // records holds every row, in file order.
         Loaded,

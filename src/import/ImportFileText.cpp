@@ -32,8 +32,12 @@ Outcome read(const FolderItem &file, const TextEncoding &encoding, const QString
         return outcome;
     }
     TaggedText text;
-    if (!FolderItemExtension::ReadContentsSmartTVX(file, text, encoding, true, true, true))
+    if (const Failure failure = FolderItemExtension::ReadContentsSmartTVX(file, text, encoding, true, true);
+        failure.failed()) {
+        outcome.kind = Outcome::Refused;
+        outcome.message = failure.text();
         return outcome;
+    }
     if (text.bytes.isEmpty()) {
         outcome.kind = Outcome::Refused;
         outcome.message = emptyFileMessage();

@@ -16,10 +16,10 @@ namespace ImportFileText {
 struct Outcome
 {
     enum Kind {
-        // No file, or the read service could not read it (it has shown its
-        // own message); message is empty.
+        // No file; message is empty.
         NotRead,
-        // Refused with message, for the pane to show.
+        // Refused with message, for the pane to show: the file could not be
+        // read, or is not to be read.
         Refused,
         // text holds the file's text as UTF-8.
         Read,

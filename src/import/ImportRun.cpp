@@ -2,6 +2,7 @@
 #include "import/ImportRun.h"
 
 #include "platform/system/FWErrors.h"
+#include "platform/system/PlainAlert.h"
 
 namespace {
 
@@ -35,12 +36,8 @@ void ImportRun::start(Job job, WorkerPtr<ThreadImportGeneral> worker)
     m_worker->ImportTypeIsContacts = bool(m_job.addressList);
     m_worker->LoadedRecords = std::exchange(m_job.records, {});
     m_worker->xAddressListRef = m_job.addressList;
-    if (m_wakeContext && m_wake) {
-        // Queued: the worker emits on its own thread, and the tick must run
-        // on the owner's.
-        QObject::connect(m_worker.get(), &ThreadTVX::Suspended, m_wakeContext, m_wake, Qt::QueuedConnection);
-        QObject::connect(m_worker.get(), &QThread::finished, m_wakeContext, m_wake, Qt::QueuedConnection);
-    }
+    if (m_wakeContext && m_wake)
+        m_worker->setWake(m_wakeContext, m_wake);
     m_worker->start();
 }
 
@@ -72,6 +69,7 @@ ImportRun::Tick ImportRun::tick(const std::function<void(const Progress &)> &sho
 ImportRun::Tick ImportRun::finish()
 {
     WorkerPtr<ThreadImportGeneral> worker = std::move(m_worker);
+    PlainAlert::showEach(worker->takeAlerts());
     if (const std::exception_ptr error = worker->takeException()) {
         m_failure = failureMessageFor(error);
         return Tick::Failed;

@@ -13,7 +13,7 @@
 #include <functional>
 
 // One import run of an import pane, on the main thread: starts the worker,
-// serves its status posts from the pane's 1-millisecond timer, and once the
+// serves its status posts when the worker wakes the pane, and once the
 // worker has ended merges what it built into the current list, with new ids
 // given in one pass. A worker that ended by an exception merges nothing: a
 // half-built import never reaches the list.
@@ -51,8 +51,8 @@ public:
 
     // Starts the worker. Tests may hand in a worker of their own.
     void start(Job job, WorkerPtr<ThreadImportGeneral> worker = {});
-    // What runs the owner's tick. Called, on context's thread, as soon as
-    // the worker waits for it or ends, besides the owner's own timer.
+    // What runs the owner's tick: called on context's thread as soon as the
+    // worker waits for it or ends (ThreadTVX::setWake). Set it before start.
     void setWake(QObject *context, std::function<void()> wake);
     bool isRunning() const { return bool(m_worker); }
 
@@ -60,8 +60,8 @@ public:
     // is merged as after a complete import.
     void stop();
 
-    // One tick of the pane's timer. A status post of the worker is handed to
-    // show before the worker is resumed.
+    // One tick of the pane. A status post of the worker is handed to show
+    // before the worker is resumed.
     Tick tick(const std::function<void(const Progress &)> &show);
 
     // "The import could not be completed." and the exception's text.

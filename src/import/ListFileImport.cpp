@@ -5,7 +5,6 @@
 #include "core/XmlValueText.h"
 #include "files/FileSizeLimits.h"
 #include "model/RecordIds.h"
-#include "platform/system/PlainAlert.h"
 
 namespace ListFileImport {
 
@@ -20,10 +19,10 @@ Outcome read(const FolderItem &file, bool addressListMode)
     Outcome outcome;
     if (const QString refusal = FileSizeLimits::memoryRefusal(file, FileSizeLimits::kListDocumentExpansion);
         !refusal.isEmpty()) {
-        PlainAlert::show(refusal);
+        outcome.failure = Failure(refusal);
         return outcome;
     }
-    const XMLData root = XMLData::CreateFromFile(file, true);
+    const XMLData root = XMLData::CreateFromFile(file, &outcome.failure);
     if (!root.Exists())
         return outcome;
     outcome.read = true;

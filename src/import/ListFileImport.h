@@ -4,6 +4,7 @@
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
 #include "platform/filesystem/FolderItem.h"
+#include "platform/system/Failure.h"
 
 #include <QList>
 #include <QString>
@@ -21,9 +22,10 @@ QString dialogTitle(bool addressListMode);
 struct Outcome
 {
     // False when the file could not be parsed or would not fit in the
-    // memory available (the reader has shown its message; the window beeps
-    // and stays open) or holds no node at all.
+    // memory available (failure says why, for the window to show; it then
+    // beeps and stays open) or holds no node at all.
     bool read = false;
+    Failure failure;
     // The lists found, in document order, without ids; only those of the
     // mode.
     QList<QMAddressListRef> addressLists;

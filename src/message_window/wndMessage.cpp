@@ -62,6 +62,7 @@ wndMessage::DocumentFile wndMessage::readDocumentFile(const FolderItem &file)
         return read;
     }
     MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file);
+    opened.failure.show();
     read.refused = opened.refused;
     if (opened.fromFile) {
         read.document = std::move(opened.document);

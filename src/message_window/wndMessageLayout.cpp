@@ -24,6 +24,16 @@ wndMessage::wndMessage(QWidget *parent)
     Layout();
     CreateControls();
     AddMenuHandlers();
+    // A filter with a batch waiting, or at its end, has the table's timer
+    // tick at once rather than at its next period.
+    xThreadLoadAddressListRecords.setWake(this, [this] {
+        if (tmrLoadAddressListRecords()->isRunning())
+            tmrLoadAddressListRecords_Action(nullptr);
+    });
+    xThreadLoadVariableListRecords.setWake(this, [this] {
+        if (tmrLoadVariableListRecords()->isRunning())
+            tmrLoadVariableListRecords_Action(nullptr);
+    });
     // A document window is in the window list from its creation, hidden
     // while it is being placed: requests that arrive meanwhile find it.
     fw::WindowRegistry::instance().add(this);

@@ -17,8 +17,10 @@ bool wndMessage::SaveMessageToDisk(const FolderItem &file)
     MessageDocument document = messageDocument();
     document.MessageCodedHTML = m_storedCodedHTML.body(document.MessageCodedHTML);
     document.MessagePlainText = m_storedPlainText.body(document.MessagePlainText);
-    if (!MessageDocumentCodec::save(document, destination))
+    if (const Failure failure = MessageDocumentCodec::save(document, destination); failure.failed()) {
+        failure.show();
         return false;
+    }
     LocalPreferences::AddFileToRecent(SmartFolderItemTVX::Create(destination));
     setWindowTitle(destination.displayName());
     SetWindowFileTVX(destination);

@@ -1,12 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/RecordFilterPane.h"
 
+#include "platform/system/PlainAlert.h"
+
 void RecordFilterPane::start(WorkerPtr<RecordFilterThread> filter)
 {
     stop();
     m_filter = std::move(filter);
-    if (m_filter)
-        m_filter->start();
+    if (!m_filter)
+        return;
+    if (m_wakeContext && m_wake)
+        m_filter->setWake(m_wakeContext, m_wake);
+    m_filter->start();
+}
+
+void RecordFilterPane::setWake(QObject *context, std::function<void()> wake)
+{
+    m_wakeContext = context;
+    m_wake = std::move(wake);
 }
 
 void RecordFilterPane::stop()
@@ -30,10 +41,13 @@ RecordFilterPane::Tick RecordFilterPane::tick(const TakePositions &take)
     })) {
     case ThreadTVX::TickResult::Served:
         return Tick::Batch;
-    case ThreadTVX::TickResult::Ended:
+    case ThreadTVX::TickResult::Ended: {
         takeAll();
+        const QStringList alerts = m_filter->takeAlerts();
         m_filter.reset();
+        PlainAlert::showEach(alerts);
         return Tick::Finished;
+    }
     case ThreadTVX::TickResult::None:
         break;
     }

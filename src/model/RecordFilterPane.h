@@ -4,6 +4,7 @@
 #include "model/RecordFilters.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 
@@ -28,6 +29,10 @@ public:
     RecordFilterPane(const RecordFilterPane &) = delete;
     RecordFilterPane &operator=(const RecordFilterPane &) = delete;
 
+    // What runs the pane's tick early: called on context's thread as soon as
+    // a filter started later has a batch waiting or has ended
+    // (ThreadTVX::setWake).
+    void setWake(QObject *context, std::function<void()> wake);
     // Stops the filter held, then starts the new one (none: no list shown).
     void start(WorkerPtr<RecordFilterThread> filter);
     // Kills the filter and waits until its thread has ended; positions it
@@ -45,4 +50,6 @@ public:
 
 private:
     WorkerPtr<RecordFilterThread> m_filter;
+    QPointer<QObject> m_wakeContext;
+    std::function<void()> m_wake;
 };

@@ -158,9 +158,9 @@ void ccBugReporter::btnSaveReport_Action()
     if (file.isNull())
         return;
     // The saved log stays with the user, so it keeps every value.
-    const QString text = ProblemReport::crashLogText(
-        SystemProfile::GetSystemProfile(false, false, RuntimeObjectCount()), TheCrashLog);
-    FolderItemExtension::SaveInfoToFileTVX(file, TaggedText::fromString(text), true);
+    const QString text =
+        ProblemReport::crashLogText(SystemProfile::GetSystemProfile(false, RuntimeObjectCount()), TheCrashLog);
+    FolderItemExtension::SaveInfoToFileTVX(file, TaggedText::fromString(text)).show();
 }
 
 void ccBugReporter::btnCloseQuitFirstPage_Action()

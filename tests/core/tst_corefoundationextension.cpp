@@ -161,7 +161,7 @@ private Q_SLOTS:
         QFETCH(bool, describeOther);
         QFETCH(QString, expected);
         LogRecorder log;
-        QCOMPARE(ToStringTVX(object, QString(), false, describeOther), expected);
+        QCOMPARE(ToStringTVX(object, QString(), nullptr, describeOther), expected);
         QVERIFY(log.alerts().isEmpty());
     }
 
@@ -184,6 +184,7 @@ private Q_SLOTS:
         QCOMPARE(ToDoubleTVX(object), expected);
     }
 
+    // The explanation goes to the caller that asks for it; no dialog opens.
     void explainsAFailedConversionWhenAsked()
     {
         LogRecorder log;
@@ -191,26 +192,28 @@ private Q_SLOTS:
         const QString details = QStringLiteral("\n\nType: CFArray\nType ID: 7\nXML: <?xml version=\"1.0\" "
                                                "encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n"
                                                "\t<integer>1</integer>\n</array>\n</plist>\n");
-        QCOMPARE(ToDoubleTVX(array, QStringLiteral("ProxyPort"), true), 0.0);
-        QCOMPARE(ToDoubleTVX(array, QString(), true), 0.0);
-        QCOMPARE(ToStringTVX(array, QStringLiteral("ignored"), true, true), QStringLiteral("[CFArray]"));
-        QCOMPARE(log.alerts(),
-                 QStringList({QStringLiteral("Failed to convert the CFObject \"ProxyPort\" into a double") + details,
-                              QStringLiteral("CFObjectMBS.ToDoubleTVX() was not able to convert an object to a "
-                                             "double.") + details,
-                              QStringLiteral("CFObjectMBS.ToStringTVX() was not able to convert an object to a "
-                                             "string.") + details}));
+        Failure named, unnamed, text;
+        QCOMPARE(ToDoubleTVX(array, QStringLiteral("ProxyPort"), &named), 0.0);
+        QCOMPARE(ToDoubleTVX(array, QString(), &unnamed), 0.0);
+        QCOMPARE(ToStringTVX(array, QStringLiteral("ignored"), &text, true), QStringLiteral("[CFArray]"));
+        QCOMPARE(named.text(), QStringLiteral("Failed to convert the CFObject \"ProxyPort\" into a double") + details);
+        QCOMPARE(unnamed.text(),
+                 QStringLiteral("CFObjectMBS.ToDoubleTVX() was not able to convert an object to a double.") + details);
+        QCOMPARE(text.text(),
+                 QStringLiteral("CFObjectMBS.ToStringTVX() was not able to convert an object to a string.") + details);
+        QVERIFY(log.alerts().isEmpty());
 
-        // The XML shown is cut at 512 characters.
-        log.clear();
-        ToStringTVX(PlistValue::fromArray({PlistValue::fromString(QString(1000, u'x'))}), QString(), true);
-        const QString alert = log.alerts().value(0);
-        QCOMPARE(alert.size() - alert.indexOf(QStringLiteral("XML: ")) - 5, 512);
+        // A conversion that works leaves no failure behind.
+        QCOMPARE(ToDoubleTVX(PlistValue::fromInteger(3), QString(), &named), 3.0);
+        QVERIFY(named.ok());
+
+        // The XML told is cut at 512 characters.
+        ToStringTVX(PlistValue::fromArray({PlistValue::fromString(QString(1000, u'x'))}), QString(), &text);
+        QCOMPARE(text.text().size() - text.text().indexOf(QStringLiteral("XML: ")) - 5, 512);
 
         // A URL has no XML form: the line stays empty.
-        log.clear();
-        ToStringTVX(PlistValue::fromFilePath(QStringLiteral("/x")), QString(), true);
-        QVERIFY(log.alerts().value(0).endsWith(QStringLiteral("Type: CFURL\nType ID: 6\nXML: ")));
+        ToStringTVX(PlistValue::fromFilePath(QStringLiteral("/x")), QString(), &text);
+        QVERIFY(text.text().endsWith(QStringLiteral("Type: CFURL\nType ID: 6\nXML: ")));
     }
 
     void nilObjectsAreTheCallersError()

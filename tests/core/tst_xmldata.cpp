@@ -54,7 +54,7 @@ bool writeFile(const QString &path, const QByteArray &content)
 
 XMLData document()
 {
-    return XMLData::CreateFromString(QString::fromUtf8(kDocument), true);
+    return XMLData::CreateFromString(QString::fromUtf8(kDocument));
 }
 
 } // namespace
@@ -138,14 +138,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(bool, expected);
-        const XMLData view = XMLData::CreateFromString(QStringLiteral("<r><b>%1</b></r>").arg(text), false);
+        const XMLData view = XMLData::CreateFromString(QStringLiteral("<r><b>%1</b></r>").arg(text));
         QCOMPARE(view.GetBoolean(QStringLiteral("b"), !expected), expected);
     }
 
     void urlDecoding()
     {
         const XMLData view = XMLData::CreateFromString(
-            QStringLiteral("<r><text>caf%C3%A9%20%26%3C</text><data>%00%E9%FF</data></r>"), false);
+            QStringLiteral("<r><text>caf%C3%A9%20%26%3C</text><data>%00%E9%FF</data></r>"));
         // A default is returned exactly as passed, never decoded.
         QCOMPARE(view.GetURLDecodedString(QStringLiteral("missing"), kDefault, false), kDefault);
         QCOMPARE(view.GetURLDecodedString(QStringLiteral("missing"), kDefault, true), kDefault);
@@ -219,7 +219,7 @@ private Q_SLOTS:
 
     void subViewKeepsTheDocumentAlive()
     {
-        const XMLData leaf = XMLData::CreateFromString(QString::fromUtf8(kDocument), false)
+        const XMLData leaf = XMLData::CreateFromString(QString::fromUtf8(kDocument))
                                  .GetXMLData(QStringLiteral("group"))
                                  .GetXMLData(QStringLiteral("leaf"));
         QCOMPARE(leaf.ToString(), QStringLiteral("<leaf>deep</leaf>"));
@@ -228,7 +228,7 @@ private Q_SLOTS:
     void rootIsTheFirstElement()
     {
         const XMLData view = XMLData::CreateFromString(
-            QStringLiteral("<?xml version=\"1.0\"?><?app note?><!DOCTYPE r><!-- c --><r><a>1</a></r>"), false);
+            QStringLiteral("<?xml version=\"1.0\"?><?app note?><!DOCTYPE r><!-- c --><r><a>1</a></r>"));
         QCOMPARE(view.GetElementName(), QStringLiteral("r"));
         QCOMPARE(view.GetInteger(QStringLiteral("a"), 0), 1);
     }
@@ -240,31 +240,41 @@ private Q_SLOTS:
         QVERIFY(writeFile(secret, "SECRET"));
         const QString text =
             QStringLiteral("<!DOCTYPE r [<!ENTITY e SYSTEM \"file://%1\">]><r><a>&e;</a></r>").arg(secret);
-        const XMLData view = XMLData::CreateFromString(text, false);
+        const XMLData view = XMLData::CreateFromString(text);
         QVERIFY(!view.GetRawString(QStringLiteral("a"), QString()).contains(QLatin1String("SECRET")));
     }
 
+    // A failure goes to the caller that asks for it, or else to the log;
+    // the core never opens a dialog.
     void unreadableTextGivesTheEmptyView_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("showDialog");
-        QTest::addColumn<bool>("reported");
+        QTest::addColumn<bool>("handedBack");
+        QTest::addColumn<bool>("failed");
         QTest::newRow("empty text, silent") << "" << true << false;
         QTest::newRow("malformed to the log") << "<r><a></r>" << false << true;
-        QTest::newRow("malformed in a message box") << "<r><a></r>" << true << true;
+        QTest::newRow("malformed to the caller") << "<r><a></r>" << true << true;
         QTest::newRow("no element at all") << "<!-- only -->" << false << true;
     }
     void unreadableTextGivesTheEmptyView()
     {
         QFETCH(QString, text);
-        QFETCH(bool, showDialog);
-        QFETCH(bool, reported);
+        QFETCH(bool, handedBack);
+        QFETCH(bool, failed);
         LogRecorder recorder;
-        const XMLData view = XMLData::CreateFromString(text, showDialog);
+        Failure failure(QStringLiteral("left from before"));
+        const XMLData view = XMLData::CreateFromString(text, handedBack ? &failure : nullptr);
 
-        const QStringList reports = showDialog ? recorder.alerts() : recorder.logLines();
-        QCOMPARE(recorder.alerts().size() + recorder.logLines().size(), reported ? 1 : 0);
-        if (reported) {
+        QVERIFY(recorder.alerts().isEmpty());
+        QStringList reports = recorder.logLines();
+        if (handedBack) {
+            QVERIFY(reports.isEmpty());
+            QCOMPARE(failure.failed(), failed);
+            if (failed)
+                reports.append(failure.text());
+        }
+        QCOMPARE(reports.size(), failed ? 1 : 0);
+        if (failed) {
             const QString prefix = QStringLiteral("The string could not be parsed as XML.\n\n"
                                                   "Defaults will be used if applicable.\n\nError Code: ");
             QVERIFY2(reports.first().startsWith(prefix), qPrintable(reports.first()));
@@ -278,14 +288,17 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         LogRecorder recorder;
-        verifyEmpty(XMLData::CreateFromFile(FolderItem(), true));
-        verifyEmpty(XMLData::CreateFromFile(FolderItem(dir.filePath(QStringLiteral("missing.xml"))), true));
+        Failure failure;
+        verifyEmpty(XMLData::CreateFromFile(FolderItem(), &failure));
+        QVERIFY(failure.ok());
+        verifyEmpty(XMLData::CreateFromFile(FolderItem(dir.filePath(QStringLiteral("missing.xml"))), &failure));
+        QVERIFY(failure.ok());
         QVERIFY(recorder.alerts().isEmpty());
         QVERIFY(recorder.logLines().isEmpty());
 
         const QString path = dir.filePath(QStringLiteral("broken.qmmsg"));
         QVERIFY(writeFile(path, "<QMMessageDocument><a></QMMessageDocument>"));
-        verifyEmpty(XMLData::CreateFromFile(FolderItem(path), false));
+        verifyEmpty(XMLData::CreateFromFile(FolderItem(path)));
         QCOMPARE(recorder.logLines().size(), 1);
         const QString text = recorder.logLines().first();
         QVERIFY2(text.startsWith(QStringLiteral(
@@ -296,8 +309,10 @@ private Q_SLOTS:
         QVERIFY(text.back().isDigit());
         QVERIFY(!text.contains(QLatin1String("Code: ")));
 
-        verifyEmpty(XMLData::CreateFromFile(FolderItem(dir.path()), true));
-        QCOMPARE(recorder.alerts().size(), 1);
+        verifyEmpty(XMLData::CreateFromFile(FolderItem(dir.path()), &failure));
+        QVERIFY(failure.text().startsWith(QStringLiteral("The file \"")));
+        QCOMPARE(recorder.logLines().size(), 1);
+        QVERIFY(recorder.alerts().isEmpty());
     }
 
     void readsAFile()
@@ -305,7 +320,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.qmal"));
         QVERIFY(writeFile(path, "\xEF\xBB\xBF<QMAddressListDocument><Name>L\xC3\xBCste</Name></QMAddressListDocument>"));
-        const XMLData view = XMLData::CreateFromFile(FolderItem(path), true);
+        const XMLData view = XMLData::CreateFromFile(FolderItem(path));
         QCOMPARE(view.GetRawString(QStringLiteral("Name"), QString()), QStringLiteral("Lüste"));
     }
 

@@ -93,10 +93,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         FolderItem target(dir.filePath(QStringLiteral("Mailing.qmmsg")));
         LogRecorder recorder;
-        QVERIFY(ApplyXMLFile(&document, target, false, QStringLiteral("QMms"), QStringLiteral("QMap")));
+        QVERIFY(ApplyXMLFile(&document, target, QStringLiteral("QMms"), QStringLiteral("QMap")).ok());
         QVERIFY(recorder.alerts().isEmpty());
 
-        const XMLData view = XMLData::CreateFromFile(target, true);
+        const XMLData view = XMLData::CreateFromFile(target);
         QVERIFY(recorder.alerts().isEmpty());
         QCOMPARE(view.GetElementName(), QStringLiteral("QMMessageDocument"));
         QCOMPARE(view.GetRawString(QStringLiteral("Raw"), kDefault), awkward);
@@ -148,9 +148,9 @@ private Q_SLOTS:
         SetString(document.append_child("QMAddressListDocument"), QStringLiteral("Name"), QStringLiteral("New"),
                   false);
         FolderItem target(path);
-        QVERIFY(ApplyXMLFile(&document, target, true, QString(), QString()));
+        QVERIFY(ApplyXMLFile(&document, target, QString(), QString()).ok());
         QCOMPARE(target, FolderItem(path));
-        QCOMPARE(XMLData::CreateFromFile(target, false).GetRawString(QStringLiteral("Name"), kDefault),
+        QCOMPARE(XMLData::CreateFromFile(target).GetRawString(QStringLiteral("Name"), kDefault),
                  QStringLiteral("New"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("List.qmal")});
         QCOMPARE(temporaryFolderEntries(), before);
@@ -186,15 +186,15 @@ private Q_SLOTS:
 
         const QString expected = QStringLiteral("\"Mailing.qmmsg\"") + sentence
                                  + QStringLiteral("\n\nPlease inform us of this error.");
-        for (const bool quiet : {false, true}) {
-            LogRecorder recorder;
-            FolderItem target(path);
-            QVERIFY(!ApplyXMLFile(withDocument ? &document : nullptr, target, quiet));
-            QCOMPARE(quiet ? recorder.logLines() : recorder.alerts(), QStringList{expected});
-            QVERIFY((quiet ? recorder.alerts() : recorder.logLines()).isEmpty());
-            QCOMPARE(target, FolderItem(path));
-            QCOMPARE(fileContents(path), QByteArray("old content"));
-        }
+        // The caller is told; the save itself neither shows nor logs it.
+        LogRecorder recorder;
+        FolderItem target(path);
+        const Failure failure = ApplyXMLFile(withDocument ? &document : nullptr, target);
+        QCOMPARE(failure.text(), expected);
+        QVERIFY(recorder.alerts().isEmpty());
+        QVERIFY(recorder.logLines().isEmpty());
+        QCOMPARE(target, FolderItem(path));
+        QCOMPARE(fileContents(path), QByteArray("old content"));
     }
 
     // Real file-system failures, each in a child process with disks of its
@@ -277,11 +277,13 @@ private Q_SLOTS:
             fillDocument(document);
             LogRecorder recorder;
             FolderItem target(path);
-            const bool saved = ApplyXMLFile(&document, target, false);
-            QStringList answer{saved ? QStringLiteral("saved") : QStringLiteral("failed"),
+            const Failure failure = ApplyXMLFile(&document, target);
+            QStringList answer{failure.ok() ? QStringLiteral("saved") : QStringLiteral("failed"),
                                QString::fromUtf8(fileContents(path)),
                                temporaryNamesIn(documents).join(QLatin1Char(',')),
                                temporaryNamesIn(temporary).join(QLatin1Char(','))};
+            if (failure.failed())
+                answer += failure.text();
             answer += recorder.alerts();
             answer += recorder.logLines();
             return answer.join(QChar(0)).toUtf8();
@@ -309,7 +311,11 @@ private Q_SLOTS:
     {
         LogRecorder recorder;
         FolderItem none;
-        QVERIFY(!ApplyXMLFile(nullptr, none, false));
+        const Failure failure = ApplyXMLFile(nullptr, none);
+        QVERIFY(failure.failed());
+        QVERIFY(failure.text().isEmpty());
+        failure.show();
+        failure.log();
         QVERIFY(recorder.alerts().isEmpty());
         QVERIFY(recorder.logLines().isEmpty());
     }

@@ -72,7 +72,7 @@ void TestDeliveryKill::killedRunLeavesTheDocumentFileAsItWas()
 
     FolderItem target(folder.filePath(QStringLiteral("mailing.qmmsg")));
     const std::unique_ptr<pugi::xml_document> tree = MessageDocumentCodec::write(document);
-    QVERIFY(XMLExtension::ApplyXMLFile(tree.get(), target, true));
+    QVERIFY(XMLExtension::ApplyXMLFile(tree.get(), target).ok());
     const QByteArray before = fileBytes(target.path());
     QVERIFY(!before.isEmpty());
 
@@ -96,7 +96,7 @@ void TestDeliveryKill::killedRunLeavesTheDocumentFileAsItWas()
 
     QCOMPARE(fileBytes(target.path()), before);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("mailing.qmmsg")});
-    const XMLData root = XMLData::CreateFromFile(target, false);
+    const XMLData root = XMLData::CreateFromFile(target);
     QVERIFY(root.Exists());
     const MessageDocument reopened = MessageDocumentCodec::read(root);
     QCOMPARE(reopened.AddressLists.size(), 2);

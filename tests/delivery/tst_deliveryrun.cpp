@@ -7,6 +7,7 @@
 #include "model/DeliveryJournal.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +36,28 @@ struct Sheet
     QMAddressListRef list;
     qint64 ticks = 0;
     std::unique_ptr<DeliveryRun> run;
+};
+
+// Watches the run's tmrCheckThreadFinished: the batch thread's wake-ups
+// start it for one tick each, so it never keeps running after a tick as a
+// polling timer would.
+struct CheckTimerWatch
+{
+    explicit CheckTimerWatch(DeliveryRun &run)
+        : timer(run.findChild<QTimer *>(QStringLiteral("tmrCheckThreadFinished")))
+    {
+        if (timer)
+            QObject::connect(timer, &QTimer::timeout, timer, [this] {
+                ++ticks;
+                if (timer->isActive())
+                    ++ticksStillRunning;
+            });
+    }
+    bool servedOnWakeUpsOnly() const { return timer && ticks > 0 && ticksStillRunning == 0; }
+
+    QTimer *timer;
+    int ticks = 0;
+    int ticksStillRunning = 0;
 };
 
 QStringList createdLines(const QStringList &log)
@@ -101,6 +124,7 @@ private Q_SLOTS:
 void TestDeliveryRun::oneSetLog()
 {
     Sheet sheet({QStringLiteral("ann@example.com"), QStringLiteral("bob@example.com")}, {});
+    const CheckTimerWatch watch(*sheet.run);
     sheet.run->Deliver();
     QCOMPARE(statuses(*sheet.list), (QStringList{QStringLiteral("Ready"), QStringLiteral("Ready")}));
     QCOMPARE(sheet.view.starts, 1);
@@ -129,6 +153,7 @@ void TestDeliveryRun::oneSetLog()
     QCOMPARE(sheet.view.log, sheet.run->logLines());
     QCOMPARE(sheet.view.shown, sheet.run->display());
     QVERIFY(sheet.view.engineResets >= 2);
+    QVERIFY(watch.servedOnWakeUpsOnly());
 }
 
 void TestDeliveryRun::progressOfASet()
@@ -575,6 +600,7 @@ void TestDeliveryRun::setLimits()
                  QStringLiteral("r4@example.com"), QStringLiteral("r5@example.com")},
                 {2});
     sheet.view.limit = {limitOn, limitText};
+    const CheckTimerWatch watch(*sheet.run);
     sheet.run->Deliver();
     QList<QStringList> seen;
     for (qsizetype set = 0; set < sets.size(); ++set) {
@@ -589,6 +615,7 @@ void TestDeliveryRun::setLimits()
     QCOMPARE(sheet.run->logLines().count(QStringLiteral("Creating custom messages...")), sets.size() + 1);
     QCOMPARE(statuses(*sheet.list), (QStringList{QStringLiteral("Sent"), QStringLiteral("Imported"), QStringLiteral("Sent"),
                                                  QStringLiteral("Sent"), QStringLiteral("Sent")}));
+    QVERIFY(watch.servedOnWakeUpsOnly());
 }
 
 void TestDeliveryRun::longPauseIsWaitedInSteps()
@@ -776,7 +803,7 @@ void TestDeliveryRun::timesAndSavedLog()
     // The saved log: UTF-8 without a mark, LF between lines, none at the end.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Mailing Log.txt"));
-    QVERIFY(sheet.run->SaveLog(FolderItem(path)));
+    QVERIFY(sheet.run->SaveLog(FolderItem(path)).ok());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -74,7 +74,7 @@ void TestListFile::addressListRoundTrip()
         source.Records.append(record);
     }
     FolderItem target(m_dir.filePath(ListFileExport::proposedName(source)));
-    QVERIFY(ListFileExport::write(source, target));
+    QVERIFY(ListFileExport::write(source, target).ok());
 
     QFile written(target.path());
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -118,7 +118,7 @@ void TestListFile::variableListRoundTrip()
     QMVariableList greetings;
     greetings.Name = QStringLiteral("Greetings");
     FolderItem empty(m_dir.filePath(QStringLiteral("empty.qmvl")));
-    QVERIFY(ListFileExport::write(greetings, empty));
+    QVERIFY(ListFileExport::write(greetings, empty).ok());
     ListFileImport::Outcome outcome = ListFileImport::read(empty, false);
     QCOMPARE(outcome.variableLists.size(), 1);
     QCOMPARE(outcome.variableLists.first()->Name, QStringLiteral("Greetings"));
@@ -130,7 +130,7 @@ void TestListFile::variableListRoundTrip()
         greetings.Records.append(variable);
     }
     FolderItem target(m_dir.filePath(ListFileExport::proposedName(greetings)));
-    QVERIFY(ListFileExport::write(greetings, target));
+    QVERIFY(ListFileExport::write(greetings, target).ok());
     outcome = ListFileImport::read(target, false);
     QCOMPARE(outcome.variableLists.size(), 1);
     const QMVariableList &imported = *outcome.variableLists.first();
@@ -191,32 +191,31 @@ void TestListFile::tooLargeForMemoryIsRefusedBeforeReading()
     LogRecorder recorder;
     const ListFileImport::Outcome outcome = ListFileImport::read(FolderItem(path), true);
     QVERIFY(!outcome.read);
-    QCOMPARE(recorder.alerts(),
-             QStringList{QStringLiteral(
+    QCOMPARE(outcome.failure.text(),
+             QStringLiteral(
                  "The file \"large.qmal\" is too large to be read with the memory this computer has available.\n\n"
                  "Reading its 10 MB would take about 40 MB of memory, but only 1 MB is free. Please split it into "
-                 "smaller files, or close other programs and try again.")});
+                 "smaller files, or close other programs and try again."));
+    QVERIFY(recorder.alerts().isEmpty());
 }
 
 void TestListFile::unreadableFiles_data()
 {
     QTest::addColumn<QByteArray>("xml");
-    QTest::addColumn<bool>("alerted");
-    QTest::newRow("malformed") << QByteArray("<QMAddressListDocument><List></QMAddressListDocument>") << true;
-    QTest::newRow("no node at all") << QByteArray("<?xml version=\"1.0\"?>") << true;
+    QTest::newRow("malformed") << QByteArray("<QMAddressListDocument><List></QMAddressListDocument>");
+    QTest::newRow("no node at all") << QByteArray("<?xml version=\"1.0\"?>");
 }
 
+// The reader says why, for the window to show; it opens no dialog.
 void TestListFile::unreadableFiles()
 {
     QFETCH(QByteArray, xml);
-    QFETCH(bool, alerted);
     LogRecorder recorder;
     const ListFileImport::Outcome outcome = ListFileImport::read(FolderItem(writeFile(xml)), true);
     QVERIFY(!outcome.read);
     QVERIFY(outcome.addressLists.isEmpty());
-    QCOMPARE(recorder.alerts().size(), alerted ? 1 : 0);
-    if (alerted)
-        QVERIFY(recorder.alerts().first().startsWith(QStringLiteral("The file \"")));
+    QVERIFY(outcome.failure.text().startsWith(QStringLiteral("The file \"")));
+    QVERIFY(recorder.alerts().isEmpty());
     QVERIFY(!ListFileImport::read(FolderItem(writeFile({})), true).read);
 }
 
@@ -230,8 +229,10 @@ void TestListFile::failedWriteKeepsTheTarget()
     LogRecorder recorder;
     QMAddressList list;
     FolderItem target(path);
-    QVERIFY(!ListFileExport::write(list, target));
-    QCOMPARE(recorder.alerts().size(), 1);
+    const Failure failure = ListFileExport::write(list, target);
+    QVERIFY(failure.failed());
+    QVERIFY(failure.text().startsWith(QStringLiteral("Failed to")));
+    QVERIFY(recorder.alerts().isEmpty());
     QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{QStringLiteral("Leads Export.qmal")});

@@ -454,9 +454,11 @@ void TestTextExport::failedWriteKeepsTheTarget()
 
     QCOMPARE(exported.kind, Outcome::Text);
     QVERIFY(!exported.written);
-    QCOMPARE(recorder.alerts().size(), 1);
-    QVERIFY2(recorder.alerts().first().startsWith(message), qPrintable(recorder.alerts().first()));
-    QVERIFY2(recorder.alerts().first().endsWith(path), qPrintable(recorder.alerts().first()));
+    // The writer answers why, for the window to show; it shows nothing.
+    QVERIFY(recorder.alerts().isEmpty());
+    const QString told = exported.failure.text();
+    QVERIFY2(told.startsWith(message), qPrintable(told));
+    QVERIFY2(told.endsWith(path), qPrintable(told));
     QVERIFY(tempNamesIn(folder).isEmpty());
     if (situation == QLatin1String("folder"))
         QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());

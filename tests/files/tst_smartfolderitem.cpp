@@ -364,7 +364,7 @@ private Q_SLOTS:
         const QString document = QStringLiteral("<doc><file>%1</file><empty></empty><odd>%2</odd></doc>")
                                      .arg(StringCoding::EncodingToURL(reference),
                                           StringCoding::EncodingToURL(file.path()));
-        const XMLData view = XMLData::CreateFromString(document, false);
+        const XMLData view = XMLData::CreateFromString(document);
         const FolderItem fallback(path(QStringLiteral("default")));
         const SmartFolderItemRef fallbackRef = std::make_shared<SmartFolderItemTVX>();
 

@@ -154,7 +154,7 @@ private Q_SLOTS:
         const FolderItem tempBefore = temp;
         FolderItem destination(at(QStringLiteral("new.txt")));
         LogRecorder recorder;
-        QVERIFY(ApplyTempFile(temp, destination, false));
+        QVERIFY(ApplyTempFile(temp, destination).ok());
         QCOMPARE(readFile(destination.path()), QByteArray("new content"));
         QVERIFY(!temp.exists());
         QCOMPARE(temp, tempBefore);
@@ -179,7 +179,7 @@ private Q_SLOTS:
 
         FolderItem temp = freshTemp("new content");
         FolderItem destination(path);
-        QVERIFY(ApplyTempFile(temp, destination, true));
+        QVERIFY(ApplyTempFile(temp, destination).ok());
         QCOMPARE(readFile(path), QByteArray("new content"));
         const struct stat info = statOf(path);
         QCOMPARE(info.st_mode & 07777, mode_t(0640));
@@ -188,22 +188,19 @@ private Q_SLOTS:
         QVERIFY(!temp.exists());
     }
 
+    // Each failure is the caller's to show: the replacement itself neither
+    // shows nor logs it.
     void failureTexts_data()
     {
         QTest::addColumn<QString>("situation");
-        QTest::addColumn<bool>("quiet");
-        for (const bool quiet : {false, true}) {
-            const char *channel = quiet ? ", quiet" : ", in a message box";
-            for (const char *situation :
-                 {"no destination", "no destinations or temporary file", "no temporary file", "temporary file missing",
-                  "destination folder missing", "destination path holding a NUL"})
-                QTest::newRow(qPrintable(QLatin1String(situation) + QLatin1String(channel))) << situation << quiet;
-        }
+        for (const char *situation :
+             {"no destination", "no destinations or temporary file", "no temporary file", "temporary file missing",
+              "destination folder missing", "destination path holding a NUL"})
+            QTest::newRow(situation) << situation;
     }
     void failureTexts()
     {
         QFETCH(QString, situation);
-        QFETCH(bool, quiet);
         const QString oldPath = at(QStringLiteral("keep.txt"));
         QVERIFY(writeFile(oldPath, "old content"));
         const QString missingTemp = at(QStringLiteral("gone-temp"));
@@ -241,9 +238,9 @@ private Q_SLOTS:
         const FolderItem destinationBefore = destination;
 
         LogRecorder recorder;
-        QVERIFY(!ApplyTempFile(temp, destination, quiet));
-        QCOMPARE(quiet ? recorder.logLines() : recorder.alerts(), QStringList{expected});
-        QVERIFY((quiet ? recorder.alerts() : recorder.logLines()).isEmpty());
+        QCOMPARE(ApplyTempFile(temp, destination).text(), expected);
+        QVERIFY(recorder.alerts().isEmpty());
+        QVERIFY(recorder.logLines().isEmpty());
         QCOMPARE(destination, destinationBefore);
         QCOMPARE(readFile(oldPath), QByteArray("old content"));
         QVERIFY(tempNamesIn(m_dir.path()).isEmpty());
@@ -261,12 +258,10 @@ private Q_SLOTS:
         QVERIFY(writeFile(folder + QLatin1String("/inside.txt"), "inside"));
         FolderItem temp = freshTemp("new content");
         FolderItem destination(folder);
-        LogRecorder recorder;
-        QVERIFY(!ApplyTempFile(temp, destination, true));
         const QString expected = QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL
             + QStringLiteral("Is a folder (Code %1).").arg(-EISDIR) + EOL + EOL + "A folder is in the way of the file."
             + EOL + EOL + folder;
-        QCOMPARE(recorder.logLines(), QStringList{expected});
+        QCOMPARE(ApplyTempFile(temp, destination).text(), expected);
         QCOMPARE(readFile(folder + QLatin1String("/inside.txt")), QByteArray("inside"));
         QCOMPARE(readFile(temp.path()), QByteArray("new content"));
         QVERIFY(tempNamesIn(m_dir.path()).isEmpty());
@@ -332,15 +327,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(outside), QByteArray("kept"));
     }
 
-    void readOnlyFolderKeepsOldFile_data()
-    {
-        QTest::addColumn<bool>("quiet");
-        QTest::newRow("message box") << false;
-        QTest::newRow("quiet") << true;
-    }
     void readOnlyFolderKeepsOldFile()
     {
-        QFETCH(bool, quiet);
         if (geteuid() == 0)
             QSKIP("permissions do not bind the superuser");
         const QString folder = at(QStringLiteral("locked"));
@@ -351,14 +339,12 @@ private Q_SLOTS:
 
         FolderItem temp = freshTemp("new content");
         FolderItem destination(oldPath);
-        LogRecorder recorder;
-        const bool replaced = ApplyTempFile(temp, destination, quiet);
+        const Failure failure = ApplyTempFile(temp, destination);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        QVERIFY(!replaced);
         const QString expected = QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL
             + "AccessDenied (Code 102)." + EOL + EOL + "Access was denied." + EOL + EOL + oldPath;
-        QCOMPARE(quiet ? recorder.logLines() : recorder.alerts(), QStringList{expected});
+        QCOMPARE(failure.text(), expected);
         QCOMPARE(readFile(oldPath), QByteArray("old content"));
         QCOMPARE(readFile(temp.path()), QByteArray("new content"));
         QFile::remove(temp.path());

@@ -41,13 +41,6 @@ private:
 
     QString at(const QString &name) const { return FolderItem(m_dir.filePath(name)).path(); }
 
-    static void addShowMessagesRows()
-    {
-        QTest::addColumn<bool>("showMessages");
-        QTest::newRow("message box") << true;
-        QTest::newRow("no message box") << false;
-    }
-
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
@@ -77,11 +70,11 @@ private Q_SLOTS:
         const QString path = at(QStringLiteral("marked.txt"));
 
         LogRecorder recorder;
-        QVERIFY(SaveInfoToFileTVX(FolderItem(path), TaggedText{bytes, tag}, true));
+        QVERIFY(SaveInfoToFileTVX(FolderItem(path), TaggedText{bytes, tag}).ok());
         QCOMPARE(readFile(path), mark + bytes);
 
         TaggedText text;
-        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding(), false, false, false));
+        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding(), false, false).ok());
         QCOMPARE(text.bytes, bytes);
         QCOMPARE(text.encoding.name(), readBack);
         QVERIFY(recorder.alerts().isEmpty());
@@ -131,7 +124,7 @@ private Q_SLOTS:
         const QString path = at(QStringLiteral("sample.bin"));
         QVERIFY(writeFile(path, file));
         TaggedText text = TaggedText::fromString(QStringLiteral("stale"));
-        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding(), true, false, false));
+        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding(), false, false).ok());
         QCOMPARE(text.bytes, file.mid(markLength));
         QCOMPARE(text.encoding.name(), encoding);
     }
@@ -150,7 +143,7 @@ private Q_SLOTS:
         const QString path = at(QStringLiteral("chosen.txt"));
         QVERIFY(writeFile(path, file));
         TaggedText text;
-        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding::latin1(), false, false, false));
+        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding::latin1(), false, false).ok());
         QCOMPARE(text.bytes, bytes);
         QCOMPARE(text.encoding, TextEncoding::latin1());
     }
@@ -202,7 +195,7 @@ private Q_SLOTS:
         const QString path = at(QStringLiteral("lines.txt"));
         QVERIFY(writeFile(path, file));
         TaggedText text;
-        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding::fromName(encoding), true, true, makeUtf8));
+        QVERIFY(ReadContentsSmartTVX(FolderItem(path), text, TextEncoding::fromName(encoding), true, makeUtf8).ok());
         QCOMPARE(text.bytes, expected);
         QCOMPARE(text.encoding.name(), expectedEncoding);
     }
@@ -210,34 +203,30 @@ private Q_SLOTS:
     void unreadableFile_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("showMessageBox");
-        for (const bool show : {false, true}) {
-            const char *channel = show ? ", message box" : ", log only";
-            QTest::newRow(qPrintable(QLatin1String("missing file") + channel)) << "missing.txt" << show;
-            QTest::newRow(qPrintable(QLatin1String("folder") + channel)) << "." << show;
-            QTest::newRow(qPrintable(QLatin1String("nil") + channel)) << "" << show;
-        }
+        QTest::newRow("missing file") << "missing.txt";
+        QTest::newRow("folder") << ".";
+        QTest::newRow("nil") << "";
     }
+    // The reader logs its failure and answers it; the caller shows it.
     void unreadableFile()
     {
         QFETCH(QString, path);
-        QFETCH(bool, showMessageBox);
         const FolderItem file = path.isEmpty() ? FolderItem() : FolderItem(at(path));
         LogRecorder recorder;
         TaggedText text = TaggedText::fromString(QStringLiteral("stale"));
-        QVERIFY(!ReadContentsSmartTVX(file, text, TextEncoding::utf8(), showMessageBox, true, true));
+        const Failure failure = ReadContentsSmartTVX(file, text, TextEncoding::utf8(), true, true);
+        QVERIFY(failure.failed());
         QCOMPARE(text, TaggedText());
         const QString expected = QLatin1String("The chosen file cannot be read.") + EOL + EOL
             + "ReadContentsSmartTVX() failed as the file was not found or readable.";
+        QCOMPARE(failure.text(), expected);
         QCOMPARE(recorder.logLines(), QStringList{expected});
-        QCOMPARE(recorder.alerts(), showMessageBox ? QStringList{expected} : QStringList{});
+        QVERIFY(recorder.alerts().isEmpty());
     }
 
-    void writeError_data() { addShowMessagesRows(); }
     // A file-size limit makes the write fail the same way for every user.
     void writeError()
     {
-        QFETCH(bool, showMessages);
         const QString path = at(QStringLiteral("limited.txt"));
         QVERIFY(writeFile(path, "old content"));
 
@@ -253,46 +242,43 @@ private Q_SLOTS:
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
 
         LogRecorder recorder;
-        const bool saved = SaveInfoToFileTVX(FolderItem(path), TaggedText::fromString(QString(100, QLatin1Char('x'))),
-                                             showMessages);
+        const Failure failure =
+            SaveInfoToFileTVX(FolderItem(path), TaggedText::fromString(QString(100, QLatin1Char('x'))));
         setrlimit(RLIMIT_FSIZE, &previous);
-        QVERIFY(!saved);
         const QString expected = QLatin1String("There was en error writing to the destination file.") + EOL + EOL
             + "Error Number: " + QString::number(EFBIG) + EOL + "Error Message: " + qt_error_string(EFBIG);
-        QCOMPARE(showMessages ? recorder.alerts() : recorder.logLines(), QStringList{expected});
-        QVERIFY((showMessages ? recorder.logLines() : recorder.alerts()).isEmpty());
+        QCOMPARE(failure.text(), expected);
+        QVERIFY(recorder.alerts().isEmpty());
+        QVERIFY(recorder.logLines().isEmpty());
         QCOMPARE(readFile(path), QByteArray("old content"));
         QVERIFY(tempFilesLeft().isEmpty());
     }
 
-    void replacementFailure_data() { addShowMessagesRows(); }
     void replacementFailure()
     {
-        QFETCH(bool, showMessages);
         const FolderItem target(at(QStringLiteral("missing-folder/out.txt")));
         LogRecorder recorder;
-        QVERIFY(!SaveInfoToFileTVX(target, TaggedText::fromString(QStringLiteral("text")), showMessages));
-        const QStringList reports = showMessages ? recorder.alerts() : recorder.logLines();
-        QCOMPARE(reports.size(), 1);
-        QVERIFY(reports.first().startsWith(QLatin1String("Failed to copy temporary file to destination file.")));
-        QVERIFY(reports.first().endsWith(QLatin1String("To: ") + target.path()));
+        const Failure failure = SaveInfoToFileTVX(target, TaggedText::fromString(QStringLiteral("text")));
+        QVERIFY(failure.failed());
+        QVERIFY(failure.text().startsWith(QLatin1String("Failed to copy temporary file to destination file.")));
+        QVERIFY(failure.text().endsWith(QLatin1String("To: ") + target.path()));
+        QVERIFY(recorder.alerts().isEmpty());
         QVERIFY(tempFilesLeft().isEmpty());
     }
 
-    void noTemporaryFolder_data() { addShowMessagesRows(); }
     void noTemporaryFolder()
     {
-        QFETCH(bool, showMessages);
         const QByteArray previous = qgetenv("TMPDIR");
         const auto restore = qScopeGuard([&] { qputenv("TMPDIR", previous); });
         qputenv("TMPDIR", QFile::encodeName(at(QStringLiteral("no-such-folder"))));
         const QString path = at(QStringLiteral("never.txt"));
         LogRecorder recorder;
-        QVERIFY(!SaveInfoToFileTVX(FolderItem(path), TaggedText::fromString(QStringLiteral("text")), showMessages));
+        const Failure failure = SaveInfoToFileTVX(FolderItem(path), TaggedText::fromString(QStringLiteral("text")));
         const QString expected =
             QLatin1String("Failed to save out file content as the temporary folder could not be found.") + EOL + EOL
             + "Please report this error to us.";
-        QCOMPARE(recorder.alerts(), showMessages ? QStringList{expected} : QStringList{});
+        QCOMPARE(failure.text(), expected);
+        QVERIFY(recorder.alerts().isEmpty());
         QVERIFY(recorder.logLines().isEmpty());
         QVERIFY(!QFileInfo::exists(path));
     }
@@ -308,9 +294,7 @@ private Q_SLOTS:
                 || !PrivateMounts::remountReadOnly(temporary))
                 return PrivateMounts::skipMarker();
             qputenv("TMPDIR", QFile::encodeName(temporary));
-            LogRecorder recorder;
-            SaveInfoToFileTVX(FolderItem(path), TaggedText::fromString(QStringLiteral("text")), true);
-            return recorder.alerts().join(QChar(0)).toUtf8();
+            return SaveInfoToFileTVX(FolderItem(path), TaggedText::fromString(QStringLiteral("text"))).text().toUtf8();
         });
         if (child.output == PrivateMounts::skipMarker())
             QSKIP(child.output.constData());

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -62,22 +63,31 @@ struct ServedSuspension
     QString status;
 };
 
-// The owner's side as a window would run it: a polling timer on the main
-// thread that serves each suspension and notices the end.
+// The owner's side as a window would run it, on the main thread: a tick
+// that serves each suspension and notices the end, run either by a timer
+// that polls or only when the worker wakes the owner, which may then also
+// await the worker's next request after serving one.
 class Owner
 {
 public:
-    Owner(ThreadTVX *worker, std::function<void(int reason)> request = {})
+    enum Serving { Polled, Woken, WokenThenFollowed };
+
+    Owner(ThreadTVX *worker, std::function<void(int reason)> request = {}, Serving serving = Polled)
         : m_worker(worker)
         , m_request(std::move(request))
+        , m_serving(serving)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        if (serving == Polled)
+            QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        else
+            m_worker->setWake(&m_timer, [this] { tick(); });
     }
 
     void start()
     {
         m_worker->start();
-        m_timer.start(1);
+        if (m_serving == Polled)
+            m_timer.start(1);
     }
 
     bool ended = false;
@@ -87,6 +97,13 @@ public:
 
 private:
     void tick()
+    {
+        while (tickOnce() == ThreadTVX::TickResult::Served && m_serving == WokenThenFollowed
+               && m_worker->awaitNextRequest(WaitMs * 1000)) {
+        }
+    }
+
+    ThreadTVX::TickResult tickOnce()
     {
         const auto result = m_worker->serveTick([this](int reason) {
             if (m_worker->State() != ThreadTVX::StateSuspended || m_worker->SuspendReasonFinished)
@@ -99,10 +116,12 @@ private:
             m_timer.stop();
             ended = true;
         }
+        return result;
     }
 
     ThreadTVX *m_worker;
     std::function<void(int)> m_request;
+    Serving m_serving;
     QTimer m_timer;
 };
 
@@ -121,8 +140,18 @@ class TestThreadTVX : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // An owner served only on the wake-ups sees every suspension and the end
+    // exactly as a polling one does, and the worker sees the same answers.
+    void ownerServesProgressAndRequests_data()
+    {
+        QTest::addColumn<int>("serving");
+        QTest::newRow("polled by a timer") << int(Owner::Polled);
+        QTest::newRow("woken by the worker") << int(Owner::Woken);
+        QTest::newRow("woken, then awaiting each next request") << int(Owner::WokenThenFollowed);
+    }
     void ownerServesProgressAndRequests()
     {
+        QFETCH(int, serving);
         int seenAnswer = 0;
         auto worker = makeWorker<ScriptedWorker>([&seenAnswer](ScriptedWorker &w) {
             w.ProgressMaximum = 3;
@@ -141,10 +170,13 @@ private Q_SLOTS:
         QCOMPARE(worker->State(), int(ThreadTVX::StateNotRunning));
         QVERIFY(worker->Fresh);
 
-        Owner owner(worker.get(), [&worker](int reason) {
-            if (reason == 1)
-                worker->Answer = worker->Question * 2;
-        });
+        Owner owner(
+            worker.get(),
+            [&worker](int reason) {
+                if (reason == 1)
+                    worker->Answer = worker->Question * 2;
+            },
+            Owner::Serving(serving));
         owner.start();
         // A worker that has just been started must not look ended to a tick.
         QVERIFY(worker->State() != ThreadTVX::StateNotRunning);
@@ -163,6 +195,40 @@ private Q_SLOTS:
         QVERIFY(worker->Finished);
         QVERIFY(!worker->Fresh);
         QVERIFY(!worker->takeException());
+    }
+
+    // An alert raised on the worker's thread (as a library would raise one)
+    // opens nothing there and never holds the worker: the owner, woken at the
+    // end, finds the texts in order among the worker's hand-over and shows
+    // them on its own thread.
+    void alertOfAWorkerReachesItsOwnerAsData()
+    {
+        QList<QPair<QString, QThread *>> shown;
+        const PlainAlert::Handler previous = PlainAlert::setHandler(
+            [&shown](const QString &text) { shown.append({text, QThread::currentThread()}); });
+        const auto restore = qScopeGuard([&previous] { PlainAlert::setHandler(previous); });
+
+        auto worker = makeWorker<ScriptedWorker>([](ScriptedWorker &w) {
+            PlainAlert::show(QStringLiteral("The disk is full."));
+            w.ProgressValue = 1;
+            w.RequestGUIUpdate(true);
+            PlainAlert::show(QStringLiteral("The list is gone."));
+            w.ProgressValue = 2;
+        });
+        Owner owner(worker.get(), {}, Owner::Woken);
+        owner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(owner.ended, WaitMs);
+        QVERIFY(worker->Finished);
+        QCOMPARE(worker->ProgressValue, 2);
+        QVERIFY(shown.isEmpty());
+
+        const QStringList alerts = worker->takeAlerts();
+        QCOMPARE(alerts, (QStringList{"The disk is full.", "The list is gone."}));
+        QVERIFY(worker->takeAlerts().isEmpty());
+        PlainAlert::showEach(alerts);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).first, alerts.at(0));
+        QCOMPARE(shown.at(1).second, QThread::currentThread());
     }
 
     void interfaceUpdatesAreThrottled_data()

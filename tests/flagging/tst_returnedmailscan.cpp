@@ -189,10 +189,14 @@ void TestReturnedMailScan::fileLineEnds()
 
 void TestReturnedMailScan::unreadableFile()
 {
+    // The window shows the reason; the scan opens no dialog.
     LogRecorder recorder;
-    QVERIFY(!ReturnedMailScan::scanFile(FolderItem(m_dir.filePath(QStringLiteral("missing.txt"))), QString()));
-    QCOMPARE(recorder.alerts().size(), 1);
-    QVERIFY(recorder.alerts().first().startsWith(QLatin1String("The chosen file cannot be read.")));
+    Failure failure;
+    QVERIFY(!ReturnedMailScan::scanFile(FolderItem(m_dir.filePath(QStringLiteral("missing.txt"))), QString(),
+                                        &failure));
+    QVERIFY(failure.text().startsWith(QLatin1String("The chosen file cannot be read.")));
+    QVERIFY(recorder.alerts().isEmpty());
+    QCOMPARE(recorder.logLines().size(), 1);
 }
 
 void TestReturnedMailScan::labels()

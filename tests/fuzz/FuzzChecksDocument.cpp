@@ -126,14 +126,14 @@ QString sameDocument(const MessageDocument &got, const MessageDocument &expected
 
 QString document(const QByteArray &input)
 {
-    const XMLData root = XMLData::CreateFromString(QString::fromUtf8(input), false);
+    const XMLData root = XMLData::CreateFromString(QString::fromUtf8(input));
     if (!root.Exists())
         return {};
     const MessageDocument first = MessageDocumentCodec::read(root);
     if (const QString failure = checkBody(first.MessageVisualHTML); !failure.isEmpty())
         return failure;
     const QByteArray saved = bytesOf(*MessageDocumentCodec::write(first));
-    const XMLData savedRoot = XMLData::CreateFromString(QString::fromUtf8(saved), false);
+    const XMLData savedRoot = XMLData::CreateFromString(QString::fromUtf8(saved));
     if (!savedRoot.Exists())
         return QStringLiteral("a saved document does not parse");
     const MessageDocument second = MessageDocumentCodec::read(savedRoot);

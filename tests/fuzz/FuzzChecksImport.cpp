@@ -450,7 +450,7 @@ QString listFile(const QByteArray &input)
             continue;
         for (const QMAddressListRef &list : read.addressLists) {
             FolderItem target(out);
-            if (!ListFileExport::write(*list, target))
+            if (ListFileExport::write(*list, target).failed())
                 return QStringLiteral("an address list read cannot be saved");
             const QByteArray saved = fileBytes(out);
             const ListFileImport::Outcome again = ListFileImport::read(FolderItem(out), true);
@@ -458,12 +458,12 @@ QString listFile(const QByteArray &input)
                 return QStringLiteral("a saved address list imports as %1 lists").arg(again.addressLists.size());
             if (const QString failure = sameRecords(*list, *again.addressLists.first()); !failure.isEmpty())
                 return QStringLiteral("saved and imported, ") + failure;
-            if (!ListFileExport::write(*again.addressLists.first(), target) || fileBytes(out) != saved)
+            if (ListFileExport::write(*again.addressLists.first(), target).failed() || fileBytes(out) != saved)
                 return QStringLiteral("a second save of an address list gives other bytes");
         }
         for (const QMVariableListRef &list : read.variableLists) {
             FolderItem target(out);
-            if (!ListFileExport::write(*list, target))
+            if (ListFileExport::write(*list, target).failed())
                 return QStringLiteral("a variable list read cannot be saved");
             const QByteArray saved = fileBytes(out);
             const ListFileImport::Outcome again = ListFileImport::read(FolderItem(out), false);
@@ -471,7 +471,7 @@ QString listFile(const QByteArray &input)
                 return QStringLiteral("a saved variable list imports as %1 lists").arg(again.variableLists.size());
             if (const QString failure = sameValues(*list, *again.variableLists.first()); !failure.isEmpty())
                 return QStringLiteral("saved and imported, ") + failure;
-            if (!ListFileExport::write(*again.variableLists.first(), target) || fileBytes(out) != saved)
+            if (ListFileExport::write(*again.variableLists.first(), target).failed() || fileBytes(out) != saved)
                 return QStringLiteral("a second save of a variable list gives other bytes");
         }
         if (!addressMode && !read.addressLists.isEmpty())

@@ -160,7 +160,7 @@ QString checkRecordValues(const QStringList &fieldNames, const FieldValueMap &va
 
 XMLData listElement(const QByteArray &input)
 {
-    const XMLData view = XMLData::CreateFromString(QString::fromUtf8(input), false);
+    const XMLData view = XMLData::CreateFromString(QString::fromUtf8(input));
     if (view.GetElementName() == u"List")
         return view;
     const XMLData child = view.GetXMLData(QStringLiteral("List"));
@@ -192,7 +192,7 @@ QString plist(const QByteArray &input)
 
 QString xmlData(const QByteArray &input)
 {
-    const XMLData view = XMLData::CreateFromString(QString::fromUtf8(input), false);
+    const XMLData view = XMLData::CreateFromString(QString::fromUtf8(input));
     if (!view.Exists())
         return {};
     for (const QString &name : queryNames(view)) {
@@ -201,7 +201,7 @@ QString xmlData(const QByteArray &input)
     }
     // The text of a node parses to the same text again.
     const QString text = view.ToString();
-    const XMLData again = XMLData::CreateFromString(text, false);
+    const XMLData again = XMLData::CreateFromString(text);
     if (!again.Exists() || again.ToString() != text)
         return QStringLiteral("the node's text does not read back as itself");
     return {};

@@ -202,9 +202,8 @@ void TestAddressBookImport::chosenFilesReplaceTheDesktop()
     {
         LogRecorder recorder;
         QVERIFY(!AddressBookChoices::checkChosenFile(missing, message));
-        QVERIFY(message.isEmpty());
-        QCOMPARE(recorder.alerts().size(), 1);
-        QVERIFY(recorder.alerts().first().startsWith(QStringLiteral("The chosen file cannot be read.")));
+        QVERIFY(message.startsWith(QStringLiteral("The chosen file cannot be read.")));
+        QVERIFY(recorder.alerts().isEmpty());
     }
 
     QList<AddressBookSource> sources = AddressBookChoices::fileSources({good});

@@ -190,10 +190,10 @@ void TestCSVImportLoad::missingFile()
     QVERIFY(recorder.alerts().isEmpty());
     const Outcome outcome = CSVImportLoad::load(FolderItem(m_dir.filePath(QStringLiteral("missing.csv"))),
                                                 TextEncoding(), QString());
-    QCOMPARE(int(outcome.kind), int(Outcome::NotRead));
-    QVERIFY(outcome.message.isEmpty());
-    QCOMPARE(recorder.alerts().size(), 1);
-    QVERIFY(recorder.alerts().first().startsWith(QLatin1String("The chosen file cannot be read.")));
+    // The pane shows the reason; the reader opens no dialog.
+    QCOMPARE(int(outcome.kind), int(Outcome::Refused));
+    QVERIFY(outcome.message.startsWith(QLatin1String("The chosen file cannot be read.")));
+    QVERIFY(recorder.alerts().isEmpty());
 }
 
 

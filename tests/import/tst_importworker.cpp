@@ -5,9 +5,11 @@
 
 #include "import/ImportFieldDestination.h"
 #include "platform/system/FWErrors.h"
+#include "platform/system/PlainAlert.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -84,6 +86,18 @@ protected:
     }
 };
 
+// A worker whose body raises an alert, as a library it calls would, and
+// imports its rows all the same.
+class AlertingImport : public ThreadImportGeneral
+{
+protected:
+    void Run() override
+    {
+        PlainAlert::show(QStringLiteral("The chosen file cannot be read."));
+        ThreadImportGeneral::Run();
+    }
+};
+
 } // namespace
 
 class TestImportWorker : public QObject
@@ -100,6 +114,7 @@ private Q_SLOTS:
     void newIdsFollowTheLargest_data();
     void newIdsFollowTheLargest();
     void failedWorkerAppendsNothing();
+    void alertOfTheWorkerIsShownByTheRun();
     void servedOnlyOnWaking();
     void percentages_data();
     void percentages();
@@ -287,6 +302,26 @@ void TestImportWorker::failedWorkerAppendsNothing()
     outside.start({7, Dest::freshDestinations(), numberedRows(3), list, {}});
     QCOMPARE(runToEnd(outside, nullptr), ImportRun::Tick::Failed);
     QCOMPARE(list->Records.size(), 1);
+}
+
+// The worker goes on past its alert; the run shows the alert on its own
+// thread once the worker has ended, and merges the rows.
+void TestImportWorker::alertOfTheWorkerIsShownByTheRun()
+{
+    QList<QPair<QString, QThread *>> shown;
+    const PlainAlert::Handler previous =
+        PlainAlert::setHandler([&shown](const QString &text) { shown.append({text, QThread::currentThread()}); });
+    const auto restore = qScopeGuard([&previous] { PlainAlert::setHandler(previous); });
+
+    const QMAddressListRef list = addressList({4});
+    ImportRun run;
+    run.start({-1, destinations({{0, Dest::kFirstName}}), numberedRows(3), list, {}},
+              WorkerPtr<ThreadImportGeneral>(new AlertingImport));
+    QCOMPARE(runToEnd(run, nullptr), ImportRun::Tick::Merged);
+    QCOMPARE(list->Records.size(), 4);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().first, QStringLiteral("The chosen file cannot be read."));
+    QCOMPARE(shown.first().second, QThread::currentThread());
 }
 
 // An owner that serves only when woken, with no timer at all, still sees

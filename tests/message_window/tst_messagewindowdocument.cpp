@@ -29,7 +29,7 @@ namespace {
 
 QString subjectIn(const QString &path)
 {
-    return MessageDocumentCodec::open(FolderItem(path), false).document.Subject;
+    return MessageDocumentCodec::open(FolderItem(path)).document.Subject;
 }
 
 // A mailing that sets every value away from its default, with two
@@ -139,7 +139,7 @@ class TestMessageWindowDocument : public QObject
     FolderItem richFile(const QString &name)
     {
         FolderItem file(path(name));
-        if (!MessageDocumentCodec::save(richDocument(m_folder.path()), file, true))
+        if (MessageDocumentCodec::save(richDocument(m_folder.path()), file).failed())
             qWarning("The document could not be written.");
         return file;
     }
@@ -254,7 +254,7 @@ private Q_SLOTS:
         document.MessagePlainText = plain;
         document.MessageCodedHTML = coded;
         FolderItem original(path(QStringLiteral("original.qmmsg")));
-        QVERIFY(MessageDocumentCodec::save(document, original, true));
+        QVERIFY(MessageDocumentCodec::save(document, original).ok());
         wndMessage *window = openWindow(original);
         QVERIFY(window->SaveMessageToDisk(FolderItem(path(QStringLiteral("again.qmmsg")))));
         QCOMPARE(readFile(path(QStringLiteral("again.qmmsg"))), readFile(original.path()));
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(window->ContentsChanged);
         QVERIFY(window->SaveMessageToDisk(window->GetWindowFileTVX()));
         QVERIFY(!window->ContentsChanged);
-        const MessageDocument saved = MessageDocumentCodec::open(window->GetWindowFileTVX(), false).document;
+        const MessageDocument saved = MessageDocumentCodec::open(window->GetWindowFileTVX()).document;
         QCOMPARE(saved.MessagePlainText, edited);
         QCOMPARE(saved.MessageCodedHTML, coded);
         wndMessage *reopened = openWindow(FolderItem(path(QStringLiteral("again.qmmsg"))));
@@ -556,7 +556,7 @@ private Q_SLOTS:
         }
         recipients->appendNewRecords(records);
         FolderItem file(path(QStringLiteral("interrupted.qmmsg")));
-        QVERIFY(MessageDocumentCodec::save(document, file, true));
+        QVERIFY(MessageDocumentCodec::save(document, file).ok());
         {
             // The run gave four words, one to a record the saved file never
             // had, and died.

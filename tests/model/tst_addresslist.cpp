@@ -55,7 +55,7 @@ QMAddressList loaded(const XMLData &element)
 
 QMAddressList loadedFromText(const QString &listElement)
 {
-    return loaded(XMLData::CreateFromString(listElement, false));
+    return loaded(XMLData::CreateFromString(listElement));
 }
 
 void compareLists(const QMAddressList &actual, const QMAddressList &expected)
@@ -250,7 +250,7 @@ private Q_SLOTS:
         }
 
         const QString text = savedText({&list, &list});
-        const XMLData root = XMLData::CreateFromString(text, false);
+        const XMLData root = XMLData::CreateFromString(text);
         pugi::xml_node element = root.GetNode(QString()).child("List");
         QVERIFY(element);
         compareLists(loaded(XMLData(element)), list);
@@ -454,9 +454,9 @@ private Q_SLOTS:
     void storedTextsReadAsTheXmlView()
     {
         QFETCH(QString, element);
-        const XMLData view = XMLData::CreateFromString(element, false);
+        const XMLData view = XMLData::CreateFromString(element);
         const QString list = QStringLiteral("<L>") + element + element + QStringLiteral("</L>");
-        const XMLData listView = XMLData::CreateFromString(list, false);
+        const XMLData listView = XMLData::CreateFromString(list);
 
         // The second time from their table.
         StoredText::SharedTexts shared;
@@ -530,7 +530,7 @@ private Q_SLOTS:
         QMAddressList list;
         list.Records.append(recordWithId(list, 5));
         list.Load(XMLData::CreateFromString(
-            QStringLiteral("<List><Records><Record/><Record/></Records></List>"), false));
+            QStringLiteral("<List><Records><Record/><Record/></Records></List>")));
         QCOMPARE(idsOf(list), IdList({5, 6, 7}));
         QCOMPARE(list.UniqueID, 0);
     }

@@ -45,7 +45,7 @@ QString savedText(const QMVariableList &list, int times = 1)
 QMVariableList loaded(const QString &listElement)
 {
     QMVariableList list;
-    list.Load(XMLData::CreateFromString(listElement, false));
+    list.Load(XMLData::CreateFromString(listElement));
     return list;
 }
 
@@ -102,7 +102,7 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < values.size(); ++i)
             list.Records.append(value(values.at(i), qint32(50 - i)));
 
-        const XMLData root = XMLData::CreateFromString(savedText(list, 2), false);
+        const XMLData root = XMLData::CreateFromString(savedText(list, 2));
         pugi::xml_node element = root.GetNode(QString()).child("List");
         for (int copy = 0; copy < 2; ++copy) {
             QVERIFY(element);
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QMVariableList list;
         list.Records = {value(QStringLiteral("old"), 4)};
         list.Load(XMLData::CreateFromString(
-            QStringLiteral("<List><Variables><Variable>a</Variable><Variable>b</Variable></Variables></List>"), false));
+            QStringLiteral("<List><Variables><Variable>a</Variable><Variable>b</Variable></Variables></List>")));
         QCOMPARE(valuesOf(list), QStringList({"old", "a", "b"}));
         QCOMPARE(idsOf(list), IdList({4, 5, 6}));
     }

@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     if (arguments.size() != 4)
         return 2;
     MessageDocumentCodec::Opened opened =
-        MessageDocumentCodec::open(FolderItem(QFileInfo(arguments.at(1)).absoluteFilePath()), false);
+        MessageDocumentCodec::open(FolderItem(QFileInfo(arguments.at(1)).absoluteFilePath()));
     if (!opened.fromFile)
         return 3;
     MessageDocument &document = opened.document;

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
         const std::unique_ptr<pugi::xml_document> tree = MessageDocumentCodec::write(document);
         std::printf("writing %d\n", round);
         std::fflush(stdout);
-        if (!XMLExtension::ApplyXMLFile(tree.get(), target, true))
+        if (XMLExtension::ApplyXMLFile(tree.get(), target).failed())
             return 1;
         std::printf("saved %d\n", round);
         std::fflush(stdout);

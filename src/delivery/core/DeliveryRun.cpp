@@ -6,7 +6,9 @@
 #include "files/TextFiles.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "platform/system/FWErrors.h"
+#include "platform/system/PlainAlert.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 #include <chrono>
@@ -68,7 +70,11 @@ DeliveryRun::DeliveryRun(DeliveryView &view, DeliveryClient &client, QMAddressLi
     , m_records(std::move(recipients))
     , m_progress(view)
 {
-    m_poll.setInterval(0);
+    // Never polls: the batch thread's wake-ups, and the events that let a
+    // waiting step go, start it for one early tick.
+    m_poll.setParent(this);
+    m_poll.setObjectName(QStringLiteral("tmrCheckThreadFinished"));
+    m_poll.setSingleShot(true);
     connect(&m_poll, &QTimer::timeout, this, &DeliveryRun::tmrCheckThreadFinished_Action);
     m_pause.setSingleShot(true);
     connect(&m_pause, &QTimer::timeout, this, &DeliveryRun::tmrDeliverMailWaitNextBatch_Action);
@@ -237,11 +243,11 @@ void DeliveryRun::closeSheet()
     m_view.closeSheet();
 }
 
-bool DeliveryRun::SaveLog(const FolderItem &file)
+Failure DeliveryRun::SaveLog(const FolderItem &file)
 {
     m_progress.flush();
     return FolderItemExtension::SaveInfoToFileTVX(
-        file, TaggedText{DeliveryLog::fileBytes(m_progress.lines()), TextEncoding::utf8()}, true);
+        file, TaggedText{DeliveryLog::fileBytes(m_progress.lines()), TextEncoding::utf8()});
 }
 
 // --- Sets --------------------------------------------------------------------
@@ -281,10 +287,10 @@ void DeliveryRun::DeliverNextSet()
     thread->StepBytes = stepBytes;
     thread->AcceptedParts = m_acceptedAtStart;
     m_setExpected = m_records.expectedMessages(m_nextRecord, thread->iMaxCountAtOnce);
+    thread->setWake(this, [this] { m_poll.start(); });
     xThreadNextSet = std::move(thread);
     m_state = State::Building;
     xThreadNextSet->start();
-    m_poll.start();
     m_progress.flush();
 }
 
@@ -347,32 +353,46 @@ void DeliveryRun::tmrUpdateTime_Action()
 
 void DeliveryRun::tmrCheckThreadFinished_Action()
 {
-    if (!xThreadNextSet) {
-        m_poll.stop();
-        return;
-    }
-    ThreadDeliverNextSet &thread = *xThreadNextSet;
-    // Only the owner resumes a suspended thread and an ended one stays
-    // ended, so what is seen here still holds when the tick is served; a
-    // running thread is looked at again on the next tick.
-    const int state = thread.State();
-    if (state == ThreadTVX::StateRunning)
-        return;
-    if (state == ThreadTVX::StateSuspended && !thread.SuspendReasonFinished
-        && thread.SuspendReason == ThreadDeliverNextSet::ReasonStepReady && mustWaitForDrain()) {
-        // The next step waits until the queue has room; the client's events
-        // start the polling again.
-        m_waitingForDrain = true;
-        m_poll.stop();
-        return;
-    }
-    m_serving = true;
-    const ThreadTVX::TickResult result = thread.serveTick([this](int reason) { serveThread(reason); });
-    m_serving = false;
-    m_retired.reset();
-    if (result == ThreadTVX::TickResult::Ended && xThreadNextSet.get() == &thread) {
-        m_poll.stop();
-        endOfSet();
+    // The builder asks for every message: a request it makes again at once
+    // is served at once, within a few milliseconds of the tick, rather than
+    // after a trip of its wake-up through the event loop.
+    QElapsedTimer serving;
+    serving.start();
+    for (;;) {
+        if (!xThreadNextSet) {
+            m_poll.stop();
+            return;
+        }
+        ThreadDeliverNextSet &thread = *xThreadNextSet;
+        // Only the owner resumes a suspended thread and an ended one stays
+        // ended, so what is seen here still holds when the tick is served; a
+        // running thread wakes the run again when it suspends or ends.
+        const int state = thread.State();
+        if (state == ThreadTVX::StateRunning)
+            return;
+        if (state == ThreadTVX::StateSuspended && !thread.SuspendReasonFinished
+            && thread.SuspendReason == ThreadDeliverNextSet::ReasonStepReady && mustWaitForDrain()) {
+            // The next step waits until the queue has room; the client's
+            // events start the next tick.
+            m_waitingForDrain = true;
+            m_poll.stop();
+            return;
+        }
+        m_serving = true;
+        const ThreadTVX::TickResult result = thread.serveTick([this](int reason) { serveThread(reason); });
+        m_serving = false;
+        m_retired.reset();
+        if (result == ThreadTVX::TickResult::Ended && xThreadNextSet.get() == &thread) {
+            m_poll.stop();
+            const QStringList alerts = thread.takeAlerts();
+            endOfSet();
+            PlainAlert::showEach(alerts);
+            return;
+        }
+        const bool building = m_state == State::Building || m_state == State::Sending;
+        if (result != ThreadTVX::TickResult::Served || xThreadNextSet.get() != &thread || !building
+            || serving.elapsed() >= kServeMilliseconds || !thread.awaitNextRequest(kNextRequestMicroseconds))
+            return;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "delivery/core/DeliveryView.h"
 #include "delivery/core/ThreadDeliverNextSet.h"
 #include "platform/filesystem/FolderItem.h"
+#include "platform/system/Failure.h"
 
 #include <QList>
 #include <QObject>
@@ -86,8 +87,9 @@ public:
     DeliveryProgress &progress() { return m_progress; }
     const DeliveryRecords &records() const { return m_records; }
 
-    // The log as "Save Log..." writes it; true when the file holds it.
-    bool SaveLog(const FolderItem &file);
+    // The log as "Save Log..." writes it; the failure, for the sheet to
+    // show, when the file does not hold it.
+    Failure SaveLog(const FolderItem &file);
 
     // Timer actions, public so tests can fire them without waiting.
     void tmrCheckThreadFinished_Action();
@@ -112,6 +114,11 @@ public:
     // worth is still waiting in the client's queue.
     qsizetype stepMessages = 1000;
     qint64 stepBytes = qint64(64) * 1024 * 1024;
+    // One tick serves the builder's requests that follow each other closely
+    // for at most kServeMilliseconds, each awaited at most
+    // kNextRequestMicroseconds, then gives the event loop back.
+    static constexpr qint64 kServeMilliseconds = 8;
+    static constexpr qint64 kNextRequestMicroseconds = 1000;
     // While a set is being answered, the journal reaches the file at least
     // this often (and at the end of every set).
     static constexpr int kJournalFlushMilliseconds = 2000;
@@ -187,7 +194,7 @@ private:
     // A thread released while it was being served, dropped after the tick.
     WorkerPtr<ThreadDeliverNextSet> m_retired;
 
-    QTimer m_poll; // tmrCheckThreadFinished
+    QTimer m_poll; // tmrCheckThreadFinished: one early tick at a time, never repeating
     QTimer m_pause; // tmrDeliverMailWaitNextBatch
     QTimer m_time; // tmrUpdateTime
     QTimer m_journalFlush;

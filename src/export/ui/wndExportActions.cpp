@@ -59,8 +59,9 @@ void wndExport::btnExportText_Action()
         CoreBasicUI::MsgBoxTVX(exported.message, false, true, false, nullptr);
         return;
     }
-    // A failed write has shown its message and left the file as it was; the
-    // user may change the settings or the place and try again.
+    // A failed write has left the file as it was; the user may change the
+    // settings or the place and try again.
+    exported.failure.show();
     if (exported.written)
         close();
 }
@@ -81,8 +82,9 @@ void wndExport::btnExportQuillmarsh_Action()
         FolderItem(), types);
     if (!target)
         return;
-    const bool written =
+    const Failure failure =
         addressList ? ListFileExport::write(*addressList, target) : ListFileExport::write(*variableList, target);
-    if (written)
+    failure.show();
+    if (failure.ok())
         close();
 }

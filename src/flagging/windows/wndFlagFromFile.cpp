@@ -113,9 +113,12 @@ void wndFlagFromFile::btnChooseFile_Action()
         return;
     m_found->DeleteAllRows();
     m_reasons->DeleteAllRows();
-    const std::optional<ReturnedMailScan::Result> result = ReturnedMailScan::scanFile(file, ignores);
-    if (!result)
+    Failure failure;
+    const std::optional<ReturnedMailScan::Result> result = ReturnedMailScan::scanFile(file, ignores, &failure);
+    if (!result) {
+        failure.show();
         return;
+    }
     for (const ReturnedMailScan::Reason &reason : result->reasons) {
         m_reasons->AddRow({QString::number(reason.count)});
         m_reasons->Cell(m_reasons->LastIndex(), 1, reason.text);

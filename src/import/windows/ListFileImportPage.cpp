@@ -37,6 +37,7 @@ bool importInto(wndMessage &window, bool addressListMode, const FileType &fileTy
         return false;
     const ListFileImport::Outcome outcome = ListFileImport::read(file, addressListMode);
     if (!outcome.read) {
+        outcome.failure.show();
         fw::beep();
         return false;
     }

@@ -92,9 +92,14 @@ void ccImportAB::CreateControls()
 
     m_timer = new Timer(this);
     m_timer->setObjectName(QStringLiteral("tmrCheckThreadFinished"));
-    m_timer->setPeriod(1);
+    // Never polls: each wake-up of the worker starts it for one early tick.
+    m_timer->setPeriod(0);
     m_timer->setMode(Timer::ModeOff);
     connect(m_timer, &Timer::action, this, &ccImportAB::tmrCheckThreadFinished_Action);
+    m_run.setWake(this, [this] {
+        if (m_run.isRunning())
+            m_timer->setMode(Timer::ModeSingle);
+    });
 }
 
 void ccImportAB::createOptionsPage(QWidget *page)
@@ -330,7 +335,6 @@ void ccImportAB::btnImport_Action()
     m_progress->setValue(0);
     m_stop->setEnabled(true);
     showPage(ProgressPage);
-    m_timer->setMode(Timer::ModeMultiple);
 }
 
 void ccImportAB::btnImportStop_Action()

@@ -97,13 +97,13 @@ void ccImportPane::CreateControls(const Design &design)
 {
     m_timer = new Timer(this);
     m_timer->setObjectName(QStringLiteral("tmrCheckThreadFinished"));
-    m_timer->setPeriod(1);
+    // Never polls: each wake-up of the worker starts it for one early tick.
+    m_timer->setPeriod(0);
     m_timer->setMode(Timer::ModeOff);
     connect(m_timer, &Timer::action, this, &ccImportPane::tmrCheckThreadFinished_Action);
-    // An early tick of the timer whenever the worker waits for one.
     m_run.setWake(this, [this] {
-        if (m_timer->mode() != Timer::ModeOff)
-            tmrCheckThreadFinished_Action();
+        if (m_run.isRunning())
+            m_timer->setMode(Timer::ModeSingle);
     });
 
     m_pages = new fw::PagePanel(this);
@@ -445,7 +445,6 @@ void ccImportPane::btnImport_Action()
     m_stop->setEnabled(true);
     m_pages->setValue(kProgressPage);
     window->pageChanged();
-    m_timer->setMode(Timer::ModeMultiple);
 }
 
 void ccImportPane::showProgress(const ImportRun::Progress &progress)

@@ -10,8 +10,6 @@
 #include "message_window/document/AttachmentFiles.h"
 #include "message_window/document/RTFData.h"
 #include "platform/filesystem/FileErrors.h"
-#include "platform/system/DebugLog.h"
-#include "platform/system/PlainAlert.h"
 
 #include <cmath>
 #include <cstring>
@@ -445,14 +443,6 @@ bool holdsOversizedPart(pugi::xml_node root, qint64 limit)
     });
 }
 
-void tell(const QString &text, bool showDialog)
-{
-    if (showDialog)
-        PlainAlert::show(text);
-    else
-        DebugLog::write(text);
-}
-
 QString oversizedText(const FolderItem &file)
 {
     return QStringLiteral("The file \"%1\" cannot be opened as its message body or another part of it is larger "
@@ -490,22 +480,22 @@ MessageDocument read(const XMLData &root, qsizetype *brokenAttachments)
     return document;
 }
 
-Opened open(const FolderItem &file, bool showDialog)
+Opened open(const FolderItem &file)
 {
     Opened opened;
     if (const QString refusal = FileSizeLimits::memoryRefusal(file, FileSizeLimits::kListDocumentExpansion);
         !refusal.isEmpty()) {
-        tell(refusal, showDialog);
+        opened.failure = Failure(refusal);
         opened.refused = true;
         return opened;
     }
-    const XMLData root = XMLData::CreateFromFile(file, showDialog);
+    const XMLData root = XMLData::CreateFromFile(file, &opened.failure);
     if (!root.Exists()) {
         opened.document = MessageDocument::newDocument();
         return opened;
     }
     if (holdsOversizedPart(root.GetNode(QString()), largestPart())) {
-        tell(oversizedText(file), showDialog);
+        opened.failure = Failure(oversizedText(file));
         opened.refused = true;
         return opened;
     }
@@ -532,13 +522,13 @@ std::unique_ptr<pugi::xml_document> write(const MessageDocument &document)
     return tree;
 }
 
-bool save(const MessageDocument &document, FolderItem &destination, bool quiet)
+Failure save(const MessageDocument &document, FolderItem &destination)
 {
     const std::unique_ptr<pugi::xml_document> tree = write(document);
     // A password is only obscured in the file: a new file holding one is
     // for its owner's eyes. An existing file keeps the permissions it has.
     const bool holdsPassword = !document.SMTP.Password.isEmpty() || !document.POP3.Password.isEmpty();
-    return ApplyXMLFile(tree.get(), destination, quiet, QString(), QString(),
+    return ApplyXMLFile(tree.get(), destination, QString(), QString(),
                         holdsPassword ? FolderItemExtension::NewFileAccess::OwnerOnly
                                       : FolderItemExtension::NewFileAccess::AsAnyNewFile);
 }

@@ -4,6 +4,7 @@
 #include "files/FileType.h"
 #include "message_window/document/MessageDocument.h"
 #include "platform/filesystem/FolderItem.h"
+#include "platform/system/Failure.h"
 
 #include <pugixml.hpp>
 
@@ -49,17 +50,20 @@ struct Opened
     // the user is told once when there are any.
     qsizetype brokenAttachments = 0;
     // The file is too large to open: its body or one of its parts is beyond
-    // kLargestPart, or it would not fit in the memory available. The user
-    // has been told; nothing of it is to be shown, not even a new document.
+    // kLargestPart, or it would not fit in the memory available. Nothing of
+    // it is to be shown, not even a new document.
     bool refused = false;
+    // What the caller tells the user: why the file was refused or could not
+    // be parsed.
+    Failure failure;
 };
 
-// Reads a document file. A file that cannot be parsed is reported (a message
-// box with showDialog, else the debug log): "The file "name" could not be
-// read." and why, then the parser's error code. A file that is too large is
-// reported the same way and refused (see Opened::refused); whether it fits
-// in memory is known before it is read.
-Opened open(const FolderItem &file, bool showDialog = true);
+// Reads a document file. A file that cannot be parsed gives a new document
+// and the failure "The file "name" could not be read." and why, then the
+// parser's error code. A file that is too large is refused (see
+// Opened::refused) with the failure that says so; whether it fits in memory
+// is known before it is read. Nothing is shown from here.
+Opened open(const FolderItem &file);
 
 // The document below a root element of any name. Attachment entries whose
 // reference cannot be made, or whose file is gone or cannot be read, are left
@@ -74,9 +78,9 @@ std::unique_ptr<pugi::xml_document> write(const MessageDocument &document);
 // flushed to the disk before it replaces the old file, so a crash or a kill
 // during a save leaves the old file whole. A new file is readable by its
 // owner alone when the document holds an SMTP or POP3 password; a replaced
-// file keeps its permissions. Failures are reported (the debug log when
-// quiet, else a message box) and give false with the destination untouched.
-// On success the destination names the new file.
-bool save(const MessageDocument &document, FolderItem &destination, bool quiet = false);
+// file keeps its permissions. A failure answers its words, for the caller
+// to show, with the destination untouched. On success the destination names
+// the new file.
+Failure save(const MessageDocument &document, FolderItem &destination);
 
 } // namespace MessageDocumentCodec

@@ -6,7 +6,6 @@
 #include "platform/filesystem/PosixFiles.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/FWRandom.h"
-#include "platform/system/PlainAlert.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,14 +89,6 @@ bool refusesWriting(int errorNumber)
 
 QString unixPath(const FolderItem &item) { return FolderItemExtension::UnixPathTVX(item, false); }
 
-void report(bool quiet, const QString &text)
-{
-    if (quiet)
-        DebugLog::write(text);
-    else
-        PlainAlert::show(text);
-}
-
 // Copies the file at sourcePath into the new file.
 void copyContent(const QString &sourcePath, FolderItemExtension::SafeReplacement &target)
 {
@@ -166,22 +157,18 @@ FolderItem GetTempFolderItemTVX(bool create, const QString &extension, const Fol
     return created.item;
 }
 
-bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet, NewFileAccess access)
+Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination, NewFileAccess access)
 {
-    if (destination.isNull()) {
-        report(quiet, QStringLiteral("The destination location could not be found."));
-        return false;
-    }
-    if (tempFile.isNull()) {
-        report(quiet, QStringLiteral("The source file could not be found."));
-        return false;
-    }
-    SafeReplacement replacement(destination, quiet, tempFile, access);
+    if (destination.isNull())
+        return Failure(QStringLiteral("The destination location could not be found."));
+    if (tempFile.isNull())
+        return Failure(QStringLiteral("The source file could not be found."));
+    SafeReplacement replacement(destination, tempFile, access);
     if (!replacement.isOpen())
-        return false;
+        return replacement.openFailure();
     copyContent(tempFile.path(), replacement);
-    if (!replacement.commit())
-        return false;
+    if (Failure failure = replacement.commit(); failure.failed())
+        return failure;
 
     // The document is saved; a temporary file left behind is only noted.
     if (::unlink(QFile::encodeName(tempFile.path()).constData()) != 0) {
@@ -190,17 +177,15 @@ bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet, Ne
                         + unixPath(tempFile) + QLatin1Char(')'));
     }
     destination = destination.parent().child(destination.name());
-    return true;
+    return {};
 }
 
-SafeReplacement::SafeReplacement(const FolderItem &destination, bool quiet, const FolderItem &source,
-                                 NewFileAccess access)
+SafeReplacement::SafeReplacement(const FolderItem &destination, const FolderItem &source, NewFileAccess access)
     : m_destination(destination)
     , m_source(source)
-    , m_quiet(quiet)
 {
     if (destination.isNull()) {
-        report(QStringLiteral("The destination location could not be found."));
+        m_openFailure = Failure(QStringLiteral("The destination location could not be found."));
         return;
     }
     m_hadOld = ::stat(QFile::encodeName(destination.path()).constData(), &m_old) == 0;
@@ -214,8 +199,8 @@ SafeReplacement::SafeReplacement(const FolderItem &destination, bool quiet, cons
     if (m_descriptor < 0)
         // A folder that takes no new file keeps the old one from being
         // replaced; a full disk keeps the new content from being copied.
-        report(m_hadOld && refusesWriting(created.errorNumber) ? notReplacedText(created.errorNumber)
-                                                               : notCopiedText(created.errorNumber));
+        m_openFailure = Failure(m_hadOld && refusesWriting(created.errorNumber) ? notReplacedText(created.errorNumber)
+                                                                              : notCopiedText(created.errorNumber));
 }
 
 SafeReplacement::~SafeReplacement()
@@ -238,10 +223,10 @@ void SafeReplacement::fail(int errorNumber)
         m_failure = errorNumber;
 }
 
-bool SafeReplacement::commit()
+Failure SafeReplacement::commit()
 {
     if (m_descriptor < 0)
-        return false;
+        return m_openFailure.failed() ? m_openFailure : Failure(notCopiedText(EBADF));
     // On the disk before the rename, so a crash never leaves an incomplete
     // file in the destination's place.
     if (m_failure == 0 && ::fsync(m_descriptor) != 0)
@@ -252,18 +237,16 @@ bool SafeReplacement::commit()
         m_failure = errno;
     if (m_failure != 0) {
         discard();
-        report(notCopiedText(m_failure));
-        return false;
+        return Failure(notCopiedText(m_failure));
     }
     if (::rename(QFile::encodeName(m_newFile.path()).constData(),
                  QFile::encodeName(m_destination.path()).constData())
         != 0) {
         const int failure = errno;
         discard();
-        report(m_hadOld ? notReplacedText(failure) : notCopiedText(failure));
-        return false;
+        return Failure(m_hadOld ? notReplacedText(failure) : notCopiedText(failure));
     }
-    return true;
+    return {};
 }
 
 void SafeReplacement::discard()
@@ -271,11 +254,6 @@ void SafeReplacement::discard()
     if (m_descriptor >= 0)
         ::close(std::exchange(m_descriptor, -1));
     QFile::remove(m_newFile.path());
-}
-
-void SafeReplacement::report(const QString &text) const
-{
-    ::report(m_quiet, text);
 }
 
 QString SafeReplacement::notReplacedText(int errorNumber) const

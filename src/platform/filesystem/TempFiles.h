@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/filesystem/FolderItem.h"
+#include "platform/system/Failure.h"
 
 #include <QString>
 
@@ -36,12 +37,11 @@ FolderItem GetTempFolderItemTVX(bool create, const QString &extension = QString(
 // The content is first copied beside the destination and then renamed over
 // it, so the old file stays whole until the new one is complete; the new file
 // keeps the old one's permissions, group and owner where the system allows.
-// A failure is reported in words, to the debug log when quiet, else in a
-// message box, and answers false with the destination untouched. On success
-// destination is replaced by a fresh item for the same place; tempFile is
-// never changed.
-bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet,
-                   NewFileAccess access = NewFileAccess::AsAnyNewFile);
+// A failure answers its words (for the caller to show or log) with the
+// destination untouched. On success destination is replaced by a fresh item
+// for the same place; tempFile is never changed.
+Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination,
+                      NewFileAccess access = NewFileAccess::AsAnyNewFile);
 
 // A new content for destination, written as it comes into a new file of a
 // temporary name beside it and renamed over it by commit once whole and
@@ -50,42 +50,42 @@ bool ApplyTempFile(FolderItem &tempFile, FolderItem &destination, bool quiet,
 // keeps the old one's permissions, group and owner where the system allows;
 // one that replaces nothing gets the permissions access gives.
 //
-// A failure is reported in ApplyTempFile's words, to the debug log when
-// quiet, else in a message box: at once when the new file cannot be made,
-// else by commit. Whatever the failure, the destination is left as it was
-// and the new file goes, as it does when the object goes uncommitted.
+// A failure is told in ApplyTempFile's words, for the caller to show or
+// log: by openFailure() when the new file cannot be made, and by commit.
+// Whatever the failure, the destination is left as it was and the new file
+// goes, as it does when the object goes uncommitted.
 class SafeReplacement
 {
 public:
     // source: the file the messages name as the one copied from; nil names
     // the new file itself.
-    SafeReplacement(const FolderItem &destination, bool quiet, const FolderItem &source = FolderItem(),
-                    NewFileAccess access = NewFileAccess::AsAnyNewFile);
+    explicit SafeReplacement(const FolderItem &destination, const FolderItem &source = FolderItem(),
+                             NewFileAccess access = NewFileAccess::AsAnyNewFile);
     ~SafeReplacement();
     SafeReplacement(const SafeReplacement &) = delete;
     SafeReplacement &operator=(const SafeReplacement &) = delete;
 
-    // Whether the new file was made; when not, that has been reported.
+    // Whether the new file was made; when not, openFailure() says why.
     bool isOpen() const { return m_descriptor >= 0; }
+    const Failure &openFailure() const { return m_openFailure; }
     // Appends to the new file; false after any failure, the first of which
-    // commit reports.
+    // commit tells.
     bool write(const char *data, qint64 size);
     // A failure of whatever supplies the content (an errno).
     void fail(int errorNumber);
-    // Puts the new file in the destination's place; false when it failed
-    // (reported) or was never made.
-    bool commit();
+    // Puts the new file in the destination's place; answers why not when it
+    // failed or was never made (then openFailure()).
+    Failure commit();
 
 private:
     void discard();
-    void report(const QString &text) const;
     QString notCopiedText(int errorNumber) const;
     QString notReplacedText(int errorNumber) const;
 
     FolderItem m_destination;
     FolderItem m_source;
     FolderItem m_newFile;
-    bool m_quiet;
+    Failure m_openFailure;
     bool m_hadOld = false;
     int m_descriptor = -1;
     int m_failure = 0;

@@ -64,7 +64,7 @@ std::optional<QString> takeReportToOffer(const QString &folder, const QString &a
     }
     TaggedText contents;
     const bool read =
-        FolderItemExtension::ReadContentsSmartTVX(FolderItem(newest.path), contents, TextEncoding(), false, true, true);
+        FolderItemExtension::ReadContentsSmartTVX(FolderItem(newest.path), contents, TextEncoding(), true, true).ok();
     QFile::remove(newest.path);
     if (!read)
         return std::nullopt;

@@ -2,6 +2,7 @@
 #include "reporting/core/ProblemReportSender.h"
 
 #include "core/GlobalLocalization.h"
+#include "platform/system/DebugLog.h"
 #include "reporting/core/ReportRedaction.h"
 #include "reporting/core/ThreadSystemReport.h"
 #include "web/HTTPSocketTVX.h"
@@ -11,7 +12,9 @@ ProblemReportSender::ProblemReportSender(QObject *parent)
     : QObject(parent)
     , m_socket(new HTTPSocketTVX(this))
 {
+    // Never polls: each wake-up of the worker starts it for one tick.
     m_timer.setInterval(25);
+    m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &ProblemReportSender::tick);
     connect(m_socket, &HTTPSocket::PageReceived, this,
             [this](const QString &, qint32 status, const HTTPHeaders &, const QByteArray &content) {
@@ -50,8 +53,11 @@ void ProblemReportSender::send(const ProblemReport::Input &input, bool obtainPro
     m_worker = makeWorker<ThreadSystemReport>();
     m_worker->ObtainProfile = obtainProfile;
     m_worker->ObjectCount = objectCount;
+    m_worker->setWake(this, [this] {
+        if (m_worker)
+            m_timer.start();
+    });
     m_worker->start();
-    m_timer.start();
 }
 
 void ProblemReportSender::tick()
@@ -74,6 +80,8 @@ void ProblemReportSender::post()
     // An exception that ended the worker has been logged by the worker
     // base; the report then goes without system information.
     m_worker->takeException();
+    for (const QString &alert : m_worker->takeAlerts())
+        DebugLog::write(alert);
     m_input.systemProfile = m_worker->SystemProfileResult;
     m_worker.reset();
     m_socket->SetFormData(ProblemReport::formFields(m_input));

@@ -12,8 +12,9 @@ class ThreadSystemReport;
 
 // Sends one problem report the way the report pane does, without its
 // controls: the system report is built on a worker (which suspends once to
-// let the pane redraw), a 25 ms timer serves the worker and, once it has
-// ended, the form is posted to ServiceAddresses::ProblemReportURL(). The
+// let the pane redraw), which is served by one tick of a 25 ms timer each
+// time it wakes the sender and, once it has ended, the form is posted
+// to ServiceAddresses::ProblemReportURL(). The
 // reply ends in received() or failed(); nothing is shown from here.
 //
 // close() stops the timer, ends the worker at once and closes the socket:

@@ -4,8 +4,6 @@
 #include "core/ExtensionDate.h"
 #include "files/NSTaskTVX.h"
 #include "platform/filesystem/FileErrors.h"
-#include "platform/system/DebugLog.h"
-#include "platform/system/PlainAlert.h"
 #include "platform/system/SystemInformation.h"
 
 #include <QFileInfo>
@@ -106,8 +104,10 @@ QString detailedText(const SystemSnapshot &snapshot, const QString &journal, con
     return lines.join(QLatin1Char('\n'));
 }
 
-QString journalEntries(bool silent)
+QString journalEntries(Failure *failure)
 {
+    if (failure)
+        *failure = Failure();
     const QString tool = QStringLiteral("/usr/bin/journalctl");
     if (!QFileInfo::exists(tool))
         return {};
@@ -118,10 +118,10 @@ QString journalEntries(bool silent)
                 QStringLiteral("-t"), QStringLiteral("quillmarsh"), QStringLiteral("-n"), QStringLiteral("1000")},
                true);
     if (runner.HadError || runner.ErrorCode != 0) {
-        const QString message = QStringLiteral("The system log cannot be read.\n\n") + runner.Result.trimmed();
-        DebugLog::write(message);
-        if (!silent)
-            PlainAlert::show(message);
+        const Failure unread(QStringLiteral("The system log cannot be read.\n\n") + runner.Result.trimmed());
+        unread.log();
+        if (failure)
+            *failure = unread;
         return {};
     }
     return runner.Result;
@@ -149,12 +149,14 @@ QString toolsOutput()
     return blocks.join(QLatin1Char('\n'));
 }
 
-QString GetSystemProfile(bool detailed, bool silent, qint64 objectCount)
+QString GetSystemProfile(bool detailed, qint64 objectCount, Failure *journalFailure)
 {
+    if (journalFailure)
+        *journalFailure = Failure();
     const SystemSnapshot snapshot = SystemSnapshot::take(objectCount);
     if (!detailed)
         return text(snapshot);
-    const QString journal = journalEntries(silent);
+    const QString journal = journalEntries(journalFailure);
     return detailedText(snapshot, journal, toolsOutput());
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/FWDate.h"
+#include "platform/system/Failure.h"
 #include "reporting/core/SystemSnapshot.h"
 
 #include <QString>
@@ -22,17 +23,18 @@ QString text(const SystemSnapshot &snapshot);
 // tools is not empty).
 QString detailedText(const SystemSnapshot &snapshot, const QString &journal, const QString &tools);
 
-// The whole report of the running system. With silent, a journal that
-// cannot be read is only written to the log; otherwise it is also shown in
-// a message box.
-QString GetSystemProfile(bool detailed, bool silent, qint64 objectCount);
+// The whole report of the running system. A journal that cannot be read
+// is left out and written to the log, and said in journalFailure when given,
+// for a caller on the main thread that shows it.
+QString GetSystemProfile(bool detailed, qint64 objectCount, Failure *journalFailure = nullptr);
 
 // "n/a" without a date; else the abbreviated date, a blank and the long time.
 QString DateString(const std::optional<FWDate> &date);
 
 // This program's own journal entries (never another program's, whose lines
 // may hold their secrets); empty when there is no journal tool or nothing.
-QString journalEntries(bool silent);
+// A journal that cannot be read is logged, and said in failure when given.
+QString journalEntries(Failure *failure = nullptr);
 // "--> <command>" and its output for uname -a, lscpu, free -b, lsblk and
 // /etc/os-release, each tool given 10 seconds; missing tools are skipped.
 QString toolsOutput();

@@ -10,7 +10,9 @@ void ThreadSystemReport::Run()
         return;
     // Built apart and stored last: an exception or a kill leaves the
     // result empty, never half-written.
-    const QString profile = SystemProfile::GetSystemProfile(true, true, ObjectCount);
+    // A journal that cannot be read is only logged: the report goes without
+    // it, and the user is not troubled.
+    const QString profile = SystemProfile::GetSystemProfile(true, ObjectCount);
     yieldPoint();
     SystemProfileResult = profile;
 }

@@ -70,7 +70,12 @@ void LegacyUpdateEngine::Event_PageReceived(const QString &, qint32, const HTTPH
 
 QString LegacyUpdateEngine::ParsePage(const QString &page)
 {
-    const XMLData feed = XMLData::CreateFromString(page, showAllNotices);
+    Failure unparsed;
+    const XMLData feed = XMLData::CreateFromString(page, &unparsed);
+    if (showAllNotices)
+        unparsed.show();
+    else
+        unparsed.log();
     if (!feed.Exists()) {
         const QString outcome = QStringLiteral("Software Update XML could not be parsed.");
         report(outcome);

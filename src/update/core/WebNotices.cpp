@@ -92,7 +92,7 @@ void WebNotices::Event_Error(qint32 code)
 void WebNotices::Event_PageReceived(const QString &, qint32, const HTTPHeaders &, const QByteArray &content)
 {
     debugLine(QStringLiteral("WebNotices.PageReceived()"));
-    const XMLData answer = XMLData::CreateFromString(QString::fromUtf8(content), false);
+    const XMLData answer = XMLData::CreateFromString(QString::fromUtf8(content));
     if (!answer.Exists()) {
         debugLine(QStringLiteral("WebNotices.PageReceived(); Web Notice XML could not be parsed."));
         return;

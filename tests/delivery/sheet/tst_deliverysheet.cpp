@@ -221,7 +221,7 @@ wndMessage *TestDeliverySheet::open(const MessageDocument &document)
 {
     // Saved and opened as the user's documents are.
     FolderItem file(m_dir.filePath(QStringLiteral("mailing%1.qmmsg").arg(++m_documents)));
-    if (!MessageDocumentCodec::save(document, file, true))
+    if (MessageDocumentCodec::save(document, file).failed())
         qWarning("The mailing could not be saved.");
     return openWindow(file);
 }
@@ -550,11 +550,11 @@ void TestDeliverySheet::deliveryPressedOnTheSheet()
     QVERIFY(window->lblLastDelivery()->Text().startsWith(QStringLiteral("Last Delivery: ")));
     QVERIFY(window->lblLastDelivery()->Text() != QStringLiteral("Last Delivery: Never"));
     // The run wrote nothing to the file; Save does, and the words read back.
-    QCOMPARE(statuses(*listWithId(MessageDocumentCodec::open(window->GetWindowFileTVX(), false).document, 1)),
+    QCOMPARE(statuses(*listWithId(MessageDocumentCodec::open(window->GetWindowFileTVX()).document, 1)),
              QStringList(30, QStringLiteral("Imported")));
     QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
     QVERIFY(!window->ContentsChanged);
-    const MessageDocumentCodec::Opened reopened = MessageDocumentCodec::open(window->GetWindowFileTVX(), false);
+    const MessageDocumentCodec::Opened reopened = MessageDocumentCodec::open(window->GetWindowFileTVX());
     QVERIFY(reopened.fromFile);
     QCOMPARE(statuses(*listWithId(reopened.document, 1)), expected);
     QVERIFY(reopened.document.DateLastDelivered);
@@ -660,7 +660,7 @@ void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
     for (const QMContactEntryRef &record : listWithId(document, 1)->Records)
         record->Status = QStringLiteral("Ready");
     FolderItem file(m_dir.filePath(QStringLiteral("killed.qmmsg")));
-    QVERIFY(MessageDocumentCodec::save(document, file, true));
+    QVERIFY(MessageDocumentCodec::save(document, file).ok());
 
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -674,7 +674,7 @@ void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
     program.kill();
     QVERIFY(program.waitForFinished(30'000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(statuses(*listWithId(MessageDocumentCodec::open(file, false).document, 1)),
+    QCOMPARE(statuses(*listWithId(MessageDocumentCodec::open(file).document, 1)),
              QStringList(40, QStringLiteral("Ready")));
 
     // Opened again, the words are offered and applied; the same delivery

@@ -12,6 +12,7 @@
 #include "import/windows/ccImportAB.h"
 #include "import/windows/ccImportText.h"
 #include "import/windows/wndImport.h"
+#include "platform/gui/Timer.h"
 #include "platform/system/AddressBook.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
@@ -74,6 +75,27 @@ class TestImportPanes : public QObject
     static bool finished(const QPointer<wndImport> &window)
     {
         return QTest::qWaitFor([&window] { return !window || !window->isVisible(); }, 20000);
+    }
+
+    // Starts the pane's import and follows it to its end, checking that the
+    // pane's timer never polls the worker: it only ever runs for a single
+    // tick, started by a wake-up of the worker.
+    static bool importServedOnlyOnWakeUps(QWidget *pane, QPushButton *import, const QPointer<wndImport> &window)
+    {
+        auto *timer = pane->findChild<Timer *>(QStringLiteral("tmrCheckThreadFinished"));
+        if (!timer)
+            return false;
+        int repeating = 0;
+        const QMetaObject::Connection watch = QObject::connect(timer, &Timer::action, pane, [timer, &repeating] {
+            if (timer->mode() == Timer::ModeMultiple)
+                ++repeating;
+        });
+        import->click();
+        if (timer->mode() == Timer::ModeMultiple)
+            ++repeating;
+        const bool ended = finished(window);
+        QObject::disconnect(watch);
+        return ended && repeating == 0;
     }
 
     static void loadText(ccImportText *pane, const QString &path)
@@ -223,19 +245,21 @@ private Q_SLOTS:
 
         // A missing file, a cancelled dialog, and an encoding this system
         // cannot convert, named in the message by its row's text.
+        // The reader answers its failure and the pane shows it.
         loadText(pane, m_dir.filePath(QStringLiteral("none.txt")));
-        QCOMPARE(told.alerts().size(), 1);
-        QVERIFY(told.alerts().first().startsWith(QStringLiteral("The chosen file cannot be read.")));
+        QVERIFY(told.alerts().isEmpty());
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.first().startsWith(QStringLiteral("The chosen file cannot be read.")));
         FolderItemExtension::setNextChoiceForTesting(QStringList());
         pane->btnImportChoose()->click();
-        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(boxes.texts.size(), 1);
         PopupMenuTVX *encodings = pane->popEncoding();
         encodings->AddRowWithTagTVX(QStringLiteral("Klingon"),
                                     QVariant::fromValue(TextEncoding::fromName(QStringLiteral("x-no-such-encoding"))),
                                     nullptr, false);
         encodings->setListIndex(encodings->ListCount() - 1);
-        QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY(boxes.texts.first().contains(QStringLiteral("\"Klingon\"")));
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY(boxes.texts.last().contains(QStringLiteral("\"Klingon\"")));
 
         QCOMPARE(pane->FWorkingFile.path(), first);
         QCOMPARE(pane->xLoadedRecords.size(), 2);
@@ -284,8 +308,7 @@ private Q_SLOTS:
         pane->xFieldAssignedDestinations[0] = QStringLiteral("-102");
         pane->xFieldAssignedDestinations[1] = QStringLiteral("-101");
         QVERIFY(pane->btnImport()->isEnabled());
-        pane->btnImport()->click();
-        QVERIFY(finished(window));
+        QVERIFY(importServedOnlyOnWakeUps(pane, pane->btnImport(), window));
         QCOMPARE(m_list->Records.size(), 6);
         QStringList added;
         for (qsizetype i = 3; i < 6; ++i) {
@@ -396,7 +419,7 @@ private Q_SLOTS:
         variable->Value = QStringLiteral("Hi");
         values->appendNewRecords({variable});
         FolderItem file(m_dir.filePath(QStringLiteral("greetings.qmvl")));
-        QVERIFY(ListFileExport::write(*values, file));
+        QVERIFY(ListFileExport::write(*values, file).ok());
         const qsizetype before = m_message->AddressLists.size();
         const qsizetype variablesBefore = m_message->VariableLists.size();
         QPointer<wndImport> window = openImport();
@@ -519,8 +542,7 @@ private Q_SLOTS:
         QPointer<wndImport> window = openImport();
         window->lstNavigation()->ListIndex(wndImport::AddressBookPage);
         ccImportAB *pane = window->myImportAB();
-        pane->btnImport()->click();
-        QVERIFY(finished(window));
+        QVERIFY(importServedOnlyOnWakeUps(pane, pane->btnImport(), window));
         QCOMPARE(m_list->Records.size(), 5);
         QStringList added;
         for (qsizetype i = 3; i < 5; ++i) {

@@ -80,12 +80,18 @@ QString stored(const QByteArray &xml, const QStringList &path)
 
 MessageDocument readXml(const QByteArray &xml, qsizetype *broken = nullptr)
 {
-    return MessageDocumentCodec::read(XMLData::CreateFromString(QString::fromUtf8(xml), false), broken);
+    return MessageDocumentCodec::read(XMLData::CreateFromString(QString::fromUtf8(xml)), broken);
 }
 
 MessageDocument readConfiguration(const QByteArray &inner)
 {
     return readXml("<QMMessageDocument><Configuration>" + inner + "</Configuration></QMMessageDocument>");
+}
+
+// What the window is to show of a failure, as a list of texts.
+QStringList told(const Failure &failure)
+{
+    return failure.failed() ? QStringList{failure.text()} : QStringList();
 }
 
 QString yes(bool value)
@@ -368,8 +374,8 @@ private Q_SLOTS:
     {
         const MessageDocument original = fullDocument(path("offer.pdf"));
         FolderItem file(path("round trip.qmmsg"));
-        QVERIFY(MessageDocumentCodec::save(original, file, true));
-        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file, false);
+        QVERIFY(MessageDocumentCodec::save(original, file).ok());
+        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file);
         QVERIFY(opened.fromFile);
         QCOMPARE(opened.brokenAttachments, 0);
         QCOMPARE(describe(opened.document), describe(original));
@@ -401,12 +407,12 @@ private Q_SLOTS:
         QFETCH(QString, fixture);
         QFETCH(QStringList, runs);
         const MessageDocument opened =
-            MessageDocumentCodec::open(FolderItem(QStringLiteral(QM_TEST_DATA_DIR "/qmmsg/") + fixture), false)
+            MessageDocumentCodec::open(FolderItem(QStringLiteral(QM_TEST_DATA_DIR "/qmmsg/") + fixture))
                 .document;
         FolderItem first(path("first " + fixture));
         FolderItem second(path("second " + fixture));
-        QVERIFY(MessageDocumentCodec::save(opened, first, true));
-        QVERIFY(MessageDocumentCodec::save(MessageDocumentCodec::open(first, false).document, second, true));
+        QVERIFY(MessageDocumentCodec::save(opened, first).ok());
+        QVERIFY(MessageDocumentCodec::save(MessageDocumentCodec::open(first).document, second).ok());
         QCOMPARE(readFile(second.path()), readFile(first.path()));
         QCOMPARE(describe(opened).filter(QStringLiteral("run ")), runs);
     }
@@ -551,7 +557,7 @@ private Q_SLOTS:
         d.SMTP.Password = smtpPassword;
         d.POP3.Password = pop3Password;
         FolderItem file(name);
-        const bool saved = MessageDocumentCodec::save(d, file, true);
+        const bool saved = MessageDocumentCodec::save(d, file).ok();
         ::umask(umask);
         QVERIFY(saved);
         struct stat info = {};
@@ -614,11 +620,11 @@ private Q_SLOTS:
                          SmartFolderItemTVX::Create(FolderItem(path("moved.txt"))),
                          SmartFolderItemTVX::Create(FolderItem(path("a folder")))};
         FolderItem file(path("attachments.qmmsg"));
-        QVERIFY(MessageDocumentCodec::save(d, file, true));
+        QVERIFY(MessageDocumentCodec::save(d, file).ok());
         QCOMPARE(childNames(readFile(file.path()), {"MessageAttachments"}).size(), 3);
         QVERIFY(QFile::remove(path("moved.txt")));
 
-        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file, false);
+        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file);
         QCOMPARE(opened.document.Attachments.size(), 1);
         QCOMPARE(opened.document.Attachments.at(0)->GetFile().path(), path("kept.txt"));
         QCOMPARE(opened.brokenAttachments, 2);
@@ -795,8 +801,9 @@ private Q_SLOTS:
         const int code = int(parser.load_buffer(broken.constData(), size_t(broken.size())).status);
 
         LogRecorder recorder;
-        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path("broken.qmmsg")), true);
-        QCOMPARE(recorder.alerts(),
+        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path("broken.qmmsg")));
+        QVERIFY(recorder.alerts().isEmpty());
+        QCOMPARE(told(opened.failure),
                  QStringList({QStringLiteral("The file \"broken.qmmsg\" could not be read.\n\nThe current user may "
                                              "not have permissions to read this file, or the XML syntax could be "
                                              "invalid. Defaults will be used if applicable.\n\nError Code:") +
@@ -841,13 +848,14 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([&] { MessageDocumentCodec::setLargestPart(previous); });
         QVERIFY(writeFile(path("large.qmmsg"), xml));
         LogRecorder recorder;
-        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path("large.qmmsg")), true);
+        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path("large.qmmsg")));
         QCOMPARE(opened.refused, refused);
         QCOMPARE(opened.fromFile, !refused);
-        const QStringList told{QStringLiteral("The file \"large.qmmsg\" cannot be opened as its message body or "
-                                              "another part of it is larger than 1,000 bytes, more than this "
-                                              "program can show and edit.")};
-        QCOMPARE(recorder.alerts(), refused ? told : QStringList());
+        const QStringList refusal{QStringLiteral("The file \"large.qmmsg\" cannot be opened as its message body or "
+                                                 "another part of it is larger than 1,000 bytes, more than this "
+                                                 "program can show and edit.")};
+        QCOMPARE(told(opened.failure), refused ? refusal : QStringList());
+        QVERIFY(recorder.alerts().isEmpty());
     }
 
     // With a megabyte free, a 10 MB document is refused before it is read:
@@ -857,10 +865,11 @@ private Q_SLOTS:
         QVERIFY(AvailableMemory::makeFile(path("huge.qmmsg"), 10000000));
         const AvailableMemory available(1000000);
         LogRecorder recorder;
-        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path("huge.qmmsg")), true);
+        const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path("huge.qmmsg")));
         QVERIFY(opened.refused);
         QVERIFY(!opened.fromFile);
-        QCOMPARE(recorder.alerts(),
+        QVERIFY(recorder.alerts().isEmpty());
+        QCOMPARE(told(opened.failure),
                  QStringList{QStringLiteral(
                      "The file \"huge.qmmsg\" is too large to be read with the memory this computer has "
                      "available.\n\nReading its 10 MB would take about 40 MB of memory, but only 1 MB is free. "
@@ -871,8 +880,9 @@ private Q_SLOTS:
     {
         LogRecorder recorder;
         for (const FolderItem &file : {FolderItem(), FolderItem(path("never saved.qmmsg"))}) {
-            const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file, true);
+            const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file);
             QVERIFY(!opened.fromFile);
+            QVERIFY(opened.failure.ok());
             QCOMPARE(opened.document.AddressLists.size(), 2);
         }
         QVERIFY(recorder.alerts().isEmpty());

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         FolderItem target(folder.filePath(QStringLiteral("mailing.qmmsg")));
-        QVERIFY(MessageDocumentCodec::save(largeDocument(QStringLiteral("before")), target, true));
+        QVERIFY(MessageDocumentCodec::save(largeDocument(QStringLiteral("before")), target).ok());
 
         // The helper stops half-way through the file of the stage this row
         // is about: its private copy in the temporary folder, or the new
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(helper.waitForFinished(60000));
         QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
 
-        const XMLData root = XMLData::CreateFromFile(target, false);
+        const XMLData root = XMLData::CreateFromFile(target);
         QVERIFY(root.Exists());
         const MessageDocument reopened = MessageDocumentCodec::read(root);
         QCOMPARE(reopened.Subject, QStringLiteral("before"));

@@ -209,7 +209,7 @@ void TestSystemProfile::kernelFilesOnFixtures()
 
 void TestSystemProfile::smokeRunOnThisMachine()
 {
-    const QString profile = SystemProfile::GetSystemProfile(true, true, 5);
+    const QString profile = SystemProfile::GetSystemProfile(true, 5);
     for (const char *header : {"==> Basic Information <==", "==> Version Information <==", "==> Host Information <==",
                                "==> Executable Information <==", "==> Hardware Information <==",
                                "==> Memory Information <==", "==> Network Information <==", "==> Detailed Information <=="})
@@ -219,7 +219,7 @@ void TestSystemProfile::smokeRunOnThisMachine()
     QVERIFY(!profile.contains(QLatin1String("Physical RAM: 0 bytes")));
     if (QFile::exists(QStringLiteral("/usr/bin/uname")))
         QVERIFY(profile.contains(QLatin1String("===> Apple System Profiler <===\n--> /usr/bin/uname -a\n")));
-    QVERIFY(!SystemProfile::GetSystemProfile(false, false, 5).contains(QLatin1String("Detailed")));
+    QVERIFY(!SystemProfile::GetSystemProfile(false, 5).contains(QLatin1String("Detailed")));
 }
 
 void TestSystemProfile::workerWithoutProfileSuspendsOnceAndEndsEmpty()

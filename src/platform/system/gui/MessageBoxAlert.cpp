@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QMetaObject>
-#include <QThread>
 
 namespace qm {
 
@@ -20,14 +18,8 @@ void showBox(const QString &text)
 
 void installMessageBoxAlert()
 {
-    PlainAlert::setHandler([](const QString &text) {
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() == app->thread()) {
-            showBox(text);
-            return;
-        }
-        QMetaObject::invokeMethod(app, [text] { showBox(text); }, Qt::BlockingQueuedConnection);
-    });
+    // PlainAlert calls it on the main thread only.
+    PlainAlert::setHandler(&showBox);
 }
 
 } // namespace qm

@@ -2,7 +2,7 @@
 #pragma once
 
 namespace qm {
-// Puts a real QMessageBox behind PlainAlert. A call from a worker thread
-// waits until the box has been closed on the main thread.
+// Puts a real QMessageBox behind PlainAlert, which shows it on the main
+// thread only.
 void installMessageBoxAlert();
 } // namespace qm

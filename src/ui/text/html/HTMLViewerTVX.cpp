@@ -95,9 +95,11 @@ void HTMLViewerTVX::LoadTemporaryPageTVX(const QString &html)
         CoreBasicUI::MsgBoxTVX(kNoTemporaryItem, false, true, false, nullptr);
         return;
     }
-    // The writer has told the user of its own failure; the empty page it
-    // was to fill would otherwise stay in the temporary folder.
-    if (!FolderItemExtension::SaveInfoToFileTVX(file, TaggedText::fromString(html), true)) {
+    // The empty page it was to fill would otherwise stay in the temporary
+    // folder.
+    if (const Failure failure = FolderItemExtension::SaveInfoToFileTVX(file, TaggedText::fromString(html));
+        failure.failed()) {
+        failure.show();
         QFile::remove(file.path());
         return;
     }
