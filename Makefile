@@ -42,6 +42,7 @@ test: build
 	@QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 bench: bootstrap
+	@scripts/bootstrap --bench
 	@cmake $(CMAKE_ARGS) -DQM_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
