@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flagging/DeliveryReport.h"
 
+#include "platform/mail/MailAddress.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -65,7 +67,10 @@ QList<QList<Field>> groupsOf(const QString &report)
 }
 
 // "rfc822; user@host" gives its address; another address type (a local
-// name, an X.400 address) gives nothing we could look up.
+// name, an X.400 address) gives nothing we could look up, and nor does a
+// value that could not have stood in the envelope the report is about (a
+// blank, a control character or an angle bracket in it: "Jo <jo@host",
+// "jo@host (Jo)"), which no address of the list reads as.
 QString typedAddress(const QString &value)
 {
     const qsizetype semicolon = value.indexOf(u';');
@@ -78,7 +83,7 @@ QString typedAddress(const QString &value)
     QString address = value.mid(semicolon + 1).trimmed();
     if (address.size() >= 2 && address.front() == u'<' && address.back() == u'>')
         address = address.mid(1, address.size() - 2).trimmed();
-    return address;
+    return MailAddress::isValidEnvelopeAddress(address) ? address : QString();
 }
 
 // "failed (permanent)" gives "failed".

@@ -17,9 +17,11 @@ namespace DeliveryReport {
 // The address the list knows the first recipient the message failed for
 // by, over every report part in order: its Original-Recipient (the address
 // as the mailing named it, before any forwarding), else its
-// Final-Recipient; each only of address type rfc822 or utf-8. The address
-// is given as written, without surrounding blanks or angle brackets; empty
-// when the message carries no report or no recipient failed.
+// Final-Recipient; each only of address type rfc822 or utf-8, and only
+// where it could stand in an envelope (no blank, control character or angle
+// bracket inside). The address is given as written, without surrounding
+// blanks or angle brackets; empty when the message carries no report or no
+// recipient failed.
 QString failedRecipient(const EmailMessage &message);
 
 // True when the message carries a report that names recipients but fails

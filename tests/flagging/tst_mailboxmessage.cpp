@@ -245,6 +245,12 @@ void TestMailboxMessage::reportRecipient_data()
         << report
         << QStringLiteral("Original-Recipient: x400; /G=a/\nFinal-Recipient: rfc822; a@b.cd\nAction: failed\n")
         << QStringLiteral("a@b.cd") << false;
+    QTest::newRow("original not an address: the final")
+        << report
+        << QStringLiteral("Original-Recipient: rfc822;Gone<n@b.cd\nFinal-Recipient: rfc822; gone@b.cd\nAction: failed\n")
+        << QStringLiteral("gone@b.cd") << false;
+    QTest::newRow("final not an address: none")
+        << report << QStringLiteral("Final-Recipient: rfc822; a@b.cd (Al)\nAction: failed\n") << QString() << false;
     QTest::newRow("folded field") << QStringLiteral("Message/Delivery-Status")
                                   << QStringLiteral("Final-Recipient: rfc822;\r\n  a@b.cd\r\nAction: failed\r\n")
                                   << QStringLiteral("a@b.cd") << false;

@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <tuple>
 
 namespace FuzzChecks {
@@ -50,6 +51,41 @@ QString checkBody(const StyledBody &body)
     return {};
 }
 
+QString describeRun(const StyleRun &run)
+{
+    return QStringLiteral("\"%1\" in %2 %3pt %4%5%6%7")
+        .arg(QString::fromLatin1(run.Text.left(20).toUtf8().toPercentEncoding(" ")),
+             QString::fromLatin1(run.Font.left(20).toUtf8().toPercentEncoding(" ")), QString::number(run.Size),
+             run.TextColor.name(QColor::HexArgb), run.Bold ? QStringLiteral(" bold") : QString(),
+             run.Italic ? QStringLiteral(" italic") : QString(), run.Underline ? QStringLiteral(" underlined") : QString());
+}
+
+// Where two styled bodies part: the text, else the first run or alignment
+// that differs.
+QString bodyDifference(const StyledBody &got, const StyledBody &expected)
+{
+    if (got.text() != expected.text())
+        return difference(got.text(), expected.text());
+    const QList<StyleRun> &a = got.runs();
+    const QList<StyleRun> &b = expected.runs();
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a.at(i).Text != b.at(i).Text || !sameStyle(a.at(i), b.at(i)))
+            return QStringLiteral("run %1 of %2/%3: %4 instead of %5")
+                .arg(QString::number(i), QString::number(a.size()), QString::number(b.size()), describeRun(a.at(i)),
+                     describeRun(b.at(i)));
+    }
+    if (a.size() != b.size())
+        return QStringLiteral("%1 runs instead of %2").arg(a.size()).arg(b.size());
+    for (qsizetype i = 0; i < std::min(got.paragraphCount(), expected.paragraphCount()); ++i) {
+        if (got.alignments().at(i) != expected.alignments().at(i))
+            return QStringLiteral("paragraph %1 aligned %2 instead of %3")
+                .arg(i)
+                .arg(got.alignments().at(i))
+                .arg(expected.alignments().at(i));
+    }
+    return QStringLiteral("%1 paragraphs instead of %2").arg(got.paragraphCount()).arg(expected.paragraphCount());
+}
+
 QString sameDocument(const MessageDocument &got, const MessageDocument &expected)
 {
     const QList<std::tuple<const char *, QString, QString>> texts = {
@@ -82,7 +118,7 @@ QString sameDocument(const MessageDocument &got, const MessageDocument &expected
     }
     if (got.MessageVisualHTML != expected.MessageVisualHTML)
         return QStringLiteral("the styled body reads back different, ")
-            + difference(got.MessageVisualHTML.text(), expected.MessageVisualHTML.text());
+            + bodyDifference(got.MessageVisualHTML, expected.MessageVisualHTML);
     return {};
 }
 

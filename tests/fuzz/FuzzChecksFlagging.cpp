@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace FuzzChecks {
 
@@ -45,13 +46,105 @@ QList<std::pair<QString, QString>> reportFields(const EmailMessage &message)
     return fields;
 }
 
-// "rfc822; <user@host>" gives the address when it is a plain one.
+// "rfc822; <user@host>" gives the address when it is a plain one: printable
+// ASCII with no blank, angle bracket or other mark an address could not
+// hold, and brackets around it either on both sides or on none.
 QString rfc822Address(const QString &value)
 {
-    static const QRegularExpression typed(QStringLiteral("^rfc822\\s*;\\s*<?([^\\s<>;@]+@[^\\s<>;@]+)>?$"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression typed(
+        QStringLiteral("^[ \\t]*(?:rfc822|utf-8)[ \\t]*;[ \\t]*(?:<[ \\t]*([!-~]+)[ \\t]*>|([!-~]+))[ \\t]*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plain(QStringLiteral("^[^<>;@()\\[\\]\\\\\",:]+@[^<>;@()\\[\\]\\\\\",:]+$"));
     const QRegularExpressionMatch match = typed.match(value);
-    return match.hasMatch() ? match.captured(1).toLower() : QString();
+    if (!match.hasMatch())
+        return {};
+    const QString address = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+    return plain.match(address).hasMatch() ? address.toLower() : QString();
+}
+
+// Whether "rfc822; jo<jo@host" names what could never have stood in an
+// envelope: a blank, a control character or an angle bracket between the
+// characters of the address.
+bool unusableAddress(const QString &value)
+{
+    static const QRegularExpression broken(
+        QStringLiteral("^[ \\t]*(?:rfc822|utf-8)[ \\t]*;[ \\t]*[!-;=?-~]+(?:[\\x00-\\x20\\x7F<>]+[!-;=?-~]+)+[ \\t]*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return broken.match(value).hasMatch();
+}
+
+// The recipients of the delivery reports a message carries, each by its
+// original and final addresses (empty where not a plain one) and whether
+// its delivery failed; nullopt where a report is not the plain kind whose
+// reading leaves no doubt: groups split by empty lines, and each group that
+// names a recipient naming one Original-Recipient and one Final-Recipient,
+// in either order, and then one Action.
+struct ReportedRecipient
+{
+    QString original;
+    QString final;
+    // The original is named before the final, and is no address.
+    bool unusableOriginalFirst = false;
+    bool failed = false;
+};
+
+std::optional<QList<ReportedRecipient>> plainReportRecipients(const EmailMessage &message)
+{
+    QList<ReportedRecipient> recipients;
+    for (const EmailAttachment &part : message.Attachments()) {
+        const QString type = part.MIMEType();
+        if (type.compare(QLatin1String("message/delivery-status"), Qt::CaseInsensitive) != 0
+            && type.compare(QLatin1String("message/global-delivery-status"), Qt::CaseInsensitive) != 0)
+            continue;
+        QList<QList<std::pair<QString, QString>>> groups(1);
+        const QString report = QString::fromUtf8(part.content());
+        for (QStringView line : QStringView(report).tokenize(u'\n')) {
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            if (line.trimmed().isEmpty()) {
+                groups.emplace_back();
+            } else if (line.front() == u' ' || line.front() == u'\t') {
+                if (groups.last().isEmpty())
+                    return std::nullopt;
+                groups.last().last().second += line;
+            } else if (const qsizetype colon = line.indexOf(u':'); colon > 0) {
+                groups.last().append({line.first(colon).trimmed().toString(), line.sliced(colon + 1).toString()});
+            }
+        }
+        for (const QList<std::pair<QString, QString>> &group : std::as_const(groups)) {
+            QStringList originals, finals, actions;
+            for (const auto &[name, value] : group) {
+                if (name.compare(QLatin1String("Original-Recipient"), Qt::CaseInsensitive) == 0)
+                    originals.append(value);
+                else if (name.compare(QLatin1String("Final-Recipient"), Qt::CaseInsensitive) == 0)
+                    finals.append(value);
+                else if (name.compare(QLatin1String("Action"), Qt::CaseInsensitive) == 0)
+                    actions.append(value.trimmed());
+            }
+            if (originals.isEmpty() && finals.isEmpty() && actions.isEmpty())
+                continue;
+            const auto at = [&group](QLatin1String name) {
+                return std::find_if(group.cbegin(), group.cend(), [name](const auto &field) {
+                           return field.first.compare(name, Qt::CaseInsensitive) == 0;
+                       }) - group.cbegin();
+            };
+            const qsizetype action = at(QLatin1String("Action"));
+            if (originals.size() != 1 || finals.size() != 1 || actions.size() != 1
+                || action < at(QLatin1String("Original-Recipient")) || action < at(QLatin1String("Final-Recipient")))
+                return std::nullopt;
+            // "failed (permanent)" and "failed,Status: 5.1.1" fail too: the
+            // action is its leading word.
+            const QString &word = actions.first();
+            qsizetype end = 0;
+            while (end < word.size() && word[end].isLetter())
+                ++end;
+            recipients.append({rfc822Address(originals.first()), rfc822Address(finals.first()),
+                               unusableAddress(originals.first())
+                                   && at(QLatin1String("Original-Recipient")) < at(QLatin1String("Final-Recipient")),
+                               word.first(end).toLower() == u"failed"});
+        }
+    }
+    return recipients;
 }
 
 } // namespace
@@ -129,12 +222,9 @@ QString bounce(const QByteArray &input)
 
     const QList<std::pair<QString, QString>> fields = reportFields(*message);
     QStringList actions;
-    QSet<QString> originals;
     for (const auto &[name, value] : fields) {
         if (name == u"action")
             actions.append(value.toLower());
-        else if (name == u"original-recipient" && !rfc822Address(value).isEmpty())
-            originals.insert(rfc822Address(value));
     }
     // A report of delays or deliveries is no bounce: the message may yet
     // arrive, and a bounce's record would be marked and its message deleted.
@@ -145,17 +235,29 @@ QString bounce(const QByteArray &input)
         return QStringLiteral("a report of no failure is taken for a bounce: ") + actions.join(u',');
 
     // The list the mailing went to holds the recipients as the sender gave
-    // them: a bounce that names them is flagged under one of them.
-    if (sorted.MessageType == MailboxMessage::Bounce && !originals.isEmpty()) {
-        MailboxMessage again;
-        again.OriginalMessage = message;
-        again.AssignType();
-        again.FindAddress(originals);
-        if (!originals.contains(again.FoundEMail))
-            return QStringLiteral("the address flagged is not the original recipient the list holds: ")
-                + again.FoundEMail;
-    }
-
+    // them: a bounce is flagged under the original address of the first
+    // recipient it failed for, where the report names it plainly; where
+    // that original is no address, under the final one.
+    if (sorted.MessageType != MailboxMessage::Bounce)
+        return {};
+    const std::optional<QList<ReportedRecipient>> recipients = plainReportRecipients(*message);
+    if (!recipients)
+        return {};
+    const auto failed = std::find_if(recipients->cbegin(), recipients->cend(),
+                                     [](const ReportedRecipient &recipient) { return recipient.failed; });
+    if (failed == recipients->cend())
+        return {};
+    const QString expected = failed->unusableOriginalFirst ? failed->final : failed->original;
+    if (expected.isEmpty())
+        return {};
+    MailboxMessage again;
+    again.OriginalMessage = message;
+    again.AssignType();
+    again.FindAddress({expected});
+    if (again.FoundEMail != expected)
+        return QStringLiteral("the address flagged is not the %1 recipient the list holds: %2")
+            .arg(failed->unusableOriginalFirst ? QStringLiteral("final") : QStringLiteral("original"),
+                 again.FoundEMail);
     return {};
 }
 

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <tuple>
 
 namespace FuzzChecks {
 
@@ -243,12 +245,33 @@ QString exportedValue(QString value)
 
 // ---- vCards
 
-bool sameCard(const VCardReader::Card &a, const VCardReader::Card &b)
+// Empty when the cards are the same, else the first field that differs and
+// where.
+QString cardDifference(const VCardReader::Card &a, const VCardReader::Card &b)
 {
-    return a.uid == b.uid && a.firstName == b.firstName && a.lastName == b.lastName
-        && a.organization == b.organization && a.flags == b.flags && a.emails == b.emails
-        && a.categories == b.categories && a.isGroup == b.isGroup && a.groupName == b.groupName
-        && a.members == b.members;
+    const auto emails = [](const VCardReader::Card &card) {
+        QStringList texts;
+        for (const VCardReader::Email &email : card.emails)
+            texts.append(email.address + u' ' + email.label);
+        return texts.join(u'|');
+    };
+    const QList<std::tuple<const char *, QString, QString>> texts = {
+        {"uid", a.uid, b.uid},
+        {"first name", a.firstName, b.firstName},
+        {"last name", a.lastName, b.lastName},
+        {"organization", a.organization, b.organization},
+        {"flags", QString::number(a.flags), QString::number(b.flags)},
+        {"e-mails", emails(a), emails(b)},
+        {"categories", a.categories.join(u'|'), b.categories.join(u'|')},
+        {"group mark", QString::number(a.isGroup), QString::number(b.isGroup)},
+        {"group name", a.groupName, b.groupName},
+        {"members", a.members.join(u'|'), b.members.join(u'|')},
+    };
+    for (const auto &[what, got, expected] : texts) {
+        if (got != expected)
+            return QLatin1String(what) + QStringLiteral(", ") + difference(got, expected);
+    }
+    return {};
 }
 
 // Empty when the first cards of got are the expected ones.
@@ -258,10 +281,40 @@ QString sameCards(const QList<VCardReader::Card> &got, const QList<VCardReader::
         return QStringLiteral("%1 reads %2 cards instead of %3")
             .arg(how, QString::number(got.size()), QString::number(expected.size()));
     for (qsizetype i = 0; i < got.size(); ++i) {
-        if (!sameCard(got.at(i), expected.at(i)))
-            return QStringLiteral("%1 reads card %2 differently").arg(how, QString::number(i));
+        if (const QString failure = cardDifference(got.at(i), expected.at(i)); !failure.isEmpty())
+            return QStringLiteral("%1 reads card %2 differently: %3").arg(how, QString::number(i), failure);
     }
     return {};
+}
+
+// A raw value's CHARSET names the bytes of an 8-bit file, and the reader
+// decodes them so; in a UTF-16 or UTF-32 file the file's own encoding has
+// decided the characters, and the reader passes over it ("N;CHARSET=
+// ISO-8859-1:..." in UTF-8 reads the bytes of "ü" as "Ã¼", in UTF-16 as
+// "ü"). So a text reads alike in both forms only where it names no
+// CHARSET: the text with every CHARSET made another name, or nullopt where
+// one may still form across a folded line or a soft line break.
+std::optional<QString> withoutCharsets(QString text)
+{
+    text.replace(QLatin1String("CHARSET"), QLatin1String("XHARSET"), Qt::CaseInsensitive);
+    QString joined = text;
+    joined.removeIf([](QChar c) {
+        return c == u'\r' || c == u'\n' || c == u' ' || c == u'\t' || c == u'=';
+    });
+    if (joined.contains(QLatin1String("CHARSET"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return text;
+}
+
+// The text as UTF-16LE with its byte-order mark.
+QByteArray utf16WithMark(const QString &text)
+{
+    QByteArray encoded = QByteArrayLiteral("\xFF\xFE");
+    for (const QChar c : text) {
+        encoded.append(char(c.unicode() & 0xFF));
+        encoded.append(char(c.unicode() >> 8));
+    }
+    return encoded;
 }
 
 // The physical lines as the reader splits them: CR, LF and CR LF each end one.
@@ -441,18 +494,32 @@ QString vCard(const QByteArray &input)
         const std::optional<TaggedText> utf8 = form.convertedTo(TextEncoding::utf8());
         if (!utf8 || utf8->bytes.contains('\0'))
             return {};
-        if (const QString failure = sameCards(VCardReader::read(utf8->bytes), cards, QStringLiteral("its UTF-8 form"));
-            !failure.isEmpty())
-            return QStringLiteral("the UTF-16 form of the file reads other cards: ") + failure;
+        const QString text = QString::fromUtf8(utf8->bytes);
+        if (const std::optional<QString> plain = withoutCharsets(text)) {
+            // Without a CHARSET, the file itself; else the same text with
+            // every CHARSET renamed, in the file's form.
+            const std::optional<TaggedText> wide =
+                *plain == text ? std::optional<TaggedText>(form) : TaggedText::fromString(*plain).convertedTo(form.encoding);
+            if (wide) {
+                if (const QString failure = sameCards(VCardReader::read(plain->toUtf8()), VCardReader::read(*wide),
+                                                      QStringLiteral("its UTF-8 form"));
+                    !failure.isEmpty())
+                    return QStringLiteral("the UTF-16 form of the file reads other cards: ") + failure;
+            }
+        }
         return vCard(utf8->bytes);
     }
 
-    // Every kind of line end reads the same cards.
+    // Every kind of line end reads the same cards; where one brings a zero
+    // into the first two bytes ("\r\0" of an empty line and a NUL), the text
+    // is UTF-16 to every reader of text files and reads as that.
     const QList<QByteArray> lines = physicalLines(input);
     for (const char *lineEnd : {"\r\n", "\r", "\n"}) {
         QByteArray text;
         for (const QByteArray &line : lines)
             text += line + lineEnd;
+        if (const TextEncoding found = ByteOrderMark::recognise(text).encoding; !found.isNull() && !found.isUtf8())
+            continue;
         if (const QString failure = sameCards(VCardReader::read(text), cards,
                                               QStringLiteral("the file with line ends %1")
                                                   .arg(QString::fromLatin1(QByteArray(lineEnd).toPercentEncoding())));
@@ -475,24 +542,28 @@ QString vCard(const QByteArray &input)
         return QStringLiteral("the appended card reads wrong");
 
     // A byte-order mark changes nothing: UTF-8 with or without one, and
-    // UTF-16 with one, read the same cards.
+    // UTF-16 with one, read the same cards. Without its mark, a text with a
+    // zero in its first two bytes is UTF-16 to every reader of text files,
+    // so there the mark is what makes it UTF-8.
     const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
     const bool marked = input.startsWith(bom);
     const QByteArray withMark = marked ? input : bom + input;
     const QByteArray withoutMark = marked ? input.mid(bom.size()) : input;
-    if (const QString failure = sameCards(VCardReader::read(withMark), VCardReader::read(withoutMark),
-                                          QStringLiteral("a UTF-8 byte-order mark"));
-        !failure.isEmpty())
-        return QStringLiteral("a UTF-8 byte-order mark in front changes the cards: ") + failure;
-    if (!marked && QByteArrayView(input).isValidUtf8() && !input.contains('\0')) {
-        QByteArray encoded = QByteArrayLiteral("\xFF\xFE");
-        for (const QChar c : QString::fromUtf8(input)) {
-            encoded.append(char(c.unicode() & 0xFF));
-            encoded.append(char(c.unicode() >> 8));
-        }
-        if (const QString failure = sameCards(VCardReader::read(encoded), cards, QStringLiteral("UTF-16"));
+    if (ByteOrderMark::recognise(withoutMark).encoding.isNull()) {
+        if (const QString failure = sameCards(VCardReader::read(withMark), VCardReader::read(withoutMark),
+                                              QStringLiteral("a UTF-8 byte-order mark"));
             !failure.isEmpty())
-            return QStringLiteral("the UTF-16 form of the file reads other cards: ") + failure;
+            return QStringLiteral("a UTF-8 byte-order mark in front changes the cards: ") + failure;
+    }
+    if (!marked && QByteArrayView(input).isValidUtf8() && !input.contains('\0')) {
+        const QString text = QString::fromUtf8(input);
+        if (const std::optional<QString> plain = withoutCharsets(text)) {
+            const QList<VCardReader::Card> expected = *plain == text ? cards : VCardReader::read(plain->toUtf8());
+            if (const QString failure =
+                    sameCards(VCardReader::read(utf16WithMark(*plain)), expected, QStringLiteral("UTF-16"));
+                !failure.isEmpty())
+                return QStringLiteral("the UTF-16 form of the file reads other cards: ") + failure;
+        }
     }
     return {};
 }

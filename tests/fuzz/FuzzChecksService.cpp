@@ -151,6 +151,12 @@ QString checkRedaction(const QString &profile)
         return QStringLiteral("the redacted report has %1 lines of %2").arg(out.size()).arg(lines.size());
     QStringList values;
     QString lineFailure;
+    // The redacted text without the labels it keeps. A label is the
+    // program's own text, not the user's: a value that happens to be part of
+    // one ("ser" of "User Name: ") tells nothing there, and the labels are
+    // not searched. No value holds a line end, so taking a label away joins
+    // no text that could newly hold one.
+    QStringList unlabelled = out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString label;
         for (const QString &candidate : labels) {
@@ -165,9 +171,12 @@ QString checkRedaction(const QString &profile)
         values.append(lines.at(i).mid(label.size()));
         if (out.at(i) != label + withheld && lineFailure.isEmpty())
             lineFailure = QStringLiteral("a labelled line does not read (withheld): ") + out.at(i).left(80);
+        if (out.at(i).startsWith(label))
+            unlabelled[i] = out.at(i).mid(label.size());
     }
+    const QString searched = unlabelled.join(u'\n');
     for (const QString &value : std::as_const(values)) {
-        if (value.trimmed().size() >= 3 && outsideMarkers(redacted, value, withheld))
+        if (value.trimmed().size() >= 3 && outsideMarkers(searched, value, withheld))
             return QStringLiteral("an identity value stays in the report: ") + value.left(40);
     }
     const QString masked = ReportRedaction::maskSecrets(profile, values);

@@ -108,26 +108,29 @@ void writeConfiguration(pugi::xml_node configuration, const MessageDocument &doc
                listPosition(document.AddressLists, document.CurrentSenderListID));
 }
 
-// The runs as stored: sizes in whole points, so neighbours that differed
-// only by a fraction of a point become one run.
-QList<StyleRun> storedRuns(const StyledBody &body)
+// The body as a document holds it: sizes in whole points, so neighbours
+// that differed only by a fraction of a point become one run; text and
+// alignments as they are.
+StyledBody inWholePoints(const StyledBody &body)
 {
-    QList<StyleRun> runs;
+    StyledBody stored;
     for (StyleRun run : body.runs()) {
         run.Size = float(wholePoints(run.Size));
-        if (!runs.isEmpty() && sameStyle(runs.last(), run))
-            runs.last().Text += run.Text;
-        else
-            runs.append(run);
+        stored.append(run.Text, run);
     }
-    return runs;
+    for (qsizetype i = 0; i < body.paragraphCount(); ++i)
+        stored.setAlignment(i, body.alignments().at(i));
+    return stored;
 }
 
-void writeVisualBody(pugi::xml_node contents, const StyledBody &body)
+void writeVisualBody(pugi::xml_node contents, const StyledBody &editorBody)
 {
+    // The runs and the RTF give one body, the one the runs can hold: an
+    // RTF of other sizes would read as another body than the runs.
+    const StyledBody body = inWholePoints(editorBody);
     pugi::xml_node runs = contents.append_child("MessageVisualHTML");
     qint32 position = 0;
-    for (const StyleRun &run : storedRuns(body)) {
+    for (const StyleRun &run : body.runs()) {
         pugi::xml_node element = runs.append_child("style_run");
         SetBoolean(element, QStringLiteral("Bold"), run.Bold);
         setText(element, "Font", run.Font);
@@ -308,7 +311,10 @@ StyledBody readVisualBody(const XMLData &contents)
     if (contents.HasValue(QStringLiteral("MessageVisualHTML")))
         body = readRuns(contents);
     else if (contents.HasValue(QStringLiteral("RTFData")))
-        body = RTFData::toStyledBody(contents.GetURLDecodedBytes(QStringLiteral("RTFData"), QByteArray()));
+        // RTF sizes go by half points; read in whole ones, the body opens
+        // as its first save will keep it.
+        body = inWholePoints(
+            RTFData::toStyledBody(contents.GetURLDecodedBytes(QStringLiteral("RTFData"), QByteArray())));
 
     // Alignments go by position: the n-th child, whatever it is, stands for
     // the n-th paragraph.

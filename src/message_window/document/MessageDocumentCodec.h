@@ -19,6 +19,9 @@ class XMLData;
 // start with, colours as red x 65536 + green x 256 + blue, the date of the
 // last delivery as seconds since 1904. What is missing or empty reads as the
 // default of the MessageDocument member; unknown elements are ignored.
+// Font sizes are kept in whole points, so a styled body of fractional sizes
+// (from the editor, or the RTF of a document without style runs) is written,
+// and read, with half a point rounded up.
 //
 // The server passwords are written enciphered with the preference cipher, so
 // the preferences must be loaded (their cipher key registered) before a

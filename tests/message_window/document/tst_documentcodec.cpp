@@ -397,6 +397,9 @@ private Q_SLOTS:
             << "lone-surrogate.qmmsg" << QStringList{"run |12|#000000||a\ufffdb"};
         QTest::newRow("NUL at the end of a font name")
             << "font-name-nul.qmmsg" << QStringList{"run Arial|12|#000000||x"};
+        // 12.5 points opens as the 13 the runs keep, one run with the 13 after it.
+        QTest::newRow("half-point size")
+            << "half-point-size.qmmsg" << QStringList{"run Arial|13|#000000||ab\nc"};
     }
 
     void secondSaveWritesTheSameFile()
