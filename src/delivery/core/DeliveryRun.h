@@ -120,7 +120,7 @@ public:
     // event loop run between them.
     static constexpr qint64 kServeMilliseconds = 8;
     static constexpr qint64 kNextRequestMicroseconds = 0;
-    static constexpr qint64 kSliceMicroseconds = 200;
+    static constexpr qint64 kSliceMicroseconds = 50;
     // While a set is being answered, the journal reaches the file at least
     // this often (and at the end of every set).
     static constexpr int kJournalFlushMilliseconds = 2000;
