@@ -656,6 +656,24 @@ void TestDeliveryRun::mergeFailureIsLoggedAndTheRunGoesOn()
     QTRY_COMPARE(sheet.run->state(), State::Idle);
     QCOMPARE(statuses(*sheet.list), (QStringList{QStringLiteral("Sent"), QStringLiteral("Ready"), QStringLiteral("Sent")}));
 
+    // Messages are built several at a time: each failure still follows its
+    // own record's line, and the records around it keep their order.
+    Sheet runs({QStringLiteral("a@example.com"), QStringLiteral("broken@example.com"),
+                QStringLiteral("bad@example.com;b@example.com"), QStringLiteral("c@example.com")});
+    runs.view.failing = {QStringLiteral("broken@example.com"), QStringLiteral("bad@example.com")};
+    runs.run->Deliver();
+    QTRY_COMPARE(runs.run->state(), State::Sending);
+    QCOMPARE(runs.client.queuedTo(), (QStringList{QStringLiteral("a@example.com"), QStringLiteral("b@example.com"),
+                                                  QStringLiteral("c@example.com")}));
+    const QString cause = QStringLiteral(": The attachment file \"price list.pdf\" could not be read.");
+    const QStringList made = runs.run->logLines().filter(QRegularExpression(QStringLiteral("^(Created|Failed)")));
+    QCOMPARE(made, (QStringList{QStringLiteral("Created message(s) for a@example.com"),
+                                QStringLiteral("Created message(s) for broken@example.com"),
+                                QStringLiteral("Failed to create message for broken@example.com") + cause,
+                                QStringLiteral("Created message(s) for bad@example.com;b@example.com"),
+                                QStringLiteral("Failed to create message for bad@example.com") + cause,
+                                QStringLiteral("Created message(s) for c@example.com")}));
+
     // An attachment the engine could not load at all: no run can start.
     Sheet refused({QStringLiteral("a@example.com")});
     refused.run->refuseDelivery({QStringLiteral("The attachment file \"price list.pdf\" could not be read.")});

@@ -353,9 +353,9 @@ void DeliveryRun::tmrUpdateTime_Action()
 
 void DeliveryRun::tmrCheckThreadFinished_Action()
 {
-    // The builder asks for every message: a request it makes again at once
-    // is served at once, within a few milliseconds of the tick, rather than
-    // after a trip of its wake-up through the event loop.
+    // A request the builder makes again at once is served in the same tick,
+    // for a few milliseconds, rather than after a trip of its wake-up through
+    // the event loop; the tick never waits for one.
     QElapsedTimer serving;
     serving.start();
     for (;;) {
@@ -377,6 +377,22 @@ void DeliveryRun::tmrCheckThreadFinished_Action()
             m_waitingForDrain = true;
             m_poll.stop();
             return;
+        }
+        if (state == ThreadTVX::StateSuspended && !thread.SuspendReasonFinished
+            && thread.SuspendReason == ThreadDeliverNextSet::ReasonBuildMessage) {
+            // A batch is built a slice at a time, so the server's replies
+            // are read between slices and the session never waits for a
+            // whole batch; the thread stays suspended until it is complete.
+            m_serving = true;
+            const bool complete = buildMessages(thread, kSliceMicroseconds);
+            m_serving = false;
+            m_retired.reset();
+            if (xThreadNextSet.get() != &thread)
+                return;
+            if (!complete) {
+                m_poll.start();
+                return;
+            }
         }
         m_serving = true;
         const ThreadTVX::TickResult result = thread.serveTick([this](int reason) { serveThread(reason); });
@@ -411,8 +427,7 @@ void DeliveryRun::serveThread(int reason)
         takeThreadLog(thread);
         break;
     case ThreadDeliverNextSet::ReasonBuildMessage:
-        buildMessage(thread);
-        break;
+        break; // answered by the slices before the thread is resumed
     case ThreadDeliverNextSet::ReasonStepReady:
         takeThreadLog(thread);
         queueStep(std::exchange(thread.Messages, {}));
@@ -422,24 +437,58 @@ void DeliveryRun::serveThread(int reason)
     }
 }
 
-void DeliveryRun::buildMessage(ThreadDeliverNextSet &thread)
+bool DeliveryRun::buildMessages(ThreadDeliverNextSet &thread, qint64 microseconds)
 {
-    if (m_state == State::Stopping)
-        return; // nothing of the set goes out any more
-    QString failure;
-    try {
-        QMEMailMessage built = m_view.buildMessage(*thread.CurrentRecipRef, thread.CurrentRecipEMail);
-        thread.CurrentMessage = std::make_shared<DeliveryMessage>(std::move(built), thread.CurrentPart);
-        return;
-    } catch (const FWException &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    QElapsedTimer slice;
+    slice.start();
+    // A message built here waits for the thread, which shapes it and may
+    // hand over a step with it.
+    bool builtAhead = false;
+    bool builtNow = false;
+    QList<ThreadDeliverNextSet::Request> &requests = thread.Requests;
+    for (qsizetype index = 0; index < requests.size(); ++index) {
+        ThreadDeliverNextSet::Request &request = requests[index];
+        if (request.Served) {
+            builtAhead = builtAhead || request.Message;
+            continue;
+        }
+        if (builtNow && slice.nsecsElapsed() >= microseconds * 1000)
+            return false;
+        if (m_state == State::Stopping) {
+            request.Served = true; // nothing of the set goes out any more
+            continue;
+        }
+        QString failure;
+        try {
+            QMEMailMessage built = m_view.buildMessage(*request.Record, request.EMail);
+            request.Message = std::make_shared<DeliveryMessage>(std::move(built), request.Part);
+            request.Served = true;
+            builtAhead = true;
+            builtNow = true;
+            continue;
+        } catch (const FWException &error) {
+            failure = error.message();
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        // The failure line must not pass a step that the messages before it
+        // may still fill: the thread takes those first and asks again.
+        if (builtAhead)
+            return true;
+        // The record keeps "Ready" and the run goes on; the line follows the
+        // record's own.
+        takeThreadLog(thread);
+        for (qsizetype before = 0; before <= index; ++before) {
+            ThreadDeliverNextSet::Request &earlier = requests[before];
+            if (!earlier.LineShown && !earlier.RecordLine.isEmpty())
+                m_progress.appendLine(earlier.RecordLine);
+            earlier.LineShown = true;
+        }
+        m_progress.appendLine(DeliveryLog::failedToCreate(request.EMail, failure));
+        request.Served = true;
+        builtNow = true;
     }
-    // The record keeps "Ready" and the run goes on; the line follows the
-    // record's own.
-    takeThreadLog(thread);
-    m_progress.appendLine(DeliveryLog::failedToCreate(thread.CurrentRecipEMail, failure));
+    return true;
 }
 
 void DeliveryRun::takeThreadLog(ThreadDeliverNextSet &thread)

@@ -114,11 +114,13 @@ public:
     // worth is still waiting in the client's queue.
     qsizetype stepMessages = 1000;
     qint64 stepBytes = qint64(64) * 1024 * 1024;
-    // One tick serves the builder's requests that follow each other closely
-    // for at most kServeMilliseconds, each awaited at most
-    // kNextRequestMicroseconds, then gives the event loop back.
+    // One tick serves the builder's requests that are already waiting, for
+    // at most kServeMilliseconds, then gives the event loop back. A batch of
+    // messages is built in slices of about kSliceMicroseconds, with the
+    // event loop run between them.
     static constexpr qint64 kServeMilliseconds = 8;
-    static constexpr qint64 kNextRequestMicroseconds = 1000;
+    static constexpr qint64 kNextRequestMicroseconds = 0;
+    static constexpr qint64 kSliceMicroseconds = 50;
     // While a set is being answered, the journal reaches the file at least
     // this often (and at the end of every set).
     static constexpr int kJournalFlushMilliseconds = 2000;
@@ -152,7 +154,9 @@ private:
                                         const QString &reason = {});
 
     void serveThread(int reason);
-    void buildMessage(ThreadDeliverNextSet &thread);
+    // Builds the batch's messages not yet built, for about microseconds
+    // once one is built; false while some are left for the next slice.
+    bool buildMessages(ThreadDeliverNextSet &thread, qint64 microseconds);
     void takeThreadLog(ThreadDeliverNextSet &thread);
     void endOfSet();
     void endOfRun();
