@@ -390,7 +390,7 @@ void DeliveryRun::tmrCheckThreadFinished_Action()
             if (xThreadNextSet.get() != &thread)
                 return;
             if (!complete) {
-                m_poll.start();
+                continueBatch();
                 return;
             }
         }
@@ -410,6 +410,23 @@ void DeliveryRun::tmrCheckThreadFinished_Action()
             || serving.elapsed() >= kServeMilliseconds || !thread.awaitNextRequest(kNextRequestMicroseconds))
             return;
     }
+}
+
+void DeliveryRun::continueBatch()
+{
+    // The rest of the batch comes after the event loop's turn. Not through
+    // tmrCheckThreadFinished, which only the builder's wake-ups start: this
+    // is the main thread's own work going on, not a look at the builder.
+    if (m_batchContinues)
+        return;
+    m_batchContinues = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_batchContinues = false;
+            tmrCheckThreadFinished_Action();
+        },
+        Qt::QueuedConnection);
 }
 
 void DeliveryRun::serveThread(int reason)

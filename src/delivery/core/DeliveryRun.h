@@ -157,6 +157,8 @@ private:
     // Builds the batch's messages not yet built, for about microseconds
     // once one is built; false while some are left for the next slice.
     bool buildMessages(ThreadDeliverNextSet &thread, qint64 microseconds);
+    // A tick once the event loop has had its turn, for the rest of a batch.
+    void continueBatch();
     void takeThreadLog(ThreadDeliverNextSet &thread);
     void endOfSet();
     void endOfRun();
@@ -212,6 +214,7 @@ private:
     std::optional<QString> m_endWord;
     bool m_closed = false;
     bool m_serving = false;
+    bool m_batchContinues = false;
 
     // The run.
     qsizetype m_nextRecord = 0;
