@@ -59,3 +59,16 @@ QList<StoredMessage> storedMessages(const QString &folder)
     }
     return stored;
 }
+
+QSet<QString> recipientsOf(const QList<StoredMessage> &stored, QString &repeated)
+{
+    QSet<QString> seen;
+    repeated.clear();
+    for (const StoredMessage &message : stored) {
+        const QString address = message.recipient();
+        if (seen.contains(address) && repeated.isEmpty())
+            repeated = address;
+        seen.insert(address);
+    }
+    return seen;
+}

@@ -3,6 +3,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -26,3 +27,7 @@ struct StoredMessage
 
 // The messages stored in the folder, in the order they were received.
 QList<StoredMessage> storedMessages(const QString &folder);
+
+// The recipients of the stored messages; the first one that received two
+// messages goes into repeated, which stays empty when none did.
+QSet<QString> recipientsOf(const QList<StoredMessage> &stored, QString &repeated);

@@ -573,11 +573,11 @@ void TestDeliverySheet::deliveryPressedOnTheSheet()
     // each merged for its recipient.
     const QList<StoredMessage> stored = storedMessages(folder);
     QCOMPARE(stored.size(), 27);
-    QSet<QString> seen;
+    QString repeated;
+    const QSet<QString> seen = recipientsOf(stored, repeated);
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated));
     for (const StoredMessage &message : stored) {
         const QString address = message.recipient();
-        QVERIFY2(!seen.contains(address), qPrintable(address));
-        seen.insert(address);
         QCOMPARE(message.envelope.value(QStringLiteral("tls")).toBool(), tls);
         QCOMPARE(message.envelope.value(QStringLiteral("from")).toString(), QStringLiteral("mailer@example.com"));
         QVERIFY(!message.parsed.contains(QStringLiteral("error")));
@@ -635,11 +635,9 @@ void TestDeliverySheet::serverDropsInTheMiddleOfASet()
 
     const QList<StoredMessage> stored = storedMessages(folder);
     QCOMPARE(stored.size(), 16);
-    QSet<QString> seen;
-    for (const StoredMessage &message : stored) {
-        QVERIFY2(!seen.contains(message.recipient()), qPrintable(message.recipient()));
-        seen.insert(message.recipient());
-    }
+    QString repeated;
+    const QSet<QString> seen = recipientsOf(stored, repeated);
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated));
     QVERIFY(!seen.contains(QStringLiteral("r8@example.com")));
 }
 
@@ -706,11 +704,9 @@ void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
 
     // Every address once: 39 records with an address, two of them with two.
     const QList<StoredMessage> stored = storedMessages(folder);
-    QSet<QString> seen;
-    for (const StoredMessage &message : stored) {
-        QVERIFY2(!seen.contains(message.recipient()), qPrintable(message.recipient() + QStringLiteral(" twice")));
-        seen.insert(message.recipient());
-    }
+    QString repeated;
+    const QSet<QString> seen = recipientsOf(stored, repeated);
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated + QStringLiteral(" twice")));
     QCOMPARE(stored.size(), 41);
     QVERIFY(seen.contains(QStringLiteral("r24@example.com")));
 }
