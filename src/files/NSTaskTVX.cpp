@@ -84,26 +84,28 @@ void NSTaskTVX::Run(const QString &toolPath, const QStringList &toolArgs, bool n
         loop.quit();
     });
     // On a worker, a kill must not wait for the tool: the window that
-    // killed the worker waits for the thread before it closes.
+    // killed the worker waits for the thread before it closes. The kill
+    // reaches the loop as a queued signal; one raised before the connection
+    // is seen before the tool starts.
     bool killed = false;
-    QTimer killWatch;
-    QObject::connect(&killWatch, &QTimer::timeout, &loop, [&] {
-        if (ThreadTVX::currentWorkerKilled()) {
-            killed = true;
-            loop.quit();
-        }
-    });
-    if (qobject_cast<ThreadTVX *>(QThread::currentThread()))
-        killWatch.start(std::chrono::milliseconds(10));
+    const auto giveUp = [&] {
+        killed = true;
+        loop.quit();
+    };
+    if (auto *worker = qobject_cast<ThreadTVX *>(QThread::currentThread()))
+        QObject::connect(worker, &ThreadTVX::Killed, &loop, giveUp, Qt::QueuedConnection);
     // Launched from inside the loop, so a start failure reported at once
     // still ends a running loop.
     QTimer::singleShot(0, &loop, [&] {
+        if (ThreadTVX::currentWorkerKilled()) {
+            giveUp();
+            return;
+        }
         limit.start(m_timeLimit);
         process.start();
     });
     loop.exec();
     limit.stop();
-    killWatch.stop();
 
     if (failedToStart) {
         fail(process.errorString() + kLineEnding + kLineEnding + QStringLiteral("FailedToStart"));

@@ -111,19 +111,24 @@ void ThreadTVX::Resume()
     m_resumed.wakeAll();
 }
 
-void ThreadTVX::killLocked()
+bool ThreadTVX::killLocked()
 {
     if (!isLiveLocked())
-        return;
+        return false;
     m_killed = true;
     m_suspended = false;
     m_resumed.wakeAll();
+    return true;
 }
 
 void ThreadTVX::Kill()
 {
     QMutexLocker lock(&m_mutex);
-    killLocked();
+    if (!killLocked())
+        return;
+    lock.unlock();
+    // After the flag: a wait that the signal ends finds it raised.
+    Q_EMIT Killed();
 }
 
 void ThreadTVX::KillTVX()

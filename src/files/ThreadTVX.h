@@ -133,7 +133,8 @@ public:
     void HandleSuspendedSpotlight(const FolderItem &scope);
 
     // True on a worker thread whose owner has killed it. Code that waits on
-    // something outside (a tool, a process) polls it to give up at once.
+    // something outside (a tool, a process) reads it once it has connected
+    // Killed(), which ends the wait from then on.
     static bool currentWorkerKilled();
 
     // The exception that ended the body, if any, handed over once. Read it
@@ -175,6 +176,12 @@ Q_SIGNALS:
     // them queued, through setWake().
     void Suspended();
     void Ended();
+    // Emitted on the owner's thread once Kill() has raised the kill flag of a
+    // live worker. Code on the worker that waits on something outside (a
+    // tool) connects it, queued, to its own wait, and reads
+    // currentWorkerKilled() once connected: so it leaves the wait at once
+    // without looking at the flag again.
+    void Killed();
 
 protected:
     // The body, run on the worker thread; a subclass implements it. The base
@@ -204,7 +211,8 @@ private:
     // Blocks the worker until resumed or killed.
     void Suspend();
     bool isLiveLocked() const;
-    void killLocked();
+    // Answers whether it killed a live worker.
+    bool killLocked();
 
     mutable QMutex m_mutex;
     QWaitCondition m_resumed;

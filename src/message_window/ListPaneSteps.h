@@ -126,22 +126,29 @@ inline void followSelection(SidebarListbox *table, UtilityButtonBar *edit, Utili
     edit->setEnabled(selected == 1);
 }
 
+// How a table's timer follows its loader: each wake-up of the loader's
+// filter starts it for one tick, at once. It never repeats, so it runs only
+// between a wake-up and the tick that serves it; nothing polls the filter.
+inline void tickOnWake(RecordFilterPane &loader, Timer *timer)
+{
+    timer->setPeriod(0);
+    loader.setWake(timer, [timer] { timer->setMode(Timer::ModeSingle); });
+}
+
 // One tick of a table's timer: the loader's batch handed to take, the
-// timer and the loading wheel stopped when there is nothing (more) to
-// load. Answers true on the tick that ends a load.
-inline bool tickLoader(RecordFilterPane &loader, Timer *timer, fw::ProgressWheel *wheel, bool listShown,
+// loading wheel hidden when there is nothing (more) to load. Answers true
+// on the tick that ends a load.
+inline bool tickLoader(RecordFilterPane &loader, fw::ProgressWheel *wheel, bool listShown,
                        const RecordFilterPane::TakePositions &take)
 {
     if (loader.hasFilter() && !listShown)
         loader.stop();
     if (!loader.hasFilter()) {
-        timer->setMode(Timer::ModeOff);
         wheel->setVisible(false);
         return false;
     }
     if (loader.tick(take) != RecordFilterPane::Tick::Finished)
         return false;
-    timer->setMode(Timer::ModeOff);
     wheel->setVisible(false);
     return true;
 }

@@ -232,6 +232,10 @@ public:
     void VariableLists_Edit();
     void VariableLists_DeleteSelected();
     void UpdateVariableCount();
+    // True while the record table of the page loads the shown list (its
+    // filter runs or has rows left to hand over), the loading wheel shown.
+    bool isLoadingAddressRecords() const { return xThreadLoadAddressListRecords.hasFilter(); }
+    bool isLoadingVariableRecords() const { return xThreadLoadVariableListRecords.hasFilter(); }
     void VariableList_RecordCreate();
     void VariableList_RecordEdit();
     void VariableList_RecordDelete();

@@ -4,6 +4,7 @@
 // descriptions and bind their events, and the menu commands it answers.
 #include "message_window/wndMessage.h"
 
+#include "message_window/ListPaneSteps.h"
 #include "message_window/layout/MessageWindowLayout.h"
 #include "ui/layout/LayoutBuilder.h"
 #include "ui/layout/LayoutClasses.h"
@@ -24,16 +25,10 @@ wndMessage::wndMessage(QWidget *parent)
     Layout();
     CreateControls();
     AddMenuHandlers();
-    // A filter with a batch waiting, or at its end, has the table's timer
-    // tick at once rather than at its next period.
-    xThreadLoadAddressListRecords.setWake(this, [this] {
-        if (tmrLoadAddressListRecords()->isRunning())
-            tmrLoadAddressListRecords_Action(nullptr);
-    });
-    xThreadLoadVariableListRecords.setWake(this, [this] {
-        if (tmrLoadVariableListRecords()->isRunning())
-            tmrLoadVariableListRecords_Action(nullptr);
-    });
+    // A filter with a batch waiting, or at its end, has its table's timer
+    // tick once; nothing else starts the timers.
+    ListPaneSteps::tickOnWake(xThreadLoadAddressListRecords, tmrLoadAddressListRecords());
+    ListPaneSteps::tickOnWake(xThreadLoadVariableListRecords, tmrLoadVariableListRecords());
     // A document window is in the window list from its creation, hidden
     // while it is being placed: requests that arrive meanwhile find it.
     fw::WindowRegistry::instance().add(this);

@@ -130,7 +130,6 @@ void wndMessage::reloadAddressRecords(bool listChanged)
     m_addressRows.order.request(*filter, *m_addressRows.snapshot, &list,
                                 sortColumnOf(m_addressRows, table->SortedColumn()));
     xThreadLoadAddressListRecords.start(std::move(filter));
-    tmrLoadAddressListRecords()->setMode(Timer::ModeMultiple);
 }
 
 QString wndMessage::addressCell(int row, int column) const
@@ -213,7 +212,7 @@ void wndMessage::tmrLoadAddressListRecords_Action(Timer *)
 {
     SidebarListbox *table = lstAddressList_Records();
     const bool ended = ListPaneSteps::tickLoader(
-        xThreadLoadAddressListRecords, tmrLoadAddressListRecords(), arwAddressListLoading(),
+        xThreadLoadAddressListRecords, arwAddressListLoading(),
         bool(xCurrentAddressListRef), [this, table](const QList<qint32> &batch) {
             // The order comes with the first positions, which take it.
             m_addressRows.order.take(*xThreadLoadAddressListRecords.filter());

@@ -94,14 +94,13 @@ void wndMessage::reloadVariableRecords(bool listChanged)
                               table->SortedColumn() == 0 ? std::optional(RecordSortOrder::Column::fixedField(0))
                                                          : std::nullopt);
     xThreadLoadVariableListRecords.start(std::move(filter));
-    tmrLoadVariableListRecords()->setMode(Timer::ModeMultiple);
 }
 
 void wndMessage::tmrLoadVariableListRecords_Action(Timer *)
 {
     SidebarListbox *table = lstVariableList_Records();
     const bool ended = ListPaneSteps::tickLoader(
-        xThreadLoadVariableListRecords, tmrLoadVariableListRecords(), arwVariableListLoading(),
+        xThreadLoadVariableListRecords, arwVariableListLoading(),
         bool(xCurrentVariableListRef), [this, table](const QList<qint32> &batch) {
             m_valueRows.order.take(*xThreadLoadVariableListRecords.filter());
             m_valueRows.positions.append(batch);

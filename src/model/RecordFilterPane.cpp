@@ -9,8 +9,16 @@ void RecordFilterPane::start(WorkerPtr<RecordFilterThread> filter)
     m_filter = std::move(filter);
     if (!m_filter)
         return;
-    if (m_wakeContext && m_wake)
-        m_filter->setWake(m_wakeContext, m_wake);
+    const quint64 serial = ++*m_serial;
+    if (m_wakeContext && m_wake) {
+        // A wake-up comes through the event loop, after a stop or a new
+        // start may have replaced the filter that sent it.
+        m_filter->setWake(m_wakeContext, [held = std::weak_ptr<quint64>(m_serial), serial, wake = m_wake] {
+            const std::shared_ptr<quint64> current = held.lock();
+            if (current && *current == serial)
+                wake();
+        });
+    }
     m_filter->start();
 }
 
@@ -22,7 +30,10 @@ void RecordFilterPane::setWake(QObject *context, std::function<void()> wake)
 
 void RecordFilterPane::stop()
 {
-    // The pointer's deleter kills the thread and waits for it.
+    // The pointer's deleter kills the thread and waits for it; what it
+    // sent on its way out wakes nobody.
+    if (m_filter)
+        ++*m_serial;
     m_filter.reset();
 }
 
@@ -44,6 +55,7 @@ RecordFilterPane::Tick RecordFilterPane::tick(const TakePositions &take)
     case ThreadTVX::TickResult::Ended: {
         takeAll();
         const QStringList alerts = m_filter->takeAlerts();
+        ++*m_serial;
         m_filter.reset();
         PlainAlert::showEach(alerts);
         return Tick::Finished;

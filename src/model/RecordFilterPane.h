@@ -7,21 +7,22 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 // The owner's side of one record pane's filter: at most one filter at a
-// time, started by the pane's reload and drained by the pane's timer on the
-// main thread. The pane keeps the widgets (table, timer, loading indicator)
-// and acts on what tick() answers.
+// time, started by the pane's reload and drained on the main thread by the
+// ticks its wake-ups run; nothing polls it. The pane keeps the widgets
+// (table, timer, loading indicator) and acts on what tick() answers.
 class RecordFilterPane
 {
 public:
     enum class Tick {
-        NoFilter, // nothing held: stop the timer, hide the indicator
+        NoFilter, // nothing held: hide the indicator
         Waiting, // the filter is busy: nothing to do this tick
         Batch, // positions were taken and the filter goes on
         Finished, // the last positions were taken and the filter dropped:
-                  // stop the timer, hide the indicator, fit the columns on
-                  // the pane's first load
+                  // hide the indicator, fit the columns on the pane's
+                  // first load
     };
     using TakePositions = std::function<void(const QList<qint32> &positions)>;
 
@@ -29,9 +30,12 @@ public:
     RecordFilterPane(const RecordFilterPane &) = delete;
     RecordFilterPane &operator=(const RecordFilterPane &) = delete;
 
-    // What runs the pane's tick early: called on context's thread as soon as
-    // a filter started later has a batch waiting or has ended
-    // (ThreadTVX::setWake).
+    // What runs the pane's tick: called on context's thread, queued, each
+    // time the filter held has a batch waiting and once it has ended
+    // (ThreadTVX::setWake); set it before the first start. Only the filter
+    // held wakes the owner: the wake-ups a stopped or replaced filter sent
+    // are dropped, so a stop or a new search never ticks its successor, and
+    // none comes once the pane is gone.
     void setWake(QObject *context, std::function<void()> wake);
     // Stops the filter held, then starts the new one (none: no list shown).
     void start(WorkerPtr<RecordFilterThread> filter);
@@ -39,10 +43,12 @@ public:
     // collected are never taken. Call it before removing records from the
     // shown list, and whenever the list is no longer shown.
     void stop();
+    // True from start() until the tick that finds the filter ended, or a
+    // stop: a load is going on.
     bool hasFilter() const { return bool(m_filter); }
     const RecordFilterThread *filter() const { return m_filter.get(); }
 
-    // One tick of the pane's timer. When the filter waits for its batch to
+    // One tick, run on a wake-up. When the filter waits for its batch to
     // be taken, or has ended, hands its positions to take (in order, each
     // the index of a record of the list the filter was made for), empties
     // them and resumes or drops the filter.
@@ -52,4 +58,8 @@ private:
     WorkerPtr<RecordFilterThread> m_filter;
     QPointer<QObject> m_wakeContext;
     std::function<void()> m_wake;
+    // The number of the filter held, counted up at each start and stop;
+    // its wake-ups carry the number they were made for. Shared with them,
+    // so that they find out the pane has gone.
+    std::shared_ptr<quint64> m_serial = std::make_shared<quint64>(0);
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/NSTaskTVX.h"
+#include "files/ThreadTVX.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,35 @@
 #include <QTimer>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// A worker whose body runs a tool that would sleep for a minute, once its
+// owner has killed it or once started, as asked.
+class ToolWorker : public ThreadTVX
+{
+public:
+    explicit ToolWorker(bool runOnceKilled) : m_runOnceKilled(runOnceKilled) {}
+    std::atomic<bool> started{false};
+    std::atomic<bool> running{false};
+    NSTaskTVX runner;
+
+protected:
+    void Run() override
+    {
+        started = true;
+        while (m_runOnceKilled && !currentWorkerKilled())
+            QThread::yieldCurrentThread();
+        running = true;
+        runner.setTimeLimit(60s);
+        runner.Run(QStringLiteral("/bin/sleep"), {QStringLiteral("60")}, true);
+    }
+
+private:
+    const bool m_runOnceKilled;
+};
+
+} // namespace
 
 class TestProcessRunner : public QObject
 {
@@ -147,6 +177,29 @@ private Q_SLOTS:
         runner.Run(script(QStringLiteral("killself.sh")), {signal}, true);
         QVERIFY(!runner.HadError);
         QCOMPARE(runner.ErrorCode, code);
+    }
+
+    // A kill ends the tool's wait at once, whether it came before the tool
+    // started or while it runs; the tool goes with it.
+    void aKilledWorkerStopsItsTool_data()
+    {
+        QTest::addColumn<bool>("killedFirst");
+        QTest::newRow("killed before the tool starts") << true;
+        QTest::newRow("killed while it runs") << false;
+    }
+
+    void aKilledWorkerStopsItsTool()
+    {
+        QFETCH(bool, killedFirst);
+        ToolWorker worker(killedFirst);
+        worker.start();
+        QTRY_VERIFY(killedFirst ? worker.started : worker.running);
+        worker.Kill();
+        // Far less than the tool's minute and its time limit.
+        QVERIFY(worker.wait(30000));
+        QVERIFY(worker.runner.HadError);
+        QCOMPARE(worker.runner.Result,
+                 QStringLiteral("The tool was stopped because its work was cancelled: /bin/sleep"));
     }
 
     void theCallersTimersRunWhileItWaits()

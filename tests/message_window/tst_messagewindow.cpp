@@ -239,7 +239,9 @@ private Q_SLOTS:
         addState("no type rows", "popType", kPlain, "rows", 0);
         addState("pane timer off", "tmrChangePaneCheck", kPlain, "mode", 0);
         addState("pane timer period", "tmrChangePaneCheck", kPlain, "period", 50);
-        addState("load timer period", "tmrLoadVariableListRecords", kPlain, "period", 10);
+        // Started by the filter's wake-ups only, for one tick at once.
+        addState("load timer off", "tmrLoadVariableListRecords", kPlain, "mode", 0);
+        addState("load timer period", "tmrLoadVariableListRecords", kPlain, "period", 0);
         addState("framework toolbar hidden", "xToolbarFW", kPlain, "shown", false);
     }
 

@@ -128,8 +128,48 @@ QList<int> positions(SidebarListbox *table)
 // Lets the table's own timer load until the loader is done.
 bool loaded(wndMessage *window)
 {
-    return QTest::qWaitFor([window] { return !window->tmrLoadAddressListRecords()->isRunning(); }, 20000);
+    return QTest::qWaitFor([window] { return !window->isLoadingAddressRecords(); }, 20000);
 }
+
+// The ticks of the address table's timer, each as the window's handler left
+// it. `inFirstTick` runs inside the first tick that shows rows, after the
+// handler, while the filter is still held.
+class AddressTableTicks
+{
+public:
+    struct Seen
+    {
+        int rows = 0;
+        bool served = false; // rows came, or the load ended
+        bool loading = false;
+        bool wheelShown = false;
+        bool timerRunning = false;
+    };
+
+    explicit AddressTableTicks(wndMessage *window)
+        : m_connection(QObject::connect(window->tmrLoadAddressListRecords(), &Timer::action, window, [this, window] {
+            const int rows = window->lstAddressList_Records()->ListCount();
+            const bool loading = window->isLoadingAddressRecords();
+            seen.append({rows, rows != m_rowsBefore || !loading, loading, !window->arwAddressListLoading()->isHidden(),
+                         window->tmrLoadAddressListRecords()->isRunning()});
+            if (rows > 0 && inFirstTick)
+                std::exchange(inFirstTick, {})();
+            // A reload empties the table between two ticks.
+            m_rowsBefore = window->lstAddressList_Records()->ListCount();
+        }))
+    {
+    }
+    ~AddressTableTicks() { QObject::disconnect(m_connection); }
+    AddressTableTicks(const AddressTableTicks &) = delete;
+    AddressTableTicks &operator=(const AddressTableTicks &) = delete;
+
+    QList<Seen> seen;
+    std::function<void()> inFirstTick;
+
+private:
+    int m_rowsBefore = 0;
+    QMetaObject::Connection m_connection;
+};
 
 void search(BlueSearchBar *bar, const QString &text, const QString &scope)
 {
@@ -471,7 +511,7 @@ private Q_SLOTS:
         QCOMPARE(list->Records.size(), 2);
         QCOMPARE(list->Records.last()->UniqueID, 2);
         QCOMPARE(list->Records.last()->Value, QStringLiteral("two\nlines"));
-        QVERIFY(QTest::qWaitFor([this] { return !m_window->tmrLoadVariableListRecords()->isRunning(); }));
+        QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingVariableRecords(); }));
         SidebarListbox *table = m_window->lstVariableList_Records();
         QCOMPARE(table->ListCount(), 2);
         table->ListIndex(0);
@@ -516,7 +556,7 @@ private Q_SLOTS:
         QCOMPARE(table->ListCount(), 0);
         QCOMPARE(table->ColumnCount(), 6);
         QCOMPARE(table->Heading(5), QStringLiteral("Status"));
-        QVERIFY(!m_window->tmrLoadAddressListRecords()->isRunning());
+        QVERIFY(!m_window->isLoadingAddressRecords());
         QVERIFY(m_window->arwAddressListLoading()->isHidden());
         QCOMPARE(m_window->cvsBookStatusBar()->Caption(), QStringLiteral("0 records"));
     }
@@ -525,22 +565,19 @@ private Q_SLOTS:
     {
         QMAddressListRef list = bigList(1000);
         addList(m_window, list);
+        // The first screen comes at once, the rest when the filter is done.
+        AddressTableTicks ticks(m_window);
+        QString firstCaption;
+        ticks.inFirstTick = [&] { firstCaption = m_window->cvsBookStatusBar()->Caption(); };
         show(m_window, list);
-        // The ticks run by hand: the first screen comes at once, the rest
-        // when the filter is done.
-        m_window->tmrLoadAddressListRecords()->setMode(Timer::ModeOff);
+        QVERIFY(loaded(m_window));
         SidebarListbox *table = m_window->lstAddressList_Records();
-        const auto tick = [this, table] {
-            m_window->tmrLoadAddressListRecords_Action(nullptr);
-            return table->ListCount();
-        };
-        int rows = 0;
-        QVERIFY(QTest::qWaitFor([&] { return (rows = tick()) > 0; }));
-        QCOMPARE(rows, 99);
-        QCOMPARE(m_window->cvsBookStatusBar()->Caption(), QStringLiteral("99 records"));
-        QVERIFY(!m_window->arwAddressListLoading()->isHidden());
-        QVERIFY(QTest::qWaitFor([&] { return (rows = tick()) > 99; }));
-        QCOMPARE(rows, 1000);
+        QVERIFY(ticks.seen.size() >= 2);
+        QCOMPARE(ticks.seen.first().rows, 99);
+        QVERIFY(ticks.seen.first().wheelShown);
+        QCOMPARE(firstCaption, QStringLiteral("99 records"));
+        QCOMPARE(ticks.seen.last().rows, 1000);
+        QVERIFY(!ticks.seen.last().wheelShown);
         QVERIFY(m_window->arwAddressListLoading()->isHidden());
         QCOMPARE(positions(table).first(), 0);
         QCOMPARE(positions(table).last(), 999);
@@ -673,28 +710,87 @@ private Q_SLOTS:
         QCOMPARE(positions(m_window->lstAddressList_Records()), QList<int>({3, 6, 9}));
     }
 
-    void aReloadWhileLoadingLeavesNoStaleRows()
+    // The filter's wake-ups alone run the table's timer: it ticks once per
+    // wake-up, never while the filter works, and the table shows what the
+    // search finds, whatever stops the load on its way.
+    void wakeUpsAloneLoadTheTable_data()
     {
+        QTest::addColumn<QString>("interruption");
+        QTest::newRow("a whole load") << "";
+        QTest::newRow("a new search") << "search";
+        QTest::newRow("another list shown") << "list";
+        QTest::newRow("no list shown") << "none";
+        QTest::newRow("the window closed") << "close";
+    }
+
+    void wakeUpsAloneLoadTheTable()
+    {
+        QFETCH(QString, interruption);
         QMAddressListRef list = bigList(5000);
+        QMAddressListRef other = bigList(300);
         addList(m_window, list);
-        show(m_window, list);
-        m_window->tmrLoadAddressListRecords()->setMode(Timer::ModeOff);
+        addList(m_window, other);
+        QPointer<wndMessage> window = m_window;
         SidebarListbox *table = m_window->lstAddressList_Records();
-        QVERIFY(QTest::qWaitFor([this, table] {
-            m_window->tmrLoadAddressListRecords_Action(nullptr);
-            return table->ListCount() > 0;
-        }));
-        QCOMPARE(table->ListCount(), 99);
-        // A new search before the rest has come.
-        search(m_window->barAddressListRecordSearch(), QStringLiteral("p42"), QStringLiteral("-101"));
-        QCOMPARE(table->ListCount(), 0);
-        QVERIFY(loaded(m_window));
+        Timer *timer = m_window->tmrLoadAddressListRecords();
+        AddressTableTicks ticks(m_window);
+        int rowsWhenInterrupted = -1;
+        ticks.inFirstTick = [&] {
+            QVERIFY(window->isLoadingAddressRecords());
+            rowsWhenInterrupted = table->ListCount();
+            if (interruption == u"search") {
+                search(window->barAddressListRecordSearch(), QStringLiteral("p42"), QStringLiteral("-101"));
+            } else if (interruption == u"list") {
+                show(window, other);
+            } else if (interruption == u"none") {
+                window->lstAddressLists()->ListIndex(-1);
+            } else if (interruption == u"close") {
+                window->ContentsChanged = false;
+                QVERIFY(window->close());
+                return;
+            } else {
+                return;
+            }
+            QCOMPARE(table->ListCount(), 0);
+        };
+
+        show(m_window, list);
+        // Loading, the wheel turning, and nothing to tick until the filter
+        // wakes the window.
+        QVERIFY(m_window->isLoadingAddressRecords());
+        QVERIFY(!m_window->arwAddressListLoading()->isHidden());
+        QVERIFY(!timer->isRunning());
+
         QList<int> expected;
+        if (interruption == u"close") {
+            QTRY_VERIFY(!window);
+            QCOMPARE(ticks.seen.size(), 1);
+            QCOMPARE(rowsWhenInterrupted, 99);
+            return;
+        }
+        QVERIFY(loaded(m_window));
         for (int i = 0; i < 5000; ++i) {
-            if (QStringLiteral("p%1@").arg(i).startsWith(QStringLiteral("p42")))
+            if (interruption.isEmpty()
+                || (interruption == u"search" && QStringLiteral("p%1@").arg(i).startsWith(QStringLiteral("p42"))))
                 expected.append(i);
         }
+        if (interruption == u"list") {
+            for (int i = 0; i < 300; ++i)
+                expected.append(i);
+        }
+        QCOMPARE(rowsWhenInterrupted, 99);
         QCOMPARE(positions(table), expected);
+        QVERIFY(m_window->arwAddressListLoading()->isHidden());
+        QVERIFY(!ticks.seen.isEmpty());
+        for (const AddressTableTicks::Seen &tick : std::as_const(ticks.seen)) {
+            QVERIFY2(tick.served, "a tick found the filter busy");
+            QVERIFY2(!tick.timerRunning, "the timer went on ticking without a wake-up");
+            QCOMPARE(tick.wheelShown, tick.loading);
+        }
+        // Without a list the load stopped at once; else a tick ended it.
+        QCOMPARE(ticks.seen.last().loading, interruption == u"none");
+        QVERIFY(!m_window->isLoadingAddressRecords());
+        QVERIFY(!timer->isRunning());
     }
 
     void sortedWhileLoading()
@@ -869,7 +965,7 @@ private Q_SLOTS:
         answerNextMenu(QStringLiteral("Clean Sub-Addressing"));
         m_window->btnAddressListRecord_Menu()->Push();
         QVERIFY(!m_window->ContentsChanged);
-        QVERIFY(!m_window->tmrLoadAddressListRecords()->isRunning());
+        QVERIFY(!m_window->isLoadingAddressRecords());
         QCOMPARE(m_window->lstAddressList_Records()->ListCount(), 30);
         // A dismissed menu does nothing.
         m_window->btnAddressListRecord_Menu()->Push();
@@ -994,17 +1090,17 @@ private Q_SLOTS:
         QCOMPARE(m_window->xCurrentVariableListRef, list);
         QVERIFY(m_window->btnVariableListRecord_Import()->isEnabled());
         SidebarListbox *table = m_window->lstVariableList_Records();
-        QVERIFY(QTest::qWaitFor([this] { return !m_window->tmrLoadVariableListRecords()->isRunning(); }));
+        QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingVariableRecords(); }));
         QCOMPARE(table->ListCount(), 500);
         QCOMPARE(table->ColumnCount(), 1);
         table->ListIndex(1);
         QCOMPARE(m_window->cvsVariableStatusBar()->Caption(), QStringLiteral("500 records @ position 2"));
 
         search(m_window->barVariableListRecordSearch(), QStringLiteral("GRÜSS"), QString());
-        QVERIFY(QTest::qWaitFor([this] { return !m_window->tmrLoadVariableListRecords()->isRunning(); }));
+        QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingVariableRecords(); }));
         QCOMPARE(table->ListCount(), 0);
         search(m_window->barVariableListRecordSearch(), QStringLiteral("GRÜß"), QString());
-        QVERIFY(QTest::qWaitFor([this] { return !m_window->tmrLoadVariableListRecords()->isRunning(); }));
+        QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingVariableRecords(); }));
         QCOMPARE(table->ListCount(), 50);
         QCOMPARE(m_window->cvsVariableStatusBar()->Caption(), QStringLiteral("50 records"));
 
@@ -1013,7 +1109,7 @@ private Q_SLOTS:
         table->Selected(1, true);
         QTest::keyClick(table, Qt::Key_Backspace);
         QCOMPARE(list->Records.size(), 498);
-        QVERIFY(QTest::qWaitFor([this] { return !m_window->tmrLoadVariableListRecords()->isRunning(); }));
+        QVERIFY(QTest::qWaitFor([this] { return !m_window->isLoadingVariableRecords(); }));
         QCOMPARE(table->ListCount(), 48);
         QVERIFY(m_window->ContentsChanged);
 

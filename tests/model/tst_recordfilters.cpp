@@ -374,6 +374,53 @@ private Q_SLOTS:
                  RecordFilterPane::Tick::NoFilter);
     }
 
+    // An owner that ticks only when woken gets every position, each
+    // wake-up finds something to serve, and a filter stopped or replaced
+    // while its wake-ups are on their way wakes nobody.
+    void onlyTheHeldFilterWakesItsOwner_data()
+    {
+        QTest::addColumn<QString>("whileWaiting");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("stopped") << "stop";
+        QTest::newRow("replaced") << "replace";
+    }
+
+    void onlyTheHeldFilterWakesItsOwner()
+    {
+        QFETCH(QString, whileWaiting);
+        QMAddressListRef list = listWithMatches(300);
+        QObject owner;
+        RecordFilterPane pane;
+        Positions taken;
+        QList<RecordFilterPane::Tick> ticks;
+        pane.setWake(&owner, [&] {
+            ticks.append(pane.tick([&taken](const Positions &positions) { taken += positions; }));
+        });
+        pane.start(makeWorker<ThreadLoadAddressListRecords>(list, QString(), QString()));
+        // Its wake-up is queued, not yet run.
+        QVERIFY(waitUntilSuspended(pane));
+        Positions expected;
+        if (whileWaiting == u"stop") {
+            pane.stop();
+        } else if (whileWaiting == u"replace") {
+            pane.start(makeWorker<ThreadLoadAddressListRecords>(list, QStringLiteral("other"), QStringLiteral("-103")));
+            for (int i = 0; i < 300; ++i)
+                expected.append(2 * i + 1);
+        } else {
+            for (int i = 0; i < 600; ++i)
+                expected.append(i);
+        }
+        QVERIFY(QTest::qWaitFor([&pane] { return !pane.hasFilter(); }));
+        // What the stopped filter sent on its way out is in the queue by now.
+        QCoreApplication::processEvents();
+        QCOMPARE(taken, expected);
+        for (const RecordFilterPane::Tick tick : std::as_const(ticks))
+            QVERIFY(tick == RecordFilterPane::Tick::Batch || tick == RecordFilterPane::Tick::Finished);
+        QCOMPARE(ticks.isEmpty(), whileWaiting == u"stop");
+        if (!ticks.isEmpty())
+            QCOMPARE(ticks.last(), RecordFilterPane::Tick::Finished);
+    }
+
     void newSearchReplacesAWaitingOne()
     {
         QMAddressListRef list = listWithMatches(300);

@@ -89,7 +89,7 @@ void showList(wndMessage *window, const QMAddressListRef &list)
     window->lstAddressLists()->AddRowSmartTVX(list->Name, false, list->UniqueID, nullptr, 0);
     window->lstAddressLists()->ListIndex(rowWithTag(window->lstAddressLists(), list->UniqueID));
     QVERIFY(window->xCurrentAddressListRef == list);
-    QVERIFY(QTest::qWaitFor([window] { return !window->tmrLoadAddressListRecords()->isRunning(); }, 20000));
+    QVERIFY(QTest::qWaitFor([window] { return !window->isLoadingAddressRecords(); }, 20000));
 }
 
 void showList(wndMessage *window, const QMVariableListRef &list)
