@@ -3,6 +3,10 @@
 
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -41,20 +45,52 @@ QString TextPool::utf8(const char *bytes, qsizetype length)
     return QString::fromLatin1(bytes, length);
 }
 
-static_assert(TextPool::kMaxPooledBytes == 32, "a key compares four words");
+static_assert(TextPool::kMaxPooledBytes == 32, "a key is four words");
 
-TextPool::Key TextPool::keyOf(const char *bytes, qsizetype length)
+TextPool::TextPool(TextPool &&other) noexcept
+    : m_decode(other.m_decode)
+{
+    *this = std::move(other);
+}
+
+TextPool &TextPool::operator=(TextPool &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    dropSlots();
+    releaseBlock();
+    m_decode = other.m_decode;
+    m_block = std::exchange(other.m_block, {});
+    m_blockUsed = std::exchange(other.m_blockUsed, 0);
+    m_blockCredits = std::exchange(other.m_blockCredits, 0);
+    m_slots = std::exchange(other.m_slots, {});
+    m_mask = std::exchange(other.m_mask, 0);
+    m_count = std::exchange(other.m_count, 0);
+    m_pooling = std::exchange(other.m_pooling, true);
+    m_lookups = std::exchange(other.m_lookups, 0);
+    m_hits = std::exchange(other.m_hits, 0);
+    return *this;
+}
+
+TextPool::~TextPool()
+{
+    dropSlots();
+    releaseBlock();
+}
+
+inline TextPool::Key TextPool::keyOf(const char *bytes, qsizetype length)
 {
     Key key;
     key.length = qint32(length);
     if (length >= 8) {
-        const qsizetype count = (length + 7) / 8;
-        for (qsizetype i = 0; i + 1 < count; ++i)
-            key.words[i] = load64(bytes + 8 * i);
-        key.words[count - 1] = load64(bytes + length - 8);
+        const qsizetype last = length - 8;
+        key.words[0] = load64(bytes);
+        key.words[1] = load64(bytes + std::min<qsizetype>(8, last));
+        key.words[2] = load64(bytes + std::min<qsizetype>(16, last));
+        key.words[3] = load64(bytes + last);
     } else if (length >= 4) {
         key.words[0] = load32(bytes) | quint64(load32(bytes + length - 4)) << 32;
-    } else if (length > 0) {
+    } else {
         key.words[0] = quint64(quint8(bytes[0])) | quint64(quint8(bytes[length / 2])) << 8
             | quint64(quint8(bytes[length - 1])) << 16;
     }
@@ -65,16 +101,78 @@ void TextPool::grow()
 {
     const size_t size = std::max<size_t>(64, m_slots.size() * 2);
     std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
-    const size_t mask = m_slots.size() - 1;
+    m_mask = size - 1;
     for (Slot &slot : old) {
-        if (!slot.used)
+        if (slot.key.length == 0)
             continue;
-        size_t i = slot.key.hash() & mask;
-        while (m_slots[i].used)
-            i = (i + 1) & mask;
-        m_slots[i] = std::move(slot);
+        size_t i = slot.key.hash() & m_mask;
+        while (m_slots[i].key.length != 0)
+            i = (i + 1) & m_mask;
+        m_slots[i].key = slot.key;
+        m_slots[i].credits = std::exchange(slot.credits, 0);
+        m_slots[i].text = std::move(slot.text);
     }
 }
+
+void TextPool::dropSlots()
+{
+    // Each slot's own reference keeps its text's count above zero.
+    for (Slot &slot : m_slots) {
+        if (slot.credits > 0)
+            slot.text.data_ptr().d_ptr()->ref_.fetchAndSubOrdered(std::exchange(slot.credits, 0));
+    }
+    m_slots = {};
+    m_mask = 0;
+}
+
+inline QString TextPool::share(Slot &slot)
+{
+    QString::DataPointer &data = slot.text.data_ptr();
+    if (!data.d_ptr())
+        return slot.text;
+    if (slot.credits == 0) {
+        data.d_ptr()->ref_.fetchAndAddOrdered(kCredits);
+        slot.credits = kCredits;
+    }
+    --slot.credits;
+    return QString(QString::DataPointer(data.d_ptr(), data.data(), data.size));
+}
+
+void TextPool::releaseBlock()
+{
+    // The pool's own reference keeps the count above zero.
+    if (m_blockCredits > 0)
+        m_block.d_ptr()->ref_.fetchAndSubOrdered(std::exchange(m_blockCredits, 0));
+    m_block = {};
+    m_blockUsed = 0;
+}
+
+namespace {
+
+// Widens ASCII bytes to UTF-16 units; false, with nothing known of out,
+// when a byte is not ASCII.
+bool widenAscii(const char *bytes, qsizetype length, char16_t *out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; length - i >= 16; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        if (_mm_movemask_epi8(chunk))
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+#endif
+    for (; i < length; ++i) {
+        if (quint8(bytes[i]) >= 0x80)
+            return false;
+        out[i] = char16_t(quint8(bytes[i]));
+    }
+    return true;
+}
+
+} // namespace
 
 QString TextPool::unshared(const char *bytes, qsizetype length)
 {
@@ -83,21 +181,21 @@ QString TextPool::unshared(const char *bytes, qsizetype length)
     const qsizetype room = length + 1;
     if (m_decode != &utf8 || room > kBlockUnits / 16)
         return m_decode(bytes, length);
-    if (m_block.constAllocatedCapacity() - m_blockUsed < room) {
+    if (m_block.constAllocatedCapacity() - m_blockUsed < room || m_blockCredits == 0) {
+        releaseBlock();
         auto [header, start] = QTypedArrayData<char16_t>::allocate(kBlockUnits);
         if (!header)
             return m_decode(bytes, length);
         // Holds the block while texts go into it: until then none of
-        // them can take it for its own.
+        // them can take it for its own. Every text takes two units at
+        // least, so the references taken ahead last for the block.
         m_block = QString::DataPointer(header, start, 0);
-        m_blockUsed = 0;
+        m_blockCredits = qint32(kBlockUnits / 2);
+        header->ref_.fetchAndAddOrdered(m_blockCredits);
     }
     char16_t *out = m_block.data() + m_blockUsed;
     qsizetype units = length;
-    if (std::all_of(bytes, bytes + length, [](char c) { return quint8(c) < 0x80; })) {
-        for (qsizetype i = 0; i < length; ++i)
-            out[i] = char16_t(quint8(bytes[i]));
-    } else {
+    if (!widenAscii(bytes, length, out)) {
         // As QString::fromUtf8 reads it: a byte-order mark is a character.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
                                                         | QStringDecoder::Flag::ConvertInitialBom);
@@ -106,7 +204,7 @@ QString TextPool::unshared(const char *bytes, qsizetype length)
     }
     out[units] = u'\0';
     m_blockUsed += units + 1;
-    m_block.d_ptr()->ref();
+    --m_blockCredits;
     return QString(QString::DataPointer(m_block.d_ptr(), out, units));
 }
 
@@ -118,33 +216,39 @@ QString TextPool::text(const char *bytes, qsizetype length)
         return unshared(bytes, length);
     if (++m_lookups == kTrialLookups && m_hits * 4 < m_lookups) {
         m_pooling = false;
-        m_slots = {};
+        dropSlots();
         return unshared(bytes, length);
     }
-    // At most half used, so probing stays short.
-    if (size_t(m_count) * 2 >= m_slots.size() && m_count < kMaxTexts)
+    if (m_slots.empty())
         grow();
-    const size_t mask = m_slots.size() - 1;
     const Key key = keyOf(bytes, length);
-    for (size_t i = key.hash() & mask;; i = (i + 1) & mask) {
+    const quint64 hash = key.hash();
+    for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
         Slot &slot = m_slots[i];
-        if (!slot.used) {
-            if (m_count >= kMaxTexts)
-                return unshared(bytes, length);
-            slot.key = key;
-            slot.used = true;
-            slot.text = m_decode(bytes, length);
-            ++m_count;
-            return slot.text;
-        }
         if (slot.key == key) {
             ++m_hits;
-            return slot.text;
+            return share(slot);
         }
+        if (slot.key.length != 0)
+            continue;
+        if (m_count >= kMaxTexts)
+            return unshared(bytes, length);
+        // At most half used, so probing stays short.
+        if (size_t(m_count + 1) * 2 > m_slots.size()) {
+            grow();
+            i = hash & m_mask;
+            while (m_slots[i].key.length != 0)
+                i = (i + 1) & m_mask;
+        }
+        Slot &added = m_slots[i];
+        added.key = key;
+        added.text = m_decode(bytes, length);
+        ++m_count;
+        return share(added);
     }
 }
 
-QString ColumnTextPools::text(qsizetype column, const char *bytes, qsizetype length)
+QString ColumnTextPools::firstText(qsizetype column, const char *bytes, qsizetype length)
 {
     if (column >= kColumns)
         return m_decode(bytes, length);

@@ -36,6 +36,9 @@ public:
     using Decoder = QString (*)(const char *bytes, qsizetype length);
 
     explicit TextPool(Decoder decode = &utf8) : m_decode(decode) {}
+    TextPool(TextPool &&other) noexcept;
+    TextPool &operator=(TextPool &&other) noexcept;
+    ~TextPool();
 
     // The decoded text of the bytes.
     QString text(const char *bytes, qsizetype length);
@@ -49,37 +52,53 @@ public:
     bool pooling() const { return m_pooling; }
 
 private:
-    // A text's bytes as up to four words, loaded so that together they
-    // cover every byte (the last word overlapping the one before rather
-    // than reading past the end). For texts of one length equal words mean
-    // equal bytes, so a lookup compares a few words, never bytes.
+    // A text's bytes as four words, loaded so that together they cover
+    // every byte (words overlapping rather than reading past the end; a
+    // short text leaves words zero). For texts of one length equal words
+    // mean equal bytes, so a lookup compares a few words, never bytes, and
+    // neither loading nor hashing branches on the length.
     struct Key
     {
         quint64 words[kMaxPooledBytes / 8] = {};
+        // 0 in an unused slot: the empty text is never pooled.
         qint32 length = 0;
         quint64 hash() const;
         bool operator==(const Key &other) const;
     };
     static Key keyOf(const char *bytes, qsizetype length);
 
-    struct Slot
+    // A pooled text and the references to it taken ahead: a repeat is
+    // handed out on one of them, without an atomic increment of its own.
+    // Such an increment waits until every store before it has left the
+    // processor, and a load stores rows into fresh memory all the time.
+    // The references left over go back with the slot, so once the pool is
+    // gone a text counts its holders only.
+    struct alignas(64) Slot
     {
         Key key;
-        bool used = false;
+        qint32 credits = 0;
         QString text;
     };
+    // The references a slot or a block takes at a time.
+    static constexpr qint32 kCredits = 1 << 12;
 
     void grow();
+    void dropSlots();
+    QString share(Slot &slot);
     // The text of bytes that are not shared: from the block, or an
     // allocation of its own for a long one or another decoder.
     QString unshared(const char *bytes, qsizetype length);
+    // Gives back the references the block took ahead and did not hand out.
+    void releaseBlock();
 
     Decoder m_decode;
-    // The block the texts that are not shared go into, and how much of
-    // it they have taken.
+    // The block the texts that are not shared go into, how much of it they
+    // have taken, and how many of the references it took ahead are left.
     QString::DataPointer m_block;
     qsizetype m_blockUsed = 0;
+    qint32 m_blockCredits = 0;
     std::vector<Slot> m_slots;
+    size_t m_mask = 0;
     qsizetype m_count = 0;
     bool m_pooling = true;
     qint64 m_lookups = 0;
@@ -100,23 +119,36 @@ public:
     QString text(qsizetype column, const char *bytes, qsizetype length);
 
 private:
+    // A column without a pool yet, or past kColumns.
+    QString firstText(qsizetype column, const char *bytes, qsizetype length);
+
     TextPool::Decoder m_decode;
     std::vector<TextPool> m_pools;
 };
 
 inline quint64 TextPool::Key::hash() const
 {
-    quint64 hash = quint64(length) * 0x9E3779B97F4A7C15ULL;
-    for (qsizetype i = 0; i < (length + 7) / 8; ++i) {
-        hash = (hash ^ words[i]) * 0xBF58476D1CE4E5B9ULL;
-        hash ^= hash >> 31;
-    }
+    // The words are multiplied independently, so the processor works on
+    // them side by side, then mixed.
+    quint64 hash = quint64(length) ^ words[0] * 0x9E3779B97F4A7C15ULL ^ words[1] * 0xC2B2AE3D27D4EB4FULL
+        ^ words[2] * 0x165667B19E3779F9ULL ^ words[3] * 0xBF58476D1CE4E5B9ULL;
+    hash ^= hash >> 32;
+    hash *= 0x94D049BB133111EBULL;
+    hash ^= hash >> 29;
     return hash;
 }
 
 inline bool TextPool::Key::operator==(const Key &other) const
 {
-    // Unused words are zero in both.
-    return length == other.length && words[0] == other.words[0] && words[1] == other.words[1]
-        && words[2] == other.words[2] && words[3] == other.words[3];
+    return ((words[0] ^ other.words[0]) | (words[1] ^ other.words[1]) | (words[2] ^ other.words[2])
+            | (words[3] ^ other.words[3]) | quint64(length ^ other.length))
+        == 0;
+}
+
+// The texts of the first columns, looked up without a call.
+inline QString ColumnTextPools::text(qsizetype column, const char *bytes, qsizetype length)
+{
+    if (column < qsizetype(m_pools.size()))
+        return m_pools[size_t(column)].text(bytes, length);
+    return firstText(column, bytes, length);
 }

@@ -116,8 +116,23 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
 {
     const char *d = m_text.constData();
     const qsizetype n = m_text.size();
-    m_unescaped.truncate(0);
     qsizetype p = start + 1;
+    // Most quoted fields hold no doubled quote (and no CR to make LF): the
+    // text between the quotes is the field as it stands, read in place.
+    if (const void *quote = std::memchr(d + p, '"', size_t(n - p))) {
+        const qsizetype at = static_cast<const char *>(quote) - d;
+        if ((at + 1 >= n || d[at + 1] != '"')
+            && (!m_format.lineEndsAsLF || !std::memchr(d + p, '\r', size_t(at - p)))) {
+            const qsizetype end = at + 1;
+            if (end < n && !fieldDelimiterAt(end) && recordEndAt(end) == 0) {
+                errorWhat = "a closing quote is followed by other characters.";
+                return -2;
+            }
+            m_quoted = QByteArrayView(d + p, at - p);
+            return end;
+        }
+    }
+    m_unescaped.truncate(0);
     for (;;) {
         const void *quote = std::memchr(d + p, '"', size_t(n - p));
         if (!quote) {
@@ -136,6 +151,7 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
             errorWhat = "a closing quote is followed by other characters.";
             return -2;
         }
+        m_quoted = m_unescaped;
         return end;
     }
 }
@@ -199,7 +215,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                 return fail(start, errorWhat);
         }
         if (end > start) {
-            fields.append(m_texts.text(fields.size(), m_unescaped.constData(), m_unescaped.size()));
+            fields.append(m_texts.text(fields.size(), m_quoted.data(), m_quoted.size()));
         } else {
             end = start;
             for (;;) {

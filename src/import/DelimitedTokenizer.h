@@ -5,6 +5,7 @@
 #include "import/GenericImportRecord.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -89,7 +90,8 @@ public:
 
 private:
     bool fail(qsizetype fieldStart, const char *what);
-    // Reads the quoted field at start into m_unescaped; the position after
+    // Reads the quoted field at start into m_quoted (in place, or through
+    // m_unescaped where quotes or line ends change); the position after
     // its closing quote, or -1 (never closed) or -2 (closing quote followed
     // by other characters), with errorWhat naming the fault.
     qsizetype readQuoted(qsizetype start, const char *&errorWhat);
@@ -125,6 +127,7 @@ private:
     bool m_incomplete = false;
     QString m_error;
     QByteArray m_unescaped;
+    QByteArrayView m_quoted;
     // Files repeat short values (statuses, cities, first names) endlessly;
     // the rows share one string per repeat. A pool per column, so a column
     // of unique values neither crowds out nor slows down the others.

@@ -21,6 +21,24 @@ bool ThreadImportGeneral::percentChanged(qint32 value, qint32 current, qint32 ma
     return std::round(valuePercent) != std::round(currentPercent);
 }
 
+qint32 ThreadImportGeneral::nextPercentChange(qint32 from, qint32 current, qint32 maximum, qint32 last)
+{
+    // From the current value on the rounded percentage only grows, so the
+    // rows that change it follow all those that do not.
+    if (from > last || percentChanged(from, current, maximum))
+        return from;
+    qint32 unchanged = from;
+    qint32 changed = last + 1;
+    while (changed - unchanged > 1) {
+        const qint32 middle = unchanged + (changed - unchanged) / 2;
+        if (percentChanged(middle, current, maximum))
+            changed = middle;
+        else
+            unchanged = middle;
+    }
+    return changed;
+}
+
 void ThreadImportGeneral::post(const QString &status, qint32 maximum, qint32 value)
 {
     LastMajorStatus = status;
@@ -88,14 +106,16 @@ void ThreadImportGeneral::Run()
     const bool releaseRows = LoadedRecords.isDetached();
 
     post(QStringLiteral("Importing records..."), last, first);
+    qint32 nextPost = nextPercentChange(first, ProgressValue, ProgressMaximum, last);
     for (qint32 i = first; i <= last; ++i) {
         if (AskedToStop) {
             post(QStringLiteral("Stopping import..."), 0, 0);
             return;
         }
-        if (percentChanged(i, ProgressValue, ProgressMaximum)) {
+        if (i == nextPost) {
             ProgressValue = i;
             RequestGUIUpdate(true);
+            nextPost = nextPercentChange(i + 1, ProgressValue, ProgressMaximum, last);
         } else {
             yieldPoint();
         }
@@ -106,6 +126,8 @@ void ThreadImportGeneral::Run()
                 apply(columns, LoadedRecords[i].xFields, *record);
             else
                 apply(columns, row.xFields, *record);
+            if (FirstNewId != 0)
+                record->UniqueID = FirstNewId + (i - first);
             xImportedRecords.append(std::move(record));
         } else {
             // Every mapped column sets the value: the last one the row has
@@ -115,6 +137,8 @@ void ThreadImportGeneral::Run()
                 if (column.index < row.xFields.size())
                     variable->Value = row.xFields.at(column.index);
             }
+            if (FirstNewId != 0)
+                variable->UniqueID = FirstNewId + (i - first);
             xImportedVariables.append(std::move(variable));
         }
         if (releaseRows)
