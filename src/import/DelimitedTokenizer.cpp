@@ -76,7 +76,7 @@ bool DelimitedTokenizer::fail(qsizetype fieldStart, const char *what)
     return false;
 }
 
-qsizetype DelimitedTokenizer::recordEndAt(qsizetype pos) const
+Q_ALWAYS_INLINE qsizetype DelimitedTokenizer::recordEndAt(qsizetype pos) const
 {
     const char *d = m_text.constData();
     const qsizetype n = m_text.size();
@@ -156,7 +156,7 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
     }
 }
 
-qsizetype DelimitedTokenizer::scanToEnd(qsizetype pos) const
+Q_ALWAYS_INLINE qsizetype DelimitedTokenizer::scanToEnd(qsizetype pos) const
 {
     const char *d = m_text.constData();
     const qsizetype n = m_text.size();
@@ -194,6 +194,12 @@ bool DelimitedTokenizer::next(QStringList &fields)
         fields = QStringList();
         fields.reserve(m_lastFieldCount);
     }
+    return readFields(fields);
+}
+
+template<typename Fields>
+bool DelimitedTokenizer::readFields(Fields &fields)
+{
     if (hasError() || atEnd())
         return false;
     const char *d = m_text.constData();
@@ -215,7 +221,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                 return fail(start, errorWhat);
         }
         if (end > start) {
-            fields.append(m_texts.text(fields.size(), m_quoted.data(), m_quoted.size()));
+            fields.push_back(m_texts.text(qsizetype(fields.size()), m_quoted.data(), m_quoted.size()));
         } else {
             end = start;
             for (;;) {
@@ -226,7 +232,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                     break;
                 ++end;
             }
-            fields.append(m_texts.text(fields.size(), d + start, end - start));
+            fields.push_back(m_texts.text(qsizetype(fields.size()), d + start, end - start));
         }
         if (end >= n) {
             m_pos = n;
@@ -242,11 +248,11 @@ bool DelimitedTokenizer::next(QStringList &fields)
         m_pos = end + fieldDelimiterLength;
         if (m_pos >= n) {
             // A delimiter at the very end still ends a field: an empty one.
-            fields.append(QString());
+            fields.push_back(QString());
             break;
         }
     }
-    m_lastFieldCount = fields.size();
+    m_lastFieldCount = qsizetype(fields.size());
     return true;
 }
 
@@ -275,10 +281,12 @@ bool DelimitedTokenizer::readAvailable(GenericImportRecords &rows, bool final)
 {
     Q_ASSERT(m_format.lineEndsAsLF && m_format.recordDelimiter.isEmpty() && m_format.fieldDelimiter.size() == 1);
     m_moreToCome = !final;
-    QStringList fields;
     while (!hasError() && !atEnd()) {
         const qsizetype start = m_pos;
-        const bool ok = next(fields);
+        // The fields gather in a list kept for every record, and each row
+        // then takes them in one allocation of its size, moved in one go.
+        m_row.clear();
+        const bool ok = readFields(m_row);
         // A record that reached the end of the text may go on past it, if
         // only by the LF of a CR LF.
         if (!final && (m_incomplete || (ok && m_pos >= m_text.size()))) {
@@ -288,7 +296,7 @@ bool DelimitedTokenizer::readAvailable(GenericImportRecords &rows, bool final)
         }
         if (!ok)
             return false;
-        rows.append({std::move(fields)});
+        rows.append({QStringList(std::make_move_iterator(m_row.begin()), std::make_move_iterator(m_row.end()))});
     }
     return !hasError();
 }

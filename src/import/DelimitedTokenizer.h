@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 // Splits delimited text, held as UTF-8 bytes, into records of fields, one
 // record at a time, in time linear in the text. Fields come back exactly as
@@ -90,6 +91,10 @@ public:
 
 private:
     bool fail(qsizetype fieldStart, const char *what);
+    // The fields of the next record onto the end of fields (a QStringList or
+    // a std::vector<QString>), as next() reads them.
+    template<typename Fields>
+    bool readFields(Fields &fields);
     // Reads the quoted field at start into m_quoted (in place, or through
     // m_unescaped where quotes or line ends change); the position after
     // its closing quote, or -1 (never closed) or -2 (closing quote followed
@@ -128,6 +133,8 @@ private:
     QString m_error;
     QByteArray m_unescaped;
     QByteArrayView m_quoted;
+    // The fields of the record being read piece by piece.
+    std::vector<QString> m_row;
     // Files repeat short values (statuses, cities, first names) endlessly;
     // the rows share one string per repeat. A pool per column, so a column
     // of unique values neither crowds out nor slows down the others.

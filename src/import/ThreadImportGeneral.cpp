@@ -4,6 +4,7 @@
 #include "import/ImportFieldDestination.h"
 #include "platform/system/FWErrors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <type_traits>
@@ -86,6 +87,9 @@ void ThreadImportGeneral::Run()
     const qint32 first = StartRecord == -1 ? 0 : StartRecord;
     const qint32 last = StartRecord == -1 ? rows - 1 : StartRecord;
     const QList<Column> columns = mappedColumns();
+    qsizetype extraCount = 0;
+    for (const Column &column : columns)
+        extraCount = std::max(extraCount, column.extraIndex + 1);
     // Every new record starts as a copy of this one, which shares its empty
     // extra field values until a column fills them.
     std::optional<QMContactEntry> blank;
@@ -123,9 +127,9 @@ void ThreadImportGeneral::Run()
         if (ImportTypeIsContacts) {
             auto record = std::make_shared<QMContactEntry>(*blank);
             if (releaseRows)
-                apply(columns, LoadedRecords[i].xFields, *record);
+                apply(columns, extraCount, LoadedRecords[i].xFields, *record);
             else
-                apply(columns, row.xFields, *record);
+                apply(columns, extraCount, row.xFields, *record);
             if (FirstNewId != 0)
                 record->UniqueID = FirstNewId + (i - first);
             xImportedRecords.append(std::move(record));
@@ -148,8 +152,10 @@ void ThreadImportGeneral::Run()
 }
 
 template<typename Cells>
-void ThreadImportGeneral::apply(const QList<Column> &columns, Cells &cells, QMContactEntry &record)
+void ThreadImportGeneral::apply(const QList<Column> &columns, qsizetype extraCount, Cells &cells,
+                                QMContactEntry &record)
 {
+    QList<QString> values;
     // From rows of its own the worker takes each cell over instead of
     // sharing it; every column appears once, so no cell is taken twice.
     const auto cellAt = [&cells](qsizetype index) -> decltype(auto) {
@@ -178,10 +184,18 @@ void ThreadImportGeneral::apply(const QList<Column> &columns, Cells &cells, QMCo
             record.Status = cellAt(column.index);
             break;
         case Column::Extra:
-            record.ExtraFieldValues.setValueAt(column.extraIndex, cellAt(column.index));
+            // All of them at once, in one list of just the size they need
+            // (a list grown by resize would round its size up).
+            if (values.isEmpty()) {
+                values.reserve(extraCount);
+                values.resize(extraCount);
+            }
+            values[column.extraIndex] = cellAt(column.index);
             break;
         case Column::Value:
             break;
         }
     }
+    if (!values.isEmpty())
+        record.ExtraFieldValues.setValues(std::move(values));
 }

@@ -70,6 +70,7 @@ private:
     QList<Column> mappedColumns() const;
     // Cells: a row's const field list (copied from) or one the worker may
     // take its cells from.
+    // extraCount: one more than the largest extraIndex of the columns.
     template<typename Cells>
-    static void apply(const QList<Column> &columns, Cells &cells, QMContactEntry &record);
+    static void apply(const QList<Column> &columns, qsizetype extraCount, Cells &cells, QMContactEntry &record);
 };
