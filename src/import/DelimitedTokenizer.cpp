@@ -132,7 +132,7 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
             return end;
         }
     }
-    m_unescaped.truncate(0);
+    m_unescaped.clear();
     for (;;) {
         const void *quote = std::memchr(d + p, '"', size_t(n - p));
         if (!quote) {
@@ -142,7 +142,7 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
         const qsizetype at = static_cast<const char *>(quote) - d;
         appendQuoted(d + p, at - p);
         if (at + 1 < n && d[at + 1] == '"') {
-            m_unescaped.append('"');
+            m_unescaped.push_back('"');
             p = at + 2;
             continue;
         }
@@ -151,7 +151,7 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
             errorWhat = "a closing quote is followed by other characters.";
             return -2;
         }
-        m_quoted = m_unescaped;
+        m_quoted = QByteArrayView(m_unescaped.data(), qsizetype(m_unescaped.size()));
         return end;
     }
 }
@@ -259,7 +259,7 @@ bool DelimitedTokenizer::readFields(Fields &fields)
 void DelimitedTokenizer::appendQuoted(const char *bytes, qsizetype length)
 {
     if (!m_format.lineEndsAsLF) {
-        m_unescaped.append(bytes, length);
+        m_unescaped.append(bytes, size_t(length));
         return;
     }
     // A CR LF pair never straddles two runs: a quote lies between them.
@@ -267,10 +267,10 @@ void DelimitedTokenizer::appendQuoted(const char *bytes, qsizetype length)
     while (bytes < end) {
         const char *cr = static_cast<const char *>(std::memchr(bytes, '\r', size_t(end - bytes)));
         const char *stop = cr ? cr : end;
-        m_unescaped.append(bytes, stop - bytes);
+        m_unescaped.append(bytes, size_t(stop - bytes));
         if (!cr)
             break;
-        m_unescaped.append('\n');
+        m_unescaped.push_back('\n');
         bytes = cr + 1;
         if (bytes < end && *bytes == '\n')
             ++bytes;

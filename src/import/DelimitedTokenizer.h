@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <string>
 #include <vector>
 
 // Splits delimited text, held as UTF-8 bytes, into records of fields, one
@@ -131,7 +132,8 @@ private:
     bool m_moreToCome = false;
     bool m_incomplete = false;
     QString m_error;
-    QByteArray m_unescaped;
+    // Kept from field to field, so its room is allocated once.
+    std::string m_unescaped;
     QByteArrayView m_quoted;
     // The fields of the record being read piece by piece.
     std::vector<QString> m_row;
