@@ -103,14 +103,16 @@ void TextPool::grow()
     std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
     m_mask = size - 1;
     for (Slot &slot : old) {
-        if (slot.key.length == 0)
+        if (slot.length == 0)
             continue;
-        size_t i = slot.key.hash() & m_mask;
-        while (m_slots[i].key.length != 0)
+        size_t i = slot.key().hash() & m_mask;
+        while (m_slots[i].length != 0)
             i = (i + 1) & m_mask;
-        m_slots[i].key = slot.key;
-        m_slots[i].credits = std::exchange(slot.credits, 0);
-        m_slots[i].text = std::move(slot.text);
+        Slot &moved = m_slots[i];
+        std::copy(std::begin(slot.words), std::end(slot.words), moved.words);
+        moved.length = slot.length;
+        moved.credits = std::exchange(slot.credits, 0);
+        moved.text = std::move(slot.text);
     }
 }
 
@@ -225,11 +227,11 @@ QString TextPool::text(const char *bytes, qsizetype length)
     const quint64 hash = key.hash();
     for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
         Slot &slot = m_slots[i];
-        if (slot.key == key) {
+        if (slot.holds(key)) {
             ++m_hits;
             return share(slot);
         }
-        if (slot.key.length != 0)
+        if (slot.length != 0)
             continue;
         if (m_count >= kMaxTexts)
             return unshared(bytes, length);
@@ -237,11 +239,12 @@ QString TextPool::text(const char *bytes, qsizetype length)
         if (size_t(m_count + 1) * 2 > m_slots.size()) {
             grow();
             i = hash & m_mask;
-            while (m_slots[i].key.length != 0)
+            while (m_slots[i].length != 0)
                 i = (i + 1) & m_mask;
         }
         Slot &added = m_slots[i];
-        added.key = key;
+        std::copy(std::begin(key.words), std::end(key.words), added.words);
+        added.length = key.length;
         added.text = m_decode(bytes, length);
         ++m_count;
         return share(added);

@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 // Decodes stored texts into QStrings, handing out one shared QString for
@@ -60,10 +63,9 @@ private:
     struct Key
     {
         quint64 words[kMaxPooledBytes / 8] = {};
-        // 0 in an unused slot: the empty text is never pooled.
+        // Never 0: the empty text is never pooled.
         qint32 length = 0;
         quint64 hash() const;
-        bool operator==(const Key &other) const;
     };
     static Key keyOf(const char *bytes, qsizetype length);
 
@@ -73,12 +75,19 @@ private:
     // processor, and a load stores rows into fresh memory all the time.
     // The references left over go back with the slot, so once the pool is
     // gone a text counts its holders only.
+    // One cache line: the key's words and length, then the slot's own.
     struct alignas(64) Slot
     {
-        Key key;
+        quint64 words[kMaxPooledBytes / 8] = {};
+        // 0 in an unused slot: the empty text is never pooled.
+        qint32 length = 0;
         qint32 credits = 0;
         QString text;
+
+        Key key() const;
+        bool holds(const Key &key) const;
     };
+    static_assert(sizeof(Slot) == 64);
     // The references a slot or a block takes at a time.
     static constexpr qint32 kCredits = 1 << 12;
 
@@ -138,10 +147,18 @@ inline quint64 TextPool::Key::hash() const
     return hash;
 }
 
-inline bool TextPool::Key::operator==(const Key &other) const
+inline TextPool::Key TextPool::Slot::key() const
 {
-    return ((words[0] ^ other.words[0]) | (words[1] ^ other.words[1]) | (words[2] ^ other.words[2])
-            | (words[3] ^ other.words[3]) | quint64(length ^ other.length))
+    Key key;
+    std::copy(std::begin(words), std::end(words), key.words);
+    key.length = length;
+    return key;
+}
+
+inline bool TextPool::Slot::holds(const Key &key) const
+{
+    return ((words[0] ^ key.words[0]) | (words[1] ^ key.words[1]) | (words[2] ^ key.words[2])
+            | (words[3] ^ key.words[3]) | quint64(length ^ key.length))
         == 0;
 }
 
