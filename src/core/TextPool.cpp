@@ -174,6 +174,43 @@ bool widenAscii(const char *bytes, qsizetype length, char16_t *out)
     return true;
 }
 
+// Decodes UTF-8 made of well-formed sequences of one to three bytes into
+// UTF-16 units, as QString::fromUtf8 reads them. The number of units, or
+// -1, with nothing known of out, for any other text, which QStringDecoder
+// then reads: its set-up for each text cost more than the address it
+// decoded.
+qsizetype decodeCommonUtf8(const char *bytes, qsizetype length, char16_t *out)
+{
+    const auto *b = reinterpret_cast<const uchar *>(bytes);
+    const uchar *end = b + length;
+    char16_t *o = out;
+    const auto continuation = [](uchar c) { return (c & 0xC0) == 0x80; };
+    while (b < end) {
+        const uchar c = *b;
+        if (c < 0x80) {
+            *o++ = c;
+            ++b;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (end - b < 2 || !continuation(b[1]))
+                return -1;
+            *o++ = char16_t((c & 0x1F) << 6 | (b[1] & 0x3F));
+            b += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (end - b < 3 || !continuation(b[1]) || !continuation(b[2]))
+                return -1;
+            const char16_t unit = char16_t((c & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F));
+            // Overlong forms and surrogates go the long way.
+            if (unit < 0x800 || (unit >= 0xD800 && unit <= 0xDFFF))
+                return -1;
+            *o++ = unit;
+            b += 3;
+        } else {
+            return -1;
+        }
+    }
+    return o - out;
+}
+
 } // namespace
 
 QString TextPool::unshared(const char *bytes, qsizetype length)
@@ -198,11 +235,14 @@ QString TextPool::unshared(const char *bytes, qsizetype length)
     char16_t *out = m_block.data() + m_blockUsed;
     qsizetype units = length;
     if (!widenAscii(bytes, length, out)) {
-        // As QString::fromUtf8 reads it: a byte-order mark is a character.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                                        | QStringDecoder::Flag::ConvertInitialBom);
-        units = decoder.appendToBuffer(reinterpret_cast<QChar *>(out), QByteArrayView(bytes, length))
-            - reinterpret_cast<QChar *>(out);
+        units = decodeCommonUtf8(bytes, length, out);
+        if (units < 0) {
+            // As QString::fromUtf8 reads it: a byte-order mark is a character.
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                            | QStringDecoder::Flag::ConvertInitialBom);
+            units = decoder.appendToBuffer(reinterpret_cast<QChar *>(out), QByteArrayView(bytes, length))
+                - reinterpret_cast<QChar *>(out);
+        }
     }
     out[units] = u'\0';
     m_blockUsed += units + 1;

@@ -34,6 +34,42 @@ private Q_SLOTS:
         QCOMPARE(pool.text(bytes.constData(), bytes.size()), expected);
     }
 
+    // Texts too long to pool are decoded into blocks by a decoder of their
+    // own for the common sequences: every byte sequence up to four bytes,
+    // well formed or not, reads as QString::fromUtf8 reads it.
+    void longTextsReadAsUtf8()
+    {
+        const QByteArray leads = [] {
+            QByteArray bytes;
+            for (int byte = 0x7E; byte <= 0xFF; ++byte)
+                bytes.append(char(byte));
+            return bytes;
+        }();
+        const QByteArray seconds("\x41\x7f\x80\x8f\x90\x9f\xa0\xb6\xb7\xbf\xc0");
+        const QByteArray thirds("\x41\x80\x8f\x90\xbe\xbf\xc3");
+        const QByteArray fourths("\x41\x80\xbf");
+        TextPool pool;
+        const QByteArray before(TextPool::kMaxPooledBytes, 'p');
+        for (const char lead : leads) {
+            for (const char second : seconds) {
+                for (const char third : thirds) {
+                    for (const char fourth : fourths) {
+                        const QByteArray bytes = before + lead + second + third + fourth + "\xc3\xa9";
+                        const QString text = pool.text(bytes.constData(), bytes.size());
+                        if (text != QString::fromUtf8(bytes))
+                            QFAIL(qPrintable(QStringLiteral("%1 reads as %2").arg(QString::fromLatin1(bytes.toHex(' ')),
+                                                                                   QString::fromLatin1(text.toUtf8().toHex(' ')))));
+                    }
+                }
+            }
+        }
+        // A sequence cut by the text's end.
+        for (const QByteArray &cut : {QByteArray("\xc3"), QByteArray("\xe2\x82"), QByteArray("\xf0\x9f\x93")}) {
+            const QByteArray bytes = before + cut;
+            QCOMPARE(pool.text(bytes.constData(), bytes.size()), QString::fromUtf8(bytes));
+        }
+    }
+
     void repeatsShareOneString()
     {
         TextPool pool;
