@@ -11,28 +11,6 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-// After this many lookups a pool that found fewer repeats than one in
-// four stops looking.
-constexpr qint64 kTrialLookups = 4096;
-
-quint64 load64(const char *bytes)
-{
-    quint64 word;
-    std::memcpy(&word, bytes, 8);
-    return word;
-}
-
-quint32 load32(const char *bytes)
-{
-    quint32 word;
-    std::memcpy(&word, bytes, 4);
-    return word;
-}
-
-} // namespace
-
 QString TextPool::utf8(const char *bytes, qsizetype length)
 {
     // Most values are short and ASCII: widened as Latin-1, which they
@@ -78,25 +56,6 @@ TextPool::~TextPool()
     releaseBlock();
 }
 
-inline TextPool::Key TextPool::keyOf(const char *bytes, qsizetype length)
-{
-    Key key;
-    key.length = qint32(length);
-    if (length >= 8) {
-        const qsizetype last = length - 8;
-        key.words[0] = load64(bytes);
-        key.words[1] = load64(bytes + std::min<qsizetype>(8, last));
-        key.words[2] = load64(bytes + std::min<qsizetype>(16, last));
-        key.words[3] = load64(bytes + last);
-    } else if (length >= 4) {
-        key.words[0] = load32(bytes) | quint64(load32(bytes + length - 4)) << 32;
-    } else {
-        key.words[0] = quint64(quint8(bytes[0])) | quint64(quint8(bytes[length / 2])) << 8
-            | quint64(quint8(bytes[length - 1])) << 16;
-    }
-    return key;
-}
-
 void TextPool::grow()
 {
     const size_t size = std::max<size_t>(64, m_slots.size() * 2);
@@ -125,19 +84,6 @@ void TextPool::dropSlots()
     }
     m_slots = {};
     m_mask = 0;
-}
-
-inline QString TextPool::share(Slot &slot)
-{
-    QString::DataPointer &data = slot.text.data_ptr();
-    if (!data.d_ptr())
-        return slot.text;
-    if (slot.credits == 0) {
-        data.d_ptr()->ref_.fetchAndAddOrdered(kCredits);
-        slot.credits = kCredits;
-    }
-    --slot.credits;
-    return QString(QString::DataPointer(data.d_ptr(), data.data(), data.size));
 }
 
 void TextPool::releaseBlock()
@@ -250,7 +196,7 @@ QString TextPool::unshared(const char *bytes, qsizetype length)
     return QString(QString::DataPointer(m_block.d_ptr(), out, units));
 }
 
-QString TextPool::text(const char *bytes, qsizetype length)
+QString TextPool::lookUp(const char *bytes, qsizetype length)
 {
     if (length == 0)
         return QString();

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -68,6 +69,13 @@ private:
         quint64 hash() const;
     };
     static Key keyOf(const char *bytes, qsizetype length);
+    template<typename Word>
+    static Word loadWord(const char *bytes)
+    {
+        Word word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
 
     // A pooled text and the references to it taken ahead: a repeat is
     // handed out on one of them, without an atomic increment of its own.
@@ -94,6 +102,12 @@ private:
     void grow();
     void dropSlots();
     QString share(Slot &slot);
+    // text() past its first probe: a text met first, the trial of whether
+    // texts repeat, a collision, or a text that is not pooled.
+    QString lookUp(const char *bytes, qsizetype length);
+    // After this many lookups a pool that found fewer repeats than one in
+    // four stops looking.
+    static constexpr qint64 kTrialLookups = 4096;
     // The text of bytes that are not shared: from the block, or an
     // allocation of its own for a long one or another decoder.
     QString unshared(const char *bytes, qsizetype length);
@@ -160,6 +174,53 @@ inline bool TextPool::Slot::holds(const Key &key) const
     return ((words[0] ^ key.words[0]) | (words[1] ^ key.words[1]) | (words[2] ^ key.words[2])
             | (words[3] ^ key.words[3]) | quint64(length ^ key.length))
         == 0;
+}
+
+inline TextPool::Key TextPool::keyOf(const char *bytes, qsizetype length)
+{
+    Key key;
+    key.length = qint32(length);
+    if (length >= 8) {
+        const qsizetype last = length - 8;
+        key.words[0] = loadWord<quint64>(bytes);
+        key.words[1] = loadWord<quint64>(bytes + std::min<qsizetype>(8, last));
+        key.words[2] = loadWord<quint64>(bytes + std::min<qsizetype>(16, last));
+        key.words[3] = loadWord<quint64>(bytes + last);
+    } else if (length >= 4) {
+        key.words[0] = loadWord<quint32>(bytes) | quint64(loadWord<quint32>(bytes + length - 4)) << 32;
+    } else {
+        key.words[0] = quint64(quint8(bytes[0])) | quint64(quint8(bytes[length / 2])) << 8
+            | quint64(quint8(bytes[length - 1])) << 16;
+    }
+    return key;
+}
+
+inline QString TextPool::share(Slot &slot)
+{
+    QString::DataPointer &data = slot.text.data_ptr();
+    if (!data.d_ptr())
+        return slot.text;
+    if (slot.credits == 0) {
+        data.d_ptr()->ref_.fetchAndAddOrdered(kCredits);
+        slot.credits = kCredits;
+    }
+    --slot.credits;
+    return QString(QString::DataPointer(data.d_ptr(), data.data(), data.size));
+}
+
+// A repeat found at the first probe, which is most lookups, without a call.
+inline QString TextPool::text(const char *bytes, qsizetype length)
+{
+    if (length > 0 && length <= kMaxPooledBytes && !m_slots.empty() && m_lookups + 1 != kTrialLookups) {
+        const Key key = keyOf(bytes, length);
+        Slot &slot = m_slots[key.hash() & m_mask];
+        if (slot.holds(key)) {
+            ++m_lookups;
+            ++m_hits;
+            return share(slot);
+        }
+    }
+    return lookUp(bytes, length);
 }
 
 // The texts of the first columns, looked up without a call.
