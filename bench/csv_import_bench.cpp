@@ -138,23 +138,25 @@ int main(int argc, char **argv)
                 destinations[i] = list->ExtraFieldNames.at(i);
         }
         ImportRun run;
-        // Served as the pane serves it, by a 1-millisecond timer and at once
-        // whenever the worker waits.
+        // Served as the pane serves it: nothing polls the worker; each of
+        // its wake-ups starts a single-shot timer of period 0
+        // (tmrCheckThreadFinished), whose one tick serves what the worker
+        // waits for, or merges once it has ended.
         ImportRun::Tick tick = ImportRun::Tick::Running;
         QEventLoop loop;
-        QTimer poll;
-        poll.setTimerType(Qt::PreciseTimer);
-        const auto serve = [&] {
-            if (tick != ImportRun::Tick::Running)
-                return;
+        QTimer check;
+        check.setSingleShot(true);
+        check.setInterval(0);
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
             tick = run.tick({});
             if (tick != ImportRun::Tick::Running)
                 loop.quit();
-        };
-        QObject::connect(&poll, &QTimer::timeout, &loop, serve);
-        run.setWake(&loop, serve);
+        });
+        run.setWake(&loop, [&] {
+            if (run.isRunning())
+                check.start();
+        });
         run.start({-1, destinations, std::move(loaded.records), list, {}});
-        poll.start(1);
         loop.exec();
         if (tick == ImportRun::Tick::Failed) {
             std::fprintf(stderr, "%s\n", qPrintable(run.failureMessage()));

@@ -3,31 +3,13 @@
 
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
-
-namespace {
-
-// After this many lookups a pool that found fewer repeats than one in
-// four stops looking.
-constexpr qint64 kTrialLookups = 4096;
-
-quint64 load64(const char *bytes)
-{
-    quint64 word;
-    std::memcpy(&word, bytes, 8);
-    return word;
-}
-
-quint32 load32(const char *bytes)
-{
-    quint32 word;
-    std::memcpy(&word, bytes, 4);
-    return word;
-}
-
-} // namespace
 
 QString TextPool::utf8(const char *bytes, qsizetype length)
 {
@@ -41,40 +23,141 @@ QString TextPool::utf8(const char *bytes, qsizetype length)
     return QString::fromLatin1(bytes, length);
 }
 
-static_assert(TextPool::kMaxPooledBytes == 32, "a key compares four words");
+static_assert(TextPool::kMaxPooledBytes == 32, "a key is four words");
 
-TextPool::Key TextPool::keyOf(const char *bytes, qsizetype length)
+TextPool::TextPool(TextPool &&other) noexcept
+    : m_decode(other.m_decode)
 {
-    Key key;
-    key.length = qint32(length);
-    if (length >= 8) {
-        const qsizetype count = (length + 7) / 8;
-        for (qsizetype i = 0; i + 1 < count; ++i)
-            key.words[i] = load64(bytes + 8 * i);
-        key.words[count - 1] = load64(bytes + length - 8);
-    } else if (length >= 4) {
-        key.words[0] = load32(bytes) | quint64(load32(bytes + length - 4)) << 32;
-    } else if (length > 0) {
-        key.words[0] = quint64(quint8(bytes[0])) | quint64(quint8(bytes[length / 2])) << 8
-            | quint64(quint8(bytes[length - 1])) << 16;
-    }
-    return key;
+    *this = std::move(other);
+}
+
+TextPool &TextPool::operator=(TextPool &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    dropSlots();
+    releaseBlock();
+    m_decode = other.m_decode;
+    m_block = std::exchange(other.m_block, {});
+    m_blockUsed = std::exchange(other.m_blockUsed, 0);
+    m_blockCredits = std::exchange(other.m_blockCredits, 0);
+    m_slots = std::exchange(other.m_slots, {});
+    m_mask = std::exchange(other.m_mask, 0);
+    m_count = std::exchange(other.m_count, 0);
+    m_pooling = std::exchange(other.m_pooling, true);
+    m_lookups = std::exchange(other.m_lookups, 0);
+    m_hits = std::exchange(other.m_hits, 0);
+    return *this;
+}
+
+TextPool::~TextPool()
+{
+    dropSlots();
+    releaseBlock();
 }
 
 void TextPool::grow()
 {
     const size_t size = std::max<size_t>(64, m_slots.size() * 2);
     std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
-    const size_t mask = m_slots.size() - 1;
+    m_mask = size - 1;
     for (Slot &slot : old) {
-        if (!slot.used)
+        if (slot.length == 0)
             continue;
-        size_t i = slot.key.hash() & mask;
-        while (m_slots[i].used)
-            i = (i + 1) & mask;
-        m_slots[i] = std::move(slot);
+        size_t i = slot.key().hash() & m_mask;
+        while (m_slots[i].length != 0)
+            i = (i + 1) & m_mask;
+        Slot &moved = m_slots[i];
+        std::copy(std::begin(slot.words), std::end(slot.words), moved.words);
+        moved.length = slot.length;
+        moved.credits = std::exchange(slot.credits, 0);
+        moved.text = std::move(slot.text);
     }
 }
+
+void TextPool::dropSlots()
+{
+    // Each slot's own reference keeps its text's count above zero.
+    for (Slot &slot : m_slots) {
+        if (slot.credits > 0)
+            slot.text.data_ptr().d_ptr()->ref_.fetchAndSubOrdered(std::exchange(slot.credits, 0));
+    }
+    m_slots = {};
+    m_mask = 0;
+}
+
+void TextPool::releaseBlock()
+{
+    // The pool's own reference keeps the count above zero.
+    if (m_blockCredits > 0)
+        m_block.d_ptr()->ref_.fetchAndSubOrdered(std::exchange(m_blockCredits, 0));
+    m_block = {};
+    m_blockUsed = 0;
+}
+
+namespace {
+
+// Widens ASCII bytes to UTF-16 units; false, with nothing known of out,
+// when a byte is not ASCII.
+bool widenAscii(const char *bytes, qsizetype length, char16_t *out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; length - i >= 16; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        if (_mm_movemask_epi8(chunk))
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+#endif
+    for (; i < length; ++i) {
+        if (quint8(bytes[i]) >= 0x80)
+            return false;
+        out[i] = char16_t(quint8(bytes[i]));
+    }
+    return true;
+}
+
+// Decodes UTF-8 made of well-formed sequences of one to three bytes into
+// UTF-16 units, as QString::fromUtf8 reads them. The number of units, or
+// -1, with nothing known of out, for any other text, which QStringDecoder
+// then reads: its set-up for each text cost more than the address it
+// decoded.
+qsizetype decodeCommonUtf8(const char *bytes, qsizetype length, char16_t *out)
+{
+    const auto *b = reinterpret_cast<const uchar *>(bytes);
+    const uchar *end = b + length;
+    char16_t *o = out;
+    const auto continuation = [](uchar c) { return (c & 0xC0) == 0x80; };
+    while (b < end) {
+        const uchar c = *b;
+        if (c < 0x80) {
+            *o++ = c;
+            ++b;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (end - b < 2 || !continuation(b[1]))
+                return -1;
+            *o++ = char16_t((c & 0x1F) << 6 | (b[1] & 0x3F));
+            b += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (end - b < 3 || !continuation(b[1]) || !continuation(b[2]))
+                return -1;
+            const char16_t unit = char16_t((c & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F));
+            // Overlong forms and surrogates go the long way.
+            if (unit < 0x800 || (unit >= 0xD800 && unit <= 0xDFFF))
+                return -1;
+            *o++ = unit;
+            b += 3;
+        } else {
+            return -1;
+        }
+    }
+    return o - out;
+}
+
+} // namespace
 
 QString TextPool::unshared(const char *bytes, qsizetype length)
 {
@@ -83,34 +166,37 @@ QString TextPool::unshared(const char *bytes, qsizetype length)
     const qsizetype room = length + 1;
     if (m_decode != &utf8 || room > kBlockUnits / 16)
         return m_decode(bytes, length);
-    if (m_block.constAllocatedCapacity() - m_blockUsed < room) {
+    if (m_block.constAllocatedCapacity() - m_blockUsed < room || m_blockCredits == 0) {
+        releaseBlock();
         auto [header, start] = QTypedArrayData<char16_t>::allocate(kBlockUnits);
         if (!header)
             return m_decode(bytes, length);
         // Holds the block while texts go into it: until then none of
-        // them can take it for its own.
+        // them can take it for its own. Every text takes two units at
+        // least, so the references taken ahead last for the block.
         m_block = QString::DataPointer(header, start, 0);
-        m_blockUsed = 0;
+        m_blockCredits = qint32(kBlockUnits / 2);
+        header->ref_.fetchAndAddOrdered(m_blockCredits);
     }
     char16_t *out = m_block.data() + m_blockUsed;
     qsizetype units = length;
-    if (std::all_of(bytes, bytes + length, [](char c) { return quint8(c) < 0x80; })) {
-        for (qsizetype i = 0; i < length; ++i)
-            out[i] = char16_t(quint8(bytes[i]));
-    } else {
-        // As QString::fromUtf8 reads it: a byte-order mark is a character.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                                        | QStringDecoder::Flag::ConvertInitialBom);
-        units = decoder.appendToBuffer(reinterpret_cast<QChar *>(out), QByteArrayView(bytes, length))
-            - reinterpret_cast<QChar *>(out);
+    if (!widenAscii(bytes, length, out)) {
+        units = decodeCommonUtf8(bytes, length, out);
+        if (units < 0) {
+            // As QString::fromUtf8 reads it: a byte-order mark is a character.
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                            | QStringDecoder::Flag::ConvertInitialBom);
+            units = decoder.appendToBuffer(reinterpret_cast<QChar *>(out), QByteArrayView(bytes, length))
+                - reinterpret_cast<QChar *>(out);
+        }
     }
     out[units] = u'\0';
     m_blockUsed += units + 1;
-    m_block.d_ptr()->ref();
+    --m_blockCredits;
     return QString(QString::DataPointer(m_block.d_ptr(), out, units));
 }
 
-QString TextPool::text(const char *bytes, qsizetype length)
+QString TextPool::lookUp(const char *bytes, qsizetype length)
 {
     if (length == 0)
         return QString();
@@ -118,33 +204,40 @@ QString TextPool::text(const char *bytes, qsizetype length)
         return unshared(bytes, length);
     if (++m_lookups == kTrialLookups && m_hits * 4 < m_lookups) {
         m_pooling = false;
-        m_slots = {};
+        dropSlots();
         return unshared(bytes, length);
     }
-    // At most half used, so probing stays short.
-    if (size_t(m_count) * 2 >= m_slots.size() && m_count < kMaxTexts)
+    if (m_slots.empty())
         grow();
-    const size_t mask = m_slots.size() - 1;
     const Key key = keyOf(bytes, length);
-    for (size_t i = key.hash() & mask;; i = (i + 1) & mask) {
+    const quint64 hash = key.hash();
+    for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
         Slot &slot = m_slots[i];
-        if (!slot.used) {
-            if (m_count >= kMaxTexts)
-                return unshared(bytes, length);
-            slot.key = key;
-            slot.used = true;
-            slot.text = m_decode(bytes, length);
-            ++m_count;
-            return slot.text;
-        }
-        if (slot.key == key) {
+        if (slot.holds(key)) {
             ++m_hits;
-            return slot.text;
+            return share(slot);
         }
+        if (slot.length != 0)
+            continue;
+        if (m_count >= kMaxTexts)
+            return unshared(bytes, length);
+        // At most half used, so probing stays short.
+        if (size_t(m_count + 1) * 2 > m_slots.size()) {
+            grow();
+            i = hash & m_mask;
+            while (m_slots[i].length != 0)
+                i = (i + 1) & m_mask;
+        }
+        Slot &added = m_slots[i];
+        std::copy(std::begin(key.words), std::end(key.words), added.words);
+        added.length = key.length;
+        added.text = m_decode(bytes, length);
+        ++m_count;
+        return share(added);
     }
 }
 
-QString ColumnTextPools::text(qsizetype column, const char *bytes, qsizetype length)
+QString ColumnTextPools::firstText(qsizetype column, const char *bytes, qsizetype length)
 {
     if (column >= kColumns)
         return m_decode(bytes, length);

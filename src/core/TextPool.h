@@ -3,6 +3,10 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 // Decodes stored texts into QStrings, handing out one shared QString for
@@ -36,6 +40,9 @@ public:
     using Decoder = QString (*)(const char *bytes, qsizetype length);
 
     explicit TextPool(Decoder decode = &utf8) : m_decode(decode) {}
+    TextPool(TextPool &&other) noexcept;
+    TextPool &operator=(TextPool &&other) noexcept;
+    ~TextPool();
 
     // The decoded text of the bytes.
     QString text(const char *bytes, qsizetype length);
@@ -49,37 +56,72 @@ public:
     bool pooling() const { return m_pooling; }
 
 private:
-    // A text's bytes as up to four words, loaded so that together they
-    // cover every byte (the last word overlapping the one before rather
-    // than reading past the end). For texts of one length equal words mean
-    // equal bytes, so a lookup compares a few words, never bytes.
+    // A text's bytes as four words, loaded so that together they cover
+    // every byte (words overlapping rather than reading past the end; a
+    // short text leaves words zero). For texts of one length equal words
+    // mean equal bytes, so a lookup compares a few words, never bytes, and
+    // neither loading nor hashing branches on the length.
     struct Key
     {
         quint64 words[kMaxPooledBytes / 8] = {};
+        // Never 0: the empty text is never pooled.
         qint32 length = 0;
         quint64 hash() const;
-        bool operator==(const Key &other) const;
     };
     static Key keyOf(const char *bytes, qsizetype length);
-
-    struct Slot
+    template<typename Word>
+    static Word loadWord(const char *bytes)
     {
-        Key key;
-        bool used = false;
+        Word word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+
+    // A pooled text and the references to it taken ahead: a repeat is
+    // handed out on one of them, without an atomic increment of its own.
+    // Such an increment waits until every store before it has left the
+    // processor, and a load stores rows into fresh memory all the time.
+    // The references left over go back with the slot, so once the pool is
+    // gone a text counts its holders only.
+    // One cache line: the key's words and length, then the slot's own.
+    struct alignas(64) Slot
+    {
+        quint64 words[kMaxPooledBytes / 8] = {};
+        // 0 in an unused slot: the empty text is never pooled.
+        qint32 length = 0;
+        qint32 credits = 0;
         QString text;
+
+        Key key() const;
+        bool holds(const Key &key) const;
     };
+    static_assert(sizeof(Slot) == 64);
+    // The references a slot or a block takes at a time.
+    static constexpr qint32 kCredits = 1 << 12;
 
     void grow();
+    void dropSlots();
+    QString share(Slot &slot);
+    // text() past its first probe: a text met first, the trial of whether
+    // texts repeat, a collision, or a text that is not pooled.
+    QString lookUp(const char *bytes, qsizetype length);
+    // After this many lookups a pool that found fewer repeats than one in
+    // four stops looking.
+    static constexpr qint64 kTrialLookups = 4096;
     // The text of bytes that are not shared: from the block, or an
     // allocation of its own for a long one or another decoder.
     QString unshared(const char *bytes, qsizetype length);
+    // Gives back the references the block took ahead and did not hand out.
+    void releaseBlock();
 
     Decoder m_decode;
-    // The block the texts that are not shared go into, and how much of
-    // it they have taken.
+    // The block the texts that are not shared go into, how much of it they
+    // have taken, and how many of the references it took ahead are left.
     QString::DataPointer m_block;
     qsizetype m_blockUsed = 0;
+    qint32 m_blockCredits = 0;
     std::vector<Slot> m_slots;
+    size_t m_mask = 0;
     qsizetype m_count = 0;
     bool m_pooling = true;
     qint64 m_lookups = 0;
@@ -100,23 +142,91 @@ public:
     QString text(qsizetype column, const char *bytes, qsizetype length);
 
 private:
+    // A column without a pool yet, or past kColumns.
+    QString firstText(qsizetype column, const char *bytes, qsizetype length);
+
     TextPool::Decoder m_decode;
     std::vector<TextPool> m_pools;
 };
 
 inline quint64 TextPool::Key::hash() const
 {
-    quint64 hash = quint64(length) * 0x9E3779B97F4A7C15ULL;
-    for (qsizetype i = 0; i < (length + 7) / 8; ++i) {
-        hash = (hash ^ words[i]) * 0xBF58476D1CE4E5B9ULL;
-        hash ^= hash >> 31;
-    }
+    // The words are multiplied independently, so the processor works on
+    // them side by side, then mixed.
+    quint64 hash = quint64(length) ^ words[0] * 0x9E3779B97F4A7C15ULL ^ words[1] * 0xC2B2AE3D27D4EB4FULL
+        ^ words[2] * 0x165667B19E3779F9ULL ^ words[3] * 0xBF58476D1CE4E5B9ULL;
+    hash ^= hash >> 32;
+    hash *= 0x94D049BB133111EBULL;
+    hash ^= hash >> 29;
     return hash;
 }
 
-inline bool TextPool::Key::operator==(const Key &other) const
+inline TextPool::Key TextPool::Slot::key() const
 {
-    // Unused words are zero in both.
-    return length == other.length && words[0] == other.words[0] && words[1] == other.words[1]
-        && words[2] == other.words[2] && words[3] == other.words[3];
+    Key key;
+    std::copy(std::begin(words), std::end(words), key.words);
+    key.length = length;
+    return key;
+}
+
+inline bool TextPool::Slot::holds(const Key &key) const
+{
+    return ((words[0] ^ key.words[0]) | (words[1] ^ key.words[1]) | (words[2] ^ key.words[2])
+            | (words[3] ^ key.words[3]) | quint64(length ^ key.length))
+        == 0;
+}
+
+inline TextPool::Key TextPool::keyOf(const char *bytes, qsizetype length)
+{
+    Key key;
+    key.length = qint32(length);
+    if (length >= 8) {
+        const qsizetype last = length - 8;
+        key.words[0] = loadWord<quint64>(bytes);
+        key.words[1] = loadWord<quint64>(bytes + std::min<qsizetype>(8, last));
+        key.words[2] = loadWord<quint64>(bytes + std::min<qsizetype>(16, last));
+        key.words[3] = loadWord<quint64>(bytes + last);
+    } else if (length >= 4) {
+        key.words[0] = loadWord<quint32>(bytes) | quint64(loadWord<quint32>(bytes + length - 4)) << 32;
+    } else {
+        key.words[0] = quint64(quint8(bytes[0])) | quint64(quint8(bytes[length / 2])) << 8
+            | quint64(quint8(bytes[length - 1])) << 16;
+    }
+    return key;
+}
+
+inline QString TextPool::share(Slot &slot)
+{
+    QString::DataPointer &data = slot.text.data_ptr();
+    if (!data.d_ptr())
+        return slot.text;
+    if (slot.credits == 0) {
+        data.d_ptr()->ref_.fetchAndAddOrdered(kCredits);
+        slot.credits = kCredits;
+    }
+    --slot.credits;
+    return QString(QString::DataPointer(data.d_ptr(), data.data(), data.size));
+}
+
+// A repeat found at the first probe, which is most lookups, without a call.
+inline QString TextPool::text(const char *bytes, qsizetype length)
+{
+    if (length > 0 && length <= kMaxPooledBytes && !m_slots.empty() && m_lookups + 1 != kTrialLookups) {
+        const Key key = keyOf(bytes, length);
+        Slot &slot = m_slots[key.hash() & m_mask];
+        if (slot.holds(key)) {
+            ++m_lookups;
+            ++m_hits;
+            return share(slot);
+        }
+    }
+    return lookUp(bytes, length);
+}
+
+// The texts of the first columns, looked up without a call.
+inline QString ColumnTextPools::text(qsizetype column, const char *bytes, qsizetype length)
+{
+    if (column < qsizetype(m_pools.size()))
+        return m_pools[size_t(column)].text(bytes, length);
+    return firstText(column, bytes, length);
 }

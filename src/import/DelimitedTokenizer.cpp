@@ -76,7 +76,7 @@ bool DelimitedTokenizer::fail(qsizetype fieldStart, const char *what)
     return false;
 }
 
-qsizetype DelimitedTokenizer::recordEndAt(qsizetype pos) const
+Q_ALWAYS_INLINE qsizetype DelimitedTokenizer::recordEndAt(qsizetype pos) const
 {
     const char *d = m_text.constData();
     const qsizetype n = m_text.size();
@@ -116,8 +116,23 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
 {
     const char *d = m_text.constData();
     const qsizetype n = m_text.size();
-    m_unescaped.truncate(0);
     qsizetype p = start + 1;
+    // Most quoted fields hold no doubled quote (and no CR to make LF): the
+    // text between the quotes is the field as it stands, read in place.
+    if (const void *quote = std::memchr(d + p, '"', size_t(n - p))) {
+        const qsizetype at = static_cast<const char *>(quote) - d;
+        if ((at + 1 >= n || d[at + 1] != '"')
+            && (!m_format.lineEndsAsLF || !std::memchr(d + p, '\r', size_t(at - p)))) {
+            const qsizetype end = at + 1;
+            if (end < n && !fieldDelimiterAt(end) && recordEndAt(end) == 0) {
+                errorWhat = "a closing quote is followed by other characters.";
+                return -2;
+            }
+            m_quoted = QByteArrayView(d + p, at - p);
+            return end;
+        }
+    }
+    m_unescaped.clear();
     for (;;) {
         const void *quote = std::memchr(d + p, '"', size_t(n - p));
         if (!quote) {
@@ -127,7 +142,7 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
         const qsizetype at = static_cast<const char *>(quote) - d;
         appendQuoted(d + p, at - p);
         if (at + 1 < n && d[at + 1] == '"') {
-            m_unescaped.append('"');
+            m_unescaped.push_back('"');
             p = at + 2;
             continue;
         }
@@ -136,11 +151,12 @@ qsizetype DelimitedTokenizer::readQuoted(qsizetype start, const char *&errorWhat
             errorWhat = "a closing quote is followed by other characters.";
             return -2;
         }
+        m_quoted = QByteArrayView(m_unescaped.data(), qsizetype(m_unescaped.size()));
         return end;
     }
 }
 
-qsizetype DelimitedTokenizer::scanToEnd(qsizetype pos) const
+Q_ALWAYS_INLINE qsizetype DelimitedTokenizer::scanToEnd(qsizetype pos) const
 {
     const char *d = m_text.constData();
     const qsizetype n = m_text.size();
@@ -178,6 +194,12 @@ bool DelimitedTokenizer::next(QStringList &fields)
         fields = QStringList();
         fields.reserve(m_lastFieldCount);
     }
+    return readFields(fields);
+}
+
+template<typename Fields>
+bool DelimitedTokenizer::readFields(Fields &fields)
+{
     if (hasError() || atEnd())
         return false;
     const char *d = m_text.constData();
@@ -199,7 +221,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                 return fail(start, errorWhat);
         }
         if (end > start) {
-            fields.append(m_texts.text(fields.size(), m_unescaped.constData(), m_unescaped.size()));
+            fields.push_back(m_texts.text(qsizetype(fields.size()), m_quoted.data(), m_quoted.size()));
         } else {
             end = start;
             for (;;) {
@@ -210,7 +232,7 @@ bool DelimitedTokenizer::next(QStringList &fields)
                     break;
                 ++end;
             }
-            fields.append(m_texts.text(fields.size(), d + start, end - start));
+            fields.push_back(m_texts.text(qsizetype(fields.size()), d + start, end - start));
         }
         if (end >= n) {
             m_pos = n;
@@ -226,18 +248,18 @@ bool DelimitedTokenizer::next(QStringList &fields)
         m_pos = end + fieldDelimiterLength;
         if (m_pos >= n) {
             // A delimiter at the very end still ends a field: an empty one.
-            fields.append(QString());
+            fields.push_back(QString());
             break;
         }
     }
-    m_lastFieldCount = fields.size();
+    m_lastFieldCount = qsizetype(fields.size());
     return true;
 }
 
 void DelimitedTokenizer::appendQuoted(const char *bytes, qsizetype length)
 {
     if (!m_format.lineEndsAsLF) {
-        m_unescaped.append(bytes, length);
+        m_unescaped.append(bytes, size_t(length));
         return;
     }
     // A CR LF pair never straddles two runs: a quote lies between them.
@@ -245,10 +267,10 @@ void DelimitedTokenizer::appendQuoted(const char *bytes, qsizetype length)
     while (bytes < end) {
         const char *cr = static_cast<const char *>(std::memchr(bytes, '\r', size_t(end - bytes)));
         const char *stop = cr ? cr : end;
-        m_unescaped.append(bytes, stop - bytes);
+        m_unescaped.append(bytes, size_t(stop - bytes));
         if (!cr)
             break;
-        m_unescaped.append('\n');
+        m_unescaped.push_back('\n');
         bytes = cr + 1;
         if (bytes < end && *bytes == '\n')
             ++bytes;
@@ -259,10 +281,12 @@ bool DelimitedTokenizer::readAvailable(GenericImportRecords &rows, bool final)
 {
     Q_ASSERT(m_format.lineEndsAsLF && m_format.recordDelimiter.isEmpty() && m_format.fieldDelimiter.size() == 1);
     m_moreToCome = !final;
-    QStringList fields;
     while (!hasError() && !atEnd()) {
         const qsizetype start = m_pos;
-        const bool ok = next(fields);
+        // The fields gather in a list kept for every record, and each row
+        // then takes them in one allocation of its size, moved in one go.
+        m_row.clear();
+        const bool ok = readFields(m_row);
         // A record that reached the end of the text may go on past it, if
         // only by the LF of a CR LF.
         if (!final && (m_incomplete || (ok && m_pos >= m_text.size()))) {
@@ -272,7 +296,7 @@ bool DelimitedTokenizer::readAvailable(GenericImportRecords &rows, bool final)
         }
         if (!ok)
             return false;
-        rows.append({std::move(fields)});
+        rows.append({QStringList(std::make_move_iterator(m_row.begin()), std::make_move_iterator(m_row.end()))});
     }
     return !hasError();
 }

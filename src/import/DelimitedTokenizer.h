@@ -5,10 +5,13 @@
 #include "import/GenericImportRecord.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <string>
+#include <vector>
 
 // Splits delimited text, held as UTF-8 bytes, into records of fields, one
 // record at a time, in time linear in the text. Fields come back exactly as
@@ -89,7 +92,12 @@ public:
 
 private:
     bool fail(qsizetype fieldStart, const char *what);
-    // Reads the quoted field at start into m_unescaped; the position after
+    // The fields of the next record onto the end of fields (a QStringList or
+    // a std::vector<QString>), as next() reads them.
+    template<typename Fields>
+    bool readFields(Fields &fields);
+    // Reads the quoted field at start into m_quoted (in place, or through
+    // m_unescaped where quotes or line ends change); the position after
     // its closing quote, or -1 (never closed) or -2 (closing quote followed
     // by other characters), with errorWhat naming the fault.
     qsizetype readQuoted(qsizetype start, const char *&errorWhat);
@@ -124,7 +132,11 @@ private:
     bool m_moreToCome = false;
     bool m_incomplete = false;
     QString m_error;
-    QByteArray m_unescaped;
+    // Kept from field to field, so its room is allocated once.
+    std::string m_unescaped;
+    QByteArrayView m_quoted;
+    // The fields of the record being read piece by piece.
+    std::vector<QString> m_row;
     // Files repeat short values (statuses, cities, first names) endlessly;
     // the rows share one string per repeat. A pool per column, so a column
     // of unique values neither crowds out nor slows down the others.

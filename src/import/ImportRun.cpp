@@ -36,6 +36,10 @@ void ImportRun::start(Job job, WorkerPtr<ThreadImportGeneral> worker)
     m_worker->ImportTypeIsContacts = bool(m_job.addressList);
     m_worker->LoadedRecords = std::exchange(m_job.records, {});
     m_worker->xAddressListRef = m_job.addressList;
+    if (m_job.addressList)
+        m_worker->FirstNewId = m_job.addressList->ReturnNewRecordUID();
+    else if (m_job.variableList)
+        m_worker->FirstNewId = m_job.variableList->ReturnNewRecordUID();
     if (m_wakeContext && m_wake)
         m_worker->setWake(m_wakeContext, m_wake);
     m_worker->start();
@@ -77,8 +81,8 @@ ImportRun::Tick ImportRun::finish()
     // The worker's rows are done with; its results move into the list.
     worker->LoadedRecords = {};
     if (m_job.addressList)
-        m_job.addressList->appendNewRecords(std::exchange(worker->xImportedRecords, {}));
+        m_job.addressList->appendNewRecords(std::exchange(worker->xImportedRecords, {}), worker->FirstNewId);
     else if (m_job.variableList)
-        m_job.variableList->appendNewRecords(std::exchange(worker->xImportedVariables, {}));
+        m_job.variableList->appendNewRecords(std::exchange(worker->xImportedVariables, {}), worker->FirstNewId);
     return Tick::Merged;
 }

@@ -4,6 +4,7 @@
 #include "import/ImportFieldDestination.h"
 #include "platform/system/FWErrors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <type_traits>
@@ -19,6 +20,24 @@ bool ThreadImportGeneral::percentChanged(qint32 value, qint32 current, qint32 ma
     if (!std::isfinite(valuePercent) || !std::isfinite(currentPercent))
         return true;
     return std::round(valuePercent) != std::round(currentPercent);
+}
+
+qint32 ThreadImportGeneral::nextPercentChange(qint32 from, qint32 current, qint32 maximum, qint32 last)
+{
+    // From the current value on the rounded percentage only grows, so the
+    // rows that change it follow all those that do not.
+    if (from > last || percentChanged(from, current, maximum))
+        return from;
+    qint32 unchanged = from;
+    qint32 changed = last + 1;
+    while (changed - unchanged > 1) {
+        const qint32 middle = unchanged + (changed - unchanged) / 2;
+        if (percentChanged(middle, current, maximum))
+            changed = middle;
+        else
+            unchanged = middle;
+    }
+    return changed;
 }
 
 void ThreadImportGeneral::post(const QString &status, qint32 maximum, qint32 value)
@@ -68,6 +87,9 @@ void ThreadImportGeneral::Run()
     const qint32 first = StartRecord == -1 ? 0 : StartRecord;
     const qint32 last = StartRecord == -1 ? rows - 1 : StartRecord;
     const QList<Column> columns = mappedColumns();
+    qsizetype extraCount = 0;
+    for (const Column &column : columns)
+        extraCount = std::max(extraCount, column.extraIndex + 1);
     // Every new record starts as a copy of this one, which shares its empty
     // extra field values until a column fills them.
     std::optional<QMContactEntry> blank;
@@ -88,14 +110,16 @@ void ThreadImportGeneral::Run()
     const bool releaseRows = LoadedRecords.isDetached();
 
     post(QStringLiteral("Importing records..."), last, first);
+    qint32 nextPost = nextPercentChange(first, ProgressValue, ProgressMaximum, last);
     for (qint32 i = first; i <= last; ++i) {
         if (AskedToStop) {
             post(QStringLiteral("Stopping import..."), 0, 0);
             return;
         }
-        if (percentChanged(i, ProgressValue, ProgressMaximum)) {
+        if (i == nextPost) {
             ProgressValue = i;
             RequestGUIUpdate(true);
+            nextPost = nextPercentChange(i + 1, ProgressValue, ProgressMaximum, last);
         } else {
             yieldPoint();
         }
@@ -103,9 +127,11 @@ void ThreadImportGeneral::Run()
         if (ImportTypeIsContacts) {
             auto record = std::make_shared<QMContactEntry>(*blank);
             if (releaseRows)
-                apply(columns, LoadedRecords[i].xFields, *record);
+                apply(columns, extraCount, LoadedRecords[i].xFields, *record);
             else
-                apply(columns, row.xFields, *record);
+                apply(columns, extraCount, row.xFields, *record);
+            if (FirstNewId != 0)
+                record->UniqueID = FirstNewId + (i - first);
             xImportedRecords.append(std::move(record));
         } else {
             // Every mapped column sets the value: the last one the row has
@@ -115,6 +141,8 @@ void ThreadImportGeneral::Run()
                 if (column.index < row.xFields.size())
                     variable->Value = row.xFields.at(column.index);
             }
+            if (FirstNewId != 0)
+                variable->UniqueID = FirstNewId + (i - first);
             xImportedVariables.append(std::move(variable));
         }
         if (releaseRows)
@@ -124,8 +152,10 @@ void ThreadImportGeneral::Run()
 }
 
 template<typename Cells>
-void ThreadImportGeneral::apply(const QList<Column> &columns, Cells &cells, QMContactEntry &record)
+void ThreadImportGeneral::apply(const QList<Column> &columns, qsizetype extraCount, Cells &cells,
+                                QMContactEntry &record)
 {
+    QList<QString> values;
     // From rows of its own the worker takes each cell over instead of
     // sharing it; every column appears once, so no cell is taken twice.
     const auto cellAt = [&cells](qsizetype index) -> decltype(auto) {
@@ -154,10 +184,18 @@ void ThreadImportGeneral::apply(const QList<Column> &columns, Cells &cells, QMCo
             record.Status = cellAt(column.index);
             break;
         case Column::Extra:
-            record.ExtraFieldValues.setValueAt(column.extraIndex, cellAt(column.index));
+            // All of them at once, in one list of just the size they need
+            // (a list grown by resize would round its size up).
+            if (values.isEmpty()) {
+                values.reserve(extraCount);
+                values.resize(extraCount);
+            }
+            values[column.extraIndex] = cellAt(column.index);
             break;
         case Column::Value:
             break;
         }
     }
+    if (!values.isEmpty())
+        record.ExtraFieldValues.setValues(std::move(values));
 }

@@ -33,9 +33,14 @@ public:
     bool ImportTypeIsContacts = false;
     // The list the new records are made for (it gives their extra fields).
     QMAddressListRef xAddressListRef;
+    // The id the list would give the first new record or value when the
+    // worker starts; 0 for none. The worker numbers its results from it on,
+    // while each is still in the processor's cache, and the merge keeps
+    // those ids when the list still gives it.
+    qint32 FirstNewId = 0;
 
-    // The results, in row order, with UniqueID 0; read once the worker has
-    // ended.
+    // The results, in row order, numbered from FirstNewId (0 each without
+    // it); read once the worker has ended.
     QList<QMContactEntryRef> xImportedRecords;
     QList<QMVariableRef> xImportedVariables;
 
@@ -43,6 +48,10 @@ public:
     // (halves away from zero), differs from that of the current value. A
     // maximum of 0, or any percentage that is not finite, counts as a change.
     static bool percentChanged(qint32 value, qint32 current, qint32 maximum);
+    // The first row from from to last whose percentage differs from that of
+    // current (percentChanged), or last + 1: the rows between post nothing,
+    // so they are passed without working out a percentage each.
+    static qint32 nextPercentChange(qint32 from, qint32 current, qint32 maximum, qint32 last);
 
 protected:
     void Run() override;
@@ -61,6 +70,7 @@ private:
     QList<Column> mappedColumns() const;
     // Cells: a row's const field list (copied from) or one the worker may
     // take its cells from.
+    // extraCount: one more than the largest extraIndex of the columns.
     template<typename Cells>
-    static void apply(const QList<Column> &columns, Cells &cells, QMContactEntry &record);
+    static void apply(const QList<Column> &columns, qsizetype extraCount, Cells &cells, QMContactEntry &record);
 };

@@ -10,7 +10,12 @@ const QString kEmpty;
 FieldValueMap::FieldValueMap(const FieldNameIndex &names, QList<QString> values)
     : m_names(names)
 {
-    qsizetype held = qMin(values.size(), names.size());
+    setValues(std::move(values));
+}
+
+void FieldValueMap::setValues(QList<QString> values)
+{
+    qsizetype held = qMin(values.size(), m_names.size());
     while (held > 0 && values.at(held - 1).isEmpty())
         --held;
     if (held < values.size()) {

@@ -94,6 +94,10 @@ public:
     // Sets the value of the name at index, which must be below size():
     // what insert does without looking the name up.
     void setValueAt(qsizetype index, QString value);
+    // Replaces every value by position, as the constructor takes them:
+    // names past the last value have the empty text, values past the last
+    // name are dropped. Values set one by one would grow the list each.
+    void setValues(QList<QString> values);
 
 private:
 

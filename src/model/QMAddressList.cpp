@@ -51,9 +51,9 @@ qint32 QMAddressList::ReturnNewRecordUID() const
     return RecordIds::next(Records);
 }
 
-void QMAddressList::appendNewRecords(QList<QMContactEntryRef> records)
+void QMAddressList::appendNewRecords(QList<QMContactEntryRef> records, qint32 numberedFrom)
 {
-    RecordIds::appendWithNewIds(Records, std::move(records));
+    RecordIds::appendWithNewIds(Records, std::move(records), numberedFrom);
 }
 
 FieldNameIndex QMAddressList::fieldNameIndex() const

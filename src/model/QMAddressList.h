@@ -48,7 +48,10 @@ public:
     qint32 ReturnNewRecordUID() const;
     // Appends the records with the ids ReturnNewRecordUID would give them one
     // after the other, in one pass (imports of many thousands of records).
-    void appendNewRecords(QList<QMContactEntryRef> records);
+    // Records numbered from numberedFrom on by their maker keep their ids
+    // when ReturnNewRecordUID still gives numberedFrom
+    // (RecordIds::appendWithNewIds).
+    void appendNewRecords(QList<QMContactEntryRef> records, qint32 numberedFrom = 0);
 
     // Reads a stored "List" element: replaces Name and ExtraFieldNames and
     // appends the records with fresh ids. Never fails: what is missing reads

@@ -33,9 +33,9 @@ qint32 QMVariableList::ReturnRecordPosFromUID(qint32 uid) const
     return RecordIds::positionOf(Records, uid);
 }
 
-void QMVariableList::appendNewRecords(QList<QMVariableRef> values)
+void QMVariableList::appendNewRecords(QList<QMVariableRef> values, qint32 numberedFrom)
 {
-    RecordIds::appendWithNewIds(Records, std::move(values));
+    RecordIds::appendWithNewIds(Records, std::move(values), numberedFrom);
 }
 
 void QMVariableList::Load(const XMLData &list)

@@ -37,8 +37,9 @@ public:
     // The index of the first value with the id, -1 when none has it.
     qint32 ReturnRecordPosFromUID(qint32 uid) const;
     // Appends the values with the ids ReturnNewRecordUID would give them one
-    // after the other, in one pass.
-    void appendNewRecords(QList<QMVariableRef> values);
+    // after the other, in one pass; values numbered from numberedFrom on by
+    // their maker keep their ids when ReturnNewRecordUID still gives it.
+    void appendNewRecords(QList<QMVariableRef> values, qint32 numberedFrom = 0);
 
     // Reads a stored "List" element: replaces Name and appends the values
     // with fresh ids. Never fails: what is missing reads as empty. Call it on

@@ -42,12 +42,18 @@ qint32 positionOf(const QList<Ref> &records, qint32 uid)
 // records must not rescan the list for every record. Records held by no one
 // else are moved rather than copied, and an empty list simply takes them
 // over.
+//
+// Records their maker numbered already, from numberedFrom on in order, keep
+// their identifiers when next() still gives numberedFrom, which spares a
+// pass over records that are no longer in the processor's cache; with 0, or
+// once the list has changed, they are numbered anew.
 template<typename Ref>
-void appendWithNewIds(QList<Ref> &records, QList<Ref> added)
+void appendWithNewIds(QList<Ref> &records, QList<Ref> added, qint32 numberedFrom = 0)
 {
-    qint32 id = next(records);
-    for (const Ref &record : std::as_const(added))
-        record->UniqueID = id++;
+    if (qint32 id = next(records); id != numberedFrom) {
+        for (const Ref &record : std::as_const(added))
+            record->UniqueID = id++;
+    }
     if (records.isEmpty()) {
         records = std::move(added);
         return;

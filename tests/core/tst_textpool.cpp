@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 class TestTextPool : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,42 @@ private Q_SLOTS:
         // Twice: the repeat comes from the pool.
         QCOMPARE(pool.text(bytes.constData(), bytes.size()), expected);
         QCOMPARE(pool.text(bytes.constData(), bytes.size()), expected);
+    }
+
+    // Texts too long to pool are decoded into blocks by a decoder of their
+    // own for the common sequences: every byte sequence up to four bytes,
+    // well formed or not, reads as QString::fromUtf8 reads it.
+    void longTextsReadAsUtf8()
+    {
+        const QByteArray leads = [] {
+            QByteArray bytes;
+            for (int byte = 0x7E; byte <= 0xFF; ++byte)
+                bytes.append(char(byte));
+            return bytes;
+        }();
+        const QByteArray seconds("\x41\x7f\x80\x8f\x90\x9f\xa0\xb6\xb7\xbf\xc0");
+        const QByteArray thirds("\x41\x80\x8f\x90\xbe\xbf\xc3");
+        const QByteArray fourths("\x41\x80\xbf");
+        TextPool pool;
+        const QByteArray before(TextPool::kMaxPooledBytes, 'p');
+        for (const char lead : leads) {
+            for (const char second : seconds) {
+                for (const char third : thirds) {
+                    for (const char fourth : fourths) {
+                        const QByteArray bytes = before + lead + second + third + fourth + "\xc3\xa9";
+                        const QString text = pool.text(bytes.constData(), bytes.size());
+                        if (text != QString::fromUtf8(bytes))
+                            QFAIL(qPrintable(QStringLiteral("%1 reads as %2").arg(QString::fromLatin1(bytes.toHex(' ')),
+                                                                                   QString::fromLatin1(text.toUtf8().toHex(' ')))));
+                    }
+                }
+            }
+        }
+        // A sequence cut by the text's end.
+        for (const QByteArray &cut : {QByteArray("\xc3"), QByteArray("\xe2\x82"), QByteArray("\xf0\x9f\x93")}) {
+            const QByteArray bytes = before + cut;
+            QCOMPARE(pool.text(bytes.constData(), bytes.size()), QString::fromUtf8(bytes));
+        }
     }
 
     void repeatsShareOneString()
@@ -94,6 +132,62 @@ private Q_SLOTS:
         }
         QVERIFY(!pool.pooling());
         QCOMPARE(pool.text("Sent", 4), QStringLiteral("Sent"));
+    }
+
+    // A text handed out counts its holders alone once its pool is gone, as
+    // any copied string does: nothing the pool held keeps its memory, and
+    // the last holder changes it in place. Also for a pool that moved, as
+    // the pools of a table do while it grows, and one that gave up pooling.
+    void textsCountTheirHoldersAlone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // 0: the pool stays; 1: moved into a new pool; 2: moved over another.
+        QTest::addColumn<int>("move");
+        QTest::addColumn<bool>("stopped");
+        const QByteArray longText = "a text past the pooled length, caf\xc3\xa9, kept in a block";
+        QTest::newRow("pooled") << QByteArray("Ready") << 0 << false;
+        QTest::newRow("pooled, pool moved") << QByteArray("Ready") << 1 << false;
+        QTest::newRow("pooled, pool moved over another") << QByteArray("Ready") << 2 << false;
+        QTest::newRow("pooled, then pooling ended") << QByteArray("Ready") << 0 << true;
+        QTest::newRow("in a block") << longText << 0 << false;
+        QTest::newRow("in a block, pool moved") << longText << 1 << false;
+        QTest::newRow("in a block, pool moved over another") << longText << 2 << false;
+    }
+    void textsCountTheirHoldersAlone()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, move);
+        QFETCH(bool, stopped);
+        QString kept;
+        {
+            TextPool first;
+            QList<QString> others;
+            for (int i = 0; i < 3; ++i)
+                others.append(first.text(bytes.constData(), bytes.size()));
+            std::optional<TextPool> second;
+            if (move == 1) {
+                second.emplace(std::move(first));
+            } else if (move == 2) {
+                second.emplace();
+                others.append(second->text(bytes.constData(), bytes.size()));
+                *second = std::move(first);
+            }
+            TextPool &pool = second ? *second : first;
+            kept = pool.text(bytes.constData(), bytes.size());
+            if (stopped) {
+                for (int i = 0; i < 5000; ++i) {
+                    const QByteArray unique = "unique " + QByteArray::number(i);
+                    others.append(pool.text(unique.constData(), unique.size()));
+                }
+                QVERIFY(!pool.pooling());
+            }
+        }
+        QCOMPARE(kept, QString::fromUtf8(bytes));
+        QVERIFY(kept.isDetached());
+        const QChar *before = kept.constData();
+        kept[0] = u'X';
+        QCOMPARE(kept.constData(), before);
+        QCOMPARE(kept, QStringLiteral("X") + QString::fromUtf8(bytes).mid(1));
     }
 
     // The texts that are not shared share blocks of memory: each outlives

@@ -143,6 +143,20 @@ void TestImportWorker::posts_data()
                                               {importing, 4, 4}, complete}
                                << QStringList{QStringLiteral("row0"), QStringLiteral("row1"), QStringLiteral("row2"),
                                               QStringLiteral("row3"), QStringLiteral("row4")};
+    // 0 to 1000 of 1000: a tenth of a percent a row; a row posts when its
+    // whole percentage differs from that of the row posted last (about
+    // rows 5, 15, ... 995; row 1000 is 100 as 995 is).
+    QList<Post> tenths{{importing, 1000, 0}};
+    QStringList thousand;
+    for (int i = 0, posted = 0; i <= 1000; ++i) {
+        if (ThreadImportGeneral::percentChanged(i, posted, 1000)) {
+            tenths.append({importing, 1000, i});
+            posted = i;
+        }
+        thousand.append(QStringLiteral("row%1").arg(i));
+    }
+    tenths.append(complete);
+    QTest::newRow("1001 rows") << 1001 << -1 << tenths << thousand;
 }
 
 void TestImportWorker::posts()
@@ -269,6 +283,10 @@ void TestImportWorker::newIdsFollowTheLargest_data()
     QTest::addColumn<QList<qint32>>("expected");
     QTest::newRow("ids 1, 2 and 7") << QList<qint32>{1, 2, 7} << QList<qint32>{1, 2, 7, 8, 9, 10};
     QTest::newRow("empty list") << QList<qint32>() << QList<qint32>{1, 2, 3};
+    // The worker numbers its records from the id the list gave at the
+    // start; the merge numbers them anew after the list has changed.
+    QTest::newRow("record 20 added while importing") << QList<qint32>{1, 2, 7} << QList<qint32>{1, 2, 7, 20, 21, 22, 23};
+    QTest::newRow("records removed while importing") << QList<qint32>{1, 2, 7} << QList<qint32>{1, 2, 3, 4, 5};
 }
 
 void TestImportWorker::newIdsFollowTheLargest()
@@ -278,7 +296,18 @@ void TestImportWorker::newIdsFollowTheLargest()
     const QMAddressListRef list = addressList(existing);
     ImportRun run;
     run.start({-1, Dest::freshDestinations(), numberedRows(3), list, {}});
-    QCOMPARE(runToEnd(run, nullptr), ImportRun::Tick::Merged);
+    // The list changes while the worker waits on its first post.
+    const auto change = [&list](const ImportRun::Progress &) {
+        if (QTest::currentDataTag() == QByteArrayLiteral("record 20 added while importing")
+            && list->Records.size() == 3) {
+            auto record = std::make_shared<QMContactEntry>(*list);
+            record->UniqueID = 20;
+            list->Records.append(record);
+        } else if (QTest::currentDataTag() == QByteArrayLiteral("records removed while importing")) {
+            list->Records.resize(std::min<qsizetype>(list->Records.size(), 2));
+        }
+    };
+    QCOMPARE(runToEnd(run, nullptr, change), ImportRun::Tick::Merged);
     QList<qint32> ids;
     for (const QMContactEntryRef &record : list->Records)
         ids.append(record->UniqueID);
