@@ -380,11 +380,11 @@ void DeliveryRun::tmrCheckThreadFinished_Action()
         }
         if (state == ThreadTVX::StateSuspended && !thread.SuspendReasonFinished
             && thread.SuspendReason == ThreadDeliverNextSet::ReasonBuildMessage) {
-            // A batch is built a slice at a time, so the server's replies
-            // are read between slices and the session never waits for a
+            // A batch is built a message at a time, so the server's replies
+            // are read between messages and the session never waits for a
             // whole batch; the thread stays suspended until it is complete.
             m_serving = true;
-            const bool complete = buildMessages(thread, kSliceMicroseconds);
+            const bool complete = buildMessages(thread);
             m_serving = false;
             m_retired.reset();
             if (xThreadNextSet.get() != &thread)
@@ -454,10 +454,8 @@ void DeliveryRun::serveThread(int reason)
     }
 }
 
-bool DeliveryRun::buildMessages(ThreadDeliverNextSet &thread, qint64 microseconds)
+bool DeliveryRun::buildMessages(ThreadDeliverNextSet &thread)
 {
-    QElapsedTimer slice;
-    slice.start();
     // A message built here waits for the thread, which shapes it and may
     // hand over a step with it.
     bool builtAhead = false;
@@ -469,7 +467,7 @@ bool DeliveryRun::buildMessages(ThreadDeliverNextSet &thread, qint64 microsecond
             builtAhead = builtAhead || request.Message;
             continue;
         }
-        if (builtNow && slice.nsecsElapsed() >= microseconds * 1000)
+        if (builtNow)
             return false;
         if (m_state == State::Stopping) {
             request.Served = true; // nothing of the set goes out any more

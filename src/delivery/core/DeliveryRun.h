@@ -116,11 +116,11 @@ public:
     qint64 stepBytes = qint64(64) * 1024 * 1024;
     // One tick serves the builder's requests that are already waiting, for
     // at most kServeMilliseconds, then gives the event loop back. A batch of
-    // messages is built in slices of about kSliceMicroseconds, with the
-    // event loop run between them.
+    // messages is built one message at a time, with the event loop run
+    // between them: a server reply that comes in meanwhile waits for one
+    // message at most, and the session's pace is set by those waits.
     static constexpr qint64 kServeMilliseconds = 8;
     static constexpr qint64 kNextRequestMicroseconds = 0;
-    static constexpr qint64 kSliceMicroseconds = 50;
     // While a set is being answered, the journal reaches the file at least
     // this often (and at the end of every set).
     static constexpr int kJournalFlushMilliseconds = 2000;
@@ -154,9 +154,9 @@ private:
                                         const QString &reason = {});
 
     void serveThread(int reason);
-    // Builds the batch's messages not yet built, for about microseconds
-    // once one is built; false while some are left for the next slice.
-    bool buildMessages(ThreadDeliverNextSet &thread, qint64 microseconds);
+    // Builds the batch's next message not yet built; false while some are
+    // left for the next turn.
+    bool buildMessages(ThreadDeliverNextSet &thread);
     // A tick once the event loop has had its turn, for the rest of a batch.
     void continueBatch();
     void takeThreadLog(ThreadDeliverNextSet &thread);

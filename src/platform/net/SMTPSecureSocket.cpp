@@ -105,7 +105,7 @@ void SMTPSecureSocket::DisconnectGracefully()
     m_stopping = true;
     m_stopDeadline.setRemainingTime(timeLimits.stopAnswerMs);
     m_mailSentDue = false;
-    m_prepared.reset();
+    m_wireAhead.clear();
     pump();
 }
 
@@ -138,7 +138,7 @@ void SMTPSecureSocket::endSession(int code, Closing closing, const QString &reas
     m_transactions.clear();
     m_envelope.reset();
     m_startedCount = 0;
-    m_prepared.reset();
+    m_wireAhead.clear();
     m_notice.reset();
     m_endAfterNotice = false;
     m_endReason.clear();

@@ -4,6 +4,7 @@
 #include "platform/mail/EmailMessage.h"
 #include "platform/mail/MessageWriter.h"
 #include "platform/net/MailClientBase.h"
+#include "platform/net/SMTPWireAhead.h"
 #include "platform/net/SocketErrorCodes.h"
 
 #include <QDeadlineTimer>
@@ -14,11 +15,12 @@
 #include <deque>
 #include <memory>
 #include <optional>
-
-using EmailMessagePtr = std::shared_ptr<EmailMessage>;
+#include <utility>
 
 // The SMTP client the delivery sends each set through: one SendMail sends
-// the whole queue over one connection, on the main thread, by events.
+// the whole queue over one connection, on the main thread, by events. The
+// wire forms of the next few messages are written on a thread of the
+// client's own meanwhile (SMTPWireAhead).
 //
 // Events of one session, in this order:
 // - ConnectionEstablished(greeting) once the server has greeted;
@@ -78,6 +80,12 @@ public:
     explicit SMTPSecureSocket(QObject *parent = nullptr);
     ~SMTPSecureSocket() override;
 
+    // How each message's wire form is written, on the client's writing
+    // thread; MessageWriter::write unless set. A refusal is reported for a
+    // message whose writer throws, with the exception's text, and the queue
+    // goes on.
+    void setWireWriter(SMTPWireAhead::Writer writer) { m_wireAhead.setWriter(std::move(writer)); }
+
     // Kept for the settings; there is one connection mode.
     qint32 SMTPConnectionMode = 0;
     // Off sends every command on its own even when the server offers
@@ -85,8 +93,9 @@ public:
     bool usePipelining = true;
 
     // The messages not yet reported, in queue order. A queued message is
-    // read when its turn comes, or ahead while the one before is answered:
-    // it must not change any more.
+    // written out up to a few messages before its turn, on the client's
+    // writing thread, from a copy taken on this thread: it must not change
+    // any more, as a change would not reach the server.
     const QList<EmailMessagePtr> &Messages() const { return m_messages; }
     void AppendMessage(EmailMessagePtr message);
     // Empties the queue. A message whose transaction is already on the wire
@@ -202,15 +211,9 @@ private:
     std::deque<TransactionPtr> m_transactions;
     // The transaction whose MAIL, RCPT or DATA replies are still due.
     TransactionPtr m_envelope;
-    // The wire form of the next message, written out ahead while the server
-    // answers the previous one.
-    struct Prepared
-    {
-        EmailMessagePtr message;
-        WireMessage wire;
-        QString failure;
-    };
-    std::optional<Prepared> m_prepared;
+    // The wire forms of the next few messages, written on another thread
+    // while the server answers the ones before.
+    SMTPWireAhead m_wireAhead;
     // The replies still due, in the order the commands went out.
     std::deque<Pending> m_pending;
 

@@ -28,14 +28,18 @@ qint32 clampToInt32(qint64 value)
 
 void SMTPSecureSocket::AppendMessage(EmailMessagePtr message)
 {
-    if (message)
-        m_messages.append(std::move(message));
+    if (!message)
+        return;
+    m_messages.append(std::move(message));
+    // While the server answers the messages before, this one can be written.
+    if (m_live && m_stage == Stage::Ready && !m_stopping && m_startedCount < m_messages.size())
+        m_wireAhead.fill(m_messages, m_startedCount);
 }
 
 void SMTPSecureSocket::DeleteAllMessages()
 {
     m_messages.clear();
-    m_prepared.reset();
+    m_wireAhead.clear();
     m_startedCount = 0;
     m_mailSentDue = false;
     m_unanswered.clear();
@@ -249,23 +253,14 @@ bool SMTPSecureSocket::startNextTransaction()
     transaction->message = m_messages.at(m_startedCount++);
     m_transactions.push_back(transaction);
 
-    WireMessage wire;
-    if (m_prepared && m_prepared->message == transaction->message) {
-        wire = std::move(m_prepared->wire);
-        if (!m_prepared->failure.isEmpty()) {
-            transaction->refuse(kNoRecipientCode, m_prepared->failure);
-            m_prepared.reset();
-            return true;
-        }
-    } else {
-        try {
-            wire = MessageWriter::write(*transaction->message);
-        } catch (const std::exception &error) {
-            transaction->refuse(kNoRecipientCode, QString::fromUtf8(error.what()));
-            return true;
-        }
+    SMTPWireAhead::Written written;
+    try {
+        written = m_wireAhead.take(transaction->message);
+    } catch (const std::exception &error) {
+        transaction->refuse(kNoRecipientCode, QString::fromUtf8(error.what()));
+        return true;
     }
-    m_prepared.reset();
+    const WireMessage &wire = written.wire;
     if (!wire.unusableAddresses.isEmpty()) {
         transaction->refuse(kBadAddressCode, QStringLiteral("Address not usable in an SMTP command: ")
                                                  + wire.unusableAddresses.join(QStringLiteral(", ")));
@@ -282,7 +277,7 @@ bool SMTPSecureSocket::startNextTransaction()
     transaction->sender = wire.envelopeSender;
     transaction->recipients = wire.envelopeRecipients;
     transaction->eightBit = wire.eightBit;
-    transaction->data = wire.smtpData();
+    transaction->data = std::move(written.data);
     m_envelope = transaction;
 
     QByteArray mail = "MAIL FROM:<" + transaction->sender.toUtf8() + '>';
@@ -290,20 +285,20 @@ bool SMTPSecureSocket::startNextTransaction()
         mail += " BODY=8BITMIME";
     ++transaction->envelopeRepliesDue;
     sendCommand(mail, Expect::Mail, transaction);
-    if (!pipelining)
-        return true;
-    for (const QString &recipient : std::as_const(transaction->recipients)) {
-        ++transaction->recipientsSent;
-        ++transaction->envelopeRepliesDue;
-        sendCommand("RCPT TO:<" + recipient.toUtf8() + '>', Expect::Rcpt, transaction);
-    }
-    // DATA joins the group only when a refused recipient means no recipient
-    // at all: then the server must refuse DATA too, and never waits for data
-    // meant for part of the recipients.
-    if (transaction->recipients.size() == 1) {
-        transaction->dataCommandSent = true;
-        ++transaction->envelopeRepliesDue;
-        sendCommand("DATA", Expect::Data, transaction);
+    if (pipelining) {
+        for (const QString &recipient : std::as_const(transaction->recipients)) {
+            ++transaction->recipientsSent;
+            ++transaction->envelopeRepliesDue;
+            sendCommand("RCPT TO:<" + recipient.toUtf8() + '>', Expect::Rcpt, transaction);
+        }
+        // DATA joins the group only when a refused recipient means no
+        // recipient at all: then the server must refuse DATA too, and never
+        // waits for data meant for part of the recipients.
+        if (transaction->recipients.size() == 1) {
+            transaction->dataCommandSent = true;
+            ++transaction->envelopeRepliesDue;
+            sendCommand("DATA", Expect::Data, transaction);
+        }
     }
     prepareNext();
     return true;
@@ -311,20 +306,11 @@ bool SMTPSecureSocket::startNextTransaction()
 
 void SMTPSecureSocket::prepareNext()
 {
-    // The group is on its way before the next message is written out, so
-    // the server works on this one while we prepare the next: writing a
-    // message costs about as much as the round trip it waits for.
+    // The commands are on their way before the next messages are handed to
+    // the writer, so the server works on this one meanwhile.
     flushTransport();
-    if (!m_live || m_startedCount >= m_messages.size())
-        return;
-    Prepared prepared;
-    prepared.message = m_messages.at(m_startedCount);
-    try {
-        prepared.wire = MessageWriter::write(*prepared.message);
-    } catch (const std::exception &error) {
-        prepared.failure = QString::fromUtf8(error.what());
-    }
-    m_prepared = std::move(prepared);
+    if (m_live && m_startedCount < m_messages.size())
+        m_wireAhead.fill(m_messages, m_startedCount);
 }
 
 void SMTPSecureSocket::beginData(const TransactionPtr &transaction)

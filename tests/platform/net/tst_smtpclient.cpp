@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <stdexcept>
+
 using S = ScriptedServer;
 
 namespace {
@@ -90,6 +92,8 @@ private Q_SLOTS:
     void failuresBeforeTheSession_data();
     void failuresBeforeTheSession();
     void messagesRefusedWithoutSending();
+    void messageThatCannotBeWritten_data();
+    void messageThatCannotBeWritten();
     void dataIsDotStuffedWithCrLf();
     void tlsSession();
     void tlsFailures_data();
@@ -641,6 +645,74 @@ void TestSmtpClient::messagesRefusedWithoutSending()
     QCOMPARE(log.events.at(2), QStringLiteral("sent:b@example.com"));
     QVERIFY2(log.events.at(3).startsWith(QLatin1String("refused:553:")), qPrintable(log.events.at(3)));
     QCOMPARE(log.events.at(4), QStringLiteral("mailsent"));
+}
+
+void TestSmtpClient::messageThatCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("pipelining");
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("second of three, pipelined") << true << QStringLiteral("b@example.com");
+    QTest::newRow("second of three, lock-step") << false << QStringLiteral("b@example.com");
+    QTest::newRow("first, pipelined") << true << QStringLiteral("a@example.com");
+    QTest::newRow("last, pipelined") << true << QStringLiteral("c@example.com");
+}
+
+void TestSmtpClient::messageThatCannotBeWritten()
+{
+    // The wire forms are written on the client's writing thread: a message
+    // whose writing throws is refused there with the exception's text, in
+    // its turn, never reaches the server, and the others go on.
+    QFETCH(bool, pipelining);
+    QFETCH(QString, failing);
+    const QStringList recipients{QStringLiteral("a@example.com"), QStringLiteral("b@example.com"),
+                                 QStringLiteral("c@example.com")};
+    QList<ScriptedServer::Step> script{S::send(kGreeting), S::expectLine("EHLO "),
+                                       S::send(pipelining ? kEhloPipelining : kEhloPlain)};
+    QStringList expected{QStringLiteral("established:test.example ESMTP ready")};
+    bool first = true;
+    for (const QString &to : recipients) {
+        if (to == failing) {
+            expected << QStringLiteral("refused:554:No memory left to write the message:") + to;
+            continue;
+        }
+        expected << QStringLiteral("sent:") + to;
+        if (pipelining) {
+            // The previous message's answer comes with this one's envelope.
+            script << S::expect(envelope(to.toUtf8()))
+                   << S::send(QByteArray(first ? "" : "250 queued\r\n") + "250 ok\r\n250 ok\r\n354 go\r\n")
+                   << S::expectData();
+        } else {
+            script << S::expect("MAIL FROM:<sender@example.com>\r\n") << S::send("250 ok\r\n")
+                   << S::expect("RCPT TO:<" + to.toUtf8() + ">\r\n") << S::send("250 ok\r\n")
+                   << S::expect("DATA\r\n") << S::send("354 go\r\n") << S::expectData()
+                   << S::send("250 queued\r\n");
+        }
+        first = false;
+    }
+    if (pipelining)
+        script << S::send("250 queued\r\n");
+    script << S::expect("QUIT\r\n") << S::close();
+    expected << QStringLiteral("mailsent") << QStringLiteral("error:102:0");
+
+    ScriptedServer server(script);
+    SMTPSecureSocket client;
+    configure(client, server.port());
+    client.setWireWriter([failing](const EmailMessage &message) {
+        if (message.ToAddress() == failing)
+            throw std::runtime_error("No memory left to write the message");
+        return MessageWriter::write(message);
+    });
+    SmtpEventLog log(client);
+    disconnectWhenDone(client, log);
+    for (const QString &to : recipients)
+        client.AppendMessage(makeMessage(to));
+    client.SendMail();
+
+    QTRY_VERIFY(log.sessionEnded());
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QCOMPARE(log.events, expected);
+    QCOMPARE(server.dataBlocks().size(), recipients.size() - 1);
+    QVERIFY(client.Messages().isEmpty());
 }
 
 void TestSmtpClient::dataIsDotStuffedWithCrLf()

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const QString kUser = QStringLiteral("mailer");
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void deliveryRoundTrip_data();
     void deliveryRoundTrip();
     void wrongPasswordIsRefused();
+    void stoppedWhileWritingAhead_data();
+    void stoppedWhileWritingAhead();
 
 private:
     // tls: "" plain, "first byte" TLS from the first byte, "starttls" plain
@@ -170,6 +174,101 @@ void TestSmtpPeer::wrongPasswordIsRefused()
     QVERIFY2(log.events.at(1).startsWith(QLatin1String("refused:535:")), qPrintable(log.events.at(1)));
     QCOMPARE(log.events.at(2), QStringLiteral("error:102:0"));
     QVERIFY(QDir(m_dir.filePath(QStringLiteral("refusing"))).isEmpty());
+}
+
+void TestSmtpPeer::stoppedWhileWritingAhead_data()
+{
+    QTest::addColumn<QString>("action"); // taken in the handler of every third MessageSent
+    QTest::newRow("disconnect, then send the rest") << QStringLiteral("disconnect");
+    QTest::newRow("graceful stop, then send the rest") << QStringLiteral("graceful");
+    QTest::newRow("queue replaced") << QStringLiteral("replace");
+    QTest::newRow("client destroyed") << QStringLiteral("destroy");
+}
+
+void TestSmtpPeer::stoppedWhileWritingAhead()
+{
+    // Whenever a message is reported, the next ones are being written on the
+    // client's writing thread. Stopping the session there and starting it
+    // again, replacing the queue or destroying the client must neither send
+    // a wire form of another message nor send one twice, nor crash.
+    QFETCH(QString, action);
+    const QString folder = m_dir.filePath(QStringLiteral("ahead-") + action);
+    PythonPeer peer;
+    QVERIFY2(startPeer(peer, folder, QString()), qPrintable(peer.error()));
+
+    auto client = std::make_unique<SMTPSecureSocket>();
+    client->Address = QStringLiteral("127.0.0.1");
+    client->Port = peer.port();
+    client->Username = kUser;
+    client->Password = kPassword;
+    SmtpEventLog log(*client);
+    const auto queue = [&client](const QString &to) {
+        // Large enough that writing it ahead takes a while.
+        const QString body = QStringLiteral("For %1\n").arg(to) + QStringLiteral("a line of filler text\n").repeated(2'000);
+        client->AppendMessage(makeMessage(to, body));
+    };
+    QStringList expected;
+    for (int i = 1; i <= 14; ++i)
+        expected << QStringLiteral("r%1@example.com").arg(i);
+    for (const QString &to : std::as_const(expected))
+        queue(to);
+    int sent = 0;
+    bool destroy = false;
+    log.inside = [&](const QString &event) {
+        if (event == QLatin1String("mailsent")) {
+            client->Disconnect();
+            return;
+        }
+        if (event != QLatin1String("sent") || ++sent % 3 != 0)
+            return;
+        if (action == QLatin1String("disconnect")) {
+            client->Disconnect();
+        } else if (action == QLatin1String("graceful")) {
+            client->DisconnectGracefully();
+        } else if (action == QLatin1String("replace") && sent == 3) {
+            client->DeleteAllMessages();
+            expected = expected.mid(0, 3) + QStringList{QStringLiteral("x1@example.com"), QStringLiteral("x2@example.com")};
+            queue(expected.at(3));
+            queue(expected.at(4));
+            client->SendMail();
+        } else if (action == QLatin1String("destroy") && sent == 3) {
+            destroy = true;
+        }
+    };
+    client->SendMail();
+    for (int session = 0; session < expected.size(); ++session) {
+        QTRY_VERIFY_WITH_TIMEOUT(log.sessionEnded() || destroy, 20'000);
+        if (destroy) {
+            client.reset();
+            break;
+        }
+        if (client->Messages().isEmpty())
+            break;
+        log.events.clear();
+        client->SendMail();
+    }
+    if (client) {
+        QTRY_VERIFY_WITH_TIMEOUT(log.sessionEnded(), 20'000);
+        QVERIFY(client->Messages().isEmpty());
+    }
+
+    // Each stored message is the one its envelope names, and each went once.
+    QStringList stored;
+    for (int n = 1; QFile::exists(folder + QStringLiteral("/%1.json").arg(n)); ++n) {
+        QFile json(folder + QStringLiteral("/%1.json").arg(n));
+        QFile eml(folder + QStringLiteral("/%1.eml").arg(n));
+        QVERIFY(json.open(QIODevice::ReadOnly) && eml.open(QIODevice::ReadOnly));
+        const QString to = readJson(json.readAll()).value(QStringLiteral("to")).toArray().at(0).toString();
+        const QByteArray content = eml.readAll();
+        const QByteArray header = "\r\nTo: " + to.toUtf8() + "\r\n";
+        const QByteArray body = "For " + to.toUtf8() + "\r\n";
+        QVERIFY2(content.contains(header) && content.contains(body), qPrintable(to));
+        stored << to;
+    }
+    // A destroyed client may have sent a message or two more before it went.
+    if (destroy)
+        QVERIFY(stored.size() >= 3);
+    QCOMPARE(stored, expected.mid(0, destroy ? stored.size() : -1));
 }
 
 QTEST_GUILESS_MAIN(TestSmtpPeer)
