@@ -164,7 +164,10 @@ QString TextPool::unshared(const char *bytes, qsizetype length)
     // A UTF-8 text never decodes to more UTF-16 units than it has bytes;
     // each text ends in a NUL, as QString's data does.
     const qsizetype room = length + 1;
-    if (m_decode != &utf8 || room > kBlockUnits / 16)
+    // A byte-order mark first is left to QString::fromUtf8, which drops it:
+    // the decoders below would keep it as a character.
+    const bool markFirst = length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
+    if (m_decode != &utf8 || room > kBlockUnits / 16 || markFirst)
         return m_decode(bytes, length);
     if (m_block.constAllocatedCapacity() - m_blockUsed < room || m_blockCredits == 0) {
         releaseBlock();
@@ -183,7 +186,7 @@ QString TextPool::unshared(const char *bytes, qsizetype length)
     if (!widenAscii(bytes, length, out)) {
         units = decodeCommonUtf8(bytes, length, out);
         if (units < 0) {
-            // As QString::fromUtf8 reads it: a byte-order mark is a character.
+            // A byte-order mark here is not the first character: it is one.
             QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
                                                             | QStringDecoder::Flag::ConvertInitialBom);
             units = decoder.appendToBuffer(reinterpret_cast<QChar *>(out), QByteArrayView(bytes, length))

@@ -22,6 +22,12 @@ private Q_SLOTS:
         QTest::newRow("past pooled length") << QByteArray(TextPool::kMaxPooledBytes + 1, 'x');
         QTest::newRow("cut sequence at the end") << QByteArray("abc\xe6\x9d");
         QTest::newRow("byte-order mark first") << QByteArray("\xef\xbb\xbf" "a");
+        // Past the pooled length the text goes through the block's decoders.
+        QTest::newRow("byte-order mark first, long") << QByteArray("\xef\xbb\xbf") + QByteArray(TextPool::kMaxPooledBytes, 'x');
+        QTest::newRow("byte-order mark first, long, not ASCII")
+            << QByteArray("\xef\xbb\xbf") + QByteArray(TextPool::kMaxPooledBytes, 'x') + "\xc3\xa9";
+        QTest::newRow("byte-order mark first, long, invalid")
+            << QByteArray("\xef\xbb\xbf") + QByteArray(TextPool::kMaxPooledBytes, 'x') + "\xff";
         QTest::newRow("long, not ASCII") << QByteArray(TextPool::kMaxPooledBytes, 'x') + "\xc3\xa9\xff\xef\xbb\xbf";
     }
     void readsAsUtf8()
