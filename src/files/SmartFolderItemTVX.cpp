@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QUrl>
 
@@ -46,11 +45,6 @@ bool notFound(const FolderItem &candidate) { return candidate.isNull() || !candi
 FolderItem fileFromAbsolutePath(const QString &path)
 {
     return QDir::isAbsolutePath(path) ? FolderItem(path) : FolderItem();
-}
-
-QString programFolder()
-{
-    return QFileInfo(SystemInformation::executablePath()).absolutePath();
 }
 
 } // namespace
@@ -96,7 +90,7 @@ QByteArray SmartFolderItemTVX::relativeData(const QString &path)
 {
     if (!QCoreApplication::instance())
         return {};
-    return QDir(programFolder()).relativeFilePath(path).toUtf8();
+    return QDir(SystemInformation::executableFolder()).relativeFilePath(path).toUtf8();
 }
 
 FolderItem SmartFolderItemTVX::fileFromRelativeData(const QByteArray &data, bool extensively)
@@ -108,7 +102,7 @@ FolderItem SmartFolderItemTVX::fileFromRelativeData(const QByteArray &data, bool
     if (!extensively) {
         if (!QCoreApplication::instance())
             return {};
-        base = programFolder();
+        base = SystemInformation::executableFolder();
     }
     QString path = QDir::cleanPath(QDir(base).absoluteFilePath(relative));
     // Going up from the root stays at the root.

@@ -134,6 +134,24 @@ Failure failureWhileRead()
     return readFailure(QStringLiteral("Please ensure you have adequate permissions to access this file."));
 }
 
+// Opens the file into stream and reads past its byte-order mark: found is
+// the encoding the mark names. A failure is told in the words of a read.
+Failure openPastMark(const FolderItem &file, QFile &stream, TextEncoding &found)
+{
+    if (Failure unreadable = unreadableFile(file); unreadable.failed())
+        return unreadable;
+    stream.setFileName(file.path());
+    try {
+        if (!stream.open(QIODevice::ReadOnly))
+            throw IOException(stream.errorString(), EIO);
+        found = FolderItemExtension::ReadEncodingBitsTVX(stream);
+    } catch (const IOException &) {
+        stream.close();
+        return failureWhileRead();
+    }
+    return {};
+}
+
 } // namespace
 
 namespace FolderItemExtension {
@@ -212,13 +230,11 @@ Failure ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const Tex
                              bool normaliseLineEndings, bool makeUtf8)
 {
     text = TaggedText();
-    if (Failure unreadable = unreadableFile(file); unreadable.failed())
-        return unreadable;
+    QFile stream;
+    TextEncoding found;
+    if (Failure failure = openPastMark(file, stream, found); failure.failed())
+        return failure;
     try {
-        QFile stream(file.path());
-        if (!stream.open(QIODevice::ReadOnly))
-            throw IOException(stream.errorString(), EIO);
-        const TextEncoding found = ReadEncodingBitsTVX(stream);
         text = ReadRemainderTVX(stream, found);
     } catch (const IOException &) {
         text = TaggedText();
@@ -235,18 +251,10 @@ Failure ReadContentsSmartTVX(const FolderItem &file, TaggedText &text, const Tex
 
 Failure TextFilePieces::open(const FolderItem &file, const TextEncoding &encoding)
 {
-    if (Failure unreadable = unreadableFile(file); unreadable.failed())
-        return unreadable;
-    m_file.setFileName(file.path());
-    try {
-        if (!m_file.open(QIODevice::ReadOnly))
-            throw IOException(m_file.errorString(), EIO);
-        const TextEncoding found = ReadEncodingBitsTVX(m_file);
-        m_encoding = encoding.isNull() ? found : encoding;
-    } catch (const IOException &) {
-        m_file.close();
-        return failureWhileRead();
-    }
+    TextEncoding found;
+    if (Failure failure = openPastMark(file, m_file, found); failure.failed())
+        return failure;
+    m_encoding = encoding.isNull() ? found : encoding;
     m_atEnd = m_file.atEnd();
     return {};
 }

@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <chrono>
@@ -82,9 +83,14 @@ void ThreadTVX::run()
 void ThreadTVX::setWake(QObject *context, std::function<void()> wake)
 {
     // Queued: the signals come on the worker's thread, the tick must run on
-    // the owner's.
-    connect(this, &ThreadTVX::Suspended, context, wake, Qt::QueuedConnection);
-    connect(this, &ThreadTVX::Ended, context, std::move(wake), Qt::QueuedConnection);
+    // the owner's. A wake-up still on its way when the owner destroys the
+    // worker would tick whatever the owner holds by then: it is dropped.
+    const auto wakeWhileHeld = [worker = QPointer<ThreadTVX>(this), wake = std::move(wake)] {
+        if (worker)
+            wake();
+    };
+    connect(this, &ThreadTVX::Suspended, context, wakeWhileHeld, Qt::QueuedConnection);
+    connect(this, &ThreadTVX::Ended, context, wakeWhileHeld, Qt::QueuedConnection);
 }
 
 int ThreadTVX::State() const

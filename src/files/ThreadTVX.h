@@ -99,7 +99,9 @@ public:
     // StateSuspended (unless a tick already served that suspension) or
     // StateNotRunning. Every suspension and the end wake the owner at least
     // once; a wake that finds nothing to do is harmless. Set it before
-    // start(). Nothing more is run once context is gone.
+    // start(). Nothing more is run once context is gone, nor once the worker
+    // is destroyed (on context's thread): a stopped or replaced worker never
+    // wakes the owner of its successor.
     void setWake(QObject *context, std::function<void()> wake);
 
     // Waits at most microseconds, without spinning, until the worker asks

@@ -9,16 +9,8 @@ void RecordFilterPane::start(WorkerPtr<RecordFilterThread> filter)
     m_filter = std::move(filter);
     if (!m_filter)
         return;
-    const quint64 serial = ++*m_serial;
-    if (m_wakeContext && m_wake) {
-        // A wake-up comes through the event loop, after a stop or a new
-        // start may have replaced the filter that sent it.
-        m_filter->setWake(m_wakeContext, [held = std::weak_ptr<quint64>(m_serial), serial, wake = m_wake] {
-            const std::shared_ptr<quint64> current = held.lock();
-            if (current && *current == serial)
-                wake();
-        });
-    }
+    if (m_wakeContext && m_wake)
+        m_filter->setWake(m_wakeContext, m_wake);
     m_filter->start();
 }
 
@@ -31,9 +23,7 @@ void RecordFilterPane::setWake(QObject *context, std::function<void()> wake)
 void RecordFilterPane::stop()
 {
     // The pointer's deleter kills the thread and waits for it; what it
-    // sent on its way out wakes nobody.
-    if (m_filter)
-        ++*m_serial;
+    // sent on its way out wakes nobody (ThreadTVX::setWake).
     m_filter.reset();
 }
 
@@ -55,7 +45,6 @@ RecordFilterPane::Tick RecordFilterPane::tick(const TakePositions &take)
     case ThreadTVX::TickResult::Ended: {
         takeAll();
         const QStringList alerts = m_filter->takeAlerts();
-        ++*m_serial;
         m_filter.reset();
         PlainAlert::showEach(alerts);
         return Tick::Finished;

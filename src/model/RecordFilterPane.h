@@ -7,7 +7,6 @@
 #include <QPointer>
 
 #include <functional>
-#include <memory>
 
 // The owner's side of one record pane's filter: at most one filter at a
 // time, started by the pane's reload and drained on the main thread by the
@@ -58,8 +57,4 @@ private:
     WorkerPtr<RecordFilterThread> m_filter;
     QPointer<QObject> m_wakeContext;
     std::function<void()> m_wake;
-    // The number of the filter held, counted up at each start and stop;
-    // its wake-ups carry the number they were made for. Shared with them,
-    // so that they find out the pane has gone.
-    std::shared_ptr<quint64> m_serial = std::make_shared<quint64>(0);
 };

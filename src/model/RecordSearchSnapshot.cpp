@@ -147,10 +147,7 @@ QStringView RecordSearchSnapshot::field(qsizetype record, qsizetype field) const
 
 qsizetype RecordSearchSnapshot::fieldLength(qsizetype record, qsizetype field) const
 {
-    const qsizetype slot = m_recordSlot[size_t(record)] + field;
-    if (field < 0 || slot >= m_recordSlot[size_t(record) + 1])
-        return 0;
-    return m_slotStart[size_t(slot) + 1] - m_slotStart[size_t(slot)];
+    return this->field(record, field).size();
 }
 
 // ---- searching

@@ -231,6 +231,32 @@ private Q_SLOTS:
         QCOMPARE(shown.at(1).second, QThread::currentThread());
     }
 
+    // A wake-up still queued when its owner destroys the worker runs
+    // nothing: it would tick whatever the owner holds by then.
+    void wakeUpOfADestroyedWorkerIsDropped_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::newRow("worker kept") << false;
+        QTest::newRow("worker destroyed") << true;
+    }
+
+    void wakeUpOfADestroyedWorkerIsDropped()
+    {
+        QFETCH(bool, destroyed);
+        QObject owner;
+        int wakes = 0;
+        auto worker = makeWorker<ScriptedWorker>([](ScriptedWorker &) {});
+        worker->setWake(&owner, [&wakes] { ++wakes; });
+        worker->start();
+        QVERIFY(worker->wait(WaitMs));
+        // The end's wake-up is queued, not yet run.
+        QCOMPARE(wakes, 0);
+        if (destroyed)
+            worker.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(wakes, destroyed ? 0 : 1);
+    }
+
     void interfaceUpdatesAreThrottled_data()
     {
         QTest::addColumn<QList<ClockStep>>("steps");

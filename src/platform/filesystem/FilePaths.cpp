@@ -31,7 +31,7 @@ QList<FolderItem> installedSupportFolders()
     // Without an application object Qt cannot tell where the executable is.
     if (!QCoreApplication::instance())
         return {};
-    const QString programFolder = QFileInfo(SystemInformation::executablePath()).absolutePath();
+    const QString programFolder = SystemInformation::executableFolder();
     return {FolderItem(programFolder + QLatin1String("/../share/quillmarsh")), FolderItem(programFolder)};
 }
 

@@ -137,6 +137,12 @@ QString executablePath()
     return path;
 }
 
+QString executableFolder()
+{
+    const QString path = executablePath();
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
 QString dynamicLoader()
 {
     QString loader;

@@ -64,6 +64,8 @@ int processorCount();
 // checkers may start it), where the system names the loader as the running
 // executable. Empty without an application object.
 QString executablePath();
+// The folder executablePath() is in; empty without an application object.
+QString executableFolder();
 // The dynamic loader the program asks for (its ELF interpreter); empty for
 // a program linked statically.
 QString dynamicLoader();
