@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QOpenGLContext>
+#include <QStringList>
 
 #include <utility>
 
@@ -57,6 +58,14 @@ void shareOpenGLContexts()
     }
 }
 
+// Where the library is looked for, first to last: beside an installed
+// program, then in the build tree.
+QStringList candidatePaths()
+{
+    return {QCoreApplication::applicationDirPath() + QStringLiteral("/" QM_HTML_ENGINE_INSTALLED),
+            QStringLiteral(QM_HTML_ENGINE_BUILT)};
+}
+
 HTMLEngineCreate load()
 {
     shareOpenGLContexts();
@@ -76,12 +85,6 @@ HTMLEngineCreate load()
 }
 
 } // namespace
-
-QStringList candidatePaths()
-{
-    return {QCoreApplication::applicationDirPath() + QStringLiteral("/" QM_HTML_ENGINE_INSTALLED),
-            QStringLiteral(QM_HTML_ENGINE_BUILT)};
-}
 
 HTMLEngineCreate engine()
 {
