@@ -2,6 +2,7 @@
 #include "ui/text/html/HTMLEngineLoader.h"
 
 #include "platform/system/DebugLog.h"
+#include "platform/system/SystemInformation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -59,10 +60,12 @@ void shareOpenGLContexts()
 }
 
 // Where the library is looked for, first to last: beside an installed
-// program, then in the build tree.
+// program (also one started through the dynamic loader, which Qt would take
+// for the program), then in the build tree.
 QStringList candidatePaths()
 {
-    return {QCoreApplication::applicationDirPath() + QStringLiteral("/" QM_HTML_ENGINE_INSTALLED),
+    return {QFileInfo(SystemInformation::executablePath()).absolutePath()
+                + QStringLiteral("/" QM_HTML_ENGINE_INSTALLED),
             QStringLiteral(QM_HTML_ENGINE_BUILT)};
 }
 
