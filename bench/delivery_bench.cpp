@@ -111,7 +111,8 @@ int main(int argc, char **argv)
     MessageDocumentCodec::Opened opened =
         MessageDocumentCodec::open(FolderItem(QFileInfo(options->document).absoluteFilePath()));
     if (!opened.fromFile)
-        return fail(QStringLiteral("%1 could not be read.").arg(options->document));
+        return fail(opened.failure.text().isEmpty() ? QStringLiteral("%1 could not be read.").arg(options->document)
+                                                    : opened.failure.text());
     MessageDocument &document = opened.document;
     const DeliveryPlan plan = DeliveryValidation::checkDelivery(DeliverySnapshot::fromDocument(document));
     if (!plan.ok())
@@ -158,8 +159,11 @@ int main(int argc, char **argv)
 
     // Save, as the message window does: the records carry their new words.
     FolderItem saveTo(QFileInfo(options->saveTo).absoluteFilePath());
-    if (!options->saveTo.isEmpty() && MessageDocumentCodec::save(document, saveTo).failed())
-        return fail(QStringLiteral("%1 could not be written.").arg(options->saveTo));
+    if (!options->saveTo.isEmpty()) {
+        if (const Failure failure = MessageDocumentCodec::save(document, saveTo); failure.failed())
+            return fail(failure.text().isEmpty() ? QStringLiteral("%1 could not be written.").arg(options->saveTo)
+                                                 : failure.text());
+    }
     if (!view.log.isEmpty() && !view.log.last().startsWith(QLatin1String("No messages left")))
         out << "the run ended with: " << view.log.last() << '\n';
     out << "messages=" << messages << " seconds=" << QString::number(seconds, 'f', 3)

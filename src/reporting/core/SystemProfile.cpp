@@ -4,6 +4,7 @@
 #include "core/ExtensionDate.h"
 #include "files/NSTaskTVX.h"
 #include "platform/filesystem/FileErrors.h"
+#include "platform/system/DebugLog.h"
 #include "platform/system/SystemInformation.h"
 
 #include <QFileInfo>
@@ -104,10 +105,8 @@ QString detailedText(const SystemSnapshot &snapshot, const QString &journal, con
     return lines.join(QLatin1Char('\n'));
 }
 
-QString journalEntries(Failure *failure)
+QString journalEntries()
 {
-    if (failure)
-        *failure = Failure();
     const QString tool = QStringLiteral("/usr/bin/journalctl");
     if (!QFileInfo::exists(tool))
         return {};
@@ -118,10 +117,7 @@ QString journalEntries(Failure *failure)
                 QStringLiteral("-t"), QStringLiteral("quillmarsh"), QStringLiteral("-n"), QStringLiteral("1000")},
                true);
     if (runner.HadError || runner.ErrorCode != 0) {
-        const Failure unread(QStringLiteral("The system log cannot be read.\n\n") + runner.Result.trimmed());
-        unread.log();
-        if (failure)
-            *failure = unread;
+        DebugLog::write(QStringLiteral("The system log cannot be read.\n\n") + runner.Result.trimmed());
         return {};
     }
     return runner.Result;
@@ -149,14 +145,12 @@ QString toolsOutput()
     return blocks.join(QLatin1Char('\n'));
 }
 
-QString GetSystemProfile(bool detailed, qint64 objectCount, Failure *journalFailure)
+QString GetSystemProfile(bool detailed, qint64 objectCount)
 {
-    if (journalFailure)
-        *journalFailure = Failure();
     const SystemSnapshot snapshot = SystemSnapshot::take(objectCount);
     if (!detailed)
         return text(snapshot);
-    const QString journal = journalEntries(journalFailure);
+    const QString journal = journalEntries();
     return detailedText(snapshot, journal, toolsOutput());
 }
 

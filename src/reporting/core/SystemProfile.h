@@ -2,7 +2,6 @@
 #pragma once
 
 #include "core/FWDate.h"
-#include "platform/system/Failure.h"
 #include "reporting/core/SystemSnapshot.h"
 
 #include <QString>
@@ -24,17 +23,16 @@ QString text(const SystemSnapshot &snapshot);
 QString detailedText(const SystemSnapshot &snapshot, const QString &journal, const QString &tools);
 
 // The whole report of the running system. A journal that cannot be read
-// is left out and written to the log, and said in journalFailure when given,
-// for a caller on the main thread that shows it.
-QString GetSystemProfile(bool detailed, qint64 objectCount, Failure *journalFailure = nullptr);
+// is left out and written to the log only: the report goes without it.
+QString GetSystemProfile(bool detailed, qint64 objectCount);
 
 // "n/a" without a date; else the abbreviated date, a blank and the long time.
 QString DateString(const std::optional<FWDate> &date);
 
 // This program's own journal entries (never another program's, whose lines
 // may hold their secrets); empty when there is no journal tool or nothing.
-// A journal that cannot be read is logged, and said in failure when given.
-QString journalEntries(Failure *failure = nullptr);
+// A journal that cannot be read is written to the log.
+QString journalEntries();
 // "--> <command>" and its output for uname -a, lscpu, free -b, lsblk and
 // /etc/os-release, each tool given 10 seconds; missing tools are skipped.
 QString toolsOutput();

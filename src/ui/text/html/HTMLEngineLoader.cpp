@@ -2,11 +2,13 @@
 #include "ui/text/html/HTMLEngineLoader.h"
 
 #include "platform/system/DebugLog.h"
+#include "platform/system/SystemInformation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QOpenGLContext>
+#include <QStringList>
 
 #include <utility>
 
@@ -57,6 +59,16 @@ void shareOpenGLContexts()
     }
 }
 
+// Where the library is looked for, first to last: beside an installed
+// program (also one started through the dynamic loader, which Qt would take
+// for the program), then in the build tree.
+QStringList candidatePaths()
+{
+    return {QFileInfo(SystemInformation::executablePath()).absolutePath()
+                + QStringLiteral("/" QM_HTML_ENGINE_INSTALLED),
+            QStringLiteral(QM_HTML_ENGINE_BUILT)};
+}
+
 HTMLEngineCreate load()
 {
     shareOpenGLContexts();
@@ -76,12 +88,6 @@ HTMLEngineCreate load()
 }
 
 } // namespace
-
-QStringList candidatePaths()
-{
-    return {QCoreApplication::applicationDirPath() + QStringLiteral("/" QM_HTML_ENGINE_INSTALLED),
-            QStringLiteral(QM_HTML_ENGINE_BUILT)};
-}
 
 HTMLEngineCreate engine()
 {

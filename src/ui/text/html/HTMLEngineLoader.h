@@ -3,8 +3,6 @@
 
 #include "ui/text/html/engine/HTMLEngineView.h"
 
-#include <QString>
-
 // Loads the web engine's library when the first HTML viewer asks for it,
 // once per process. The web engine renders through OpenGL contexts shared
 // with the windows' one; Qt makes that shared context when the application
@@ -17,8 +15,5 @@ namespace HTMLEngineLoader {
 // The library's entry point; nullptr when it could not be loaded (the
 // reason went to the debug log).
 HTMLEngineCreate engine();
-// Where the library was looked for, first to last: beside an installed
-// program, then in the build tree.
-QStringList candidatePaths();
 
 } // namespace HTMLEngineLoader
