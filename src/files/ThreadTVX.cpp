@@ -4,7 +4,6 @@
 #include "platform/system/DebugLog.h"
 #include "platform/system/PlainAlert.h"
 
-#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QScopeGuard>
@@ -75,7 +74,6 @@ void ThreadTVX::run()
     }
     QMutexLocker lock(&m_mutex);
     m_ended = true;
-    m_asked.wakeAll();
     // Under the mutex, after the state has changed, as Suspended() is.
     Q_EMIT Ended();
 }
@@ -150,18 +148,12 @@ void ThreadTVX::KillAndWait()
     wait();
 }
 
-bool ThreadTVX::awaitNextRequest(qint64 microseconds)
+bool ThreadTVX::hasNextRequest()
 {
-    const QDeadlineTimer deadline(std::chrono::microseconds{microseconds});
     QMutexLocker lock(&m_mutex);
     // SuspendReasonFinished is the owner's, and the worker clears it before
     // suspending: read under the mutex while suspended, it is the worker's.
-    const auto asking = [this] { return (m_suspended && !SuspendReasonFinished) || !isLiveLocked(); };
-    while (!asking()) {
-        if (!m_asked.wait(&m_mutex, deadline))
-            return asking();
-    }
-    return true;
+    return (m_suspended && !SuspendReasonFinished) || !isLiveLocked();
 }
 
 ThreadTVX::TickResult ThreadTVX::serveTick(const std::function<void(int reason)> &serve)
@@ -245,7 +237,6 @@ void ThreadTVX::Suspend()
         QMutexLocker lock(&m_mutex);
         if (!m_killed) {
             m_suspended = true;
-            m_asked.wakeAll();
             // Under the mutex, after the state has changed, so an owner that
             // serves on the signal finds the worker suspended. Receivers are
             // queued: none runs here.

@@ -104,12 +104,11 @@ public:
     // wakes the owner of its successor.
     void setWake(QObject *context, std::function<void()> wake);
 
-    // Waits at most microseconds, without spinning, until the worker asks
-    // anew (suspended with its reason not yet served) or has ended. An owner
-    // that has just served a request may serve the next one at once this way
-    // rather than wait for its wake-up to come through the event loop; the
-    // wake-up still comes. True when there is something to serve.
-    bool awaitNextRequest(qint64 microseconds);
+    // Whether the worker asks anew (suspended with its reason not yet
+    // served) or has ended. An owner that has just served a request may
+    // serve the next one at once this way rather than wait for its wake-up
+    // to come through the event loop; the wake-up still comes. Never waits.
+    bool hasNextRequest();
 
     enum class TickResult {
         None, // nothing to do this tick
@@ -218,7 +217,6 @@ private:
 
     mutable QMutex m_mutex;
     QWaitCondition m_resumed;
-    QWaitCondition m_asked; // a suspension or the end, for awaitNextRequest
     bool m_suspended = false; // guarded by m_mutex
     bool m_ended = false; // guarded by m_mutex
     std::exception_ptr m_exception; // guarded by m_mutex

@@ -99,7 +99,7 @@ private:
     void tick()
     {
         while (tickOnce() == ThreadTVX::TickResult::Served && m_serving == WokenThenFollowed
-               && m_worker->awaitNextRequest(WaitMs * 1000)) {
+               && m_worker->hasNextRequest()) {
         }
     }
 
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("serving");
         QTest::newRow("polled by a timer") << int(Owner::Polled);
         QTest::newRow("woken by the worker") << int(Owner::Woken);
-        QTest::newRow("woken, then awaiting each next request") << int(Owner::WokenThenFollowed);
+        QTest::newRow("woken, then following each next request") << int(Owner::WokenThenFollowed);
     }
     void ownerServesProgressAndRequests()
     {

@@ -407,7 +407,7 @@ void DeliveryRun::tmrCheckThreadFinished_Action()
         }
         const bool building = m_state == State::Building || m_state == State::Sending;
         if (result != ThreadTVX::TickResult::Served || xThreadNextSet.get() != &thread || !building
-            || serving.elapsed() >= kServeMilliseconds || !thread.awaitNextRequest(kNextRequestMicroseconds))
+            || serving.elapsed() >= kServeMilliseconds || !thread.hasNextRequest())
             return;
     }
 }

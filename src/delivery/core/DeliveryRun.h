@@ -120,7 +120,6 @@ public:
     // between them: a server reply that comes in meanwhile waits for one
     // message at most, and the session's pace is set by those waits.
     static constexpr qint64 kServeMilliseconds = 8;
-    static constexpr qint64 kNextRequestMicroseconds = 0;
     // While a set is being answered, the journal reaches the file at least
     // this often (and at the end of every set).
     static constexpr int kJournalFlushMilliseconds = 2000;
