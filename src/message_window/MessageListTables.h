@@ -54,3 +54,10 @@ struct ValueTableRows
     ShownListOrder order;
     TableWidthsCover widthsCover;
 };
+
+// The search texts of the rows when they are of the list the rows show.
+template<typename TableRows>
+const RecordSearchSnapshot *currentSnapshot(const TableRows &rows)
+{
+    return rows.list && rows.snapshotOf == rows.list.get() ? rows.snapshot.get() : nullptr;
+}

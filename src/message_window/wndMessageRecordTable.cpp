@@ -47,12 +47,6 @@ std::optional<RecordSortOrder::Column> sortColumnOf(const AddressTableRows &rows
     return std::nullopt;
 }
 
-// The search texts when they are of the list the rows show.
-const RecordSearchSnapshot *currentSnapshot(const AddressTableRows &rows)
-{
-    return rows.list && rows.snapshotOf == rows.list.get() ? rows.snapshot.get() : nullptr;
-}
-
 } // namespace
 
 void wndMessage::AddressList_ReloadRecords()

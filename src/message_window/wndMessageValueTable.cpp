@@ -9,16 +9,6 @@
 
 #include <optional>
 
-namespace {
-
-// The search texts when they are of the list the rows show.
-const RecordSearchSnapshot *currentSnapshot(const ValueTableRows &rows)
-{
-    return rows.list && rows.snapshotOf == rows.list.get() ? rows.snapshot.get() : nullptr;
-}
-
-} // namespace
-
 void wndMessage::VariableList_ReloadRecords()
 {
     reloadVariableRecords(true);

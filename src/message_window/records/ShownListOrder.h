@@ -42,8 +42,6 @@ public:
     // Whether those ranks also follow the column's folded texts.
     bool followsText(const RecordSearchSnapshot *snapshot, const RecordSortOrder::Column &column) const;
 
-    const RecordSortOrder *order() const { return m_order.get(); }
-
 private:
     const RecordSortOrder *current(const RecordSearchSnapshot *snapshot, const RecordSortOrder::Column &column) const;
 

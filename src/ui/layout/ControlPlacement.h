@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QMetaType>
 #include <QRect>
 #include <QString>
 
@@ -54,5 +53,3 @@ struct ControlPlacement
         store(control, placement);
     }
 };
-
-Q_DECLARE_METATYPE(ControlPlacement)

@@ -157,13 +157,16 @@ const SidebarListboxData &SidebarListbox::rowInfo(qint32 row)
 {
     if (!RowInBounds(row))
         return defaultRecord();
+    const SidebarListboxData *record = recordHeldIn(storedRowTag(row));
+    return record ? *record : defaultRecord();
+}
+
+const SidebarListboxData *SidebarListbox::recordHeldIn(const QVariant *tag)
+{
     // Read in place: painting, sorting and searching ask this of many rows.
-    const QVariant *tag = storedRowTag(row);
-    if (tag && tag->metaType() == QMetaType::fromType<SidebarListboxDataPtr>()) {
-        if (const auto *held = static_cast<const SidebarListboxDataPtr *>(tag->constData()); *held)
-            return **held;
-    }
-    return defaultRecord();
+    if (!tag || tag->metaType() != QMetaType::fromType<SidebarListboxDataPtr>())
+        return nullptr;
+    return static_cast<const SidebarListboxDataPtr *>(tag->constData())->get();
 }
 
 bool SidebarListbox::isHeaderRow(qint32 row)

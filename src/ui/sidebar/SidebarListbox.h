@@ -274,6 +274,9 @@ private:
     // with records.
     SidebarListboxDataPtr peekRowData(qint32 row);
     const SidebarListboxData &rowInfo(qint32 row);
+    // The record a stored row tag holds, read in place; null when it holds
+    // none.
+    static const SidebarListboxData *recordHeldIn(const QVariant *tag);
     bool isHeaderRow(qint32 row);
     bool cellHasCheckbox(qint32 row, qint32 column);
     QVariant holderCellTag(qint32 row, qint32 column);

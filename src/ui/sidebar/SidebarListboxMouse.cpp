@@ -420,10 +420,7 @@ bool SidebarListbox::sortsByRanks(int)
     if (on.CompareRows || CompareRowsCellTag)
         return false;
     for (const QVariant *tag : storedRowTags()) {
-        if (tag->metaType() != QMetaType::fromType<SidebarListboxDataPtr>())
-            continue;
-        const auto *record = static_cast<const SidebarListboxDataPtr *>(tag->constData());
-        if (*record && (*record)->RowIsEntireListHeader)
+        if (const SidebarListboxData *record = recordHeldIn(tag); record && record->RowIsEntireListHeader)
             return false;
     }
     return true;
