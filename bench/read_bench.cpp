@@ -33,6 +33,7 @@
 // bounce one line "flag=ADDRESS kind=bounce|unsubscribe" per address the
 // mailbox check would flag. bench/make_read_inputs.py makes inputs of any
 // size, bench/make_worst_inputs.py the worst patterns of each reader.
+#include "PeakMemory.h"
 #include "core/CorePreferences.h"
 #include "core/XMLData.h"
 #include "files/TypedDictionaryXml.h"
@@ -59,7 +60,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -224,13 +224,6 @@ QString readPreferenceCopy(const QString &path)
 {
     const QByteArray copy = ReportRedaction::filteredPreferences(fileBytes(path));
     return QStringLiteral("records=%1 copy_bytes=%2").arg(copy.count("<key>")).arg(copy.size());
-}
-
-double peakRssMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
 } // namespace
