@@ -50,9 +50,9 @@ public:
 
     // The folder packages go to: the user's download folder, made when missing.
     static QString downloadFolder();
-    // A package beyond this is refused: no release comes near it, and the
-    // server's announced length (Content-Length) is checked against it
-    // before anything is written.
+    // A generous bound on a package: beyond it the download is refused, and
+    // an announced length (Content-Length) beyond it is refused before
+    // anything is written.
     static constexpr qint64 kLargestPackage = qint64(1) << 30;
     // Where a download killed with the program leaves its hidden partial
     // file, for the start-up's removal of stale files; makes no folder.
