@@ -4,6 +4,7 @@
 #include "flagging/RecordFlagging.h"
 #include "platform/net/ErrorCodeHandler.h"
 #include "platform/net/SocketErrorCodes.h"
+#include "platform/text/ControlPictures.h"
 #include "platform/text/LineEnds.h"
 
 #include <limits>
@@ -109,7 +110,8 @@ QString MailboxCheck::errorText(qint32 code, const QString &reason)
                 text = sentence + QStringLiteral("\n\nCode: ") + QString::number(code);
         }
     }
-    const QString why = reason.trimmed();
+    // The reason may quote the server's own bytes.
+    const QString why = ControlPictures::shown(reason.trimmed());
     if (why.isEmpty() || why == codeText.trimmed())
         return text;
     return text.isEmpty() ? why : text + QStringLiteral("\n\n") + why;

@@ -79,7 +79,8 @@ public:
     // where that is empty or unknown, a sentence of its own and "Code: N",
     // and then, after an empty line, the client's reason (the certificate's
     // fault, no STLS offered, the time limit, a reply past its bound...)
-    // when it says more. The check passes the client's own words alone,
+    // when it says more, its control characters shown as symbols
+    // (ControlPictures). The check passes the client's own words alone,
     // never the server's.
     static QString errorText(qint32 code, const QString &reason = {});
 

@@ -192,6 +192,15 @@ void TestMailboxCheck::exchanges_data()
                        QStringLiteral("status:Connection Established"),
                        QStringLiteral("status:Invalid POP3 password entered."), QStringLiteral("end"),
                        QStringLiteral("error:Invalid POP3 password entered.")};
+    // The server's bytes quoted in the reason show their control characters.
+    const QString garbled = QStringLiteral(u"The POP3 server's reply was not understood.\n\nCode: 113\n\nThe "
+                                           u"server's answer is not a POP3 reply: \"\u2400\u241b[2Jgone\u2407\".");
+    QTest::newRow("not a reply, with control characters")
+        << (login() << S::expect("LIST\r\n") << S::send(QByteArrayLiteral("\x00\x1b[2Jgone\x07\r\n")))
+        << (QStringList{QStringLiteral("clear-results"), QStringLiteral("start"), QStringLiteral("status:Connecting..."),
+                        QStringLiteral("status:Connection Established"), QStringLiteral("status:Login Successful"),
+                        QStringLiteral("clear-messages"), QStringLiteral("status:Listing Messages..."),
+                        QStringLiteral("status:") + garbled, QStringLiteral("end"), QStringLiteral("error:") + garbled});
     // The session lost on the way ends the check with an error, and what was
     // found stays listed.
     QTest::newRow("connection lost")

@@ -81,7 +81,6 @@ QString PackageDownloader::kLocal_BadSignature()
     return QStringLiteral("The downloaded file is not signed by Tavrel Software, Inc. It has been deleted.");
 }
 QString PackageDownloader::kLocal_NotDownloaded() { return QStringLiteral("The update could not be downloaded."); }
-QString PackageDownloader::kLocalDyn_ErrorCode() { return QStringLiteral("Error Code: ^0"); }
 QString PackageDownloader::kLocalDyn_ServerStatus() { return QStringLiteral("The server answered with status ^0."); }
 QString PackageDownloader::kLocal_NotAWebAddress() { return QStringLiteral("The download address is not a web address."); }
 QString PackageDownloader::kLocal_NotSaved() { return QStringLiteral("The update could not be saved."); }
@@ -167,6 +166,7 @@ void PackageDownloader::start(const QString &url, const QString &version)
     }
     m_running = true;
     m_stage = Stage::Statement;
+    m_socket->setAnswerLimit(ReleaseStatement::kMaximumSize);
     m_socket->Get(fileAddress(QStringLiteral(".statement")));
 }
 
@@ -193,6 +193,7 @@ void PackageDownloader::statementReceived(qint32 status, const QByteArray &conte
     }
     m_statementText = content;
     m_stage = Stage::StatementSignature;
+    m_socket->setAnswerLimit(PackageSignature::kSignatureSize);
     m_socket->Get(fileAddress(QStringLiteral(".statement.sig")));
 }
 
@@ -229,6 +230,7 @@ void PackageDownloader::statementSignatureReceived(qint32 status, const QByteArr
     m_partialFile = partial.fileName();
     partial.close();
     m_stage = Stage::Package;
+    m_socket->setAnswerLimit(kLargestPackage);
     m_socket->Get(m_url, FolderItem(m_partialFile));
 }
 
@@ -280,7 +282,7 @@ void PackageDownloader::failed(qint32 code)
     if (!m_socket->LastFileError().isEmpty())
         refuse(kLocal_NotSaved(), m_socket->LastFileError());
     else
-        refuse(kLocal_NotDownloaded(), GlobalLocalization::LocalizeTVX(kLocalDyn_ErrorCode(), {QString::number(code)}));
+        refuse(kLocal_NotDownloaded(), m_socket->errorCodeText(code));
 }
 
 void PackageDownloader::refuse(const QString &header, const QString &explanation)
