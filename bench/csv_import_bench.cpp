@@ -20,7 +20,9 @@
 //
 // Prints "rows=N seconds=T load_seconds=R peak_rss_mb=P list_rss_mb=L": R
 // the part of T that reading the file into rows took, L measured once only
-// the list is left.
+// the list is left. A file the pane refuses (too large for the memory left,
+// not CSV, ...) prints "refused: REASON", the pane's message on one line,
+// and ends with status 2.
 #include "import/CSVImportLoad.h"
 #include "import/ImportFieldDestination.h"
 #include "import/ImportRun.h"
@@ -118,9 +120,12 @@ int main(int argc, char **argv)
     double loadSeconds = 0;
     {
         CSVImportLoad::Outcome loaded = CSVImportLoad::load(FolderItem(file), encoding, label);
+        if (loaded.kind == CSVImportLoad::Outcome::Refused) {
+            std::printf("refused: %s\n", qPrintable(loaded.message.simplified()));
+            return 2;
+        }
         if (loaded.kind != CSVImportLoad::Outcome::Loaded) {
-            std::fprintf(stderr, "%s\n", qPrintable(loaded.message.isEmpty() ? QStringLiteral("cannot read the file")
-                                                                             : loaded.message));
+            std::fprintf(stderr, "cannot read the file\n");
             return 1;
         }
         loadSeconds = timer.nsecsElapsed() / 1e9;

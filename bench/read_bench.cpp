@@ -28,7 +28,9 @@
 //   feed          an update feed's answer read by the version check
 //   prefcopy      the copy of a preference file a problem report carries
 // Reading the file and parsing it are timed with the reader. The last line
-// reads "seconds=T peak_rss_mb=M"; a line before it says what was read
+// reads "seconds=T peak_rss_mb=M", or "refused: REASON" (the reader's
+// message on one line) when a reader that refuses files (csv, listfile,
+// document) refused it, and the program then ends with status 2; a line before it says what was read
 // ("records=N" for the cards, rows, records, runs or messages read), and for
 // bounce one line "flag=ADDRESS kind=bounce|unsubscribe" per address the
 // mailbox check would flag. bench/make_read_inputs.py makes inputs of any
@@ -62,6 +64,9 @@
 #include <functional>
 
 namespace {
+
+// Why the reader refused the file; empty when it did not.
+QString refusal;
 
 QByteArray fileBytes(const QString &path)
 {
@@ -149,8 +154,10 @@ QString readCsv(const QString &path)
 {
     const CSVImportLoad::Outcome outcome =
         CSVImportLoad::load(FolderItem(path), TextEncoding(), QStringLiteral("Automatic"));
+    if (outcome.kind == CSVImportLoad::Outcome::Refused)
+        refusal = outcome.message;
     if (outcome.kind != CSVImportLoad::Outcome::Loaded)
-        return QStringLiteral("records=0 refused=") + outcome.message.section(u'\n', -1);
+        return QStringLiteral("records=0");
     return QStringLiteral("records=%1").arg(outcome.records.size());
 }
 
@@ -158,6 +165,8 @@ QString readListFile(const QString &path)
 {
     const bool variables = path.endsWith(QLatin1String(".qmvl"), Qt::CaseInsensitive);
     const ListFileImport::Outcome outcome = ListFileImport::read(FolderItem(path), !variables);
+    if (!outcome.read)
+        refusal = outcome.failure.text();
     qsizetype records = 0;
     for (const QMAddressListRef &list : outcome.addressLists)
         records += list->Records.size();
@@ -171,6 +180,8 @@ QString readListFile(const QString &path)
 QString readDocument(const QString &path)
 {
     const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path));
+    if (opened.refused)
+        refusal = opened.failure.text();
     qsizetype records = 0;
     for (const QMAddressListRef &list : opened.document.AddressLists)
         records += list->Records.size();
@@ -277,5 +288,9 @@ int main(int argc, char **argv)
     for (const QString &line : std::as_const(lines))
         std::printf("%s\n", qPrintable(line));
     std::printf("seconds=%.3f peak_rss_mb=%.1f\n", seconds, peakRssMegabytes());
+    if (!refusal.isEmpty()) {
+        std::printf("refused: %s\n", qPrintable(refusal.simplified()));
+        return 2;
+    }
     return 0;
 }

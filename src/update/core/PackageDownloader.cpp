@@ -3,6 +3,7 @@
 
 #include "core/GlobalLocalization.h"
 #include "platform/filesystem/FilePaths.h"
+#include "platform/filesystem/TemporaryNames.h"
 #include "update/core/PackageDownloadHost.h"
 #include "update/core/PackageSignature.h"
 #include "web/HTTPSocketTVX.h"
@@ -123,7 +124,7 @@ QString PackageDownloader::downloadFolder()
 
 StaleFiles::Place PackageDownloader::stalePlace()
 {
-    return {downloadLocation(), QRegularExpression(QRegularExpression::escape(kPartialPrefix) + QStringLiteral("[A-Za-z0-9]{6}"))};
+    return {downloadLocation(), QRegularExpression(TemporaryNames::qtNamePattern(kPartialPrefix))};
 }
 
 QString PackageDownloader::packageName(const QString &finalUrl, const QString &folder)
@@ -220,7 +221,7 @@ void PackageDownloader::statementSignatureReceived(qint32 status, const QByteArr
                GlobalLocalization::LocalizeTVX(kLocalDyn_OtherVersion(), {m_statement->version, m_version}));
         return;
     }
-    QTemporaryFile partial(QDir(downloadFolder()).filePath(kPartialPrefix + QStringLiteral("XXXXXX")));
+    QTemporaryFile partial(TemporaryNames::qtTemplate(QDir(downloadFolder()).filePath(kPartialPrefix)));
     // QTemporaryFile makes the file readable by its owner alone.
     partial.setAutoRemove(false);
     if (!partial.open()) {
