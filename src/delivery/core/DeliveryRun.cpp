@@ -80,10 +80,9 @@ DeliveryRun::DeliveryRun(DeliveryView &view, DeliveryClient &client, QMAddressLi
     connect(&m_pause, &QTimer::timeout, this, &DeliveryRun::tmrDeliverMailWaitNextBatch_Action);
     m_time.setInterval(500);
     connect(&m_time, &QTimer::timeout, this, &DeliveryRun::tmrUpdateTime_Action);
-    m_journalFlush.setInterval(kJournalFlushMilliseconds);
-    connect(&m_journalFlush, &QTimer::timeout, this, &DeliveryRun::tmrFlushJournal_Action);
 
     connect(&client, &DeliveryClient::ConnectionEstablished, this, &DeliveryRun::sktDeliverMail_ConnectionEstablished);
+    connect(&client, &DeliveryClient::MessageDataGoingOut, this, &DeliveryRun::sktDeliverMail_MessageDataGoingOut);
     connect(&client, &DeliveryClient::MessageSent, this, &DeliveryRun::sktDeliverMail_MessageSent);
     connect(&client, &DeliveryClient::ServerError, this, &DeliveryRun::sktDeliverMail_ServerError);
     connect(&client, &DeliveryClient::MailSent, this, &DeliveryRun::sktDeliverMail_MailSent);
@@ -148,20 +147,14 @@ void DeliveryRun::beginJournal()
     if (m_journalDocument.isEmpty() || !m_journal.begin(m_journalDocument))
         return;
     m_records.journalTo(&m_journal, m_journalListNumber);
-    m_journalFlush.start();
+    m_journal.flush();
 }
 
 void DeliveryRun::finishJournal()
 {
     // The run's words are in the window now; saving is the user's choice.
-    m_journalFlush.stop();
     m_records.journalTo(nullptr, 0);
     m_journal.finish();
-}
-
-void DeliveryRun::tmrFlushJournal_Action()
-{
-    m_journal.flush();
 }
 
 void DeliveryRun::Stop()
@@ -268,9 +261,6 @@ void DeliveryRun::resetSet()
 
 void DeliveryRun::DeliverNextSet()
 {
-    // Before the first set goes out, the words kept from an earlier run of
-    // the sheet are in the journal's file.
-    m_journal.flush();
     if (xThreadNextSet) {
         // Never in the run's own order; the held thread ends before it goes.
         m_view.beep();
@@ -817,6 +807,16 @@ void DeliveryRun::sktDeliverMail_ConnectionEstablished(const QString &greeting)
     m_progress.setSecondary(0, 0);
 }
 
+void DeliveryRun::sktDeliverMail_MessageDataGoingOut(const EmailMessagePtr &message)
+{
+    if (m_closed || !message)
+        return;
+    // A kill from here on may find the message in the server's hands: it is
+    // in the file, with every answer read before, ahead of its end of data.
+    m_records.dataGoingOut(*message);
+    m_journal.flush();
+}
+
 void DeliveryRun::sktDeliverMail_MessageSent(const EmailMessagePtr &message)
 {
     if (m_closed || !message)
@@ -851,6 +851,7 @@ void DeliveryRun::sktDeliverMail_ServerError(qint32 code, const QString &reply, 
     m_progress.setMain(0, 100);
     m_progress.setSecondary(0, 100);
     if (message) {
+        m_records.answered(*message);
         messageLeftQueue(*message);
         if (m_records.recordOf(*message))
             was_modified = true;
@@ -873,6 +874,9 @@ void DeliveryRun::sktDeliverMail_MailSent()
 {
     if (m_closed)
         return;
+    // Nothing more goes out for now: the answers are in the file at once,
+    // not when the session has closed or the next step goes out.
+    m_journal.flush();
     if (!sessionLive() || m_state != State::Sending) {
         m_progress.appendLine(DeliveryLog::kMailQueueDelivered);
         return;
