@@ -3,6 +3,7 @@
 
 #include "delivery/core/DeliveryLog.h"
 #include "delivery/core/DeliveryMessage.h"
+#include "delivery/core/DeliveryWords.h"
 
 namespace {
 
@@ -10,11 +11,6 @@ bool everyPartSet(const QBitArray &bits, qsizetype parts)
 {
     return bits.size() == parts && bits.count(true) == parts;
 }
-
-const QString kSent = QStringLiteral("Sent");
-// What a record whose message got no answer ends with, as at the end of a
-// session that lost it.
-const QString kNoAnswer = QStringLiteral("Connection Error");
 
 } // namespace
 
@@ -79,7 +75,7 @@ bool DeliveryRecords::accepted(const EmailMessage &message)
         return false;
     m_awaiting.remove(record->UniqueID);
     if (!m_failed.contains(record->UniqueID))
-        record->Status = kSent;
+        record->Status = DeliveryWords::kSent;
     record->HasSetStatusThisMailing = true;
     journal(place);
     if (const auto *delivered = dynamic_cast<const DeliveryMessage *>(&message)) {
@@ -120,7 +116,7 @@ void DeliveryRecords::dataGoingOut(const EmailMessage &message)
     const QString shownTo = DeliveryLog::displayedTo(message.ToAddress());
     m_awaiting.insert(place.record->UniqueID, shownTo);
     DeliveryJournal::Entry entry = entryOf(place);
-    entry.word = kNoAnswer;
+    entry.word = DeliveryWords::kConnectionError;
     entry.unanswered = true;
     entry.to = shownTo;
     m_journal->append(entry);

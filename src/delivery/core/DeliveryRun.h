@@ -21,7 +21,9 @@
 // sets, a batch thread has one message built per address, each set goes out
 // over one SMTP session, and the client's answers become the records'
 // status words and the log. Everything runs on the main thread but the
-// walk of the batch thread.
+// walk of the batch thread. DeliveryRun.cpp starts and stops runs and
+// serves the batch thread, DeliveryRunEvents.cpp handles the client's
+// events, DeliveryRunEnding.cpp ends a run.
 //
 // The run keeps an explicit state. Idle: no run (the sheet shows Deliver
 // and Done). Building: the batch thread builds a set, nothing is connected.
@@ -188,6 +190,7 @@ private:
     // Gives the word to the records of the messages.
     void giveWord(const QList<EmailMessagePtr> &messages, const QString &word);
     QList<EmailMessagePtr> unqueued() const;
+    static QList<EmailMessagePtr> asEmail(const QList<DeliveryMessagePtr> &messages);
 
     DeliveryView &m_view;
     DeliveryClient &m_client;
