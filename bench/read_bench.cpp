@@ -51,6 +51,8 @@
 #include "reporting/core/ReportRedaction.h"
 #include "update/core/LegacyUpdateEngine.h"
 
+#include "BenchCheck.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -284,5 +286,10 @@ int main(int argc, char **argv)
     for (const QString &line : std::as_const(lines))
         std::printf("%s\n", qPrintable(line));
     std::printf("seconds=%.3f peak_rss_mb=%.1f\n", seconds, peakRssMegabytes());
+    // A reader that counts records and read none measured nothing.
+    const QString counted = result.section(u'\n', 0, 0);
+    if (const qsizetype at = counted.indexOf(QLatin1String("records=")); at >= 0
+        && !BenchCheck::some("read_bench", "records read", counted.mid(at + 8).section(u' ', 0, 0).toLongLong()))
+        return BenchCheck::kFiguresDoNotHold;
     return 0;
 }
