@@ -15,7 +15,8 @@
 //      search bar's SearchBegin until the complete result is in the table,
 //      with nothing else running (median, fastest and slowest run, and the
 //      longest main-thread step, its repaint included), without and then
-//      with the table sorted by Last Name;
+//      with the table sorted by Last Name; then the list shown again with
+//      the table sorted by Last Name;
 //   2c. type-ahead in the table sorted by Last Name to the last name that
 //      sorts last, against a QTableView over a QStandardItemModel of the
 //      same rows sorted by that column, typed the same;
@@ -295,6 +296,39 @@ Load waitForLoad(wndMessage *window, const QElapsedTimer &since)
     if (load.timedOut)
         std::fprintf(stderr, "%s: the table was still loading after 10 minutes\n", kBench);
     return load;
+}
+
+// The list selected in the sidebar and loaded to the end.
+struct Shown
+{
+    double selectMs = 0;
+    Load load;
+    double completeMs = 0;
+    double longestStep = 0;
+};
+
+Shown showList(SteppedApplication &app, wndMessage *window)
+{
+    SidebarListbox *sidebar = window->lstAddressLists();
+    settle();
+    app.takeLongest();
+    Shown shown;
+    QElapsedTimer since;
+    since.start();
+    shown.selectMs = app.step([&] { sidebar->ListIndex(sidebar->LastIndex()); });
+    shown.load = waitForLoad(window, since);
+    shown.completeMs = milliseconds(since);
+    settle();
+    shown.longestStep = app.takeLongest();
+    return shown;
+}
+
+// The table shows every record of the list.
+bool showsEveryRecord(const char *what, const Shown &shown, wndMessage *window, const QMAddressList &list)
+{
+    return BenchCheck::same(kBench, what, window->lstAddressList_Records()->ListCount(), "records in the list",
+                            list.Records.size())
+           && !shown.load.timedOut;
 }
 
 struct KeystrokeFigure
@@ -628,31 +662,20 @@ int main(int argc, char **argv)
     SidebarListbox *sidebar = window->lstAddressLists();
     sidebar->AddRowSmartTVX(list->Name, false, list->UniqueID, nullptr, 0);
     SidebarListbox *table = window->lstAddressList_Records();
-    settle();
-
-    app.takeLongest();
-    QElapsedTimer shown;
-    shown.start();
-    const double selectMs = app.step([&] { sidebar->ListIndex(sidebar->LastIndex()); });
-    const Load load = waitForLoad(window, shown);
-    const double completeMs = milliseconds(shown);
-    settle();
-    const double loadLongest = app.takeLongest();
+    const Shown first = showList(app, window);
     std::printf("\n1. load and show\n");
     std::printf("  reading the list file          %9.2f ms (%lld records)\n", readMs,
                 static_cast<long long>(list->Records.size()));
     std::printf("  memory after reading: %.1f MB resident, %.1f MB at the peak; %.1f MB once the reader's "
                 "memory is given back\n",
                 residentAfterReading, peakAfterReading, residentAfterTrim);
-    std::printf("  selecting it (search texts)    %9.2f ms\n", selectMs);
-    std::printf("  first screen of rows           %9.2f ms\n", load.firstRows);
+    std::printf("  selecting it (search texts)    %9.2f ms\n", first.selectMs);
+    std::printf("  first screen of rows           %9.2f ms\n", first.load.firstRows);
     std::printf("  complete table                 %9.2f ms (%d rows, %d ticks, longest main-thread step %.2f ms "
                 "incl. the column fitting)\n",
-                completeMs, table->ListCount(), load.ticks, loadLongest);
+                first.completeMs, table->ListCount(), first.load.ticks, first.longestStep);
     figuresHold = BenchCheck::some(kBench, "records in the list", list->Records.size()) && figuresHold;
-    figuresHold = BenchCheck::same(kBench, "rows of the complete table", table->ListCount(), "records in the list",
-                                   list->Records.size())
-                  && !load.timedOut && figuresHold;
+    figuresHold = showsEveryRecord("rows of the complete table", first, window, *list) && figuresHold;
 
     // ---- 2. keystrokes, without a sort column, then sorted by last name
     QList<KeystrokeFigure> unsorted;
@@ -673,6 +696,12 @@ int main(int argc, char **argv)
     for (const Keystroke &search : keystrokes())
         sorted.append(keystroke(app, window, search, runs));
 
+    // ---- the list shown anew, the table sorted by Last Name: its search
+    // texts made again and its order by that column taken from the filter
+    app.step([&] { sidebar->ListIndex(-1); });
+    const Shown again = showList(app, window);
+    figuresHold = showsEveryRecord("rows of the table shown again", again, window, *list) && figuresHold;
+
     // ---- 3. memory
     const double panePeak = residentMegabytes("VmHWM:");
     const double resident = residentMegabytes("VmRSS:");
@@ -686,6 +715,9 @@ int main(int argc, char **argv)
                 "its columns: %.2f ms\n",
                 sortMs, sortLongest, fitMs);
     printKeystrokes("2b. the same keystrokes with the table sorted by Last Name", sorted, peer);
+    std::printf("\n  the list shown again, sorted by Last Name: selecting it %.2f ms, first screen of rows %.2f ms, "
+                "complete table %.2f ms (%d ticks, longest main-thread step %.2f ms)\n",
+                again.selectMs, again.load.firstRows, again.completeMs, again.load.ticks, again.longestStep);
     figuresHold = rowsAgree("unsorted", unsorted, peer) && figuresHold;
     figuresHold = rowsAgree("sorted by Last Name", sorted, peer) && figuresHold;
 
