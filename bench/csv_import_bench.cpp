@@ -28,6 +28,8 @@
 #include "import/ImportRun.h"
 #include "model/EncodingChooser.h"
 
+#include "BenchCheck.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -118,6 +120,7 @@ int main(int argc, char **argv)
     auto list = std::make_shared<QMAddressList>();
     double seconds = 0;
     double loadSeconds = 0;
+    qsizetype rowsRead = 0;
     {
         CSVImportLoad::Outcome loaded = CSVImportLoad::load(FolderItem(file), encoding, label);
         if (loaded.kind == CSVImportLoad::Outcome::Refused) {
@@ -129,6 +132,7 @@ int main(int argc, char **argv)
             return 1;
         }
         loadSeconds = timer.nsecsElapsed() / 1e9;
+        rowsRead = loaded.records.size();
         QStringList destinations = Dest::freshDestinations();
         if (dump.isEmpty()) {
             list->ExtraFieldNames = {QStringLiteral("City"), QStringLiteral("Plan"), QStringLiteral("Notes")};
@@ -175,6 +179,10 @@ int main(int argc, char **argv)
     std::printf("rows=%lld seconds=%.3f load_seconds=%.3f peak_rss_mb=%.1f list_rss_mb=%.1f\n",
                 qlonglong(list->Records.size()), seconds, loadSeconds, statusMegabytes("VmHWM:"),
                 statusMegabytes("VmRSS:"));
+    // The figures are of an import only when every row read became a record.
+    const bool figuresHold =
+        BenchCheck::some("csv_import_bench", "records imported", list->Records.size())
+        && BenchCheck::same("csv_import_bench", "records imported", list->Records.size(), "rows read", rowsRead);
     std::fflush(stdout);
 
     if (!dump.isEmpty()) {
@@ -193,5 +201,5 @@ int main(int argc, char **argv)
     // The list stays with its window in the program; taking a million
     // records apart here would only time the teardown.
     std::fflush(stdout);
-    std::_Exit(0);
+    std::_Exit(figuresHold ? 0 : BenchCheck::kFiguresDoNotHold);
 }

@@ -23,6 +23,8 @@
 #include "message_window/document/DeliveryValidation.h"
 #include "message_window/document/MessageDocumentCodec.h"
 
+#include "BenchCheck.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -177,5 +179,11 @@ int main(int argc, char **argv)
     out << "messages=" << messages << " seconds=" << QString::number(seconds, 'f', 3)
         << " rate=" << qRound64(seconds > 0 ? double(messages) / seconds : 0.0)
         << " peak_rss_mb=" << QString::number(peakResidentMegabytes(), 'f', 1) << '\n';
-    return 0;
+    out.flush();
+    // The rate compares with a peer's only when every chosen recipient's
+    // message was accepted, as the peer's all are.
+    const bool figuresHold = BenchCheck::some("delivery_bench", "messages accepted", messages)
+                             && BenchCheck::same("delivery_bench", "messages accepted", messages,
+                                                 "recipients chosen", qint64(run.TotalMessageCount));
+    return figuresHold ? 0 : BenchCheck::kFiguresDoNotHold;
 }

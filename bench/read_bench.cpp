@@ -54,6 +54,8 @@
 #include "reporting/core/ReportRedaction.h"
 #include "update/core/LegacyUpdateEngine.h"
 
+#include "BenchCheck.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -292,5 +294,10 @@ int main(int argc, char **argv)
         std::printf("refused: %s\n", qPrintable(refusal.simplified()));
         return 2;
     }
+    // A reader that counts records and read none measured nothing.
+    const QString counted = result.section(u'\n', 0, 0);
+    if (const qsizetype at = counted.indexOf(QLatin1String("records=")); at >= 0
+        && !BenchCheck::some("read_bench", "records read", counted.mid(at + 8).section(u' ', 0, 0).toLongLong()))
+        return BenchCheck::kFiguresDoNotHold;
     return 0;
 }
