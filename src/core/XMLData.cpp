@@ -9,6 +9,7 @@
 #include "platform/system/DebugLog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QVarLengthArray>
 
 #include <cstring>
@@ -215,8 +216,9 @@ XMLData XMLData::CreateFromFile(const FolderItem &file, Failure *failure)
     const pugi::xml_parse_result result = document->load_file(QFile::encodeName(file.path()).constData(),
                                                               kParseOptions);
     // The parser answers a lack of memory rather than throwing it; the
-    // callers end the open or import on it with their own message.
-    if (result.status == pugi::status_out_of_memory)
+    // callers end the open or import on it with their own message. A
+    // folder read as a file looks endless to it, and is only unreadable.
+    if (result.status == pugi::status_out_of_memory && QFileInfo(file.path()).isFile())
         throw std::bad_alloc();
     if (!result) {
         report(QStringLiteral("The file \"") + file.displayName()
