@@ -2,7 +2,6 @@
 #include "import/ImportRun.h"
 
 #include "platform/system/FWErrors.h"
-#include "platform/system/PlainAlert.h"
 
 namespace {
 
@@ -21,15 +20,15 @@ QString describe(const std::exception_ptr &error)
 
 } // namespace
 
-QString ImportRun::failureMessageFor(const std::exception_ptr &error)
+Failure ImportRun::failureFor(const std::exception_ptr &error)
 {
-    return QStringLiteral("The import could not be completed.\n\n") + describe(error);
+    return Failure(QStringLiteral("The import could not be completed.\n\n") + describe(error));
 }
 
 void ImportRun::start(Job job, WorkerPtr<ThreadImportGeneral> worker)
 {
     m_job = std::move(job);
-    m_failure.clear();
+    m_failure = {};
     m_worker = worker ? std::move(worker) : makeWorker<ThreadImportGeneral>();
     m_worker->StartRecord = m_job.startRecord;
     m_worker->FieldDestinations = m_job.destinations;
@@ -57,7 +56,8 @@ void ImportRun::stop()
         m_worker->AskedToStop = true;
 }
 
-ImportRun::Tick ImportRun::tick(const std::function<void(const Progress &)> &show)
+ImportRun::Tick ImportRun::tick(const std::function<void(const Progress &)> &show,
+                                const ThreadTVX::ShowAlerts &showAlerts)
 {
     if (!m_worker)
         return Tick::Running;
@@ -67,15 +67,16 @@ ImportRun::Tick ImportRun::tick(const std::function<void(const Progress &)> &sho
     });
     if (result != ThreadTVX::TickResult::Ended)
         return Tick::Running;
-    return finish();
+    return finish(showAlerts);
 }
 
-ImportRun::Tick ImportRun::finish()
+ImportRun::Tick ImportRun::finish(const ThreadTVX::ShowAlerts &showAlerts)
 {
     WorkerPtr<ThreadImportGeneral> worker = std::move(m_worker);
-    PlainAlert::showEach(worker->takeAlerts());
+    if (const QStringList alerts = worker->takeAlerts(); !alerts.isEmpty() && showAlerts)
+        showAlerts(alerts);
     if (const std::exception_ptr error = worker->takeException()) {
-        m_failure = failureMessageFor(error);
+        m_failure = failureFor(error);
         return Tick::Failed;
     }
     // The worker's rows are done with; its results move into the list.

@@ -9,7 +9,6 @@
 #include "platform/net/ErrorCodeHandler.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "platform/system/DebugLog.h"
-#include "platform/system/PlainAlert.h"
 #include "update/core/ReleaseStatement.h"
 #include "update/core/UpdateHost.h"
 
@@ -53,9 +52,9 @@ void LegacyUpdateEngine::Event_Error(qint32 code)
     // A check the user asked for that ends without an answer (no network,
     // most often) is told like every other outcome of such a check.
     if (showAllNotices) {
-        PlainAlert::show(QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
-                                        "Please check your internet connection and try again.")
-                         + (line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line));
+        UpdateHost::alert(QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
+                                         "Please check your internet connection and try again.")
+                          + (line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line));
     }
 }
 
@@ -72,8 +71,8 @@ QString LegacyUpdateEngine::ParsePage(const QString &page)
 {
     Failure unparsed;
     const XMLData feed = XMLData::CreateFromString(page, &unparsed);
-    if (showAllNotices)
-        unparsed.show();
+    if (showAllNotices && !unparsed.text().isEmpty())
+        UpdateHost::alert(unparsed.text());
     else
         unparsed.log();
     if (!feed.Exists()) {
@@ -126,5 +125,5 @@ QString LegacyUpdateEngine::releaseNotesPage(const QString &notes)
 void LegacyUpdateEngine::report(const QString &outcome) const
 {
     if (showAllNotices)
-        PlainAlert::show(QStringLiteral("Software Update check has been run.\n\n") + outcome);
+        UpdateHost::alert(QStringLiteral("Software Update check has been run.\n\n") + outcome);
 }
