@@ -43,7 +43,8 @@ public:
     enum class Tick {
         Running, // nothing more to do this tick
         Merged,  // the worker has ended and its results are in the list
-        Failed,  // the worker ended by an exception; see failure()
+        Failed,  // the worker ended by an exception, or the memory ran out
+                 // before its records were in the list; see failure()
     };
 
     ImportRun() = default;
@@ -68,7 +69,8 @@ public:
 
     // "The import could not be completed." and the exception's text.
     const Failure &failure() const { return m_failure; }
-    // That failure for a worker's exception.
+    // That failure for a worker's exception; for a lack of memory, that
+    // nothing has been imported, in the words FileSizeLimits gives it.
     static Failure failureFor(const std::exception_ptr &error);
 
 private:
