@@ -122,15 +122,26 @@ void TestSmtpClient::initTestCase()
              qPrintable(m_otherHost.error()));
 }
 
+namespace {
+
+// Two messages pipelined, the second's envelope right behind the first's
+// data, the first's answer in the reply that lets the second's data go.
+QList<ScriptedServer::Step> twoPipelinedMessages()
+{
+    return {S::send(kGreeting), S::expectLine("EHLO "), S::send(kEhloPipelining),
+            S::expect(envelope("a@example.com")), S::send("250 ok\r\n250 ok\r\n354 go\r\n"),
+            S::expectData(), S::expect(envelope("b@example.com")),
+            S::send("250 queued as 1\r\n250 ok\r\n250 ok\r\n354 go\r\n"), S::expectData(),
+            S::send("250 queued as 2\r\n"), S::expect("QUIT\r\n"), S::send("221 bye\r\n"), S::close()};
+}
+
+} // namespace
+
 void TestSmtpClient::pipelinedSession()
 {
     // Each message's envelope and DATA go in one write, right behind the
     // previous message's data.
-    ScriptedServer server({S::send(kGreeting), S::expectLine("EHLO "), S::send(kEhloPipelining),
-                           S::expect(envelope("a@example.com")), S::send("250 ok\r\n250 ok\r\n354 go\r\n"),
-                           S::expectData(), S::expect(envelope("b@example.com")),
-                           S::send("250 queued as 1\r\n250 ok\r\n250 ok\r\n354 go\r\n"), S::expectData(),
-                           S::send("250 queued as 2\r\n"), S::expect("QUIT\r\n"), S::send("221 bye\r\n"), S::close()});
+    ScriptedServer server(twoPipelinedMessages());
     SMTPSecureSocket client;
     configure(client, server.port());
     SmtpEventLog log(client);
@@ -158,11 +169,7 @@ void TestSmtpClient::dataGoesOutAfterTheAnswersBefore()
     // the answer of the message before, which comes in the same reply as
     // the go-ahead for this one: what it writes down at that moment names
     // every message the server may hold.
-    ScriptedServer server({S::send(kGreeting), S::expectLine("EHLO "), S::send(kEhloPipelining),
-                           S::expect(envelope("a@example.com")), S::send("250 ok\r\n250 ok\r\n354 go\r\n"),
-                           S::expectData(), S::expect(envelope("b@example.com")),
-                           S::send("250 queued as 1\r\n250 ok\r\n250 ok\r\n354 go\r\n"), S::expectData(),
-                           S::send("250 queued as 2\r\n"), S::expect("QUIT\r\n"), S::send("221 bye\r\n"), S::close()});
+    ScriptedServer server(twoPipelinedMessages());
     SMTPSecureSocket client;
     configure(client, server.port());
     SmtpEventLog log(client);
