@@ -10,7 +10,11 @@
 // safe replacement of the file (temporary file, flush to the disk, rename).
 // The last line reads
 //   records=R open=T python_parse=T save=T python_write=T
+// A document without records, or with other records than Python found,
+// measures nothing: a line says so and the exit status is 3.
 #include "message_window/document/MessageDocumentCodec.h"
+
+#include "BenchCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,8 +42,15 @@ double bestOf(int runs, const std::function<void()> &work)
     return best;
 }
 
-// "parse=T write=T" from the Python yardstick.
-bool pythonFigures(const QString &document, const QString &out, int runs, double &parse, double &write)
+// "parse=T write=T records=N" from the Python yardstick.
+struct PythonFigures
+{
+    double parse = 0;
+    double write = 0;
+    qsizetype records = -1;
+};
+
+bool pythonFigures(const QString &document, const QString &out, int runs, PythonFigures &figures)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
@@ -50,10 +61,11 @@ bool pythonFigures(const QString &document, const QString &out, int runs, double
     }
     const QString line = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
     const QStringList fields = line.split(u' ');
-    if (fields.size() != 2)
+    if (fields.size() != 3)
         return false;
-    parse = fields.at(0).section(u'=', 1).toDouble();
-    write = fields.at(1).section(u'=', 1).toDouble();
+    figures.parse = fields.at(0).section(u'=', 1).toDouble();
+    figures.write = fields.at(1).section(u'=', 1).toDouble();
+    figures.records = fields.at(2).section(u'=', 1).toLongLong();
     return true;
 }
 
@@ -95,14 +107,16 @@ int main(int argc, char **argv)
             std::exit(1);
     });
 
-    double pythonParse = 0;
-    double pythonWrite = 0;
-    if (!pythonFigures(source.path(), scratch.filePath(QStringLiteral("python.xml")), runs, pythonParse, pythonWrite))
+    PythonFigures python;
+    if (!pythonFigures(source.path(), scratch.filePath(QStringLiteral("python.xml")), runs, python))
         return 1;
 
-    std::printf("open:  %.4f s (Python parse %.4f s, %.1f times as fast)\n", open, pythonParse, pythonParse / open);
-    std::printf("save:  %.4f s (Python write %.4f s, %.1f times as fast)\n", save, pythonWrite, pythonWrite / save);
+    std::printf("open:  %.4f s (Python parse %.4f s, %.1f times as fast)\n", open, python.parse, python.parse / open);
+    std::printf("save:  %.4f s (Python write %.4f s, %.1f times as fast)\n", save, python.write, python.write / save);
     std::printf("records=%lld open=%.4f python_parse=%.4f save=%.4f python_write=%.4f\n", qlonglong(records), open,
-                pythonParse, save, pythonWrite);
-    return 0;
+                python.parse, save, python.write);
+    const bool figuresHold =
+        BenchCheck::some("bench_document", "records", records)
+        && BenchCheck::same("bench_document", "records", records, "in Python's tree", python.records);
+    return figuresHold ? 0 : BenchCheck::kFiguresDoNotHold;
 }

@@ -11,12 +11,14 @@
 // with the header row to OUT (a file in the temporary folder by default),
 // timed: a piece at a time into a new file beside OUT, synced to the disk
 // and renamed onto it, as the window does. Prints "records=N seconds=T" on
-// standard output.
+// standard output. A file without records measures nothing: exit status 3.
 #include "export/TextExportFormat.h"
 #include "export/TextExportWriter.h"
 #include "import/CSVImportLoad.h"
 #include "import/ImportFieldDestination.h"
 #include "import/ImportRun.h"
+
+#include "BenchCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,6 +91,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot load %s\n", qPrintable(file));
         return 1;
     }
+    if (!BenchCheck::some("csv_export_bench", "records to export", list.Records.size()))
+        return BenchCheck::kFiguresDoNotHold;
 
     TextExportWriter::Settings settings;
     settings.fieldDelimiterItem = TextExportFormat::kCsvItem;

@@ -7,7 +7,8 @@ timed.
 
     csv_export_peer.py FILE [OUT]
 
-Prints "records=N seconds=T".
+Prints "records=N seconds=T"; a file without records measures nothing:
+exit status 3.
 """
 import csv
 import os
@@ -29,6 +30,9 @@ def main():
         writer.writerows(records)
     seconds = time.monotonic() - start
     print("records=%d seconds=%.3f" % (len(records), seconds))
+    if not records:
+        print("csv_export_peer.py: no records, so its figures measure nothing", file=sys.stderr)
+        sys.exit(3)
 
 
 if __name__ == "__main__":

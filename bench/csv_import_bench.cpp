@@ -20,11 +20,15 @@
 //
 // Prints "rows=N seconds=T load_seconds=R peak_rss_mb=P list_rss_mb=L": R
 // the part of T that reading the file into rows took, L measured once only
-// the list is left.
+// the list is left. A file the pane refuses (too large for the memory left,
+// not CSV, ...) prints "refused: REASON", the pane's message on one line,
+// and ends with status 2.
 #include "import/CSVImportLoad.h"
 #include "import/ImportFieldDestination.h"
 #include "import/ImportRun.h"
 #include "model/EncodingChooser.h"
+
+#include "BenchCheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -116,14 +120,19 @@ int main(int argc, char **argv)
     auto list = std::make_shared<QMAddressList>();
     double seconds = 0;
     double loadSeconds = 0;
+    qsizetype rowsRead = 0;
     {
         CSVImportLoad::Outcome loaded = CSVImportLoad::load(FolderItem(file), encoding, label);
+        if (loaded.kind == CSVImportLoad::Outcome::Refused) {
+            std::printf("refused: %s\n", qPrintable(loaded.message.simplified()));
+            return 2;
+        }
         if (loaded.kind != CSVImportLoad::Outcome::Loaded) {
-            std::fprintf(stderr, "%s\n", qPrintable(loaded.message.isEmpty() ? QStringLiteral("cannot read the file")
-                                                                             : loaded.message));
+            std::fprintf(stderr, "cannot read the file\n");
             return 1;
         }
         loadSeconds = timer.nsecsElapsed() / 1e9;
+        rowsRead = loaded.records.size();
         QStringList destinations = Dest::freshDestinations();
         if (dump.isEmpty()) {
             list->ExtraFieldNames = {QStringLiteral("City"), QStringLiteral("Plan"), QStringLiteral("Notes")};
@@ -170,6 +179,10 @@ int main(int argc, char **argv)
     std::printf("rows=%lld seconds=%.3f load_seconds=%.3f peak_rss_mb=%.1f list_rss_mb=%.1f\n",
                 qlonglong(list->Records.size()), seconds, loadSeconds, statusMegabytes("VmHWM:"),
                 statusMegabytes("VmRSS:"));
+    // The figures are of an import only when every row read became a record.
+    const bool figuresHold =
+        BenchCheck::some("csv_import_bench", "records imported", list->Records.size())
+        && BenchCheck::same("csv_import_bench", "records imported", list->Records.size(), "rows read", rowsRead);
     std::fflush(stdout);
 
     if (!dump.isEmpty()) {
@@ -188,5 +201,5 @@ int main(int argc, char **argv)
     // The list stays with its window in the program; taking a million
     // records apart here would only time the teardown.
     std::fflush(stdout);
-    std::_Exit(0);
+    std::_Exit(figuresHold ? 0 : BenchCheck::kFiguresDoNotHold);
 }

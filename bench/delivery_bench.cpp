@@ -4,14 +4,16 @@
 // SMTP client, to a server such as Postfix's smtp-sink.
 //
 //   delivery_bench DOC.qmmsg --host H --port P [--limit N] [--tls --ca FILE]
-//                  [--save OUT.qmmsg] [--log]
+//                  [--save OUT.qmmsg] [--log] [--journal]
 //
 // The document is opened with the document codec and its recipients are
 // chosen by the checks of "Deliver Mail". --limit sets the recipients per
 // connection (default: the document's setting; 0 turns the limit off), --tls speaks TLS from the first byte
 // trusting the authority in FILE besides the system's, --save writes the
 // document with the recipients' new status words afterwards, --log prints
-// the delivery log. The last line reads
+// the delivery log, --journal keeps the run's delivery journal as the
+// delivery sheet does (keyed on the document's path, under
+// $XDG_STATE_HOME; a run that ends removes it). The last line reads
 //   messages=N seconds=T rate=R peak_rss_mb=M
 // where N counts the messages the server accepted and M is the process's
 // peak resident memory.
@@ -20,6 +22,8 @@
 #include "delivery/core/SmtpDeliveryClient.h"
 #include "message_window/document/DeliveryValidation.h"
 #include "message_window/document/MessageDocumentCodec.h"
+
+#include "BenchCheck.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -45,6 +49,7 @@ struct Options
     QString caFile;
     QString saveTo;
     bool printLog = false;
+    bool journal = false;
 };
 
 std::optional<Options> parseArguments(const QStringList &arguments)
@@ -67,6 +72,8 @@ std::optional<Options> parseArguments(const QStringList &arguments)
             options.saveTo = arguments.at(++i);
         else if (argument == QLatin1String("--log"))
             options.printLog = true;
+        else if (argument == QLatin1String("--journal"))
+            options.journal = true;
         else if (argument.startsWith(QLatin1String("--")) || !options.document.isEmpty())
             return std::nullopt;
         else
@@ -105,7 +112,7 @@ int main(int argc, char **argv)
     const std::optional<Options> options = parseArguments(app.arguments());
     if (!options)
         return fail(QStringLiteral("usage: delivery_bench DOC.qmmsg --host H --port P [--limit N] "
-                                   "[--tls --ca FILE] [--save OUT.qmmsg] [--log]"));
+                                   "[--tls --ca FILE] [--save OUT.qmmsg] [--log] [--journal]"));
     // The document and the recipients, as the message window opens the file
     // and "Deliver Mail" checks the mailing and chooses whom to mail.
     MessageDocumentCodec::Opened opened =
@@ -141,6 +148,9 @@ int main(int argc, char **argv)
     SmtpDeliveryClient::configure(client.socket(), options->host, QString::number(options->port), QString(),
                                   QString(), options->tls ? 3 : -1);
     DeliveryRun run(view, client, plan.recipientList, plan.senderList);
+    if (options->journal)
+        run.setJournalTarget(QFileInfo(options->document).absoluteFilePath(),
+                             qint32(document.AddressLists.indexOf(plan.recipientList)) + 1);
     run.countChosenRecipients();
 
     QElapsedTimer clock;
@@ -169,5 +179,11 @@ int main(int argc, char **argv)
     out << "messages=" << messages << " seconds=" << QString::number(seconds, 'f', 3)
         << " rate=" << qRound64(seconds > 0 ? double(messages) / seconds : 0.0)
         << " peak_rss_mb=" << QString::number(peakResidentMegabytes(), 'f', 1) << '\n';
-    return 0;
+    out.flush();
+    // The rate compares with a peer's only when every chosen recipient's
+    // message was accepted, as the peer's all are.
+    const bool figuresHold = BenchCheck::some("delivery_bench", "messages accepted", messages)
+                             && BenchCheck::same("delivery_bench", "messages accepted", messages,
+                                                 "recipients chosen", qint64(run.TotalMessageCount));
+    return figuresHold ? 0 : BenchCheck::kFiguresDoNotHold;
 }

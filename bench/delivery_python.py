@@ -4,7 +4,8 @@
 recipient of DIR/python.json (written by make_delivery_doc.py), the
 placeholders are replaced, the message is built with Python's email package
 (plain text with an HTML alternative) and sent with smtplib, all over one
-connection. The last line reads "messages=N seconds=T rate=R".
+connection. The last line reads "messages=N seconds=T rate=R"; when the
+server did not accept a message for every recipient, the exit status is 3.
 
     delivery_python.py DIR --host H --port P
 """
@@ -14,6 +15,7 @@ import email.utils
 import json
 import os
 import smtplib
+import sys
 import time
 
 
@@ -57,6 +59,14 @@ def main():
                 sent += 1
     seconds = time.monotonic() - start
     print("messages=%d seconds=%.3f rate=%d" % (sent, seconds, round(sent / seconds) if seconds else 0))
+    recipients = len(mailing["recipients"])
+    if not sent:
+        print("delivery_python.py: no messages accepted, so its figures measure nothing", file=sys.stderr)
+        sys.exit(3)
+    if sent != recipients:
+        print("delivery_python.py: messages accepted differ: %d here, %d recipients" % (sent, recipients),
+              file=sys.stderr)
+        sys.exit(3)
 
 
 if __name__ == "__main__":

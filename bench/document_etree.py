@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The yardstick of bench_document: Python's ElementTree parsing a message
 document and writing the parsed tree to a file, each the best of RUNS.
-Prints "parse=SECONDS write=SECONDS".
+Prints "parse=SECONDS write=SECONDS records=N", N the records of the
+document's address lists.
 
     document_etree.py DOC OUT [RUNS]
 """
@@ -28,7 +29,8 @@ def main():
     tree = ElementTree.parse(document)
     parse = best(runs, lambda: ElementTree.parse(document))
     write = best(runs, lambda: tree.write(out, encoding="UTF-8", xml_declaration=True))
-    print("parse=%.4f write=%.4f" % (parse, write))
+    records = len(tree.getroot().findall("AddressLists/List/Records/Record"))
+    print("parse=%.4f write=%.4f records=%d" % (parse, write, records))
 
 
 if __name__ == "__main__":

@@ -14,6 +14,8 @@ search scopes have no counterpart here). Each search runs N times (5 by
 default); one line per search is printed:
 
     text=TEXT matches=M best_ms=B median_ms=D
+
+A file without rows after the heading measures nothing: exit status 3.
 """
 import csv
 import statistics
@@ -40,6 +42,9 @@ def main(argv):
         reader = csv.reader(handle)
         next(reader)  # the heading row
         rows = list(reader)
+    if not rows:
+        print(f"list_filter_peer.py: no rows in {path}, so its figures measure nothing", file=sys.stderr)
+        return 3
 
     for text in searches:
         q = text.casefold()

@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Address Lists page of a real message window with a list of 100,000
-// records, offscreen, in one process:
+// records, offscreen, in one process, driven as the program drives it: the
+// record filter wakes the window, each wake-up starts the table's timer for
+// one tick, and a load goes on while the window holds its filter
+// (isLoadingAddressRecords). Every event the main thread handles is one
+// step, timed from its delivery to its return; the steps the bench takes
+// itself (selecting the list, the search bar's SearchBegin, a click on a
+// heading) are timed the same way. It measures
 //
 //   1. load and show: the list file read, the list selected in the sidebar,
-//      the loader's ticks driven back to back until the table holds every
-//      row (time to the first screen of rows and to the complete table);
-//   2. one keystroke of live search for each of five searches, from the
+//      the table loaded (time to the first screen of rows and to the
+//      complete table, the longest step);
+//   2. one keystroke of live search for each of six searches, from the
 //      search bar's SearchBegin until the complete result is in the table,
-//      ticks back to back (the keystroke's time, median and slowest run, and
-//      its longest single main-thread step), without and then with a sort
-//      column;
+//      with nothing else running (median, fastest and slowest run, and the
+//      longest main-thread step, its repaint included), without and then
+//      with the table sorted by Last Name; then the list shown again with
+//      the table sorted by Last Name;
+//   2c. type-ahead in the table sorted by Last Name to the last name that
+//      sorts last, against a QTableView over a QStandardItemModel of the
+//      same rows sorted by that column, typed the same;
 //   3. the peak resident memory (VmHWM) after all of this;
 //
 // then, beside them, the making of the search snapshot, the record tools at
@@ -24,31 +34,47 @@
 // "Ready") is made by a child run of this program (--generate DIR N), so
 // making it does not count in the memory figure. DIR keeps it for another
 // run.
+//
+// The figures hold only when the table showed every record, each search
+// found as many rows as Python's filter, sorted and not, and both
+// type-aheads found the same name; otherwise a line says which did not and
+// the exit status is 3.
 #include "core/CorePreferences.h"
 #include "core/XMLData.h"
 #include "message_window/records/RecordTools.h"
 #include "message_window/wndMessage.h"
 #include "model/LocalPreferences.h"
 #include "model/RecordSearchSnapshot.h"
+#include "platform/gui/Clock.h"
 #include "platform/gui/Timer.h"
+
+#include "BenchCheck.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <QTimer>
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -66,7 +92,8 @@ const QStringList kCities = {"Tromsø", "Zürich", "Kraków",  "São Paulo", "Re
                              "Lyon",   "Porto",  "Kyoto",   "İzmir",     "Brno",      "Aarhus"};
 const QStringList kExtraFields = {"City", "Phone", "Note"};
 
-// The five searches of step 2.
+// The searches of step 2; the last, the search text cleared, shows every
+// record again.
 struct Keystroke
 {
     const char *label;
@@ -82,6 +109,7 @@ QList<Keystroke> keystrokes()
         {"no match", QStringLiteral("qqzz"), QString()},
         {"Status scope, Bounced", QStringLiteral("Bounced"), QStringLiteral("-105")},
         {"custom field scope, City", QStringLiteral("zür"), QStringLiteral("City")},
+        {"search cleared, every row", QString(), QString()},
     };
 }
 
@@ -181,62 +209,155 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-// The loader's ticks back to back until the table is complete; the longest
-// tick and, when asked, when the first rows came.
-struct Ticks
+const char *const kBench = "list_pane_bench";
+
+// The application, timing the main thread's steps: each event it delivers
+// from the event loop, with all that event does before it returns (the
+// events sent while it is handled are part of its step).
+class SteppedApplication : public QApplication
 {
-    double longest = 0;
-    double firstRows = -1; // milliseconds from `since`
-    int count = 0;
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        // Another thread's events are no step of the main thread.
+        if (m_inStep || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        bool handled = false;
+        step([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+
+    // Runs work as one step, as the event that starts it in the program (a
+    // click, the search bar's timer) would; answers its milliseconds.
+    double step(const std::function<void()> &work)
+    {
+        m_inStep = true;
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        const double taken = milliseconds(timer);
+        m_inStep = false;
+        m_longest = std::max(m_longest, taken);
+        return taken;
+    }
+
+    // The longest step since the last call, which starts the next watch.
+    double takeLongest() { return std::exchange(m_longest, 0.0); }
+
+private:
+    bool m_inStep = false;
+    double m_longest = 0;
 };
 
-Ticks tickUntilLoaded(wndMessage *window, const QElapsedTimer &since)
+// Lets the event loop run a little, nothing waiting on it: the repaints and
+// other events the last steps left are handled (and timed) before the next
+// figure starts.
+void settle()
 {
-    Ticks ticks;
+    QEventLoop idle;
+    QTimer::singleShot(30, &idle, &QEventLoop::quit);
+    idle.exec();
+}
+
+// A load of the table, as the event loop runs it until the window holds no
+// filter any more.
+struct Load
+{
+    double firstRows = -1; // milliseconds from `since`
+    int ticks = 0;
+    bool timedOut = false;
+};
+
+Load waitForLoad(wndMessage *window, const QElapsedTimer &since)
+{
+    Load load;
     SidebarListbox *table = window->lstAddressList_Records();
-    while (window->tmrLoadAddressListRecords()->isRunning()) {
-        QElapsedTimer step;
-        step.start();
-        window->tmrLoadAddressListRecords_Action(window->tmrLoadAddressListRecords());
-        ticks.longest = std::max(ticks.longest, milliseconds(step));
-        ++ticks.count;
-        if (ticks.firstRows < 0 && table->ListCount() > 0)
-            ticks.firstRows = milliseconds(since);
-    }
-    return ticks;
+    QEventLoop loop;
+    // Connected after the window's own handler: sees each tick as it left
+    // the table.
+    QObject::connect(window->tmrLoadAddressListRecords(), &Timer::action, &loop, [&] {
+        ++load.ticks;
+        if (load.firstRows < 0 && table->ListCount() > 0)
+            load.firstRows = milliseconds(since);
+        if (!window->isLoadingAddressRecords())
+            loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        load.timedOut = true;
+        loop.quit();
+    });
+    deadline.start(600000);
+    if (window->isLoadingAddressRecords())
+        loop.exec();
+    if (load.timedOut)
+        std::fprintf(stderr, "%s: the table was still loading after 10 minutes\n", kBench);
+    return load;
+}
+
+// The list selected in the sidebar and loaded to the end.
+struct Shown
+{
+    double selectMs = 0;
+    Load load;
+    double completeMs = 0;
+    double longestStep = 0;
+};
+
+Shown showList(SteppedApplication &app, wndMessage *window)
+{
+    SidebarListbox *sidebar = window->lstAddressLists();
+    settle();
+    app.takeLongest();
+    Shown shown;
+    QElapsedTimer since;
+    since.start();
+    shown.selectMs = app.step([&] { sidebar->ListIndex(sidebar->LastIndex()); });
+    shown.load = waitForLoad(window, since);
+    shown.completeMs = milliseconds(since);
+    settle();
+    shown.longestStep = app.takeLongest();
+    return shown;
+}
+
+// The table shows every record of the list.
+bool showsEveryRecord(const char *what, const Shown &shown, wndMessage *window, const QMAddressList &list)
+{
+    return BenchCheck::same(kBench, what, window->lstAddressList_Records()->ListCount(), "records in the list",
+                            list.Records.size())
+           && !shown.load.timedOut;
 }
 
 struct KeystrokeFigure
 {
-    double total = 0; // median over the runs
-    double slowest = 0; // the slowest run
+    QList<double> totals; // one a run
     double longestStep = 0; // the longest of every run
     int rows = 0;
 };
 
-KeystrokeFigure keystroke(wndMessage *window, const Keystroke &search, int runs)
+KeystrokeFigure keystroke(SteppedApplication &app, wndMessage *window, const Keystroke &search, int runs)
 {
     BlueSearchBar *bar = window->barAddressListRecordSearch();
     KeystrokeFigure figure;
-    QList<double> totals;
     for (int run = 0; run < runs; ++run) {
         bar->CurrentSearchProvider = search.scope;
         bar->txtSearch()->setText(search.text);
         // No typing pause: the keystroke starts at SearchBegin.
         bar->tmSearch()->setMode(Timer::ModeOff);
+        settle();
+        app.takeLongest();
         QElapsedTimer total;
         total.start();
-        QElapsedTimer step;
-        step.start();
-        Q_EMIT bar->SearchBegin(search.text);
-        const double first = milliseconds(step);
-        const Ticks ticks = tickUntilLoaded(window, total);
-        totals.append(milliseconds(total));
-        figure.longestStep = std::max({figure.longestStep, first, ticks.longest});
+        app.step([&] { Q_EMIT bar->SearchBegin(search.text); });
+        waitForLoad(window, total);
+        figure.totals.append(milliseconds(total));
+        settle();
+        figure.longestStep = std::max(figure.longestStep, app.takeLongest());
         figure.rows = window->lstAddressList_Records()->ListCount();
     }
-    figure.total = median(totals);
-    figure.slowest = *std::max_element(totals.cbegin(), totals.cend());
     return figure;
 }
 
@@ -256,7 +377,7 @@ QList<PeerFigure> runPeer(const QString &csv, int runs)
     peer.start(QStringLiteral("/usr/bin/python3"), arguments);
     QList<PeerFigure> figures;
     if (!peer.waitForFinished(600000) || peer.exitCode() != 0) {
-        std::fprintf(stderr, "list_pane_bench: the Python peer failed: %s\n", peer.readAllStandardError().constData());
+        std::fprintf(stderr, "%s: the Python peer failed: %s\n", kBench, peer.readAllStandardError().constData());
         return figures;
     }
     for (const QByteArray &line : peer.readAllStandardOutput().split('\n')) {
@@ -272,6 +393,21 @@ QList<PeerFigure> runPeer(const QString &csv, int runs)
         figures.append(figure);
     }
     return figures;
+}
+
+// Each search found as many rows as Python's filter.
+bool rowsAgree(const char *table, const QList<KeystrokeFigure> &figures, const QList<PeerFigure> &peer)
+{
+    bool agree = BenchCheck::same(kBench, "searches answered", figures.size(), "by the Python peer", peer.size());
+    const QList<Keystroke> searches = keystrokes();
+    for (qsizetype i = 0; i < std::min(figures.size(), peer.size()); ++i) {
+        const QByteArray what = QStringLiteral("rows of the search \"%1\" (%2)")
+                                    .arg(searches.at(i).text, QString::fromLatin1(table))
+                                    .toUtf8();
+        agree = BenchCheck::same(kBench, what.constData(), figures.at(i).rows, "in Python",
+                                 peer.at(i).matches) && agree;
+    }
+    return agree;
 }
 
 // Selects every row of the table as Shift+End from the first row does.
@@ -306,17 +442,140 @@ double timeOnCopy(const QMAddressList &list, Operation operation)
 void printKeystrokes(const char *title, const QList<KeystrokeFigure> &figures, const QList<PeerFigure> &peer)
 {
     std::printf("\n%s\n", title);
-    std::printf("  %-28s %8s %10s %10s %12s %12s %8s\n", "search", "rows", "keystroke", "slowest", "longest step",
-                "python", "ratio");
+    std::printf("  %-28s %8s %10s %10s %10s %12s %12s %8s\n", "search", "rows", "keystroke", "fastest", "slowest",
+                "longest step", "python", "ratio");
     const QList<Keystroke> searches = keystrokes();
     for (qsizetype i = 0; i < figures.size(); ++i) {
         const KeystrokeFigure &figure = figures.at(i);
         const PeerFigure python = peer.value(i);
-        const double ratio = python.median > 0 ? figure.total / python.median : -1;
-        std::printf("  %-28s %8d %8.2f ms %7.2f ms %9.2f ms %9.2f ms %8.3f%s\n", searches.at(i).label, figure.rows,
-                    figure.total, figure.slowest, figure.longestStep, python.median, ratio,
-                    python.matches >= 0 && python.matches != figure.rows ? "  (row counts differ!)" : "");
+        const double total = median(figure.totals);
+        const double ratio = python.median > 0 ? total / python.median : -1;
+        std::printf("  %-28s %8d %7.2f ms %7.2f ms %7.2f ms %9.2f ms %9.2f ms %8.3f\n", searches.at(i).label,
+                    figure.rows, total, *std::min_element(figure.totals.cbegin(), figure.totals.cend()),
+                    *std::max_element(figure.totals.cbegin(), figure.totals.cend()), figure.longestStep,
+                    python.median, ratio);
     }
+}
+
+// The letters a typist gives the type-ahead for text: its beginning up to
+// a letter that repeats the one before it, which would be taken for a key
+// repeat.
+QString typeAheadLetters(const QString &text)
+{
+    QString letters;
+    for (const QChar c : text) {
+        if (!letters.isEmpty() && letters.back().toCaseFolded() == c.toCaseFolded())
+            break;
+        letters += c;
+    }
+    return letters;
+}
+
+// Types the letters into the widget, each key press one step; answers the
+// milliseconds of all of them.
+double typeInto(QWidget *widget, const QString &letters)
+{
+    QElapsedTimer typing;
+    typing.start();
+    for (const QChar c : letters) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+    }
+    return milliseconds(typing);
+}
+
+struct TypeAheadFigure
+{
+    QList<double> totals;
+    double longestStep = 0;
+    QString found; // the sorted column's text of the row it went to
+};
+
+// The table's type-ahead, each run a new search: the type-ahead's clock
+// moves on two seconds before each.
+TypeAheadFigure typeAheadInTable(SteppedApplication &app, SidebarListbox *table, int column, const QString &letters,
+                                 int runs)
+{
+    QElapsedTimer since;
+    since.start();
+    double skipped = 0;
+    const Clock::Source previous =
+        Clock::setSource([&since, &skipped] { return double(since.nsecsElapsed()) / 1e3 + skipped + 1; });
+    TypeAheadFigure figure;
+    for (int run = 0; run < runs; ++run) {
+        table->ListIndex(0);
+        settle();
+        skipped += 2e6;
+        app.takeLongest();
+        figure.totals.append(typeInto(table, letters));
+        settle();
+        figure.longestStep = std::max(figure.longestStep, app.takeLongest());
+        figure.found = table->ListIndex() >= 0 ? table->Cell(table->ListIndex(), column) : QString();
+    }
+    Clock::setSource(previous);
+    return figure;
+}
+
+// QTableView's type-ahead over the table's rows, in a QStandardItemModel
+// sorted by the same column; a fresh view each run, as each run is a new
+// search.
+TypeAheadFigure typeAheadInTableView(SteppedApplication &app, SidebarListbox *table, int column,
+                                     const QString &letters, int runs)
+{
+    QStandardItemModel model(0, table->ColumnCount());
+    for (int row = 0; row < table->ListCount(); ++row) {
+        QList<QStandardItem *> items;
+        for (int cell = 0; cell < table->ColumnCount(); ++cell)
+            items.append(new QStandardItem(table->Cell(row, cell)));
+        model.appendRow(items);
+    }
+    model.sort(column);
+    TypeAheadFigure figure;
+    for (int run = 0; run < runs; ++run) {
+        QTableView view;
+        view.resize(table->size());
+        view.verticalHeader()->hide();
+        // Typing in a table view edits the cell unless told otherwise.
+        view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setModel(&model);
+        view.show();
+        view.setCurrentIndex(model.index(0, column));
+        settle();
+        app.takeLongest();
+        figure.totals.append(typeInto(&view, letters));
+        settle();
+        figure.longestStep = std::max(figure.longestStep, app.takeLongest());
+        figure.found = view.currentIndex().data().toString();
+    }
+    return figure;
+}
+
+// Both type-aheads went to a row of the letters' name.
+bool typeAheadsAgree(const QString &letters, const TypeAheadFigure &mine, const TypeAheadFigure &theirs)
+{
+    if (mine.found.startsWith(letters, Qt::CaseInsensitive)
+        && mine.found.compare(theirs.found, Qt::CaseInsensitive) == 0)
+        return true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: type-ahead to \"%s\" went to \"%s\" here, \"%s\" in QTableView\n", kBench,
+                 qPrintable(letters), qPrintable(mine.found), qPrintable(theirs.found));
+    return false;
+}
+
+void printTypeAhead(const QString &letters, const TypeAheadFigure &mine, const TypeAheadFigure &theirs)
+{
+    const double list = median(mine.totals);
+    const double view = median(theirs.totals);
+    std::printf("\n2c. type-ahead of \"%s\" (%lld keys) in the table sorted by Last Name\n", qPrintable(letters),
+                static_cast<long long>(letters.size()));
+    std::printf("  %-28s %10s %10s %10s %12s\n", "", "median", "fastest", "slowest", "longest step");
+    for (const auto &[label, figure] : {std::pair{"the table", &mine}, std::pair{"QTableView", &theirs}}) {
+        std::printf("  %-28s %7.3f ms %7.3f ms %7.3f ms %9.3f ms\n", label, median(figure->totals),
+                    *std::min_element(figure->totals.cbegin(), figure->totals.cend()),
+                    *std::max_element(figure->totals.cbegin(), figure->totals.cend()), figure->longestStep);
+    }
+    std::printf("  ratio table / QTableView: %.3f\n", view > 0 ? list / view : -1);
 }
 
 } // namespace
@@ -337,7 +596,7 @@ int main(int argc, char **argv)
         if (args.at(i) == u"--records")
             count = args.at(i + 1).toInt();
         else if (args.at(i) == u"--runs")
-            runs = args.at(i + 1).toInt();
+            runs = std::max(1, args.at(i + 1).toInt());
         else if (args.at(i) == u"--dir")
             dir = args.at(i + 1);
     }
@@ -359,10 +618,11 @@ int main(int argc, char **argv)
             return 2;
     }
 
-    QApplication app(argc, argv);
+    SteppedApplication app(argc, argv);
     LocalPreferences::install();
     CorePreferences::Load();
     std::printf("list_pane_bench: %d records, %d runs per search\n", count, runs);
+    bool figuresHold = true;
 
     // ---- 1. load and show
     QElapsedTimer reading;
@@ -390,52 +650,57 @@ int main(int argc, char **argv)
     window->ConfigureControls(FolderItem());
     while (window->isBeingPlaced())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The Address Lists page in front, so the table paints as it would.
+    window->xToolbar()->ButtonPressed(QStringLiteral("btnAddressLists"));
+    QElapsedTimer turning;
+    turning.start();
+    while (window->panMain()->Value() != 4 && turning.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     wndMessage::setDeleteQuestionHook([](QMessageBox *) { return true; });
     list->UniqueID = window->ReturnNewAddressListUID();
     window->AddressLists.append(list);
     SidebarListbox *sidebar = window->lstAddressLists();
     sidebar->AddRowSmartTVX(list->Name, false, list->UniqueID, nullptr, 0);
-
-    QElapsedTimer shown;
-    shown.start();
-    QElapsedTimer select;
-    select.start();
-    sidebar->ListIndex(sidebar->LastIndex());
-    const double selectMs = milliseconds(select);
-    const Ticks load = tickUntilLoaded(window, shown);
-    const double completeMs = milliseconds(shown);
     SidebarListbox *table = window->lstAddressList_Records();
+    const Shown first = showList(app, window);
     std::printf("\n1. load and show\n");
     std::printf("  reading the list file          %9.2f ms (%lld records)\n", readMs,
                 static_cast<long long>(list->Records.size()));
     std::printf("  memory after reading: %.1f MB resident, %.1f MB at the peak; %.1f MB once the reader's "
                 "memory is given back\n",
                 residentAfterReading, peakAfterReading, residentAfterTrim);
-    std::printf("  selecting it (search texts)    %9.2f ms\n", selectMs);
-    std::printf("  first screen of rows           %9.2f ms\n", load.firstRows);
-    std::printf("  complete table                 %9.2f ms (%d rows, %d ticks, longest tick %.2f ms incl. "
-                "the column fitting)\n",
-                completeMs, table->ListCount(), load.count, load.longest);
+    std::printf("  selecting it (search texts)    %9.2f ms\n", first.selectMs);
+    std::printf("  first screen of rows           %9.2f ms\n", first.load.firstRows);
+    std::printf("  complete table                 %9.2f ms (%d rows, %d ticks, longest main-thread step %.2f ms "
+                "incl. the column fitting)\n",
+                first.completeMs, table->ListCount(), first.load.ticks, first.longestStep);
+    figuresHold = BenchCheck::some(kBench, "records in the list", list->Records.size()) && figuresHold;
+    figuresHold = showsEveryRecord("rows of the complete table", first, window, *list) && figuresHold;
 
     // ---- 2. keystrokes, without a sort column, then sorted by last name
     QList<KeystrokeFigure> unsorted;
     for (const Keystroke &search : keystrokes())
-        unsorted.append(keystroke(window, search, runs));
+        unsorted.append(keystroke(app, window, search, runs));
+    // The keystrokes ended on the cleared search: every row is shown.
+    settle();
+    app.takeLongest();
     QElapsedTimer sorting;
-    window->barAddressListRecordSearch()->txtSearch()->setText(QString());
-    window->barAddressListRecordSearch()->CurrentSearchProvider.clear();
-    window->AddressList_ReloadRecords();
-    tickUntilLoaded(window, sorting);
     sorting.start();
-    table->PressHeader(2);
-    const double sortMs = milliseconds(sorting);
-    QElapsedTimer fitting;
-    fitting.start();
-    table->AdjustColumnWidths();
-    const double fitMs = milliseconds(fitting);
+    const double sortMs = app.step([&] { table->PressHeader(2); });
+    waitForLoad(window, sorting);
+    settle();
+    const double sortLongest = app.takeLongest();
+    const double fitMs = app.step([&] { table->AdjustColumnWidths(); });
+    settle();
     QList<KeystrokeFigure> sorted;
     for (const Keystroke &search : keystrokes())
-        sorted.append(keystroke(window, search, runs));
+        sorted.append(keystroke(app, window, search, runs));
+
+    // ---- the list shown anew, the table sorted by Last Name: its search
+    // texts made again and its order by that column taken from the filter
+    app.step([&] { sidebar->ListIndex(-1); });
+    const Shown again = showList(app, window);
+    figuresHold = showsEveryRecord("rows of the table shown again", again, window, *list) && figuresHold;
 
     // ---- 3. memory
     const double panePeak = residentMegabytes("VmHWM:");
@@ -443,10 +708,26 @@ int main(int argc, char **argv)
     const double peak = std::max(peakAfterReading, panePeak);
 
     const QList<PeerFigure> peer = runPeer(csvFile, runs);
-    printKeystrokes("2. one keystroke of live search (median of the runs; python: the same filter, median)", unsorted,
-                    peer);
-    std::printf("\n  sorting the complete table by Last Name: %.2f ms; fitting its columns: %.2f ms\n", sortMs, fitMs);
+    printKeystrokes("2. one keystroke of live search (the runs' median, fastest and slowest; python: the same "
+                    "filter, median)",
+                    unsorted, peer);
+    std::printf("\n  sorting the complete table by Last Name: %.2f ms (longest main-thread step %.2f ms); fitting "
+                "its columns: %.2f ms\n",
+                sortMs, sortLongest, fitMs);
     printKeystrokes("2b. the same keystrokes with the table sorted by Last Name", sorted, peer);
+    std::printf("\n  the list shown again, sorted by Last Name: selecting it %.2f ms, first screen of rows %.2f ms, "
+                "complete table %.2f ms (%d ticks, longest main-thread step %.2f ms)\n",
+                again.selectMs, again.load.firstRows, again.completeMs, again.load.ticks, again.longestStep);
+    figuresHold = rowsAgree("unsorted", unsorted, peer) && figuresHold;
+    figuresHold = rowsAgree("sorted by Last Name", sorted, peer) && figuresHold;
+
+    // ---- 2c. type-ahead, sorted by Last Name, every row shown
+    const QString letters = typeAheadLetters(table->Cell(table->ListCount() - 1, 2));
+    const TypeAheadFigure tableTypeAhead = typeAheadInTable(app, table, 2, letters, runs);
+    const TypeAheadFigure viewTypeAhead = typeAheadInTableView(app, table, 2, letters, runs);
+    printTypeAhead(letters, tableTypeAhead, viewTypeAhead);
+    figuresHold = typeAheadsAgree(letters, tableTypeAhead, viewTypeAhead) && figuresHold;
+
     std::printf("\n3. peak resident memory (VmHWM) after load, show and the keystrokes: %.1f MB\n", peak);
     std::printf("  of which reading the list file (the document tree and the list at once): %.1f MB\n",
                 peakAfterReading);
@@ -490,7 +771,7 @@ int main(int argc, char **argv)
     bar->CurrentSearchProvider.clear();
     bar->txtSearch()->setText(QString());
     window->AddressList_ReloadRecords();
-    tickUntilLoaded(window, sorting);
+    waitForLoad(window, sorting);
     selectAll(table);
     wndMessage::setMenuChooser([](QMenu *menu, const QPoint &) -> QAction * {
         for (QAction *entry : menu->actions()) {
@@ -504,23 +785,31 @@ int main(int argc, char **argv)
     flagging.start();
     window->btnAddressListRecord_Menu()->Push();
     const double flagMs = milliseconds(flagging);
-    tickUntilLoaded(window, flagging);
+    waitForLoad(window, flagging);
     std::printf("  window: Flag Selection As on %d     %9.2f ms (+ reload to the end %.2f ms)\n", flagged, flagMs,
                 milliseconds(flagging) - flagMs);
+    figuresHold = BenchCheck::same(kBench, "rows selected to flag", flagged, "records in the list",
+                                   list->Records.size())
+                  && figuresHold;
 
     bar->CurrentSearchProvider = QStringLiteral("Note");
     bar->txtSearch()->setText(QStringLiteral("even"));
     window->AddressList_ReloadRecords();
-    tickUntilLoaded(window, sorting);
+    waitForLoad(window, sorting);
     selectAll(table);
     const int selected = table->SelCount();
+    const qsizetype before = list->Records.size();
     QElapsedTimer deleting;
     deleting.start();
     window->AddressList_RecordDelete();
     const double deleteMs = milliseconds(deleting);
-    tickUntilLoaded(window, deleting);
+    waitForLoad(window, deleting);
     std::printf("  window: deleting %d selected records %9.2f ms (+ reload to the end %.2f ms; %lld left)\n",
                 selected, deleteMs, milliseconds(deleting) - deleteMs, static_cast<long long>(list->Records.size()));
+    figuresHold = BenchCheck::some(kBench, "rows selected to delete", selected) && figuresHold;
+    figuresHold = BenchCheck::same(kBench, "records left after the delete", list->Records.size(), "expected",
+                                   before - selected)
+                  && figuresHold;
 
     std::fflush(stdout);
     // The run changed the list; the figures are all this program keeps.
@@ -528,5 +817,5 @@ int main(int argc, char **argv)
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->close();
     delete window;
-    return 0;
+    return figuresHold ? 0 : BenchCheck::kFiguresDoNotHold;
 }

@@ -9,11 +9,14 @@
 // record's first address and put into the form the SMTP client receives;
 // with --dump it is also written in wire form to DIR/1.eml, DIR/2.eml ... in
 // record order (writing is not timed). The last line reads
-// "messages=N seconds=T rate=R".
+// "messages=N seconds=T rate=R"; a list without records measures nothing:
+// exit status 3.
 #include "core/XMLData.h"
 #include "merge/MessageEngine.h"
 #include "merge/SmtpForm.h"
 #include "platform/mail/MessageWriter.h"
+
+#include "BenchCheck.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -163,5 +166,6 @@ int main(int argc, char **argv)
         output << "wire form: seconds=" << double(wireNanoseconds) / 1e9 << '\n';
     output << "messages=" << messages << " seconds=" << seconds
            << " rate=" << qRound64(seconds > 0 ? double(messages) / seconds : 0.0) << '\n';
-    return 0;
+    output.flush();
+    return BenchCheck::some("merge_bench", "messages", messages) ? 0 : BenchCheck::kFiguresDoNotHold;
 }

@@ -28,11 +28,14 @@
 //   feed          an update feed's answer read by the version check
 //   prefcopy      the copy of a preference file a problem report carries
 // Reading the file and parsing it are timed with the reader. The last line
-// reads "seconds=T peak_rss_mb=M"; a line before it says what was read
+// reads "seconds=T peak_rss_mb=M", or "refused: REASON" (the reader's
+// message on one line) when a reader that refuses files (csv, listfile,
+// document) refused it, and the program then ends with status 2; a line before it says what was read
 // ("records=N" for the cards, rows, records, runs or messages read), and for
 // bounce one line "flag=ADDRESS kind=bounce|unsubscribe" per address the
 // mailbox check would flag. bench/make_read_inputs.py makes inputs of any
 // size, bench/make_worst_inputs.py the worst patterns of each reader.
+#include "PeakMemory.h"
 #include "core/CorePreferences.h"
 #include "core/XMLData.h"
 #include "files/TypedDictionaryXml.h"
@@ -51,6 +54,8 @@
 #include "reporting/core/ReportRedaction.h"
 #include "update/core/LegacyUpdateEngine.h"
 
+#include "BenchCheck.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,9 +64,11 @@
 
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
+
+// Why the reader refused the file; empty when it did not.
+QString refusal;
 
 QByteArray fileBytes(const QString &path)
 {
@@ -149,8 +156,10 @@ QString readCsv(const QString &path)
 {
     const CSVImportLoad::Outcome outcome =
         CSVImportLoad::load(FolderItem(path), TextEncoding(), QStringLiteral("Automatic"));
+    if (outcome.kind == CSVImportLoad::Outcome::Refused)
+        refusal = outcome.message;
     if (outcome.kind != CSVImportLoad::Outcome::Loaded)
-        return QStringLiteral("records=0 refused=") + outcome.message.section(u'\n', -1);
+        return QStringLiteral("records=0");
     return QStringLiteral("records=%1").arg(outcome.records.size());
 }
 
@@ -158,6 +167,8 @@ QString readListFile(const QString &path)
 {
     const bool variables = path.endsWith(QLatin1String(".qmvl"), Qt::CaseInsensitive);
     const ListFileImport::Outcome outcome = ListFileImport::read(FolderItem(path), !variables);
+    if (!outcome.read)
+        refusal = outcome.failure.text();
     qsizetype records = 0;
     for (const QMAddressListRef &list : outcome.addressLists)
         records += list->Records.size();
@@ -171,6 +182,8 @@ QString readListFile(const QString &path)
 QString readDocument(const QString &path)
 {
     const MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(FolderItem(path));
+    if (opened.refused)
+        refusal = opened.failure.text();
     qsizetype records = 0;
     for (const QMAddressListRef &list : opened.document.AddressLists)
         records += list->Records.size();
@@ -226,13 +239,6 @@ QString readPreferenceCopy(const QString &path)
     return QStringLiteral("records=%1 copy_bytes=%2").arg(copy.count("<key>")).arg(copy.size());
 }
 
-double peakRssMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -284,5 +290,14 @@ int main(int argc, char **argv)
     for (const QString &line : std::as_const(lines))
         std::printf("%s\n", qPrintable(line));
     std::printf("seconds=%.3f peak_rss_mb=%.1f\n", seconds, peakRssMegabytes());
+    if (!refusal.isEmpty()) {
+        std::printf("refused: %s\n", qPrintable(refusal.simplified()));
+        return 2;
+    }
+    // A reader that counts records and read none measured nothing.
+    const QString counted = result.section(u'\n', 0, 0);
+    if (const qsizetype at = counted.indexOf(QLatin1String("records=")); at >= 0
+        && !BenchCheck::some("read_bench", "records read", counted.mid(at + 8).section(u' ', 0, 0).toLongLong()))
+        return BenchCheck::kFiguresDoNotHold;
     return 0;
 }

@@ -3,9 +3,13 @@
 // QTableView over QStandardItemModel in the same run: filling six columns,
 // painting one page at the top and one in the middle, sorting by a text and
 // by a numeric column, and typing ahead to a late row. Prints milliseconds
-// (the median of the runs) and the ratio list / peer for each step.
+// (the median of the runs) and the ratio list / peer for each step. When
+// the list did not hold every row, or either type-ahead missed the row,
+// a line says so and the exit status is 3.
 //   build/bench/sidebar_bench [--rows N] [--runs N]
 #include "ui/sidebar/SidebarListbox.h"
+
+#include "BenchCheck.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -181,6 +185,7 @@ int main(int argc, char **argv)
     Step sourceRender{QStringLiteral("row source: render middle"), {}, {}};
     Step sourceSort{QStringLiteral("row source: sort by text"), {}, {}};
 
+    bool figuresHold = BenchCheck::some("sidebar_bench", "rows", rows);
     for (int run = 0; run < runs; ++run) {
         // --- the sidebar list
         std::unique_ptr<SidebarListbox> list = makeList();
@@ -188,6 +193,8 @@ int main(int argc, char **argv)
         settle();
         fill.list << timed([&] { fillList(*list, records); });
         settle();
+        figuresHold = BenchCheck::same("sidebar_bench", "rows of the list", list->ListCount(), "records", rows)
+                      && figuresHold;
         list->ScrollPosition(0);
         renderOnce(list->viewport());
         renderTop.list << renderOnce(list->viewport());
@@ -205,8 +212,10 @@ int main(int argc, char **argv)
         list->SortedColumn(-1);
         list->ListIndex(0);
         typeAhead.list << timed([&] { typeInto(list.get(), late); });
-        if (list->Cell(list->ListIndex(), 0).toLower() != late)
+        if (list->Cell(list->ListIndex(), 0).toLower() != late) {
             QTextStream(stderr) << "type-ahead missed the row\n";
+            figuresHold = false;
+        }
         list.reset();
 
         // --- the same list reading a row source
@@ -255,6 +264,10 @@ int main(int argc, char **argv)
             for (const QChar c : late)
                 view->keyboardSearch(QString(c));
         });
+        if (view->currentIndex().siblingAtColumn(0).data().toString().toLower() != late) {
+            QTextStream(stderr) << "QTableView's type-ahead missed the row\n";
+            figuresHold = false;
+        }
         view->setModel(nullptr);
         model.reset();
         view.reset();
@@ -269,5 +282,5 @@ int main(int argc, char **argv)
         out << qSetFieldWidth(28) << Qt::left << step->name << qSetFieldWidth(0) << " list " << qSetRealNumberPrecision(4)
             << mine << " ms  peer " << theirs << " ms  ratio " << (theirs > 0 ? mine / theirs : 0) << "\n";
     }
-    return 0;
+    return figuresHold ? 0 : BenchCheck::kFiguresDoNotHold;
 }

@@ -3,12 +3,15 @@
 // connection, and prints as its last line
 //   sent=X failed=Y seconds=T rate=R
 // A refused message counts as failed and the run goes on, as the client's
-// events report it; the exit status is 0 whenever the run completed.
+// events report it; a run that did not send every message ends with exit
+// status 3, as its rate is then not that of its peers sending them all.
 //
 // usage: smtp_bench --host H --port P --count N --size S --per-connection K
 //                   [--tls] [--ca FILE] [--user U --password-file F]
 #include "platform/mail/QMEMailMessage.h"
 #include "platform/net/SMTPSecureSocket.h"
+
+#include "BenchCheck.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -127,5 +130,7 @@ int main(int argc, char **argv)
     const double seconds = clock.nsecsElapsed() / 1e9;
     std::printf("sent=%lld failed=%lld seconds=%.3f rate=%.1f\n", static_cast<long long>(run.sent),
                 static_cast<long long>(run.failed), seconds, seconds > 0 ? run.sent / seconds : 0.0);
-    return 0;
+    const bool figuresHold = BenchCheck::some("smtp_bench", "messages sent", run.sent)
+                             && BenchCheck::same("smtp_bench", "messages sent", run.sent, "asked for", run.count);
+    return figuresHold ? 0 : BenchCheck::kFiguresDoNotHold;
 }

@@ -2,11 +2,13 @@
 """The yardstick of smtp_bench: Python's smtplib sending the same messages
 over one connection. Prints as its last line
   sent=X failed=Y seconds=T rate=R
+and ends with exit status 3 when it did not send every message.
 
 usage: smtplib_sender.py --host H --port P --count N --size S
 """
 import argparse
 import smtplib
+import sys
 import time
 from email.message import EmailMessage
 
@@ -37,6 +39,12 @@ def main():
                 failed += 1
     seconds = time.monotonic() - start
     print("sent=%d failed=%d seconds=%.3f rate=%.1f" % (sent, failed, seconds, sent / seconds if seconds else 0))
+    if not sent:
+        print("smtplib_sender.py: no messages sent, so its figures measure nothing", file=sys.stderr)
+        sys.exit(3)
+    if sent != args.count:
+        print("smtplib_sender.py: messages sent differ: %d here, %d asked for" % (sent, args.count), file=sys.stderr)
+        sys.exit(3)
 
 
 if __name__ == "__main__":

@@ -27,7 +27,11 @@
 // Without DBUS_SESSION_BUS_ADDRESS a session bus of its own is started
 // (dbus-daemon), as a login session has one: without a bus, Qt tries to
 // launch one at every start of either program, and waits for that. The rest
-// of the environment is passed on.
+// of the environment is passed on. A counted run in which either program
+// showed no window leaves a median of fewer runs than it says: a line tells
+// so and the exit status is 3.
+#include "BenchCheck.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -40,6 +44,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -409,6 +414,17 @@ int main(int argc, char *argv[])
     summarise("A quillmarsh", residentA, "MB");
     summarise("B minimal Qt Widgets", residentB, "MB");
     std::printf("  load average after: %s\n", loadAverage().c_str());
+    bool figuresHold = true;
+    for (const auto &[name, times] : {std::pair{"A", &firstA}, std::pair{"B", &firstB}}) {
+        const auto missed = std::count_if(times->begin(), times->end(), [](double ms) { return std::isnan(ms); });
+        if (missed > 0) {
+            std::fflush(stdout);
+            std::fprintf(stderr,
+                         "startup_bench: %s showed no first window in %ld of %d runs, which its median leaves out\n",
+                         name, long(missed), options.runs);
+            figuresHold = false;
+        }
+    }
 
     if (sessionBus)
         endProcess(sessionBus);
@@ -418,5 +434,5 @@ int main(int argc, char *argv[])
     if (runtimeFolder(home) != home / "runtime")
         fs::remove_all(runtimeFolder(home), ignored);
     fs::remove_all(home, ignored);
-    return 0;
+    return figuresHold ? 0 : BenchCheck::kFiguresDoNotHold;
 }

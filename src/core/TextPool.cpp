@@ -11,14 +11,32 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+bool startsWithMark(const char *bytes, qsizetype length)
+{
+    return length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
+}
+
+} // namespace
+
 QString TextPool::utf8(const char *bytes, qsizetype length)
 {
     // Most values are short and ASCII: widened as Latin-1, which they
     // equal, they skip the UTF-8 decoder's set-up, which costs more than
     // the value itself.
     for (qsizetype i = 0; i < length; ++i) {
-        if (quint8(bytes[i]) >= 0x80)
-            return QString::fromUtf8(bytes, length);
+        if (quint8(bytes[i]) < 0x80)
+            continue;
+        // QString::fromUtf8 drops a U+FEFF at the start of what it is
+        // given; a value that begins with one holds it as a character (the
+        // file's own byte-order mark is gone before any value is cut out).
+        if (startsWithMark(bytes, length)) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                            | QStringDecoder::Flag::ConvertInitialBom);
+            return decoder.decode(QByteArrayView(bytes, length));
+        }
+        return QString::fromUtf8(bytes, length);
     }
     return QString::fromLatin1(bytes, length);
 }
@@ -164,10 +182,7 @@ QString TextPool::unshared(const char *bytes, qsizetype length)
     // A UTF-8 text never decodes to more UTF-16 units than it has bytes;
     // each text ends in a NUL, as QString's data does.
     const qsizetype room = length + 1;
-    // A byte-order mark first is left to QString::fromUtf8, which drops it:
-    // the decoders below would keep it as a character.
-    const bool markFirst = length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
-    if (m_decode != &utf8 || room > kBlockUnits / 16 || markFirst)
+    if (m_decode != &utf8 || room > kBlockUnits / 16)
         return m_decode(bytes, length);
     if (m_block.constAllocatedCapacity() - m_blockUsed < room || m_blockCredits == 0) {
         releaseBlock();
@@ -186,7 +201,7 @@ QString TextPool::unshared(const char *bytes, qsizetype length)
     if (!widenAscii(bytes, length, out)) {
         units = decodeCommonUtf8(bytes, length, out);
         if (units < 0) {
-            // A byte-order mark here is not the first character: it is one.
+            // A U+FEFF first is a character, as utf8() reads it.
             QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
                                                             | QStringDecoder::Flag::ConvertInitialBom);
             units = decoder.appendToBuffer(reinterpret_cast<QChar *>(out), QByteArrayView(bytes, length))

@@ -47,7 +47,8 @@ public:
     // The decoded text of the bytes.
     QString text(const char *bytes, qsizetype length);
 
-    // UTF-8, invalid sequences read as QString::fromUtf8 reads them.
+    // UTF-8, invalid sequences read as QString::fromUtf8 reads them; a
+    // U+FEFF first stays, as every other character does.
     static QString utf8(const char *bytes, qsizetype length);
 
     // How many distinct texts are pooled.

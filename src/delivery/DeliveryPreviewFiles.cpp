@@ -2,6 +2,7 @@
 #include "delivery/DeliveryPreviewFiles.h"
 
 #include "platform/filesystem/TempFiles.h"
+#include "platform/filesystem/TemporaryNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,8 +38,7 @@ QString folderPath()
     std::unique_ptr<QTemporaryDir> &made = folder();
     if (!made || !made->isValid()) {
         // QTemporaryDir makes the folder for its owner alone (0700).
-        made = std::make_unique<QTemporaryDir>(baseFolder() + QLatin1Char('/') + kFolderPrefix
-                                               + QStringLiteral("XXXXXX"));
+        made = std::make_unique<QTemporaryDir>(TemporaryNames::qtTemplate(baseFolder() + QLatin1Char('/') + kFolderPrefix));
         if (!made->isValid())
             return {};
         static bool removedAtQuit = false;
@@ -65,7 +65,7 @@ void removeAll()
 
 StaleFiles::Place stalePlace()
 {
-    return {baseFolder(), QRegularExpression(kFolderPrefix + QStringLiteral("[A-Za-z0-9]{6}")), true};
+    return {baseFolder(), QRegularExpression(TemporaryNames::qtNamePattern(kFolderPrefix)), true};
 }
 
 } // namespace DeliveryPreviewFiles

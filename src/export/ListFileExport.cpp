@@ -3,6 +3,9 @@
 
 #include "core/XMLExtension.h"
 #include "export/ExportFileName.h"
+#include "files/FileSizeLimits.h"
+
+#include <new>
 
 namespace ListFileExport {
 
@@ -38,14 +41,29 @@ QString proposedName(const QMVariableList &list)
     return ExportFileName::proposed(list.Name, kVariableListExtension);
 }
 
+namespace {
+
+template<typename List>
+Failure writeList(const List &list, FolderItem &target)
+{
+    try {
+        return XMLExtension::ApplyXMLFile(document(list).get(), target);
+    } catch (const std::bad_alloc &) {
+        // Nothing is written before the whole tree is made.
+        return Failure(FileSizeLimits::writeOutOfMemoryText(target));
+    }
+}
+
+} // namespace
+
 Failure write(const QMAddressList &list, FolderItem &target)
 {
-    return XMLExtension::ApplyXMLFile(document(list).get(), target);
+    return writeList(list, target);
 }
 
 Failure write(const QMVariableList &list, FolderItem &target)
 {
-    return XMLExtension::ApplyXMLFile(document(list).get(), target);
+    return writeList(list, target);
 }
 
 } // namespace ListFileExport

@@ -3,12 +3,14 @@
 
 #include "export/ExportFileName.h"
 #include "export/TextExportFormat.h"
+#include "files/FileSizeLimits.h"
 #include "platform/filesystem/TempFiles.h"
 
 #include <QHash>
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <utility>
 
 namespace TextExportWriter {
@@ -304,15 +306,20 @@ Exported exportText(const FolderItem &target, const Settings &settings, const Li
     const ChosenRecords records(list.Records, selectedIds);
     if (std::optional<Outcome> refused = refusal(records, settings))
         return {refused->kind, refused->message, false, Failure()};
-    FolderItemExtension::SafeReplacement file(target);
-    if (!file.isOpen())
-        return {Outcome::Text, {}, false, file.openFailure()};
-    Lines lines(settings, [&file](const char *data, qsizetype size) { return file.write(data, size); });
-    writeLines(lines, settings, list, records);
-    lines.flush();
-    Failure committed = file.commit();
-    const bool written = committed.ok();
-    return {Outcome::Text, {}, written, std::move(committed)};
+    try {
+        FolderItemExtension::SafeReplacement file(target);
+        if (!file.isOpen())
+            return {Outcome::Text, {}, false, file.openFailure()};
+        Lines lines(settings, [&file](const char *data, qsizetype size) { return file.write(data, size); });
+        writeLines(lines, settings, list, records);
+        lines.flush();
+        Failure committed = file.commit();
+        const bool written = committed.ok();
+        return {Outcome::Text, {}, written, std::move(committed)};
+    } catch (const std::bad_alloc &) {
+        // The new file went with the replacement as the error unwound it.
+        return {Outcome::Text, {}, false, Failure(FileSizeLimits::writeOutOfMemoryText(target))};
+    }
 }
 
 } // namespace

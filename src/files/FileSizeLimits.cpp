@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <limits>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace FileSizeLimits {
@@ -42,23 +46,82 @@ qint64 readNumber(const QString &path, const QByteArray &key)
     return -1;
 }
 
-qint64 systemAvailableMemory()
+// The smaller of two figures, -1 standing for an unknown one.
+qint64 smaller(qint64 a, qint64 b)
 {
-    qint64 available = readNumber(QStringLiteral("/proc/meminfo"), "MemAvailable:");
-    if (available < 0) {
-        const long pages = ::sysconf(_SC_AVPHYS_PAGES);
-        const long pageSize = ::sysconf(_SC_PAGESIZE);
-        if (pages > 0 && pageSize > 0)
-            available = qint64(pages) * pageSize;
+    if (a < 0)
+        return b;
+    return b < 0 ? a : qMin(a, b);
+}
+
+// What a limit leaves once used is taken; the limit itself when the use is
+// unknown; -1 without a limit.
+qint64 roomLeft(qint64 limit, qint64 used)
+{
+    if (limit < 0)
+        return -1;
+    return used < 0 ? limit : qMax<qint64>(0, limit - used);
+}
+
+// The room the group at path and every group above it leave in the
+// hierarchy mounted at root. A group's limit binds all it holds, so a
+// container's or a user slice's limit counts as much as the process's own
+// group's; a folder that is not there (a path of another namespace's view)
+// tells nothing, and the root, at the end, tells what a container's own
+// view of the hierarchy has.
+qint64 groupRoom(const QString &root, QString path, const QString &limitFile, const QString &usageFile)
+{
+    qint64 room = -1;
+    for (;;) {
+        const QString folder = root + path + QLatin1Char('/');
+        room = smaller(room, roomLeft(readNumber(folder + limitFile, {}), readNumber(folder + usageFile, {})));
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return room;
+        path.truncate(slash);
     }
-    // A container or a user's slice may allow less than the machine has.
-    const qint64 limit = readNumber(QStringLiteral("/sys/fs/cgroup/memory.max"), {});
-    const qint64 used = readNumber(QStringLiteral("/sys/fs/cgroup/memory.current"), {});
-    if (limit > 0 && used >= 0) {
-        const qint64 left = qMax<qint64>(0, limit - used);
-        available = available < 0 ? left : qMin(available, left);
+}
+
+// The room of the process's own control groups: version 2 ("0::/path") and
+// version 1's memory controller ("N:...,memory,...:/path").
+qint64 controlGroupRoom(const MemorySources &sources)
+{
+    QFile file(sources.proc + QStringLiteral("/self/cgroup"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 room = -1;
+    for (const QByteArray &line : file.read(64 * 1024).split('\n')) {
+        const qsizetype first = line.indexOf(':');
+        const qsizetype second = line.indexOf(':', first + 1);
+        if (first < 0 || second < 0)
+            continue;
+        QString path = QString::fromUtf8(line.mid(second + 1));
+        // Paths are the kernel's, but nothing below may step out of the
+        // hierarchy's folder.
+        if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/..")))
+            continue;
+        if (path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        const QByteArray controllers = line.mid(first + 1, second - first - 1);
+        if (line.startsWith("0:") && controllers.isEmpty()) {
+            room = smaller(room, groupRoom(sources.cgroups, path, QStringLiteral("memory.max"),
+                                           QStringLiteral("memory.current")));
+        } else if (controllers.split(',').contains("memory")) {
+            room = smaller(room, groupRoom(sources.cgroups + QStringLiteral("/memory"), path,
+                                           QStringLiteral("memory.limit_in_bytes"),
+                                           QStringLiteral("memory.usage_in_bytes")));
+        }
     }
-    return available;
+    return room;
+}
+
+qint64 softLimit(int resource)
+{
+    rlimit limit = {};
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return limit.rlim_cur > rlim_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                        : qint64(limit.rlim_cur);
 }
 
 QString sizeText(double bytes)
@@ -68,10 +131,36 @@ QString sizeText(double bytes)
 
 } // namespace
 
+MemorySources MemorySources::system()
+{
+    MemorySources sources;
+    sources.addressSpaceLimit = softLimit(RLIMIT_AS);
+    sources.dataLimit = softLimit(RLIMIT_DATA);
+    const long pages = ::sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        sources.freeWithoutEstimate = qint64(pages) * pageSize;
+    return sources;
+}
+
+qint64 availableMemory(const MemorySources &sources)
+{
+    qint64 available = readNumber(sources.proc + QStringLiteral("/meminfo"), "MemAvailable:");
+    if (available < 0)
+        available = sources.freeWithoutEstimate;
+    // A process may be held to less than the machine has: by its own
+    // limits (ulimit -v, -d), whose room is what it has not yet taken,
+    // and by its control groups (a container, a user's slice, a service).
+    const QString status = sources.proc + QStringLiteral("/self/status");
+    available = smaller(available, roomLeft(sources.addressSpaceLimit, readNumber(status, "VmSize:")));
+    available = smaller(available, roomLeft(sources.dataLimit, readNumber(status, "VmData:")));
+    return smaller(available, controlGroupRoom(sources));
+}
+
 qint64 availableMemory()
 {
     const MemoryProbe &probe = memoryProbe();
-    return probe ? probe() : systemAvailableMemory();
+    return probe ? probe() : availableMemory(MemorySources::system());
 }
 
 MemoryProbe setMemoryProbe(MemoryProbe probe)
@@ -94,6 +183,24 @@ QString memoryRefusal(const FolderItem &file, double expansion)
                           "Reading its %2 would take about %3 of memory, but only %4 is free. Please split it "
                           "into smaller files, or close other programs and try again.")
         .arg(file.displayName(), sizeText(double(info.size())), sizeText(needed), sizeText(double(available)));
+}
+
+QString outOfMemoryText(const QString &notDone)
+{
+    return notDone + QStringLiteral("\n\n") + FolderItemExtension::FileErrorText(ENOMEM)
+        + QStringLiteral("\n\nPlease close other programs and try again.");
+}
+
+QString readOutOfMemoryText(const FolderItem &file)
+{
+    return outOfMemoryText(
+        QStringLiteral("The file \"%1\" could not be read; nothing has been changed.").arg(file.displayName()));
+}
+
+QString writeOutOfMemoryText(const FolderItem &file)
+{
+    return outOfMemoryText(
+        QStringLiteral("The file \"%1\" could not be written; it has been left as it was.").arg(file.displayName()));
 }
 
 } // namespace FileSizeLimits

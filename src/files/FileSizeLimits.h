@@ -22,10 +22,33 @@ namespace FileSizeLimits {
 constexpr double kDelimitedTextExpansion = 5.5;
 constexpr double kListDocumentExpansion = 4.0;
 
-// The memory the program can still take, in bytes: the kernel's estimate of
-// what is available without swapping (MemAvailable), within the limit of the
-// program's control group where it has one; -1 when the system tells neither.
+// Where the figures of the memory left are read: the system's own files
+// and this process's limits, or a test's copies of them.
+struct MemorySources
+{
+    // meminfo, self/status and self/cgroup below it.
+    QString proc = QStringLiteral("/proc");
+    // The control-group file system: version 2 here, version 1's memory
+    // controller in its folder "memory".
+    QString cgroups = QStringLiteral("/sys/fs/cgroup");
+    // The soft limits RLIMIT_AS and RLIMIT_DATA in bytes; -1 for none.
+    qint64 addressSpaceLimit = -1;
+    qint64 dataLimit = -1;
+    // What there is when meminfo tells no MemAvailable; -1 when unknown.
+    qint64 freeWithoutEstimate = -1;
+
+    // The system's, with this process's limits.
+    static MemorySources system();
+};
+
+// The memory the program can still take, in bytes: the smallest of the
+// kernel's estimate of what is available without swapping (MemAvailable),
+// the room the process's own limits leave (RLIMIT_AS less its address space,
+// RLIMIT_DATA less its data), and the room the limits of its control group
+// and the groups above it leave (version 1 and 2); -1 when the system tells
+// none of them.
 qint64 availableMemory();
+qint64 availableMemory(const MemorySources &sources);
 
 // Tests stand in their own figure (an empty probe: the system's). Returns
 // the previous probe.
@@ -36,5 +59,19 @@ MemoryProbe setMemoryProbe(MemoryProbe probe);
 // the memory available (or either is unknown); else the text that refuses it,
 // naming the file, what it would need and what there is.
 QString memoryRefusal(const FolderItem &file, double expansion);
+
+// What an action that ran out of memory part-way tells, when the check
+// above let its file through (another program took the memory meanwhile,
+// or the file takes more than its size said): what was not done, and the
+// system's words for the lack of memory. Whatever the action was to change
+// is as it was: the reader's half-made result is let go as the error
+// unwinds it, and a half-written file goes with its SafeReplacement.
+QString outOfMemoryText(const QString &notDone);
+// "The file "NAME" could not be read; nothing has been changed." and
+// the rest: for a document opened, a file imported.
+QString readOutOfMemoryText(const FolderItem &file);
+// "The file "NAME" could not be written; it has been left as it was." and
+// the rest: for a file exported.
+QString writeOutOfMemoryText(const FolderItem &file);
 
 } // namespace FileSizeLimits

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/StaleFiles.h"
 
+#include "platform/filesystem/TemporaryNames.h"
 #include "platform/system/DebugLog.h"
 
 #include <QDir>
@@ -25,7 +26,8 @@ bool removeEntry(const QString &path, bool isFolder)
 
 QRegularExpression temporaryFileName()
 {
-    return QRegularExpression(QStringLiteral("TVXTemp-[a-z0-9]{20}(\\.[^/]*)?"));
+    return QRegularExpression(QStringLiteral("TVXTemp-") + TemporaryNames::markPattern()
+                              + QStringLiteral("[a-z0-9]{%1}(\\.[^/]*)?").arg(20 - TemporaryNames::kMarkLength));
 }
 
 int remove(const QList<Place> &places, std::chrono::seconds maxAge, const QDateTime &now)
@@ -43,15 +45,19 @@ int remove(const QList<Place> &places, std::chrono::seconds maxAge, const QDateT
         const QStringList entries =
             folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         for (const QString &entry : entries) {
-            if (!name.match(entry).hasMatch())
+            const QRegularExpressionMatch match = name.match(entry);
+            if (!match.hasMatch())
                 continue;
             const QString path = folder.absoluteFilePath(entry);
             if (seen.contains(path))
                 continue;
             seen.insert(path);
             struct stat info = {};
-            if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || info.st_uid != user
-                || info.st_mtime >= cutOff)
+            if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || info.st_uid != user)
+                continue;
+            const TemporaryNames::Maker maker = TemporaryNames::makerOf(match.capturedView(u"mark"));
+            if (maker == TemporaryNames::Maker::Running
+                || (maker == TemporaryNames::Maker::Unknown && info.st_mtime >= cutOff))
                 continue;
             const bool isFolder = S_ISDIR(info.st_mode);
             if (!(S_ISREG(info.st_mode) || (isFolder && place.folders)))

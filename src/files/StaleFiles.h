@@ -17,20 +17,23 @@ namespace StaleFiles {
 struct Place
 {
     QString folder;
-    // Matched against the whole name.
+    // Matched against the whole name. The group named "mark", where it
+    // matches, holds the maker's mark (TemporaryNames).
     QRegularExpression name;
     // Matching folders go with all they hold; otherwise only plain files.
     bool folders = false;
 };
 
-// The names of the program's temporary files ("TVXTemp-" and 20 random
-// characters, with or without an extension).
+// The names of the program's temporary files ("TVXTemp-" and 20 characters
+// of a-z and 0-9, with or without an extension).
 QRegularExpression temporaryFileName();
 
-// Removes what matches a place and was last changed more than maxAge before
-// now. Left alone: anything younger (an operation of a running copy may still
-// be writing it), names that do not match, symbolic links, and what another
-// user owns. Answers the number of entries removed.
+// Removes what matches a place and was made by a process that has ended,
+// whatever its age; a name without a mark goes once last changed more than
+// maxAge before now. Left alone: what a running process made (this one or
+// another copy of the program), a name without a mark that is younger (an
+// operation may still be writing it), names that do not match, symbolic
+// links, and what another user owns. Answers the number of entries removed.
 int remove(const QList<Place> &places, std::chrono::seconds maxAge = std::chrono::hours(24),
            const QDateTime &now = QDateTime::currentDateTimeUtc());
 

@@ -202,7 +202,7 @@ TextEncoding ReadEncodingBitsTVX(QIODevice &stream)
 {
     if (!stream.seek(0))
         throw IOException(stream.errorString(), EIO);
-    char head[4];
+    char head[ByteOrderMark::kHeadBytes];
     const qint64 got = stream.read(head, sizeof head);
     if (got < 0)
         throw IOException(stream.errorString(), EIO);

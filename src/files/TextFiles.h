@@ -30,9 +30,10 @@ Failure SaveInfoToFileTVX(const FolderItem &target, const TaggedText &text);
 // Writes the mark of the text's encoding at the stream's position. Throws
 // IOException when the stream refuses it.
 void WriteEncodingBitsTVX(QIODevice &stream, const TaggedText &text);
-// Recognises a mark at the start of the stream, or a UTF-16 text without one
-// by a zero in its first two bytes, and leaves the stream on the first byte
-// after the mark. A null encoding when there is none. Throws IOException.
+// Recognises a mark at the start of the stream, or a UTF-32 or UTF-16 text
+// without one by its zero bytes (ByteOrderMark::recognise), and leaves the
+// stream on the first byte after the mark. A null encoding when there is
+// none. Throws IOException.
 TextEncoding ReadEncodingBitsTVX(QIODevice &stream);
 // Everything from the stream's position to its end, tagged with encoding
 // (untagged for a null one). Throws IOException.

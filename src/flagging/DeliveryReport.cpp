@@ -24,9 +24,13 @@ struct Recipient
 {
     bool hasOriginal = false;
     bool hasFinal = false;
+    bool hasAction = false;
     QString original;
     QString final;
     QString action; // in lower case, without comments
+    QChar statusClass; // '2', '4' or '5'; null without a status of that form
+
+    bool named() const { return hasOriginal || hasFinal || hasAction || !statusClass.isNull(); }
 };
 
 bool isReport(const EmailAttachment &part)
@@ -96,9 +100,22 @@ QString actionWord(const QString &value)
     return trimmed.first(end).toLower();
 }
 
-// Every recipient of every report part, in order. A group normally holds
-// one recipient; a second Final-Recipient, or an Original-Recipient after
-// a Final-Recipient, starts another where a sender left out the empty line.
+// "4.4.1 (delayed)" gives '4': the class of success, of a failure that may
+// yet pass, or of one that will not.
+QChar statusClassOf(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    if (trimmed.size() < 2 || trimmed[1] != u'.')
+        return {};
+    const QChar digit = trimmed[0];
+    return digit == u'2' || digit == u'4' || digit == u'5' ? digit : QChar();
+}
+
+// Every recipient of every report part, in order: each group that names a
+// recipient, an Action or a Status, whether or not it names whom. A group
+// normally holds one recipient; a second Final-Recipient, or an
+// Original-Recipient after a Final-Recipient, starts another where a sender
+// left out the empty line.
 QList<Recipient> recipientsOf(const EmailMessage &message)
 {
     QList<Recipient> recipients;
@@ -108,7 +125,7 @@ QList<Recipient> recipientsOf(const EmailMessage &message)
         for (const QList<Field> &group : groupsOf(QString::fromUtf8(part.content()))) {
             Recipient current;
             const auto close = [&] {
-                if (current.hasOriginal || current.hasFinal)
+                if (current.named())
                     recipients.append(current);
                 current = Recipient();
             };
@@ -124,7 +141,10 @@ QList<Recipient> recipientsOf(const EmailMessage &message)
                     current.hasFinal = true;
                     current.final = typedAddress(field.value);
                 } else if (named(field, QLatin1String("Action"))) {
+                    current.hasAction = true;
                     current.action = actionWord(field.value);
+                } else if (named(field, QLatin1String("Status"))) {
+                    current.statusClass = statusClassOf(field.value);
                 }
             }
             close();
@@ -133,9 +153,19 @@ QList<Recipient> recipientsOf(const EmailMessage &message)
     return recipients;
 }
 
+// The Action says what became of the recipient; only where it names none
+// of its five words does the Status: a 2.x.x delivered, a 4.x.x may yet
+// pass, a 5.x.x will not. Neither fails no one. "failed" with a 4.x.x
+// status is the mailer giving up after its retries, and fails.
 bool failed(const Recipient &recipient)
 {
-    return recipient.action == QLatin1String("failed");
+    static const QStringList news = {QStringLiteral("delayed"), QStringLiteral("delivered"),
+                                     QStringLiteral("relayed"), QStringLiteral("expanded")};
+    if (recipient.action == QLatin1String("failed"))
+        return true;
+    if (news.contains(recipient.action))
+        return false;
+    return recipient.statusClass == u'5';
 }
 
 } // namespace
@@ -159,6 +189,13 @@ bool reportsNoFailure(const EmailMessage &message)
 {
     const QList<Recipient> recipients = recipientsOf(message);
     return !recipients.isEmpty() && std::none_of(recipients.cbegin(), recipients.cend(), failed);
+}
+
+bool givesAction(const EmailMessage &message)
+{
+    const QList<Recipient> recipients = recipientsOf(message);
+    return std::any_of(recipients.cbegin(), recipients.cend(),
+                       [](const Recipient &recipient) { return recipient.hasAction; });
 }
 
 } // namespace DeliveryReport

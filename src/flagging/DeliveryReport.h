@@ -24,9 +24,17 @@ namespace DeliveryReport {
 // recipient failed.
 QString failedRecipient(const EmailMessage &message);
 
-// True when the message carries a report that names recipients but fails
+// True when the message carries a report that tells of recipients but fails
 // none of them: a delay notice, or a notice of delivery or relay. Such a
-// message is no bounce, whatever its sender and subject say.
+// message is no bounce, whatever its sender and subject say. A recipient
+// fails by its Action, "failed"; where that is none of the five words, by
+// a Status of 5.x.x. A group of fields that names no recipient but gives
+// an Action or a Status tells of one all the same.
 bool reportsNoFailure(const EmailMessage &message);
+
+// True when a report of the message gives an Action for a recipient. Such
+// a report alone says whom a bounce was for: where it names no one we can
+// use, the text is not searched instead.
+bool givesAction(const EmailMessage &message);
 
 } // namespace DeliveryReport

@@ -4,6 +4,7 @@
 #include "flagging/RecordFlagging.h"
 #include "platform/net/ErrorCodeHandler.h"
 #include "platform/net/SocketErrorCodes.h"
+#include "platform/text/ControlPictures.h"
 #include "platform/text/LineEnds.h"
 
 #include <limits>
@@ -79,30 +80,38 @@ MailboxCheck::~MailboxCheck()
 
 QString MailboxCheck::errorText(qint32 code, const QString &reason)
 {
+    QString codeText;
+    QString text;
     switch (code) {
     case POP3Error::PasswordRefused:
-        return QStringLiteral("Invalid POP3 password entered.");
-    case POP3Error::UserRefused:
-        return QStringLiteral("Unknown POP3 username entered.");
-    case POP3Error::DeleteFailed:
-        return QStringLiteral("Message failed to be deleted.");
-    case POP3Error::ListFailed:
-        return QStringLiteral("Failed to list messages.");
-    case POP3Error::TopFailed:
-        return QStringLiteral("Failed to retrieve lines.");
-    case POP3Error::RetrieveFailed:
-        return QStringLiteral("Failed to retrieve message.");
-    default:
+        text = QStringLiteral("Invalid POP3 password entered.");
         break;
+    case POP3Error::UserRefused:
+        text = QStringLiteral("Unknown POP3 username entered.");
+        break;
+    case POP3Error::DeleteFailed:
+        text = QStringLiteral("Message failed to be deleted.");
+        break;
+    case POP3Error::ListFailed:
+        text = QStringLiteral("Failed to list messages.");
+        break;
+    case POP3Error::TopFailed:
+        text = QStringLiteral("Failed to retrieve lines.");
+        break;
+    case POP3Error::RetrieveFailed:
+        text = QStringLiteral("Failed to retrieve message.");
+        break;
+    default:
+        codeText = ErrorCodeHandler::GetSocketErrorMsg(code);
+        text = codeText;
+        if (text.isEmpty() || text.startsWith(QLatin1String("Unknown Socket Error"))) {
+            const QString sentence = socketSentence(code);
+            if (!sentence.isEmpty())
+                text = sentence + QStringLiteral("\n\nCode: ") + QString::number(code);
+        }
     }
-    const QString codeText = ErrorCodeHandler::GetSocketErrorMsg(code);
-    QString text = codeText;
-    if (text.isEmpty() || text.startsWith(QLatin1String("Unknown Socket Error"))) {
-        const QString sentence = socketSentence(code);
-        if (!sentence.isEmpty())
-            text = sentence + QStringLiteral("\n\nCode: ") + QString::number(code);
-    }
-    const QString why = reason.trimmed();
+    // The reason may quote the server's own bytes.
+    const QString why = ControlPictures::shown(reason.trimmed());
     if (why.isEmpty() || why == codeText.trimmed())
         return text;
     return text.isEmpty() ? why : text + QStringLiteral("\n\n") + why;
@@ -322,14 +331,14 @@ void MailboxCheck::onMessageDeleted(qint32 number)
     m_client->DeleteMessage(m_removeNumbers.last());
 }
 
-void MailboxCheck::onServerError(qint32 code, const QString &text, qint32)
+void MailboxCheck::onServerError(qint32 code, const QString &, qint32)
 {
     if (!m_running)
         return;
-    // A refusal's own words stay out of the status; a failure's reason is
-    // what the user needs to mend it.
-    const bool refusal = code >= POP3Error::PasswordRefused && code <= POP3Error::RetrieveFailed;
-    m_error = errorText(code, refusal ? QString() : text);
+    // A refusal's own words stay out of the status; the reason of a session
+    // the client ended itself (a reply past its bound too) is what the user
+    // needs to mend it.
+    m_error = errorText(code, m_client->LastErrorReason());
     m_view.setStatus(m_error);
     if (m_closed)
         return;

@@ -78,7 +78,10 @@ public:
     // have their own texts; a socket code gets ErrorCodeHandler's text, or,
     // where that is empty or unknown, a sentence of its own and "Code: N",
     // and then, after an empty line, the client's reason (the certificate's
-    // fault, no STLS offered, the time limit...) when it says more.
+    // fault, no STLS offered, the time limit, a reply past its bound...)
+    // when it says more, its control characters shown as symbols
+    // (ControlPictures). The check passes the client's own words alone,
+    // never the server's.
     static QString errorText(qint32 code, const QString &reason = {});
 
     // The message numbers of a LIST reply, in order; nullopt when its first

@@ -62,7 +62,10 @@ void MailboxMessage::FindAddress(const QSet<QString> &listAddresses)
     // first address of the body is then the wrong one.
     if (MessageType == Bounce) {
         FoundEMail = DeliveryReport::failedRecipient(message).toLower();
-        if (!FoundEMail.isEmpty())
+        // A report that says what became of its recipients but not whom
+        // the failure was for leaves no address: its human part names the
+        // delayed and the delivered alike, and the mailing's sender too.
+        if (!FoundEMail.isEmpty() || DeliveryReport::givesAction(message))
             return;
     } else if (MessageType == Unsubscribe) {
         const QString sender = message.FromAddress().toLower();

@@ -4,6 +4,8 @@
 #include "import/ImportRun.h"
 #include "platform/system/PlainAlert.h"
 
+#include <new>
+
 void AddressBookImportRun::start(const Options &options, WorkerPtr<ThreadImporterAB> worker)
 {
     m_list = options.list;
@@ -59,7 +61,13 @@ AddressBookImportRun::Outcome AddressBookImportRun::finish(const FinishOptions &
     outcome.errorMessage = worker->ErrorMessage;
     if (!m_list)
         return outcome;
-    outcome.merged = AddressBookMerge::merge(*m_list, worker->xImportedRecords, options.updateOnly);
+    try {
+        outcome.merged = AddressBookMerge::merge(*m_list, worker->xImportedRecords, options.updateOnly);
+    } catch (const std::bad_alloc &) {
+        // The merge finds its room before it changes the list.
+        outcome.errorMessage = ImportRun::failureMessageFor(std::current_exception());
+        return outcome;
+    }
     if (!AddressBookMerge::eraseApplies(options.updateOnly, options.erase, worker->AskedToStop,
                                         worker->ErrorMessage))
         return outcome;

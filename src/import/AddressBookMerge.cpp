@@ -3,6 +3,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace AddressBookMerge {
 
 namespace {
@@ -38,19 +40,25 @@ Result merge(QMAddressList &list, const QList<QMContactEntryRef> &imported, bool
         if (!id.isEmpty())
             positions.insert(id, p);
     }
+    // Every update is found before the first is made, so that memory
+    // running out on the way leaves the list as it was.
+    using Update = std::pair<QMContactEntry *, const QMContactEntry *>;
+    QList<Update> updates;
     for (const QMContactEntryRef &entry : imported) {
         if (entry->AddressBookUUID.isEmpty())
             continue;
         const auto found = positions.constFind(entry->AddressBookUUID);
         if (found == positions.cend())
             continue;
-        QMContactEntry &record = *list.Records.at(*found);
-        record.FirstName = entry->FirstName;
-        record.LastName = entry->LastName;
-        record.EMailAddress = entry->EMailAddress;
-        ++result.updated;
+        updates.append(Update(list.Records.at(*found).get(), entry.get()));
         result.seen.insert(entry->AddressBookUUID);
     }
+    for (const auto &[record, entry] : std::as_const(updates)) {
+        record->FirstName = entry->FirstName;
+        record->LastName = entry->LastName;
+        record->EMailAddress = entry->EMailAddress;
+    }
+    result.updated = updates.size();
     return result;
 }
 

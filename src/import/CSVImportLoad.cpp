@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/CSVImportLoad.h"
 
+#include "files/FileSizeLimits.h"
 #include "files/TextFiles.h"
 #include "import/CSVRecordSetTVX.h"
 #include "import/DelimitedTokenizer.h"
 #include "import/ImportFileText.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace CSVImportLoad {
@@ -81,14 +83,9 @@ std::optional<Outcome> loadPieces(FolderItemExtension::TextFilePieces &pieces)
     return outcome;
 }
 
-} // namespace
-
-Outcome load(const FolderItem &file, const TextEncoding &encoding, const QString &label)
+// The load once the file may be read.
+Outcome loadChecked(const FolderItem &file, const TextEncoding &encoding, const QString &label)
 {
-    if (file.isNull())
-        return {};
-    if (QString refusal = ImportFileText::refusalBeforeReading(file, encoding, label); !refusal.isEmpty())
-        return refused(refusal);
     {
         FolderItemExtension::TextFilePieces pieces;
         if (const Failure failure = pieces.open(file, encoding); failure.failed())
@@ -110,6 +107,23 @@ Outcome load(const FolderItem &file, const TextEncoding &encoding, const QString
         break;
     }
     return parse(std::exchange(read.text, {}));
+}
+
+} // namespace
+
+Outcome load(const FolderItem &file, const TextEncoding &encoding, const QString &label)
+{
+    if (file.isNull())
+        return {};
+    if (QString refusal = ImportFileText::refusalBeforeReading(file, encoding, label); !refusal.isEmpty())
+        return refused(refusal);
+    try {
+        return loadChecked(file, encoding, label);
+    } catch (const std::bad_alloc &) {
+        // The rows read so far went with the unwinding; the pane keeps
+        // what it had.
+        return refused(FileSizeLimits::readOutOfMemoryText(file));
+    }
 }
 
 } // namespace CSVImportLoad

@@ -4,6 +4,8 @@
 #include "files/FileSizeLimits.h"
 #include "files/TextFiles.h"
 
+#include <new>
+
 namespace ImportFileText {
 
 QString refusalBeforeReading(const FolderItem &file, const TextEncoding &encoding, const QString &label)
@@ -32,10 +34,16 @@ Outcome read(const FolderItem &file, const TextEncoding &encoding, const QString
         return outcome;
     }
     TaggedText text;
-    if (const Failure failure = FolderItemExtension::ReadContentsSmartTVX(file, text, encoding, true, true);
-        failure.failed()) {
+    try {
+        if (const Failure failure = FolderItemExtension::ReadContentsSmartTVX(file, text, encoding, true, true);
+            failure.failed()) {
+            outcome.kind = Outcome::Refused;
+            outcome.message = failure.text();
+            return outcome;
+        }
+    } catch (const std::bad_alloc &) {
         outcome.kind = Outcome::Refused;
-        outcome.message = failure.text();
+        outcome.message = FileSizeLimits::readOutOfMemoryText(file);
         return outcome;
     }
     if (text.bytes.isEmpty()) {

@@ -1,29 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/ImportRun.h"
 
+#include "files/FileSizeLimits.h"
 #include "platform/system/FWErrors.h"
 #include "platform/system/PlainAlert.h"
 
-namespace {
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const FWException &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("An error of unknown kind occurred.");
-    }
-}
-
-} // namespace
+#include <new>
 
 QString ImportRun::failureMessageFor(const std::exception_ptr &error)
 {
-    return QStringLiteral("The import could not be completed.\n\n") + describe(error);
+    const QString notCompleted = QStringLiteral("The import could not be completed.\n\n");
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc &) {
+        return FileSizeLimits::outOfMemoryText(
+            QStringLiteral("The import could not be completed; nothing has been imported."));
+    } catch (const FWException &e) {
+        return notCompleted + e.message();
+    } catch (const std::exception &e) {
+        return notCompleted + QString::fromUtf8(e.what());
+    } catch (...) {
+        return notCompleted + QStringLiteral("An error of unknown kind occurred.");
+    }
 }
 
 void ImportRun::start(Job job, WorkerPtr<ThreadImportGeneral> worker)
@@ -78,11 +76,17 @@ ImportRun::Tick ImportRun::finish()
         m_failure = failureMessageFor(error);
         return Tick::Failed;
     }
-    // The worker's rows are done with; its results move into the list.
+    // The worker's rows are done with; its results move into the list,
+    // which makes its room for them before it takes the first.
     worker->LoadedRecords = {};
-    if (m_job.addressList)
-        m_job.addressList->appendNewRecords(std::exchange(worker->xImportedRecords, {}), worker->FirstNewId);
-    else if (m_job.variableList)
-        m_job.variableList->appendNewRecords(std::exchange(worker->xImportedVariables, {}), worker->FirstNewId);
+    try {
+        if (m_job.addressList)
+            m_job.addressList->appendNewRecords(std::exchange(worker->xImportedRecords, {}), worker->FirstNewId);
+        else if (m_job.variableList)
+            m_job.variableList->appendNewRecords(std::exchange(worker->xImportedVariables, {}), worker->FirstNewId);
+    } catch (const std::bad_alloc &) {
+        m_failure = failureMessageFor(std::current_exception());
+        return Tick::Failed;
+    }
     return Tick::Merged;
 }

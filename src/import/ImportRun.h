@@ -42,7 +42,8 @@ public:
     enum class Tick {
         Running, // nothing more to do this tick
         Merged,  // the worker has ended and its results are in the list
-        Failed,  // the worker ended by an exception; see failureMessage()
+        Failed,  // the worker ended by an exception, or the memory ran out
+                 // before its records were in the list; see failureMessage()
     };
 
     ImportRun() = default;
@@ -66,7 +67,8 @@ public:
 
     // "The import could not be completed." and the exception's text.
     QString failureMessage() const { return m_failure; }
-    // That message for a worker's exception.
+    // That message for a worker's exception; for a lack of memory, that
+    // nothing has been imported, in the words FileSizeLimits gives it.
     static QString failureMessageFor(const std::exception_ptr &error);
 
 private:

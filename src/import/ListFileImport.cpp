@@ -6,6 +6,8 @@
 #include "files/FileSizeLimits.h"
 #include "model/RecordIds.h"
 
+#include <new>
+
 namespace ListFileImport {
 
 QString dialogTitle(bool addressListMode)
@@ -14,14 +16,11 @@ QString dialogTitle(bool addressListMode)
                            : QStringLiteral("Select a Quillmarsh Variable List File");
 }
 
-Outcome read(const FolderItem &file, bool addressListMode)
+namespace {
+
+Outcome readChecked(const FolderItem &file, bool addressListMode)
 {
     Outcome outcome;
-    if (const QString refusal = FileSizeLimits::memoryRefusal(file, FileSizeLimits::kListDocumentExpansion);
-        !refusal.isEmpty()) {
-        outcome.failure = Failure(refusal);
-        return outcome;
-    }
     const XMLData root = XMLData::CreateFromFile(file, &outcome.failure);
     if (!root.Exists())
         return outcome;
@@ -43,6 +42,25 @@ Outcome read(const FolderItem &file, bool addressListMode)
         }
     }
     return outcome;
+}
+
+} // namespace
+
+Outcome read(const FolderItem &file, bool addressListMode)
+{
+    Outcome outcome;
+    if (const QString refusal = FileSizeLimits::memoryRefusal(file, FileSizeLimits::kListDocumentExpansion);
+        !refusal.isEmpty()) {
+        outcome.failure = Failure(refusal);
+        return outcome;
+    }
+    try {
+        return readChecked(file, addressListMode);
+    } catch (const std::bad_alloc &) {
+        // The lists read so far went with the unwinding.
+        outcome.failure = Failure(FileSizeLimits::readOutOfMemoryText(file));
+        return outcome;
+    }
 }
 
 void appendAddressLists(QList<QMAddressListRef> &lists, const QList<QMAddressListRef> &added)

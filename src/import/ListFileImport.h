@@ -21,8 +21,8 @@ QString dialogTitle(bool addressListMode);
 
 struct Outcome
 {
-    // False when the file could not be parsed or would not fit in the
-    // memory available (failure says why, for the window to show; it then
+    // False when the file could not be parsed, would not fit in the memory
+    // available or the memory ran out while it was read (failure says why, for the window to show; it then
     // beeps and stays open) or holds no node at all.
     bool read = false;
     Failure failure;

@@ -549,7 +549,7 @@ private:
     // A journal of the document's file left by a delivery the program never
     // finished: the user is told what it holds and chooses.
     void offerDeliveryJournal();
-    JournalAnswer askAboutJournal(const QString &text, const QString &explanation);
+    JournalAnswer askAboutJournal(const QString &text, const QString &explanation, const QString &details);
     // The save dialog of Save and Save As; nil when cancelled.
     FolderItem chooseSaveFile(const QString &title);
     // The folder of the window's file, where its file dialogs start; nil

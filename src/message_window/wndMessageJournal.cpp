@@ -23,15 +23,31 @@ QString wordCounts(const QList<QPair<QString, qsizetype>> &counts)
     return parts.join(QStringLiteral(", "));
 }
 
-QString journalExplanation(const DeliveryJournal::Matched &matched)
+// Whom a delivery again should choose: the records not yet mailed still
+// carry the status they had before the run (imported ones "Imported", not
+// "Ready"), and a filter on another status finds none of them.
+QString scopeAdvice(const QStringList &otherWords)
+{
+    if (otherWords.size() == 1)
+        return QStringLiteral("the \"%1\" recipients").arg(otherWords.constFirst());
+    return QStringLiteral("the recipients with the status the other recipients still carry");
+}
+
+QString journalExplanation(const DeliveryJournal::Matched &matched, qsizetype unanswered)
 {
     const qsizetype total = qsizetype(matched.found.size()) + matched.missing;
     QString text = QStringLiteral("It gave %1 %2 a status that this message does not hold yet: %3. Apply these "
-                                  "statuses, so that delivering again to the \"Ready\" recipients does not mail "
-                                  "anyone twice?")
+                                  "statuses, so that delivering again to %4 does not mail anyone twice?")
                        .arg(total)
                        .arg(total == 1 ? QStringLiteral("recipient") : QStringLiteral("recipients"))
-                       .arg(wordCounts(matched.wordCounts));
+                       .arg(wordCounts(matched.wordCounts), scopeAdvice(matched.otherWords));
+    if (unanswered == 1)
+        text += QStringLiteral(" 1 of these recipients may already have received this message: it was sent, and "
+                               "no answer came before the delivery stopped.");
+    else if (unanswered > 1)
+        text += QStringLiteral(" %1 of these recipients may already have received this message: it was sent to "
+                               "them, and no answer came before the delivery stopped.")
+                    .arg(unanswered);
     if (matched.missing == 1)
         text += QStringLiteral(" 1 of these recipients is no longer in this message and is left out.");
     else if (matched.missing > 1)
@@ -70,8 +86,14 @@ void wndMessage::offerDeliveryJournal()
     }
     // Just opened, the lists stand in the file's order.
     const DeliveryJournal::Matched matched = DeliveryJournal::match(*journal, AddressLists);
+    // The delivery log's line for each of them, as the run would have shown.
+    QStringList unanswered;
+    for (const DeliveryJournal::Entry &entry : journal->entries) {
+        if (entry.unanswered)
+            unanswered.append(DeliveryJournal::noAnswerLine(entry.to));
+    }
     switch (askAboutJournal(QStringLiteral("A delivery of this message stopped before it finished."),
-                            journalExplanation(matched))) {
+                            journalExplanation(matched, unanswered.size()), unanswered.join(QLatin1Char('\n')))) {
     case JournalAnswer::Apply:
         for (const DeliveryJournal::Matched::Found &found : matched.found)
             found.record->Status = found.word;
@@ -90,12 +112,14 @@ void wndMessage::offerDeliveryJournal()
     }
 }
 
-wndMessage::JournalAnswer wndMessage::askAboutJournal(const QString &text, const QString &explanation)
+wndMessage::JournalAnswer wndMessage::askAboutJournal(const QString &text, const QString &explanation,
+                                                      const QString &details)
 {
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setText(text);
     box.setInformativeText(explanation);
+    box.setDetailedText(details);
     QPushButton *apply = box.addButton(QStringLiteral("&Apply"), QMessageBox::AcceptRole);
     QPushButton *discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
     QPushButton *later = box.addButton(QMessageBox::Cancel);

@@ -20,6 +20,7 @@ namespace {
 const QByteArray kFirstLine = QByteArrayLiteral("QuillmarshDeliveryJournal 1");
 const QByteArray kDocument = QByteArrayLiteral("document ");
 const QByteArray kRecord = QByteArrayLiteral("record");
+const QByteArray kUnanswered = QByteArrayLiteral("unanswered");
 constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QByteArray encoded(const QString &text)
@@ -39,16 +40,21 @@ QByteArray header(const QString &document)
 
 QByteArray recordLine(const Entry &entry)
 {
-    return kRecord + ' ' + QByteArray::number(entry.listNumber) + ' ' + encoded(entry.listName) + ' '
-        + QByteArray::number(entry.recordIndex) + ' ' + encoded(entry.address) + ' ' + encoded(entry.word) + '\n';
+    QByteArray line = (entry.unanswered ? kUnanswered : kRecord) + ' ' + QByteArray::number(entry.listNumber) + ' '
+        + encoded(entry.listName) + ' ' + QByteArray::number(entry.recordIndex) + ' ' + encoded(entry.address) + ' '
+        + encoded(entry.word);
+    if (entry.unanswered)
+        line += ' ' + encoded(entry.to);
+    return line + '\n';
 }
 
 std::optional<Entry> parseRecord(const QByteArray &line)
 {
     const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() != 6 || fields.at(0) != kRecord)
-        return std::nullopt;
     Entry entry;
+    entry.unanswered = fields.at(0) == kUnanswered;
+    if (fields.size() != (entry.unanswered ? 7 : 6) || (!entry.unanswered && fields.at(0) != kRecord))
+        return std::nullopt;
     bool numberOk = false;
     bool indexOk = false;
     entry.listNumber = fields.at(1).toInt(&numberOk);
@@ -58,6 +64,8 @@ std::optional<Entry> parseRecord(const QByteArray &line)
     entry.listName = decoded(fields.at(2));
     entry.address = decoded(fields.at(4));
     entry.word = decoded(fields.at(5));
+    if (entry.unanswered)
+        entry.to = decoded(fields.at(6));
     return entry;
 }
 
@@ -88,7 +96,7 @@ std::optional<Contents> parse(const QByteArray &bytes)
         } else if (const std::optional<Entry> entry = parseRecord(line)) {
             const QString key = recordKey(*entry);
             if (const auto at = byRecord.constFind(key); at != byRecord.cend()) {
-                contents.entries[*at].word = entry->word;
+                contents.entries[*at] = *entry;
             } else {
                 byRecord.insert(key, contents.entries.size());
                 contents.entries.append(*entry);
@@ -112,7 +120,32 @@ QMAddressListRef listOf(const Entry &entry, const QList<QMAddressListRef> &lists
     return named != lists.cend() ? *named : numbered;
 }
 
+// The words of the records of the lists that no entry took, each once.
+QStringList wordsOfTheOthers(const QList<QMAddressListRef> &listFor, const QSet<const QMContactEntry *> &taken)
+{
+    QStringList words;
+    QSet<QString> found;
+    QSet<const QMAddressList *> seen;
+    for (const QMAddressListRef &list : listFor) {
+        if (!list || seen.contains(list.get()))
+            continue;
+        seen.insert(list.get());
+        for (const QMContactEntryRef &record : std::as_const(list->Records)) {
+            if (!taken.contains(record.get()) && !found.contains(record->Status)) {
+                found.insert(record->Status);
+                words.append(record->Status);
+            }
+        }
+    }
+    return words;
+}
+
 } // namespace
+
+QString noAnswerLine(const QString &shownTo)
+{
+    return QStringLiteral("No answer after the message was sent to: ") + shownTo;
+}
 
 QString folder()
 {
@@ -206,6 +239,7 @@ Matched match(const Contents &journal, const QList<QMAddressListRef> &lists)
         else
             ++matched.missing;
     }
+    matched.otherWords = wordsOfTheOthers(listFor, taken);
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         matched.wordCounts.append({it.key(), it.value()});
     std::sort(matched.wordCounts.begin(), matched.wordCounts.end(), [](const auto &a, const auto &b) {
@@ -239,6 +273,12 @@ bool Writer::begin(const QString &documentPath)
     m_pending.clear();
     m_file.reset();
     m_active = true;
+    // The file is there before the first connection: a run killed at any
+    // moment leaves a journal, even one without a word.
+    if (!openFile() || !flush()) {
+        finish();
+        return false;
+    }
     return true;
 }
 

@@ -7,9 +7,11 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QFile;
 
@@ -28,22 +30,47 @@ class QFile;
 //   QuillmarshDeliveryJournal 1
 //   document <canonical path of the document>
 //   record <list number> <list name> <record index> <address field> <word>
+//   unanswered <list number> <list name> <record index> <address field> <word> <to>
 //   ...
 // The list number counts the document's address lists from 1 in the order
 // the file keeps them; the record index counts the list's records from 0 as
 // the run saw them. A later line for the same record replaces an earlier
 // one. A line without its line end (the program died while writing it) and
 // a line that does not parse are left out.
+//
+// An "unanswered" line is in the file before a message's end of data goes
+// out, and the server's answer replaces it: one still standing names a
+// message that may or may not have reached its recipient (<to>, its To as
+// the delivery log shows it), whose record takes <word>. Journals without
+// such lines read as before.
 namespace DeliveryJournal {
 
 struct Entry
 {
+    Entry() = default;
+    Entry(qint32 number, QString list, qsizetype index, QString addressField, QString givenWord)
+        : listNumber(number)
+        , listName(std::move(list))
+        , recordIndex(index)
+        , address(std::move(addressField))
+        , word(std::move(givenWord))
+    {
+    }
+
     qint32 listNumber = 0;
     QString listName;
     qsizetype recordIndex = -1;
     QString address;
     QString word;
+    // The record's message went out and its answer never came: the
+    // recipient may have it already.
+    bool unanswered = false;
+    QString to;
 };
+
+// The delivery log's line for a message whose data went out and whose
+// answer never came, with its To as the log shows it.
+QString noAnswerLine(const QString &shownTo);
 
 struct Contents
 {
@@ -81,6 +108,10 @@ struct Matched
     qsizetype missing = 0;
     // Every entry's word with its count, the most frequent first.
     QList<QPair<QString, qsizetype>> wordCounts;
+    // The status words of the records the journal does not name, of the
+    // lists it names, each once, in list order: the words a delivery again
+    // to those not yet mailed would choose them by.
+    QStringList otherWords;
 };
 // lists: the document's address lists in the order its file keeps them. A
 // list is the one of that number when its name matches, else the first of
@@ -90,8 +121,9 @@ struct Matched
 Matched match(const Contents &journal, const QList<QMAddressListRef> &lists);
 
 // The journal of one delivery run, written as the run goes. Lines gather in
-// memory and reach the file (with write(2), no sync) when flushed, when a
-// good deal has gathered, and when the writer goes.
+// memory and reach the file with one write(2) (no sync: what the kernel
+// holds outlives the process) when flushed, when a good deal has gathered,
+// and when the writer goes; the run flushes before every end of data.
 class Writer
 {
 public:
@@ -100,10 +132,10 @@ public:
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
 
-    // Starts the journal of a run over a list of the document. What a
-    // journal of the document already holds stays (words of a run that did
-    // not finish, not yet applied). False, journaling nothing, when the
-    // journal's folder cannot be made.
+    // Starts the journal of a run over a list of the document, and makes
+    // its file with its heading at once. What a journal of the document
+    // already holds stays (words of a run that did not finish, not yet
+    // applied). False, journaling nothing, when the file cannot be made.
     bool begin(const QString &documentPath);
     bool isActive() const { return m_active; }
     void append(const Entry &entry);

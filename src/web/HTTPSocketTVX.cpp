@@ -3,6 +3,7 @@
 
 #include "core/CorePreferences.h"
 #include "core/FrameworkText.h"
+#include "core/GlobalLocalization.h"
 
 HTTPSocketTVX::HTTPSocketTVX(QObject *parent) : HTTPSocket(parent) {}
 
@@ -32,6 +33,11 @@ void HTTPSocketTVX::CloseTVX()
 {
     m_willBeDestroyed = true;
     Disconnect();
+}
+
+QString HTTPSocketTVX::errorCodeText(qint32 code) const
+{
+    return withLastErrorReason(GlobalLocalization::LocalizeTVX(QStringLiteral("Error Code: ^0"), {QString::number(code)}));
 }
 
 bool HTTPSocketTVX::prepare()

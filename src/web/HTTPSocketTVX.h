@@ -32,6 +32,9 @@ public:
     QString Post(const QString &url, qint32 timeoutSeconds);
 
     void CloseTVX();
+    // "Error Code: " and the code, then, on a line of its own, the reason
+    // when the socket gave one (LastErrorReason).
+    QString errorCodeText(qint32 code) const;
     bool willBeDestroyed() const { return m_willBeDestroyed; }
 
 protected:

@@ -21,7 +21,11 @@ private Q_SLOTS:
         QTest::newRow("pooled length") << QByteArray(TextPool::kMaxPooledBytes, 'x');
         QTest::newRow("past pooled length") << QByteArray(TextPool::kMaxPooledBytes + 1, 'x');
         QTest::newRow("cut sequence at the end") << QByteArray("abc\xe6\x9d");
+        // A value's U+FEFF is a character; the file's own mark is gone
+        // before values are cut out.
         QTest::newRow("byte-order mark first") << QByteArray("\xef\xbb\xbf" "a");
+        QTest::newRow("byte-order mark alone") << QByteArray("\xef\xbb\xbf");
+        QTest::newRow("two byte-order marks first") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf" "b");
         // Past the pooled length the text goes through the block's decoders.
         QTest::newRow("byte-order mark first, long") << QByteArray("\xef\xbb\xbf") + QByteArray(TextPool::kMaxPooledBytes, 'x');
         QTest::newRow("byte-order mark first, long, not ASCII")
@@ -34,7 +38,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         TextPool pool;
-        const QString expected = QString::fromUtf8(bytes);
+        // QString::fromUtf8 drops a U+FEFF that comes first.
+        QString expected = QString::fromUtf8(bytes);
+        if (bytes.startsWith("\xef\xbb\xbf"))
+            expected.prepend(QChar(0xFEFF));
         // Twice: the repeat comes from the pool.
         QCOMPARE(pool.text(bytes.constData(), bytes.size()), expected);
         QCOMPARE(pool.text(bytes.constData(), bytes.size()), expected);

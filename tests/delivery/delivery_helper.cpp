@@ -72,6 +72,11 @@ void FakeDeliveryClient::greet()
     Q_EMIT ConnectionEstablished(QStringLiteral("test.example ESMTP ready"));
 }
 
+void FakeDeliveryClient::dataOut()
+{
+    Q_EMIT MessageDataGoingOut(queue.first());
+}
+
 void FakeDeliveryClient::accept()
 {
     const EmailMessagePtr message = queue.takeFirst();

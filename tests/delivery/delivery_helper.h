@@ -47,6 +47,8 @@ public:
 
     // The server's side.
     void greet();
+    // The data of the next message to be answered goes out.
+    void dataOut();
     void accept();
     void refuse(int code, const QString &reply);
     void refuseSession(int code, const QString &reply);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A delivery run in a separate process, killed while a set is on the wire:
 // the run writes nothing to the mailing's file, so the file must be left
-// exactly as it was saved.
+// exactly as it was saved; its journal names everyone the server took, so
+// that applying it and delivering again mails nobody twice.
 #include "core/XMLData.h"
 #include "core/XMLExtension.h"
 #include "message_window/document/MessageDocumentCodec.h"
+#include "model/DeliveryJournal.h"
 #include "support/PythonPeer.h"
 #include "support/StoredMessages.h"
 
@@ -26,6 +28,44 @@ QByteArray fileBytes(const QString &path)
     return file.readAll();
 }
 
+// A plain-text mailing from mailer@example.com to r1@example.com ...
+// rN@example.com, all "Imported", sent over 127.0.0.1:port, perConnection
+// recipients a set (0: one set).
+MessageDocument mailing(int recipientCount, quint16 port, int perConnection)
+{
+    MessageDocument document = MessageDocument::newDocument();
+    document.Subject = QStringLiteral("Offer for (~ Recipient->FirstName ~)");
+    document.MessagePlainText = QStringLiteral("Dear (~ Recipient->FirstName ~),\nour offer.\n");
+    document.IncludePlainText = true;
+    document.IncludeStyledText = false;
+    document.SMTP.Server = QStringLiteral("127.0.0.1");
+    document.SMTP.Port = QString::number(port);
+    document.MailingScopeLimitMsgsPerSMTPConnection = perConnection > 0;
+    document.MailingScopeMsgsPerSMTPConnection = QString::number(perConnection);
+    QMAddressListRef recipients = document.AddressLists.at(0);
+    QList<QMContactEntryRef> records;
+    for (int i = 1; i <= recipientCount; ++i) {
+        auto record = std::make_shared<QMContactEntry>(*recipients);
+        record->FirstName = i == 1 ? QStringLiteral(u"Zoë") : QStringLiteral("First%1").arg(i);
+        record->EMailAddress = QStringLiteral("r%1@example.com").arg(i);
+        record->Status = QStringLiteral("Imported");
+        records.append(record);
+    }
+    recipients->appendNewRecords(records);
+    QMAddressListRef senders = document.AddressLists.at(1);
+    auto sender = std::make_shared<QMContactEntry>(*senders);
+    sender->EMailAddress = QStringLiteral("mailer@example.com");
+    senders->appendNewRecords({sender});
+    return document;
+}
+
+void startHelper(QProcess &helper, const QString &document, quint16 port)
+{
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(QStringLiteral(QM_DELIVERY_RUN_HELPER),
+                 {document, QStringLiteral("127.0.0.1"), QString::number(port)});
+}
+
 } // namespace
 
 class TestDeliveryKill : public QObject
@@ -34,6 +74,8 @@ class TestDeliveryKill : public QObject
 
 private Q_SLOTS:
     void killedRunLeavesTheDocumentFileAsItWas();
+    void journalOfAKilledRunNamesEveryoneTheServerTook_data();
+    void journalOfAKilledRunNamesEveryoneTheServerTook();
 };
 
 void TestDeliveryKill::killedRunLeavesTheDocumentFileAsItWas()
@@ -46,30 +88,7 @@ void TestDeliveryKill::killedRunLeavesTheDocumentFileAsItWas()
     QVERIFY2(peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), {received}), qPrintable(peer.error()));
 
     // Sets of 50, so the first accepted message is well inside the first set.
-    MessageDocument document = MessageDocument::newDocument();
-    document.Subject = QStringLiteral("Offer for (~ Recipient->FirstName ~)");
-    document.MessagePlainText = QStringLiteral("Dear (~ Recipient->FirstName ~),\nour offer.\n");
-    document.IncludePlainText = true;
-    document.IncludeStyledText = false;
-    document.SMTP.Server = QStringLiteral("127.0.0.1");
-    document.SMTP.Port = QString::number(peer.port());
-    document.MailingScopeLimitMsgsPerSMTPConnection = true;
-    document.MailingScopeMsgsPerSMTPConnection = QStringLiteral("50");
-    QMAddressListRef recipients = document.AddressLists.at(0);
-    QList<QMContactEntryRef> records;
-    for (int i = 1; i <= kRecipients; ++i) {
-        auto record = std::make_shared<QMContactEntry>(*recipients);
-        record->FirstName = i == 1 ? QStringLiteral(u"Zoë") : QStringLiteral("First%1").arg(i);
-        record->EMailAddress = QStringLiteral("r%1@example.com").arg(i);
-        record->Status = QStringLiteral("Imported");
-        records.append(record);
-    }
-    recipients->appendNewRecords(records);
-    QMAddressListRef senders = document.AddressLists.at(1);
-    auto sender = std::make_shared<QMContactEntry>(*senders);
-    sender->EMailAddress = QStringLiteral("mailer@example.com");
-    senders->appendNewRecords({sender});
-
+    const MessageDocument document = mailing(kRecipients, peer.port(), 50);
     FolderItem target(folder.filePath(QStringLiteral("mailing.qmmsg")));
     const std::unique_ptr<pugi::xml_document> tree = MessageDocumentCodec::write(document);
     QVERIFY(XMLExtension::ApplyXMLFile(tree.get(), target).ok());
@@ -77,9 +96,7 @@ void TestDeliveryKill::killedRunLeavesTheDocumentFileAsItWas()
     QVERIFY(!before.isEmpty());
 
     QProcess helper;
-    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    helper.start(QStringLiteral(QM_DELIVERY_RUN_HELPER),
-                 {target.path(), QStringLiteral("127.0.0.1"), QString::number(peer.port())});
+    startHelper(helper, target.path(), peer.port());
     QVERIFY(helper.waitForStarted());
     while (!helper.canReadLine())
         QVERIFY2(helper.waitForReadyRead(60000), "the helper accepted nothing");
@@ -104,6 +121,109 @@ void TestDeliveryKill::killedRunLeavesTheDocumentFileAsItWas()
     QCOMPARE(list->Records.size(), kRecipients);
     for (const QMContactEntryRef &record : list->Records)
         QCOMPARE(record->Status, QStringLiteral("Imported"));
+}
+
+void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook_data()
+{
+    QTest::addColumn<int>("perConnection");
+    // The run is killed once the server has stored so many messages; when
+    // held, the server takes the next message's data and never answers, and
+    // the kill waits for that.
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("one set, at its first message") << 0 << 1 << false;
+    QTest::newRow("one set, mid-set") << 0 << 120 << false;
+    QTest::newRow("one set, a message unanswered") << 0 << 120 << true;
+    QTest::newRow("sets of 100, mid-set") << 100 << 150 << false;
+    QTest::newRow("sets of 100, first message of a set unanswered") << 100 << 200 << true;
+    QTest::newRow("sets of 100, mid-set message unanswered") << 100 << 250 << true;
+}
+
+void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook()
+{
+    QFETCH(int, perConnection);
+    QFETCH(int, stored);
+    QFETCH(bool, held);
+    constexpr int kMany = 300;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString received = folder.filePath(QStringLiteral("received"));
+    QVERIFY(QDir().mkpath(received));
+    PythonPeer peer;
+    QStringList peerArguments{received};
+    if (held)
+        peerArguments << QStringLiteral("--hold-after") << QString::number(stored);
+    QVERIFY2(peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), peerArguments), qPrintable(peer.error()));
+    const QString path = folder.filePath(QStringLiteral("mailing.qmmsg"));
+    FolderItem file(path);
+    QVERIFY(MessageDocumentCodec::save(mailing(kMany, peer.port(), perConnection), file).ok());
+
+    QProcess helper;
+    startHelper(helper, path, peer.port());
+    QVERIFY(helper.waitForStarted());
+    const QString moment = held ? received + QStringLiteral("/held") : received + QStringLiteral("/%1.json").arg(stored);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(moment), 120'000);
+    helper.kill();
+    QVERIFY(helper.waitForFinished(60'000));
+    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+
+    // Everyone the server took so far is named: as sent, or as sent
+    // without an answer; and only those it took are named as sent.
+    const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(path);
+    QVERIFY(journal);
+    QSet<QString> sent;
+    QSet<QString> unanswered;
+    for (const DeliveryJournal::Entry &entry : journal->entries) {
+        if (entry.unanswered)
+            unanswered.insert(entry.address);
+        else if (entry.word == QLatin1String("Sent"))
+            sent.insert(entry.address);
+    }
+    const QStringList taken = storedRecipients(received);
+    QVERIFY2(taken.size() >= stored && taken.size() < kMany, qPrintable(QString::number(taken.size())));
+    for (const QString &address : taken)
+        QVERIFY2(sent.contains(address) || unanswered.contains(address), qPrintable(address + QStringLiteral(" unnamed")));
+    for (const QString &address : std::as_const(sent))
+        QVERIFY2(taken.contains(address), qPrintable(address + QStringLiteral(" named as sent")));
+    if (held) {
+        // The answers came before the held message's end of data went out.
+        QCOMPARE(sent, QSet<QString>(taken.cbegin(), taken.cend()));
+        QCOMPARE(unanswered, QSet<QString>{QStringLiteral("r%1@example.com").arg(stored + 1)});
+    }
+
+    // Applied as the message window applies it, the records not yet mailed
+    // still carry the status the advice names; delivered again to them, the
+    // mailing reaches nobody twice.
+    MessageDocumentCodec::Opened opened = MessageDocumentCodec::open(file);
+    QVERIFY(opened.fromFile);
+    MessageDocument &document = opened.document;
+    const DeliveryJournal::Matched matched = DeliveryJournal::match(*journal, document.AddressLists);
+    QCOMPARE(matched.missing, 0);
+    QCOMPARE(matched.otherWords, QStringList{QStringLiteral("Imported")});
+    for (const DeliveryJournal::Matched::Found &found : matched.found)
+        found.record->Status = found.word;
+    QVERIFY(DeliveryJournal::remove(path));
+    document.MailScopeStatusFilterEnabled = true;
+    document.MailScopeStatusFilter = matched.otherWords.constFirst();
+    QVERIFY(MessageDocumentCodec::save(document, file).ok());
+
+    QProcess again;
+    startHelper(again, path, peer.port());
+    QVERIFY(again.waitForStarted());
+    QVERIFY(again.waitForFinished(120'000));
+    QCOMPARE(again.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(again.exitCode(), 0);
+    QVERIFY(!QFile::exists(DeliveryJournal::pathFor(path)));
+
+    QSet<QString> reached;
+    for (const QString &address : storedRecipients(received)) {
+        QVERIFY2(!reached.contains(address), qPrintable(address + QStringLiteral(" twice")));
+        reached.insert(address);
+    }
+    // Those left without an answer are the user's to look into; everyone
+    // else has the mailing.
+    reached += unanswered;
+    QCOMPARE(reached.size(), kMany);
 }
 
 QTEST_MAIN(TestDeliveryKill)

@@ -2,9 +2,11 @@
 // Whole delivery runs, without widgets, through the real SMTP client to a
 // real server (aiosmtpd), plain, over TLS and with STARTTLS; every message
 // the server stored is read back by Python's email parser. A relay strips
-// the STARTTLS offer, and a scripted server closes after a message's data.
+// the STARTTLS offer, and scripted servers close after a message's data and
+// send control characters in their replies.
 #include "delivery_helper.h"
 
+#include "delivery/core/DeliveryLog.h"
 #include "delivery/core/DeliveryRun.h"
 #include "delivery/core/HeadlessDeliveryView.h"
 #include "delivery/core/SmtpDeliveryClient.h"
@@ -108,6 +110,8 @@ private Q_SLOTS:
     void serverDropsInTheMiddleOfASet();
     void serverClosesAfterTheData();
     void strippedStartTlsEndsTheRun();
+    void serverControlCharactersShown_data();
+    void serverControlCharactersShown();
 
 private:
     bool startPeer(PythonPeer &peer, const QString &folder, const QStringList &extra);
@@ -322,6 +326,50 @@ void TestDeliveryPeer::strippedStartTlsEndsTheRun()
                               "localhost does not offer STARTTLS, and this account requires TLS: nothing was sent.")}));
     QCOMPARE(statuses(*list), (QStringList{QStringLiteral("Server Error"), QStringLiteral("Server Error")}));
     QVERIFY(storedMessages(folder).isEmpty());
+}
+
+void TestDeliveryPeer::serverControlCharactersShown_data()
+{
+    using S = ScriptedServer;
+    QTest::addColumn<QList<ScriptedServer::Step>>("script");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("greeting and refusal")
+        << QList<ScriptedServer::Step>{S::send(QByteArrayLiteral("220 test.example\x00 ESMTP\x1b[2J ready\r\n")),
+                                       S::expectLine("EHLO "), S::send("250 test.example\r\n"),
+                                       S::expectLine("MAIL FROM:"), S::send("250 ok\r\n"),
+                                       S::expect("RCPT TO:<a@example.com>\r\n"),
+                                       S::send(QByteArrayLiteral("550 5.1.1 no\x00such\x07user\tthere\x7f\r\n")),
+                                       S::expect("RSET\r\n"), S::send("250 reset\r\n"), S::expect("QUIT\r\n"),
+                                       S::close()}
+        << QStringList{QStringLiteral(u"Connected: test.example\u2400 ESMTP\u241b[2J ready"),
+                       QStringLiteral(u"Server Error During Send To: a@example.com (5.1.1 no\u2400such\u2407user\tthere"
+                                      u"\u2421: 550)")};
+    QTest::newRow("not a reply")
+        << QList<ScriptedServer::Step>{S::send(QByteArrayLiteral("\x01\x00\x1b]0;owned\x07\r\n"))}
+        << QStringList{QStringLiteral("Socket Error: 113"),
+                       QStringLiteral(u"The server's answer is not an SMTP reply: \"\u2401\u2400\u241b]0;owned\u2407\".")};
+}
+
+void TestDeliveryPeer::serverControlCharactersShown()
+{
+    QFETCH(QList<ScriptedServer::Step>, script);
+    QFETCH(QStringList, lines);
+    ScriptedServer server(script);
+    const QMAddressListRef list = makeRecipients({QStringLiteral("a@example.com")});
+    HeadlessRun headless(list, QStringLiteral("127.0.0.1"), server.port(), -1);
+    headless.run.Deliver();
+    QTRY_VERIFY_WITH_TIMEOUT(headless.run.state() == State::Idle && headless.run.logLines().size() > 1, 20'000);
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+
+    const QStringList log = headless.run.logLines();
+    for (const QString &line : lines)
+        QVERIFY2(log.contains(line), qPrintable(log.join(QLatin1Char('\n'))));
+    // Nothing but the saved log's own line ends and the reply's tab is left
+    // of the server's control bytes.
+    for (const char c : DeliveryLog::fileBytes(log)) {
+        const auto byte = static_cast<unsigned char>(c);
+        QVERIFY2(byte == '\t' || byte == '\n' || (byte >= 0x20 && byte != 0x7f), qPrintable(QString::number(byte)));
+    }
 }
 
 QTEST_MAIN(TestDeliveryPeer)

@@ -66,7 +66,8 @@ QStringList createdLines(const QStringList &log)
 }
 
 // The document's journal as "list number, list name, index, address: word"
-// lines; "(none)" when it has none.
+// lines, followed by ", no answer to <To>" for a message sent without an
+// answer; "(none)" when it has none.
 QStringList journalOf(const QString &document)
 {
     const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(document);
@@ -78,7 +79,8 @@ QStringList journalOf(const QString &document)
                          .arg(entry.listNumber)
                          .arg(entry.listName)
                          .arg(entry.recordIndex)
-                         .arg(entry.address, entry.word));
+                         .arg(entry.address, entry.word)
+                     + (entry.unanswered ? QStringLiteral(", no answer to ") + entry.to : QString()));
     return lines;
 }
 
@@ -837,14 +839,16 @@ void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds_data()
     QTest::newRow("socket error") << QStringLiteral("socket error");
     QTest::newRow("Stop while sending") << QStringLiteral("Stop");
     QTest::newRow("sheet closed while sending") << QStringLiteral("close");
+    QTest::newRow("connection lost after a message's data") << QStringLiteral("lost");
 }
 
 void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds()
 {
     // Every word the run gives, accepted or refused, reaches the journal of
-    // the document: from the flush timer while a set is answered, and at
-    // the end of every set. However the run ends, short of the program
-    // dying, its words are in the window and the journal goes.
+    // the document: each message is in the file as sent without an answer
+    // before its end of data goes out, and its answer before the next one's
+    // or as soon as nothing more goes out. However the run ends, short of
+    // the program dying, its words are in the window and the journal goes.
     QFETCH(QString, ending);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -858,17 +862,23 @@ void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds()
     sheet.limit(QStringLiteral("2"));
     sheet.run->setJournalTarget(document, 2);
     sheet.run->Deliver();
+    // The file is there before the first connection.
+    QCOMPARE(journalOf(document), QStringList{});
     QTRY_COMPARE(sheet.run->state(), State::Sending);
     sheet.client.greet();
+    sheet.client.dataOut();
+    QCOMPARE(journalOf(document),
+             QStringList{QStringLiteral("2, Customers, 0, a@example.com: Connection Error, no answer to a@example.com")});
     sheet.client.accept();
-    sheet.run->tmrFlushJournal_Action();
-    QCOMPARE(journalOf(document), QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent")});
+    sheet.client.dataOut();
+    QCOMPARE(journalOf(document),
+             (QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent"),
+                          QStringLiteral("2, Customers, 1, b@example.com: Connection Error, no answer to b@example.com")}));
     sheet.client.refuse(530, QStringLiteral("5.7.0 relaying denied"));
     sheet.client.drained();
-    // The set has ended (no timer in between).
-    QTRY_COMPARE(sheet.client.sessions, 2);
     QCOMPARE(journalOf(document), (QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent"),
                                                QStringLiteral("2, Customers, 1, b@example.com: Relay Denied")}));
+    QTRY_COMPARE(sheet.client.sessions, 2);
     sheet.client.greet();
     sheet.client.accept();
 
@@ -884,6 +894,15 @@ void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds()
         sheet.run->Stop();
         sheet.client.end(102);
         QCOMPARE(sheet.view.closes, 1);
+    } else if (ending == QLatin1String("lost")) {
+        // Its word is that of a lost connection, and the journal still
+        // says the recipient may have the message.
+        sheet.client.dataOut();
+        sheet.client.unanswered = sheet.client.queue;
+        sheet.client.end(102);
+        QCOMPARE(journalOf(document).constLast(),
+                 QStringLiteral("2, Customers, 3, d@example.com: Connection Error, no answer to d@example.com"));
+        QTRY_COMPARE(sheet.run->state(), State::Idle);
     } else {
         QVERIFY(!sheet.run->CancelClose(false));
     }

@@ -2,6 +2,7 @@
 #include "platform/filesystem/TempFiles.h"
 
 #include "files/StaleFiles.h"
+#include "platform/filesystem/TemporaryNames.h"
 
 #include "core/GlobalMethods.h"
 #include "support/FileTest.h"
@@ -9,10 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <grp.h>
@@ -62,6 +65,20 @@ bool setAge(const QString &path, qint64 seconds)
 
 constexpr qint64 kHour = 3600;
 
+// A process of this user that runs until its input closes, as another copy
+// of the program would.
+bool startWaiting(QProcess &process)
+{
+    process.start(QStringLiteral("/bin/cat"), {});
+    return process.waitForStarted();
+}
+
+QString markOf(const QProcess &process)
+{
+    const std::optional<quint64> started = TemporaryNames::startTimeOf(process.processId());
+    return started ? TemporaryNames::markFor(process.processId(), *started) : QString();
+}
+
 } // namespace
 
 class TestTempFiles : public QObject
@@ -70,6 +87,10 @@ class TestTempFiles : public QObject
 
 private:
     QTemporaryDir m_dir;
+    // Another running copy of the program, and the mark of one that ended.
+    QProcess m_running;
+    QString m_runningMark;
+    QString m_endedMark;
 
     QString at(const QString &name) const { return FolderItem(m_dir.filePath(name)).path(); }
 
@@ -89,6 +110,7 @@ private:
         QCOMPARE(item.parent().path(), FolderItem(QDir::tempPath()).path());
         QVERIFY(item.name().endsWith(extension));
         QVERIFY2(pattern.match(item.name().chopped(extension.size())).hasMatch(), qPrintable(item.name()));
+        QCOMPARE(TemporaryNames::makerOf(item.name().mid(8)), TemporaryNames::Maker::Running);
         // Taken on disk at once, empty and private to its owner.
         QVERIFY(QFileInfo(item.path()).isFile());
         QCOMPARE(QFileInfo(item.path()).size(), 0);
@@ -96,7 +118,25 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(startWaiting(m_running));
+        m_runningMark = markOf(m_running);
+        QProcess ended;
+        QVERIFY(startWaiting(ended));
+        m_endedMark = markOf(ended);
+        ended.closeWriteChannel();
+        QVERIFY(ended.waitForFinished());
+        QCOMPARE(m_runningMark.size(), TemporaryNames::kMarkLength);
+        QCOMPARE(m_endedMark.size(), TemporaryNames::kMarkLength);
+    }
+
+    void cleanupTestCase()
+    {
+        m_running.closeWriteChannel();
+        m_running.waitForFinished();
+    }
 
     void tempName_data()
     {
@@ -292,6 +332,24 @@ private Q_SLOTS:
                                                           << 48 * kHour << true << true;
         QTest::newRow("another user's") << "TVXTemp-abcdefghij0123456789" << "foreign" << 48 * kHour << false
                                         << false;
+
+        // Names that tell their maker go by whether it still runs, not by age.
+        const QString own = TemporaryNames::processMark();
+        const QString ownLater = TemporaryNames::markFor(::getpid(), *TemporaryNames::startTimeOf(::getpid()) + 1);
+        QTest::newRow("its maker ended a minute ago") << "TVXTemp-" + m_endedMark + "abcde" << "file" << 60ll << false
+                                                      << true;
+        QTest::newRow("its maker ended, with an extension") << "TVXTemp-" + m_endedMark + "abcde.html" << "file"
+                                                            << 60ll << false << true;
+        QTest::newRow("its maker's id given to a later process") << "TVXTemp-" + ownLater + "abcde" << "file" << 60ll
+                                                                 << false << true;
+        QTest::newRow("a folder whose maker ended") << "TVXTemp-" + m_endedMark + "abcde" << "folder" << 60ll << true
+                                                    << true;
+        QTest::newRow("made by this process two days ago") << "TVXTemp-" + own + "abcde" << "file" << 48 * kHour
+                                                           << false << false;
+        QTest::newRow("made by another running copy two days ago") << "TVXTemp-" + m_runningMark + "abcde" << "file"
+                                                                   << 48 * kHour << true << false;
+        QTest::newRow("another user's, its maker ended") << "TVXTemp-" + m_endedMark + "abcde" << "foreign" << 60ll
+                                                         << false << false;
     }
     void staleFiles()
     {
@@ -325,6 +383,38 @@ private Q_SLOTS:
         QCOMPARE(StaleFiles::remove(places), removed ? 1 : 0);
         QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
         QCOMPARE(readFile(outside), QByteArray("kept"));
+    }
+
+    // Qt's temporary files and folders (partial downloads, preview folders)
+    // carry the mark before Qt's six characters and go by it too; a name
+    // from before names carried one goes by its age.
+    void qtTemporaryNames()
+    {
+        QTemporaryDir place;
+        QVERIFY(place.isValid());
+        const QString prefix = QStringLiteral(".quillmarsh-part-");
+        QTemporaryFile made(TemporaryNames::qtTemplate(place.filePath(prefix)));
+        made.setAutoRemove(false);
+        QVERIFY(made.open());
+        made.close();
+        const QRegularExpression name(TemporaryNames::qtNamePattern(prefix));
+        const QRegularExpressionMatch match =
+            QRegularExpression(QRegularExpression::anchoredPattern(name.pattern())).match(QFileInfo(made).fileName());
+        QVERIFY2(match.hasMatch(), qPrintable(made.fileName()));
+        QCOMPARE(TemporaryNames::makerOf(match.capturedView(u"mark")), TemporaryNames::Maker::Running);
+
+        const QString ended = place.filePath(prefix + m_endedMark + QStringLiteral("Ab12Cd"));
+        const QString young = place.filePath(prefix + QStringLiteral("Ab12Cd"));
+        const QString old = place.filePath(prefix + QStringLiteral("Zz98Yy"));
+        for (const QString &path : {ended, young, old})
+            QVERIFY(writeFile(path, "part"));
+        QVERIFY(setAge(old, 48 * kHour));
+        QVERIFY(setAge(made.fileName(), 48 * kHour));
+        QCOMPARE(StaleFiles::remove({{place.path(), name}}), 2);
+        QVERIFY(!QFile::exists(ended));
+        QVERIFY(!QFile::exists(old));
+        QVERIFY(QFile::exists(young));
+        QVERIFY(QFile::exists(made.fileName()));
     }
 
     void readOnlyFolderKeepsOldFile()

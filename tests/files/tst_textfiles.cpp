@@ -101,7 +101,8 @@ private Q_SLOTS:
         QTest::newRow("UTF-8, large") << large << "UTF-8" << 3;
         QTest::newRow("no mark, first byte zero") << hex("00410042") << "UTF-16BE" << 0;
         QTest::newRow("no mark, second byte zero") << hex("41004200") << "UTF-16LE" << 0;
-        QTest::newRow("UTF-32BE without mark") << hex("00000041") << "UTF-16BE" << 0;
+        QTest::newRow("UTF-32BE without mark") << hex("00000041") << "UTF-32BE" << 0;
+        QTest::newRow("UTF-32LE without mark") << hex("41000000FC0000000D0000000A000000") << "UTF-32LE" << 0;
         QTest::newRow("plain") << QByteArray("ABC") << "" << 0;
         QTest::newRow("one byte") << hex("41") << "" << 0;
         QTest::newRow("empty") << QByteArray() << "" << 0;

@@ -45,6 +45,13 @@ Script login()
                       << S::send("+OK logged in\r\n");
 }
 
+// STAT with the count, then LIST answered with the reply.
+Script listing(int count, const QByteArray &reply)
+{
+    return {S::expect("STAT\r\n"), S::send("+OK " + QByteArray::number(count) + " 900\r\n"), S::expect("LIST\r\n"),
+            S::send(reply)};
+}
+
 Script retrieve(int number, const QByteArray &message)
 {
     return {S::expect("RETR " + QByteArray::number(number) + "\r\n"), S::send("+OK\r\n" + message + ".\r\n")};
@@ -123,7 +130,7 @@ void TestMailboxCheck::exchanges_data()
     const QString failed = QStringLiteral("Message failed to be deleted.");
 
     QTest::newRow("listing in small letters, one deletion")
-        << (login() << S::expect("LIST\r\n") << S::send("+ok 2 messages\r\n1 90\r\n2 60\r\n.\r\n")
+        << (login() << listing(2, "+ok 2 messages\r\n1 90\r\n2 60\r\n.\r\n")
                     << retrieve(1, bounce("gone@example.net")) << retrieve(2, kOrdinary) << S::expect("DELE 1\r\n")
                     << S::send("+OK\r\n") << quit())
         << (loggedIn() << received(bounceRow.arg(1).arg(QStringLiteral("gone@example.net")))
@@ -133,7 +140,7 @@ void TestMailboxCheck::exchanges_data()
                        << QStringLiteral("status:Disconnecting...") << QStringLiteral("status:Disconnected")
                        << QStringLiteral("end"));
     QTest::newRow("deleted from the last, a refusal keeps the rest")
-        << (login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 90\r\n2 90\r\n3 90\r\n.\r\n")
+        << (login() << listing(3, "+OK\r\n1 90\r\n2 90\r\n3 90\r\n.\r\n")
                     << retrieve(1, bounce("a@example.net")) << retrieve(2, bounce("b@example.net"))
                     << retrieve(3, bounce("c@example.net")) << S::expect("DELE 3\r\n") << S::send("+OK\r\n")
                     << S::expect("DELE 2\r\n") << S::send("-ERR cannot\r\n") << quit())
@@ -147,13 +154,13 @@ void TestMailboxCheck::exchanges_data()
                        << QStringLiteral("remove:3") << QStringLiteral("status:Delete Message...")
                        << QStringLiteral("status:") + failed << QStringLiteral("end") << QStringLiteral("error:") + failed);
     QTest::newRow("listing lines without a number")
-        << (login() << S::expect("LIST\r\n") << S::send("+OK\r\nx 120\r\n.\r\n") << S::expect("RETR 0\r\n")
+        << (login() << listing(1, "+OK\r\nx 120\r\n.\r\n") << S::expect("RETR 0\r\n")
                     << S::send("-ERR no such message\r\n") << quit())
         << (loggedIn() << QStringLiteral("status:Retrieving Messages...")
                        << QStringLiteral("status:Failed to retrieve message.") << QStringLiteral("end")
                        << QStringLiteral("error:Failed to retrieve message."));
     QTest::newRow("retrieval refused, nothing deleted")
-        << (login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 90\r\n2 90\r\n.\r\n")
+        << (login() << listing(2, "+OK\r\n1 90\r\n2 90\r\n.\r\n")
                     << retrieve(1, bounce("a@example.net")) << S::expect("RETR 2\r\n") << S::send("-ERR gone\r\n")
                     << quit())
         << (loggedIn() << received(bounceRow.arg(1).arg(QStringLiteral("a@example.net")))
@@ -164,7 +171,7 @@ void TestMailboxCheck::exchanges_data()
     // bounce: not listed, and not deleted though bounces are removed. The
     // forwarded address's bounce is listed by the address the list holds.
     QTest::newRow("delay notice kept, forwarded bounce by its original address")
-        << (login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 900\r\n2 900\r\n.\r\n")
+        << (login() << listing(2, "+OK\r\n1 900\r\n2 900\r\n.\r\n")
                     << retrieve(1, notice("b02-delay-dsn.eml")) << retrieve(2, notice("b01-forwarded-dsn.eml"))
                     << S::expect("DELE 2\r\n") << S::send("+OK\r\n") << quit())
         << (loggedIn() << received(
@@ -175,7 +182,7 @@ void TestMailboxCheck::exchanges_data()
                        << QStringLiteral("remove:2") << QStringLiteral("status:Disconnecting...")
                        << QStringLiteral("status:Disconnected") << QStringLiteral("end"));
     QTest::newRow("empty mailbox")
-        << (login() << S::expect("LIST\r\n") << S::send("+OK 0 messages\r\n.\r\n") << quit())
+        << (login() << listing(0, "+OK 0 messages\r\n.\r\n") << quit())
         << (loggedIn() << QStringLiteral("status:Disconnecting...") << QStringLiteral("status:Disconnected")
                        << QStringLiteral("end"));
     QTest::newRow("wrong password")
@@ -185,16 +192,44 @@ void TestMailboxCheck::exchanges_data()
                        QStringLiteral("status:Connection Established"),
                        QStringLiteral("status:Invalid POP3 password entered."), QStringLiteral("end"),
                        QStringLiteral("error:Invalid POP3 password entered.")};
+    // The server's bytes quoted in the reason show their control characters.
+    const QString garbled = QStringLiteral(u"The POP3 server's reply was not understood.\n\nCode: 113\n\nThe "
+                                           u"server's answer is not a POP3 reply: \"\u2400\u241b[2Jgone\u2407\".");
+    QTest::newRow("not a reply, with control characters")
+        << (login() << S::expect("LIST\r\n") << S::send(QByteArrayLiteral("\x00\x1b[2Jgone\x07\r\n")))
+        << (QStringList{QStringLiteral("clear-results"), QStringLiteral("start"), QStringLiteral("status:Connecting..."),
+                        QStringLiteral("status:Connection Established"), QStringLiteral("status:Login Successful"),
+                        QStringLiteral("clear-messages"), QStringLiteral("status:Listing Messages..."),
+                        QStringLiteral("status:") + garbled, QStringLiteral("end"), QStringLiteral("error:") + garbled});
     // The session lost on the way ends the check with an error, and what was
     // found stays listed.
     QTest::newRow("connection lost")
-        << (login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 90\r\n2 90\r\n.\r\n")
+        << (login() << listing(2, "+OK\r\n1 90\r\n2 90\r\n.\r\n")
                     << retrieve(1, bounce("a@example.net")) << S::expect("RETR 2\r\n") << S::close())
         << (loggedIn() << received(bounceRow.arg(1).arg(QStringLiteral("a@example.net")))
                        << QStringLiteral("bounce:a@example.net") << QStringLiteral("status:Retrieving Messages...")
                        << QStringLiteral("status:The connection to the POP3 server was lost.\n\nCode: 102")
                        << QStringLiteral("end")
                        << QStringLiteral("error:The connection to the POP3 server was lost.\n\nCode: 102"));
+    // A server that sends more than it announced ends the check with the
+    // reason, however long it would go on; the client quits by itself.
+    const QString tooLong = QStringLiteral("Failed to retrieve message.\n\nThe server sent more than 65716 bytes for "
+                                           "message 2, which it listed at 90 bytes.");
+    QTest::newRow("message flooding past its listed size")
+        << (login() << listing(2, "+OK\r\n1 90\r\n2 90\r\n.\r\n") << retrieve(1, bounce("a@example.net"))
+                    << S::expect("RETR 2\r\n") << S::send("+OK\r\n") << S::endless(QByteArray(70, 'x') + "\r\n"))
+        << (loggedIn() << received(bounceRow.arg(1).arg(QStringLiteral("a@example.net")))
+                       << QStringLiteral("bounce:a@example.net") << QStringLiteral("status:Retrieving Messages...")
+                       << QStringLiteral("status:") + tooLong << QStringLiteral("end")
+                       << QStringLiteral("error:") + tooLong);
+    QStringList listingRefused = loggedIn();
+    listingRefused.removeLast();
+    const QString tooMany = QStringLiteral(
+        "Failed to list messages.\n\nThe server's list of messages is longer than the count it gave (1).");
+    QTest::newRow("listing longer than its count")
+        << (login() << listing(1, "+OK\r\n1 90\r\n2 90\r\n.\r\n") << S::expect("QUIT\r\n"))
+        << (listingRefused << QStringLiteral("status:") + tooMany << QStringLiteral("end")
+                           << QStringLiteral("error:") + tooMany);
 }
 
 void TestMailboxCheck::exchanges()
@@ -262,7 +297,7 @@ void TestMailboxCheck::deletedRowsAreFoundByNumber()
 {
     // Rows dragged into another order: each deletion removes its own
     // message's row, not the row at its number's position.
-    ScriptedServer server(login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 9\r\n2 9\r\n3 9\r\n.\r\n")
+    ScriptedServer server(login() << listing(3, "+OK\r\n1 9\r\n2 9\r\n3 9\r\n.\r\n")
                                   << retrieve(1, bounce("a@example.net")) << retrieve(2, kOrdinary)
                                   << retrieve(3, bounce("c@example.net")) << S::expect("DELE 3\r\n")
                                   << S::send("+OK\r\n") << S::expect("DELE 1\r\n") << S::send("+OK\r\n") << quit());
@@ -285,7 +320,7 @@ void TestMailboxCheck::closingMidCheckDeletesNothing()
 {
     // The window closes while the second message is listed: the connection
     // is cut without QUIT and nothing of the check runs any more.
-    ScriptedServer server(login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 9\r\n2 9\r\n3 9\r\n.\r\n")
+    ScriptedServer server(login() << listing(3, "+OK\r\n1 9\r\n2 9\r\n3 9\r\n.\r\n")
                                   << retrieve(1, bounce("a@example.net")) << retrieve(2, bounce("b@example.net")));
     RecordingView view;
     view.options.removeBounces = true;
@@ -353,9 +388,8 @@ void TestMailboxCheck::errorTexts_data()
                          << QString();
     QTest::newRow("103 keeps its own text") << 103 << ErrorCodeHandler::GetSocketErrorMsg(103) << QString();
     QTest::newRow("unknown code") << 99 << QStringLiteral("Unknown Socket Error\n\nCode: 99") << QString();
-    // What the client says beyond the code follows it; a refusal keeps its
-    // own words, and a reason that only repeats the code's text is not shown
-    // twice.
+    // What the client says beyond the code follows it, and a reason that
+    // only repeats the code's text is not shown twice.
     const QString expired = QStringLiteral("The server's certificate expired on 2024-01-01T00:00:00Z.");
     QTest::newRow("111 with the certificate's fault")
         << 111 << QStringLiteral("A secure connection to the POP3 server could not be made.\n\nCode: 111\n\n") + expired
@@ -366,8 +400,9 @@ void TestMailboxCheck::errorTexts_data()
                                        << QStringLiteral("The server name pop.exmple.org could not be found.");
     QTest::newRow("106 with its own text")
         << 106 << ErrorCodeHandler::GetSocketErrorMsg(106) << ErrorCodeHandler::GetSocketErrorMsg(106);
-    QTest::newRow("1 without the server's words")
-        << 1 << QStringLiteral("Invalid POP3 password entered.") << QStringLiteral("[AUTH] Authentication failed.");
+    QTest::newRow("6 with the client's reason")
+        << 6 << QStringLiteral("Failed to retrieve message.\n\nThe message is larger than 1000 bytes.")
+        << QStringLiteral("The message is larger than 1000 bytes.");
 }
 
 void TestMailboxCheck::errorTexts()

@@ -93,6 +93,7 @@ QStringList completeCheck(const QList<int> &deleted, bool withCommands)
     command(QStringLiteral("PASS ") + kPassword);
     events << QStringLiteral("status:Login Successful") << QStringLiteral("clear-messages")
            << QStringLiteral("status:Listing Messages...");
+    command(QStringLiteral("STAT"));
     command(QStringLiteral("LIST"));
     events << QStringLiteral("status:List Received");
     for (int n = 1; n <= kMessages; ++n) {

@@ -172,6 +172,13 @@ void TestMailboxMessage::addressTaken_data()
     // on its way.
     QTest::newRow("delay notice is no bounce")
         << QStringLiteral("bounces/b02-delay-dsn.eml") << list << 0 << QStringLiteral("paul@slow.example");
+    QTest::newRow("delay notice naming no recipient is no bounce")
+        << QStringLiteral("bounces/b03-delay-dsn-no-recipient-field.eml") << list << 0
+        << QStringLiteral("paul@slow.example");
+    // The report says a recipient failed but not whom; the human part names
+    // the mailing's sender first.
+    QTest::newRow("failure naming no recipient: no address")
+        << QStringLiteral("bounces/failed-dsn-no-recipient-field.eml") << list << 1 << QString();
 }
 
 void TestMailboxMessage::addressTaken()
@@ -267,6 +274,14 @@ void TestMailboxMessage::reportRecipient_data()
             << QString() << true;
     }
     QTest::newRow("no action") << report << QStringLiteral("Final-Recipient: rfc822; a@b.cd\n") << QString() << true;
+    QTest::newRow("no action, a permanent status")
+        << report << QStringLiteral("Final-Recipient: rfc822; a@b.cd\nStatus: 5.1.1\n") << QStringLiteral("a@b.cd")
+        << false;
+    // A group that names no recipient still tells what became of one.
+    QTest::newRow("delayed, nobody named")
+        << report << QStringLiteral("Reporting-MTA: dns; mx\n\nAction: delayed\nStatus: 4.4.1\n") << QString() << true;
+    QTest::newRow("no action, a transient status, nobody named")
+        << report << QStringLiteral("Reporting-MTA: dns; mx\n\nStatus: 4.7.0\n") << QString() << true;
     QTest::newRow("delayed, then failed")
         << report
         << QStringLiteral("Final-Recipient: rfc822; a@b.cd\nAction: delayed\n\n"

@@ -222,17 +222,28 @@ QString bounce(const QByteArray &input)
 
     const QList<std::pair<QString, QString>> fields = reportFields(*message);
     QStringList actions;
+    QStringList statuses;
     for (const auto &[name, value] : fields) {
         if (name == u"action")
             actions.append(value.toLower());
+        else if (name == u"status")
+            statuses.append(value);
     }
     // A report of delays or deliveries is no bounce: the message may yet
     // arrive, and a bounce's record would be marked and its message deleted.
+    // Without an Action, the statuses tell the same: 2.x.x delivered, 4.x.x
+    // not yet failed. A recipient whose Status alone says 5.x.x failed.
     static const QStringList noFailure = {QStringLiteral("delayed"), QStringLiteral("delivered"),
                                           QStringLiteral("relayed"), QStringLiteral("expanded")};
-    if (sorted.MessageType == MailboxMessage::Bounce && !actions.isEmpty()
-        && std::all_of(actions.cbegin(), actions.cend(), [](const QString &action) { return noFailure.contains(action); }))
-        return QStringLiteral("a report of no failure is taken for a bounce: ") + actions.join(u',');
+    const auto notFailed = [](const QString &status) { return status.startsWith(u"2.") || status.startsWith(u"4."); };
+    const bool reportsNoFailure = actions.isEmpty()
+        ? !statuses.isEmpty() && std::all_of(statuses.cbegin(), statuses.cend(), notFailed)
+        : std::all_of(actions.cbegin(), actions.cend(), [](const QString &action) { return noFailure.contains(action); })
+            && std::none_of(statuses.cbegin(), statuses.cend(),
+                            [](const QString &status) { return status.startsWith(u"5."); });
+    if (sorted.MessageType == MailboxMessage::Bounce && reportsNoFailure)
+        return QStringLiteral("a report of no failure is taken for a bounce: ")
+            + (actions.isEmpty() ? statuses : actions).join(u',');
 
     // The list the mailing went to holds the recipients as the sender gave
     // them: a bounce is flagged under the original address of the first

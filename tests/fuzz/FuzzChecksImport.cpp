@@ -66,6 +66,16 @@ Records tokenized(const QByteArray &text, const DelimitedFormat &format)
     return result;
 }
 
+// UTF-8 with every character kept: QString::fromUtf8 drops a U+FEFF that
+// comes first, which in a field is a character like any other.
+QString keptUtf8(const QByteArray &value)
+{
+    QString text = QString::fromUtf8(value);
+    if (value.startsWith("\xEF\xBB\xBF"))
+        text.prepend(QChar(0xFEFF));
+    return text;
+}
+
 // The tokenizer's rules read literally, a byte at a time: a record
 // delimiter wins over a field delimiter that begins at the same byte or
 // before it and overlaps it, as though the text were cut into records first.
@@ -120,7 +130,7 @@ public:
                         ++end;
                     value = m_text.mid(start, end - start);
                 }
-                fields.append(QString::fromUtf8(value));
+                fields.append(keptUtf8(value));
                 if (end >= n) {
                     pos = n;
                     break;

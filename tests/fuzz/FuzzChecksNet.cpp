@@ -369,19 +369,31 @@ QString pop3Session(const QByteArray &input)
                 client.DeleteMessage(number);
         }
     });
-    QObject::connect(&client, &POP3SecureSocket::ListReceived, &client,
-                     [&](const QString &) { note(QStringLiteral("list"), 'L', 0); });
+    // A listing is handed over whole or not at all: never one that lost its
+    // status line or its end on the way.
+    std::optional<QString> brokenListing;
+    QObject::connect(&client, &POP3SecureSocket::ListReceived, &client, [&](const QString &listing) {
+        if (!listing.startsWith(QLatin1String("+OK"), Qt::CaseInsensitive)
+            || !listing.endsWith(QLatin1String("\r\n.\r\n")))
+            brokenListing = listing.left(80);
+        note(QStringLiteral("list"), 'L', 0);
+    });
     QObject::connect(&client, &POP3SecureSocket::MessageReceived, &client,
                      [&](qint32 number, const EmailMessagePtr &) { note(QStringLiteral("message"), 'R', number); });
     QObject::connect(&client, &POP3SecureSocket::MessageDeleted, &client,
                      [&](qint32 number) { note(QStringLiteral("deleted"), 'D', number); });
     QObject::connect(&client, &POP3SecureSocket::ServerError, &client, [&](qint32 code, const QString &, qint32 number) {
+        // A reply past its bound answers its command and ends the session.
         switch (code) {
         case POP3Error::ListFailed:
             note(QStringLiteral("listfailed"), 'L', 0);
+            if (!client.IsConnected())
+                end(QStringLiteral("error%1").arg(code));
             break;
         case POP3Error::RetrieveFailed:
             note(QStringLiteral("retrievefailed"), 'R', number);
+            if (!client.IsConnected())
+                end(QStringLiteral("error%1").arg(code));
             break;
         case POP3Error::DeleteFailed:
             // Also a refused QUIT, which answers no command of the list.
@@ -409,6 +421,9 @@ QString pop3Session(const QByteArray &input)
         return QStringLiteral("the client is still connected at the session's end");
     if (answered != commands.mid(0, answered.size()))
         return QStringLiteral("the events answer other commands than were given: ") + events.join(u' ');
+    if (brokenListing)
+        return QStringLiteral("a listing was handed over without its status line or its end: ")
+            + QString::fromLatin1(brokenListing->toUtf8().toPercentEncoding());
     return checkUpgrade(peer);
 }
 

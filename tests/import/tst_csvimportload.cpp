@@ -76,6 +76,24 @@ void TestCSVImportLoad::loads_data()
         << QByteArray("a\r\n\"b\"c\r\n") << QString() << int(Outcome::Refused)
         << QStringLiteral("The chosen file cannot be read as CSV.\n\nLine 2: a closing quote is followed by other characters.")
         << QStringList() << 0;
+    // Only the file's own mark goes; a field keeps every U+FEFF it holds,
+    // read piece by piece and read whole (UTF-16, a NUL) alike.
+    const QString feff(QChar(0xFEFF));
+    QTest::newRow("a field beginning with two U+FEFF")
+        << QByteArray("a,\xef\xbb\xbf\xef\xbb\xbf" "b\r\n") << QString() << int(Outcome::Loaded) << QString()
+        << QStringList{QStringLiteral("a"), feff + feff + u'b'} << 1;
+    QTest::newRow("U+FEFF alone, quoted, mid-row")
+        << QByteArray("a,\"\xef\xbb\xbf\",c\n") << QString() << int(Outcome::Loaded) << QString()
+        << QStringList{QStringLiteral("a"), feff, QStringLiteral("c")} << 1;
+    QTest::newRow("the file's mark, then a field beginning with U+FEFF")
+        << QByteArray("\xef\xbb\xbf\xef\xbb\xbf" "a,b\n") << QString() << int(Outcome::Loaded) << QString()
+        << QStringList{feff + u'a', QStringLiteral("b")} << 1;
+    QTest::newRow("read whole for a NUL: a field beginning with U+FEFF")
+        << QByteArray("a,\xef\xbb\xbf" "b\n\0", 8) << QString() << int(Outcome::Loaded) << QString()
+        << QStringList{QStringLiteral("a"), feff + u'b'} << 1;
+    QTest::newRow("UTF-16 by its mark, then a field beginning with U+FEFF")
+        << QByteArray("\xff\xfe\xff\xfe" "a\0,\0b\0", 10) << QString() << int(Outcome::Loaded) << QString()
+        << QStringList{feff + u'a', QStringLiteral("b")} << 1;
     QTest::newRow("not comma-separated: one field per record")
         << QByteArray("just some text\nand more\n") << QString() << int(Outcome::Loaded) << QString()
         << QStringList{QStringLiteral("just some text")} << 2;

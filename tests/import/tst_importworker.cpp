@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <new>
+
 namespace Dest = ImportFieldDestination;
 
 namespace {
@@ -75,15 +77,24 @@ ImportRun::Tick runToEnd(ImportRun &run, QList<Post> *posts,
     }
 }
 
-// A worker whose body fails after building its rows.
+// A worker whose body fails after building its rows: the disk is full, or
+// the memory ran out.
 class FailingImport : public ThreadImportGeneral
 {
+public:
+    explicit FailingImport(bool outOfMemory = false) : m_outOfMemory(outOfMemory) {}
+
 protected:
     void Run() override
     {
         ThreadImportGeneral::Run();
+        if (m_outOfMemory)
+            throw std::bad_alloc();
         throw IOException(QStringLiteral("The disk is full."), 28);
     }
+
+private:
+    bool m_outOfMemory;
 };
 
 // A worker whose body raises an alert, as a library it calls would, and
@@ -113,6 +124,7 @@ private Q_SLOTS:
     void rowsKeptElsewhereStayAsTheyWere();
     void newIdsFollowTheLargest_data();
     void newIdsFollowTheLargest();
+    void failedWorkerAppendsNothing_data();
     void failedWorkerAppendsNothing();
     void alertOfTheWorkerIsShownByTheRun();
     void servedOnlyOnWaking();
@@ -315,14 +327,27 @@ void TestImportWorker::newIdsFollowTheLargest()
     QCOMPARE(list->Records.last()->Status, QStringLiteral("Imported"));
 }
 
+void TestImportWorker::failedWorkerAppendsNothing_data()
+{
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the disk is full") << false << "The import could not be completed.\n\nThe disk is full.";
+    QTest::newRow("the memory ran out")
+        << true
+        << "The import could not be completed; nothing has been imported.\n\nNotEnoughMemory (Code 103).\n\n"
+           "The system has run out of available memory.\n\nPlease close other programs and try again.";
+}
+
 void TestImportWorker::failedWorkerAppendsNothing()
 {
+    QFETCH(bool, outOfMemory);
+    QFETCH(QString, message);
     const QMAddressListRef list = addressList({4});
     ImportRun run;
     run.start({-1, destinations({{0, Dest::kFirstName}}), numberedRows(10), list, {}},
-              WorkerPtr<ThreadImportGeneral>(new FailingImport));
+              WorkerPtr<ThreadImportGeneral>(new FailingImport(outOfMemory)));
     QCOMPARE(runToEnd(run, nullptr), ImportRun::Tick::Failed);
-    QCOMPARE(run.failureMessage(), QStringLiteral("The import could not be completed.\n\nThe disk is full."));
+    QCOMPARE(run.failureMessage(), message);
     QCOMPARE(list->Records.size(), 1);
     QVERIFY(!run.isRunning());
 

@@ -537,9 +537,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("applied");
         QTest::addColumn<bool>("journalStays");
-        QTest::newRow("apply") << int(wndMessage::JournalAnswer::Apply) << true << false;
-        QTest::newRow("discard") << int(wndMessage::JournalAnswer::Discard) << false << false;
-        QTest::newRow("later") << int(wndMessage::JournalAnswer::Later) << false << true;
+        // The statuses of the two records the delivery never reached, and
+        // whom the advice says to deliver to again.
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QString>("advice");
+        const QStringList imported(2, QStringLiteral("Imported"));
+        const QString toImported = QStringLiteral("the \"Imported\" recipients");
+        QTest::newRow("apply") << int(wndMessage::JournalAnswer::Apply) << true << false << imported << toImported;
+        QTest::newRow("discard") << int(wndMessage::JournalAnswer::Discard) << false << false << imported
+                                 << toImported;
+        QTest::newRow("later") << int(wndMessage::JournalAnswer::Later) << false << true << imported << toImported;
+        QTest::newRow("apply, the others differ")
+            << int(wndMessage::JournalAnswer::Apply) << true << false
+            << QStringList{QStringLiteral("Imported"), QStringLiteral("Ready")}
+            << QStringLiteral("the recipients with the status the other recipients still carry");
     }
 
     void aJournalLeftByADeliveryIsOffered()
@@ -547,31 +558,40 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, applied);
         QFETCH(bool, journalStays);
+        QFETCH(QStringList, others);
+        QFETCH(QString, advice);
         MessageDocument document = MessageDocument::newDocument();
         const QMAddressListRef recipients = document.AddressLists.at(0);
         QList<QMContactEntryRef> records;
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = 1; i <= 6; ++i) {
             records.append(std::make_shared<QMContactEntry>(*recipients));
             records.last()->EMailAddress = QStringLiteral("r%1@example.com").arg(i);
+            records.last()->Status = i <= 4 ? QStringLiteral("Imported") : others.at(i - 5);
         }
         recipients->appendNewRecords(records);
         FolderItem file(path(QStringLiteral("interrupted.qmmsg")));
         QVERIFY(MessageDocumentCodec::save(document, file).ok());
         {
             // The run gave four words, one to a record the saved file never
-            // had, and died.
+            // had, sent a message that got no answer, and died.
             DeliveryJournal::Writer journal;
             QVERIFY(journal.begin(file.path()));
             const QString list = recipients->Name;
             journal.append({1, list, 0, QStringLiteral("r1@example.com"), QStringLiteral("Sent")});
             journal.append({1, list, 2, QStringLiteral("r3@example.com"), QStringLiteral("Relay Denied")});
             journal.append({1, list, 3, QStringLiteral("r4@example.com"), QStringLiteral("Sent")});
-            journal.append({1, list, 4, QStringLiteral("new@example.com"), QStringLiteral("Sent")});
+            journal.append({1, list, 6, QStringLiteral("new@example.com"), QStringLiteral("Sent")});
+            DeliveryJournal::Entry unanswered(1, list, 1, QStringLiteral("r2@example.com"),
+                                              QStringLiteral("Connection Error"));
+            unanswered.unanswered = true;
+            unanswered.to = QStringLiteral("Rob <r2@example.com>");
+            journal.append(unanswered);
         }
 
         QStringList asked;
         wndMessage::setJournalQuestionHook([&](QMessageBox *box) {
-            asked = QStringList{box->text(), box->informativeText(), box->defaultButton()->text()};
+            asked = QStringList{box->text(), box->informativeText(), box->detailedText(),
+                                box->defaultButton()->text()};
             for (QAbstractButton *button : box->buttons()) {
                 if (box->buttonRole(button) == QMessageBox::DestructiveRole)
                     asked.append(button->text());
@@ -584,19 +604,25 @@ private Q_SLOTS:
         wndMessage *window = openWindow(file);
         QCOMPARE(asked,
                  QStringList({QStringLiteral("A delivery of this message stopped before it finished."),
-                              QStringLiteral("It gave 4 recipients a status that this message does not hold yet: 3 "
-                                             "Sent, 1 Relay Denied. Apply these statuses, so that delivering again "
-                                             "to the \"Ready\" recipients does not mail anyone twice? 1 of these "
-                                             "recipients is no longer in this message and is left out. Cancel keeps "
-                                             "them for the next time this message is opened."),
+                              QStringLiteral("It gave 5 recipients a status that this message does not hold yet: 3 "
+                                             "Sent, 1 Connection Error, 1 Relay Denied. Apply these statuses, so "
+                                             "that delivering again to %1 does not mail anyone twice? 1 of these "
+                                             "recipients may already have received this message: it was sent, and "
+                                             "no answer came before the delivery stopped. 1 of these recipients is "
+                                             "no longer in this message and is left out. Cancel keeps them for the "
+                                             "next time this message is opened.")
+                                  .arg(advice),
+                              QStringLiteral("No answer after the message was sent to: Rob <r2@example.com>"),
                               QStringLiteral("&Apply"), QStringLiteral("&Discard"),
                               QStringLiteral("caution, over the window, Escape for later")}));
         QStringList statuses;
         for (const QMContactEntryRef &record : window->AddressLists.at(0)->Records)
             statuses.append(record->Status);
-        QCOMPARE(statuses, applied ? QStringList({QStringLiteral("Sent"), QStringLiteral("Ready"),
+        const QStringList before = QStringList(4, QStringLiteral("Imported")) + others;
+        QCOMPARE(statuses, applied ? QStringList({QStringLiteral("Sent"), QStringLiteral("Connection Error"),
                                                   QStringLiteral("Relay Denied"), QStringLiteral("Sent")})
-                                   : QStringList(4, QStringLiteral("Ready")));
+                                         + others
+                                   : before);
         // Applied words are the window's, to be saved or not.
         QCOMPARE(window->ContentsChanged, applied);
         QCOMPARE(QFile::exists(DeliveryJournal::pathFor(file.path())), journalStays);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The delivery journal's file: where it lives and who may read it, what a
-// run writes and what is read back (a line torn by a kill left out), what a
-// run that ends takes out again, and how its words find the records of the
-// document as it was last saved.
+// run writes and what is read back (a line torn by a kill left out, a
+// message sent without an answer until its answer), what a run that ends
+// takes out again, and how its words find the records of the document as it
+// was last saved.
 #include "model/DeliveryJournal.h"
 
 #include "platform/system/StateFolders.h"
@@ -50,6 +51,7 @@ QStringList described(const QList<DeliveryJournal::Entry> &entries)
     return texts;
 }
 
+// Records of "address" or "address=status".
 QMAddressListRef list(const QString &name, const QStringList &addresses)
 {
     auto made = std::make_shared<QMAddressList>();
@@ -57,7 +59,9 @@ QMAddressListRef list(const QString &name, const QStringList &addresses)
     QList<QMContactEntryRef> records;
     for (const QString &address : addresses) {
         auto record = std::make_shared<QMContactEntry>(*made);
-        record->EMailAddress = address;
+        record->EMailAddress = address.section(QLatin1Char('='), 0, 0);
+        if (address.contains(QLatin1Char('=')))
+            record->Status = address.section(QLatin1Char('='), 1);
         records.append(record);
     }
     made->appendNewRecords(records);
@@ -87,12 +91,15 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void journalOfARun();
+    void sentWithoutAnswerUntilTheAnswer();
     void tornLastLineIsLeftOut();
     void keyedByTheDocumentsCanonicalPath();
     void aRunThatEndsTakesOutItsLines_data();
     void aRunThatEndsTakesOutItsLines();
     void wordsFindTheirRecords_data();
     void wordsFindTheirRecords();
+    void wordsTheOthersCarry_data();
+    void wordsTheOthersCarry();
 };
 
 void TestDeliveryJournal::journalOfARun()
@@ -102,6 +109,10 @@ void TestDeliveryJournal::journalOfARun()
     {
         DeliveryJournal::Writer writer;
         QVERIFY(writer.begin(document));
+        // The file is there, with its heading, before any word is given.
+        const std::optional<DeliveryJournal::Contents> started = DeliveryJournal::read(document);
+        QVERIFY(started);
+        QVERIFY(started->entries.isEmpty());
         writer.append(entry(0, QStringLiteral("a@example.com"), QStringLiteral("Sent")));
         // Blanks, line ends and letters outside ASCII in every text.
         writer.append(entry(4, QStringLiteral("b@example.com;c d@example.com"), QStringLiteral("Relay Denied"),
@@ -136,6 +147,39 @@ void TestDeliveryJournal::journalOfARun()
     QVERIFY(DeliveryJournal::remove(document));
     QVERIFY(!QFile::exists(path));
     QVERIFY(DeliveryJournal::remove(document));
+}
+
+void TestDeliveryJournal::sentWithoutAnswerUntilTheAnswer()
+{
+    const QString document = newDocument();
+    const auto unanswered = [](qsizetype index, const QString &address, const QString &to) {
+        DeliveryJournal::Entry sent = entry(index, address, QStringLiteral("Connection Error"));
+        sent.unanswered = true;
+        sent.to = to;
+        return sent;
+    };
+    {
+        DeliveryJournal::Writer writer;
+        QVERIFY(writer.begin(document));
+        writer.append(unanswered(0, QStringLiteral("a@example.com"), QStringLiteral("Ann <a@example.com>")));
+        writer.append(unanswered(1, QStringLiteral("b@example.com"), QStringLiteral(u"Zoë <b@example.com>")));
+        // The answer of the first replaces its mark.
+        writer.append(entry(0, QStringLiteral("a@example.com"), QStringLiteral("Sent")));
+        QVERIFY(writer.flush());
+    }
+    const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(document);
+    QVERIFY(journal);
+    QCOMPARE(described(journal->entries), (QStringList{QStringLiteral("0 a@example.com Sent"),
+                                                       QStringLiteral("1 b@example.com Connection Error")}));
+    QVERIFY(!journal->entries.at(0).unanswered);
+    QVERIFY(journal->entries.at(1).unanswered);
+    QCOMPARE(journal->entries.at(1).to, QStringLiteral(u"Zoë <b@example.com>"));
+    QCOMPARE(DeliveryJournal::noAnswerLine(journal->entries.at(1).to),
+             QStringLiteral(u"No answer after the message was sent to: Zoë <b@example.com>"));
+    // A mark without its To is no line at all.
+    QVERIFY(appendBytes(DeliveryJournal::pathFor(document),
+                        "unanswered 1 My%20Recipients 2 c%40example.com Connection%20Error\n"));
+    QCOMPARE(DeliveryJournal::read(document)->entries.size(), 2);
 }
 
 void TestDeliveryJournal::tornLastLineIsLeftOut()
@@ -334,6 +378,38 @@ void TestDeliveryJournal::wordsFindTheirRecords()
     for (const auto &[word, count] : matched.wordCounts)
         counted += count;
     QCOMPARE(counted, entries.size());
+}
+
+void TestDeliveryJournal::wordsTheOthersCarry_data()
+{
+    // The lists as in wordsFindTheirRecords, "address=status" where a record
+    // is not "Ready"; the journal names records of the first list by index.
+    QTest::addColumn<QStringList>("lists");
+    QTest::addColumn<QList<int>>("named");
+    QTest::addColumn<QStringList>("others");
+    const QStringList imported = {QStringLiteral("R: a=Imported, b=Imported, c=Imported"),
+                                  QStringLiteral("S: s=Flagged")};
+    QTest::newRow("imported, one mailed") << imported << QList<int>{0} << QStringList{QStringLiteral("Imported")};
+    QTest::newRow("every one named") << imported << QList<int>{0, 1, 2} << QStringList{};
+    QTest::newRow("the others differ")
+        << QStringList{QStringLiteral("R: a=Imported, b, c=Sent, d=Imported")} << QList<int>{0}
+        << QStringList{QStringLiteral("Ready"), QStringLiteral("Sent"), QStringLiteral("Imported")};
+}
+
+void TestDeliveryJournal::wordsTheOthersCarry()
+{
+    QFETCH(QStringList, lists);
+    QFETCH(QList<int>, named);
+    QFETCH(QStringList, others);
+    QList<QMAddressListRef> document;
+    for (const QString &text : lists)
+        document.append(list(text.section(QStringLiteral(": "), 0, 0),
+                             text.section(QStringLiteral(": "), 1).split(QStringLiteral(", "))));
+    DeliveryJournal::Contents journal;
+    for (const int index : named)
+        journal.entries.append(entry(index, document.at(0)->Records.at(index)->EMailAddress, QStringLiteral("Sent"),
+                                     document.at(0)->Name));
+    QCOMPARE(DeliveryJournal::match(journal, document).otherWords, others);
 }
 
 QTEST_GUILESS_MAIN(TestDeliveryJournal)

@@ -5,6 +5,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -68,6 +69,10 @@ void ScriptedServer::accept()
             run();
         });
         connect(socket, &QTcpSocket::disconnected, this, [this] { m_closed = true; });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+            if (m_endless >= 0 && m_script.at(m_endless).intervalMs == 0)
+                stream();
+        });
         run();
     }
 }
@@ -117,6 +122,17 @@ void ScriptedServer::run()
         case Step::Send:
             m_socket->write(step.bytes);
             break;
+        case Step::Endless:
+            if (m_endless >= 0)
+                return;
+            m_endless = m_step;
+            if (step.intervalMs > 0) {
+                m_trickle = new QTimer(this);
+                connect(m_trickle, &QTimer::timeout, this, &ScriptedServer::stream);
+                m_trickle->start(step.intervalMs);
+            }
+            stream();
+            return;
         case Step::Close:
             m_socket->disconnectFromHost();
             m_closed = true;
@@ -156,6 +172,21 @@ void ScriptedServer::run()
         }
         ++m_step;
     }
+}
+
+void ScriptedServer::stream()
+{
+    if (!m_socket || m_closed || m_socket->state() != QAbstractSocket::ConnectedState) {
+        if (m_trickle)
+            m_trickle->stop();
+        return;
+    }
+    // A flood keeps a little ahead of the client, never more.
+    constexpr qint64 kAhead = 256 * 1024;
+    const Step &step = m_script.at(m_endless);
+    do {
+        m_socket->write(step.bytes);
+    } while (step.intervalMs == 0 && m_socket->bytesToWrite() < kAhead);
 }
 
 void ScriptedServer::fail(const QString &why)

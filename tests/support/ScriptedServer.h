@@ -11,6 +11,7 @@
 #include <optional>
 
 class QTcpServer;
+class QTimer;
 class QTcpSocket;
 
 // A mail server that plays a script on 127.0.0.1 and checks, byte for byte,
@@ -23,7 +24,10 @@ class QTcpSocket;
 // close() ends the connection, startTls() turns the connection into TLS
 // with the configuration given to setUpgradeConfiguration() (STARTTLS,
 // STLS: the script goes on once the handshake is done; a failed handshake
-// ends the connection), pause() waits until the test calls resume(). A script that ends without close() keeps the
+// ends the connection), pause() waits until the test calls resume(),
+// endless() sends its bytes again and again until the connection ends, as
+// fast as the client takes them (a flood) or once every intervalMs (a
+// trickle), and lets no later step run. A script that ends without close() keeps the
 // connection open and silent, like a server that stopped answering. The
 // first difference from the script is kept in mismatch() and ends the
 // connection.
@@ -34,8 +38,9 @@ class ScriptedServer : public QObject
 public:
     struct Step
     {
-        enum Kind { Send, Expect, ExpectLine, ExpectData, Close, StartTls, Pause } kind;
+        enum Kind { Send, Expect, ExpectLine, ExpectData, Close, StartTls, Pause, Endless } kind;
         QByteArray bytes;
+        int intervalMs = 0;
     };
     static Step send(const QByteArray &bytes) { return {Step::Send, bytes}; }
     static Step expect(const QByteArray &bytes) { return {Step::Expect, bytes}; }
@@ -44,6 +49,7 @@ public:
     static Step close() { return {Step::Close, {}}; }
     static Step startTls() { return {Step::StartTls, {}}; }
     static Step pause() { return {Step::Pause, {}}; }
+    static Step endless(const QByteArray &bytes, int intervalMs = 0) { return {Step::Endless, bytes, intervalMs}; }
 
     // With a TLS configuration the server speaks TLS from the first byte.
     explicit ScriptedServer(QList<Step> script, std::optional<QSslConfiguration> tls = std::nullopt,
@@ -63,8 +69,9 @@ public:
     // The message data blocks caught by expectData(), in order.
     QList<QByteArray> dataBlocks() const { return m_dataBlocks; }
     QString mismatch() const { return m_mismatch; }
-    // True once every step has run.
-    bool finished() const { return m_step >= m_script.size(); }
+    // True once every step has run; an endless step that ends the script
+    // counts once it has begun.
+    bool finished() const { return m_step >= m_script.size() || m_endless == m_script.size() - 1; }
     // True once the client has closed its side or the script closed it.
     bool connectionClosed() const { return m_closed; }
     int connectionCount() const { return m_connections; }
@@ -73,6 +80,7 @@ private:
     void accept();
     void run();
     void fail(const QString &why);
+    void stream();
 
     QList<Step> m_script;
     QTcpServer *m_server = nullptr;
@@ -88,4 +96,7 @@ private:
     bool m_upgraded = false;
     int m_connections = 0;
     bool m_closed = false;
+    // The endless step under way, fed by the timer or as the client reads.
+    qsizetype m_endless = -1;
+    QTimer *m_trickle = nullptr;
 };

@@ -60,6 +60,16 @@ QList<StoredMessage> storedMessages(const QString &folder)
     return stored;
 }
 
+QStringList storedRecipients(const QString &folder)
+{
+    QStringList recipients;
+    for (int n = 1; QFile::exists(QStringLiteral("%1/%2.json").arg(folder).arg(n)); ++n) {
+        const StoredMessage stored{readJson(readFile(QStringLiteral("%1/%2.json").arg(folder).arg(n))), {}};
+        recipients.append(stored.recipient());
+    }
+    return recipients;
+}
+
 QSet<QString> recipientsOf(const QList<StoredMessage> &stored, QString &repeated)
 {
     QSet<QString> seen;

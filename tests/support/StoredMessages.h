@@ -28,6 +28,10 @@ struct StoredMessage
 // The messages stored in the folder, in the order they were received.
 QList<StoredMessage> storedMessages(const QString &folder);
 
+// The envelope recipient of each stored message, in the order received,
+// without parsing the messages.
+QStringList storedRecipients(const QString &folder);
+
 // The recipients of the stored messages; the first one that received two
 // messages goes into repeated, which stays empty when none did.
 QSet<QString> recipientsOf(const QList<StoredMessage> &stored, QString &repeated);

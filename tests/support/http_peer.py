@@ -12,7 +12,10 @@ an object from a path to an answer:
    "redirect": "URL",     # 302 to that address, nothing else
    "stall": "start",      # say nothing at all
    "stall": "body",       # send the headers and "body", then nothing more
-   "close_after": N}      # announce the whole body, send N bytes, close
+   "close_after": N,      # announce the whole body, send N bytes, close
+   "flood": N,            # the body is N bytes of "x", written as the client
+                          # takes them (with "length": false, close ends it)
+   "gzip": true}          # the body gzip-compressed, as Content-Encoding says
 
 A path without a script gets 404. Every request is appended to
 FOLDER/requests.jsonl as one JSON object: method, target (as sent, absolute
@@ -24,6 +27,7 @@ Prints "READY <port>" once it listens and runs until it is terminated.
 """
 import argparse
 import base64
+import gzip
 import json
 import os
 import signal
@@ -98,13 +102,22 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
-        if "body_base64" in script:
+        if "flood" in script and not script.get("gzip"):
+            self._flood(script)
+            return
+        if "flood" in script:
+            content = b"x" * script["flood"]
+        elif "body_base64" in script:
             content = base64.b64decode(script["body_base64"])
         else:
             content = script.get("body", "").encode("utf-8")
+        if script.get("gzip"):
+            content = gzip.compress(content)
         self.send_response(script.get("status", 200))
         for name, value in script.get("headers", []):
             self.send_header(name, value)
+        if script.get("gzip"):
+            self.send_header("Content-Encoding", "gzip")
         if script.get("length", True) or "close_after" in script:
             self.send_header("Content-Length", str(len(content)))
         else:
@@ -121,6 +134,24 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.flush()
         if script.get("stall") == "body":
             self._wait_for_client()
+
+    def _flood(self, script):
+        left = script["flood"]
+        self.send_response(script.get("status", 200))
+        if script.get("length", True):
+            self.send_header("Content-Length", str(left))
+        else:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        chunk = b"x" * 65536
+        try:
+            while left > 0:
+                self.wfile.write(chunk[:min(left, len(chunk))])
+                left -= len(chunk)
+        except OSError:
+            # The client stopped reading: what the flood is for.
+            pass
 
     do_GET = _answer
     do_POST = _answer

@@ -16,8 +16,9 @@ Misbehaviour on demand:
                                not stored)
   --hold-after N               once N messages are stored, takes the next
                                message's data and never answers it (once;
-                               the message is not stored), so a test can
-                               stop the client while a set is half done
+                               the message is not stored; FOLDER/held then
+                               holds its recipients), so a test can stop
+                               the client while a set is half done
 
 usage: smtp_peer.py FOLDER [--user U --password P] [--cert FILE --key FILE
                            [--starttls]] [--refuse A=C]... [--refuse-data A=C]...
@@ -76,6 +77,9 @@ class Store:
             return "451 never sent"
         if self.hold_after is not None and self.count >= self.hold_after:
             self.hold_after = None
+            with open(os.path.join(self.folder, "held.tmp"), "w") as handle:
+                json.dump(envelope.rcpt_tos, handle)
+            os.rename(os.path.join(self.folder, "held.tmp"), os.path.join(self.folder, "held"))
             await asyncio.Event().wait()
             return "451 never sent"
         for address in envelope.rcpt_tos:
@@ -86,10 +90,13 @@ class Store:
         base = os.path.join(self.folder, str(self.count))
         with open(base + ".eml", "wb") as handle:
             handle.write(envelope.original_content)
-        with open(base + ".json", "w") as handle:
+        # The envelope comes last and whole, so a test reading the folder
+        # while messages arrive sees complete messages only.
+        with open(base + ".json.tmp", "w") as handle:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
                        "options": envelope.mail_options,
                        "tls": server.transport.get_extra_info("ssl_object") is not None}, handle)
+        os.rename(base + ".json.tmp", base + ".json")
         return "250 2.0.0 stored as %d" % self.count
 
 

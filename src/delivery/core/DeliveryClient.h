@@ -16,8 +16,11 @@ using EmailMessagePtr = std::shared_ptr<EmailMessage>;
 // it; tests put a fake there and raise the events themselves.
 //
 // What a run relies on: after SendMail, ConnectionEstablished once; for
-// each queued message, in order, MessageSent or ServerError carrying it (it
-// has left Messages() by then); ServerError without a message for a
+// each queued message, in order, MessageDataGoingOut carrying it just
+// before its data and end of data go out (none when it is refused before),
+// then MessageSent or ServerError carrying it (it has left Messages() by
+// then); the answers before a message's end of data are reported before its
+// MessageDataGoingOut; ServerError without a message for a
 // refusal of the session; MailSent when the queue is empty; Error last,
 // with LastErrorCode() 102 when an open session ended (whoever ended it)
 // and another code for a failure. IsConnected() is true from SendMail until
@@ -55,6 +58,9 @@ public:
 
 Q_SIGNALS:
     void ConnectionEstablished(const QString &greeting);
+    // A handler records what must outlive the process; it never calls the
+    // client.
+    void MessageDataGoingOut(const EmailMessagePtr &message);
     void MessageSent(const EmailMessagePtr &message);
     void ServerError(qint32 code, const QString &replyText, const EmailMessagePtr &message);
     void MailSent();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/core/DeliveryLog.h"
 
+#include "model/DeliveryJournal.h"
 #include "platform/mail/EncodedWords.h"
 
 namespace DeliveryLog {
@@ -39,7 +40,8 @@ QString serverError(const QString &reply, int code)
 
 QString noAnswerAfterData(const QString &toField)
 {
-    return QStringLiteral("No answer after the message was sent to: ") + displayedTo(toField);
+    // The journal's dialog gives the same line after a run that died.
+    return DeliveryJournal::noAnswerLine(displayedTo(toField));
 }
 
 QString failedToSend(qint64 count, bool stillQueued)

@@ -3,6 +3,7 @@
 
 #include "delivery/core/DeliveryFormulas.h"
 #include "delivery/core/DeliveryView.h"
+#include "platform/text/ControlPictures.h"
 
 DeliveryProgress::DeliveryProgress(DeliveryView &view, QObject *parent)
     : QObject(parent)
@@ -25,12 +26,13 @@ void DeliveryProgress::stopTicking()
 
 void DeliveryProgress::appendLine(const QString &line)
 {
-    m_lines.append(line);
+    m_lines.append(ControlPictures::shown(line));
 }
 
 void DeliveryProgress::appendLines(const QStringList &lines)
 {
-    m_lines.append(lines);
+    for (const QString &line : lines)
+        appendLine(line);
 }
 
 void DeliveryProgress::clearLog()

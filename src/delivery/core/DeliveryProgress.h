@@ -12,8 +12,8 @@ class DeliveryView;
 // The delivery log and the progress page as the run leaves them, brought to
 // the window at most once per display tick (and at once at the end of each
 // state), so thousands of messages a second cost a handful of repaints. The
-// log keeps every line as it is written; the window gets the new ones in
-// one batch.
+// log keeps every line as it is written, but for its control characters; the
+// window gets the new ones in one batch.
 class DeliveryProgress : public QObject
 {
     Q_OBJECT
@@ -27,6 +27,9 @@ public:
     void startTicking();
     void stopTicking();
 
+    // Every line enters the log here, the server's greetings, replies and
+    // reasons among them: their control characters are shown as symbols
+    // (ControlPictures), in the list and in the saved log alike.
     void appendLine(const QString &line);
     void appendLines(const QStringList &lines);
     void clearLog();

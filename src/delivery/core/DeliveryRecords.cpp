@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/core/DeliveryRecords.h"
 
+#include "delivery/core/DeliveryLog.h"
 #include "delivery/core/DeliveryMessage.h"
+#include "delivery/core/DeliveryWords.h"
 
 namespace {
 
@@ -9,8 +11,6 @@ bool everyPartSet(const QBitArray &bits, qsizetype parts)
 {
     return bits.size() == parts && bits.count(true) == parts;
 }
-
-const QString kSent = QStringLiteral("Sent");
 
 } // namespace
 
@@ -24,6 +24,8 @@ qint64 DeliveryRecords::prepareRun()
     m_byUid.clear();
     m_byUid.reserve(m_list->Records.size());
     m_failed.clear();
+    m_awaiting.clear();
+    m_unanswered.clear();
     qint64 toSend = 0;
     const QList<QMContactEntryRef> &records = m_list->Records;
     for (qsizetype index = 0; index < records.size(); ++index) {
@@ -71,8 +73,9 @@ bool DeliveryRecords::accepted(const EmailMessage &message)
     QMContactEntry *record = place.record;
     if (!record)
         return false;
+    m_awaiting.remove(record->UniqueID);
     if (!m_failed.contains(record->UniqueID))
-        record->Status = kSent;
+        record->Status = DeliveryWords::kSent;
     record->HasSetStatusThisMailing = true;
     journal(place);
     if (const auto *delivered = dynamic_cast<const DeliveryMessage *>(&message)) {
@@ -92,11 +95,37 @@ bool DeliveryRecords::failed(const EmailMessage &message, const QString &word)
     QMContactEntry *record = place.record;
     if (!record)
         return false;
+    if (const auto awaiting = m_awaiting.constFind(record->UniqueID); awaiting != m_awaiting.cend()) {
+        m_unanswered.insert(record->UniqueID, *awaiting);
+        m_awaiting.erase(awaiting);
+    }
     record->Status = word;
     record->HasSetStatusThisMailing = true;
     m_failed.insert(record->UniqueID);
     journal(place);
     return true;
+}
+
+void DeliveryRecords::dataGoingOut(const EmailMessage &message)
+{
+    if (!m_journal)
+        return;
+    const Place place = placeOf(message);
+    if (!place.record)
+        return;
+    const QString shownTo = DeliveryLog::displayedTo(message.ToAddress());
+    m_awaiting.insert(place.record->UniqueID, shownTo);
+    DeliveryJournal::Entry entry = entryOf(place);
+    entry.word = DeliveryWords::kConnectionError;
+    entry.unanswered = true;
+    entry.to = shownTo;
+    m_journal->append(entry);
+}
+
+void DeliveryRecords::answered(const EmailMessage &message)
+{
+    if (const QMContactEntry *record = recordOf(message))
+        m_awaiting.remove(record->UniqueID);
 }
 
 void DeliveryRecords::journalTo(DeliveryJournal::Writer *journal, qint32 listNumber)
@@ -113,12 +142,23 @@ void DeliveryRecords::journalTo(DeliveryJournal::Writer *journal, qint32 listNum
     }
 }
 
+DeliveryJournal::Entry DeliveryRecords::entryOf(const Place &place) const
+{
+    return {m_journalListNumber, m_list->Name, place.index, place.record->EMailAddress, place.record->Status};
+}
+
 void DeliveryRecords::journal(const Place &place)
 {
     if (!m_journal)
         return;
-    m_journal->append({m_journalListNumber, m_list->Name, place.index, place.record->EMailAddress,
-                       place.record->Status});
+    DeliveryJournal::Entry entry = entryOf(place);
+    // Whatever word comes later, the message that went unanswered may have
+    // reached its recipient.
+    if (const auto unanswered = m_unanswered.constFind(place.record->UniqueID); unanswered != m_unanswered.cend()) {
+        entry.unanswered = true;
+        entry.to = *unanswered;
+    }
+    m_journal->append(entry);
 }
 
 void DeliveryRecords::giveUnsetWord(const QString &word)

@@ -45,7 +45,16 @@ public:
     // failure word came first in this mailing. False when no record has it.
     bool accepted(const EmailMessage &message);
     // The message failed with the word; it replaces whatever the record had.
+    // A message whose data went out and whose answer never came keeps that
+    // in the journal: its recipient may have it.
     bool failed(const EmailMessage &message, const QString &word);
+    // The message's data is about to go out: the journal names it as sent
+    // without an answer, with the word its record takes should none come,
+    // until its answer replaces that.
+    void dataGoingOut(const EmailMessage &message);
+    // The server answered the message (a refusal's word follows through
+    // failed()).
+    void answered(const EmailMessage &message);
     // Every chosen record without a word of this mailing gets the word; it
     // still counts as having none.
     void giveUnsetWord(const QString &word);
@@ -72,6 +81,7 @@ private:
         qsizetype index = -1;
     };
     Place placeOf(const EmailMessage &message) const;
+    DeliveryJournal::Entry entryOf(const Place &place) const;
     void journal(const Place &place);
 
     QMAddressListRef m_list;
@@ -80,4 +90,9 @@ private:
     qint32 m_journalListNumber = 0;
     QHash<qint32, QBitArray> m_accepted;
     QSet<qint32> m_failed;
+    // While journaling, per record UniqueID, the To (as the log shows it) of
+    // its message whose data went out and is waiting for its answer, and of
+    // one whose answer never came.
+    QHash<qint32, QString> m_awaiting;
+    QHash<qint32, QString> m_unanswered;
 };

@@ -3,58 +3,24 @@
 
 #include "delivery/core/DeliveryFormulas.h"
 #include "delivery/core/DeliveryLog.h"
+#include "delivery/core/DeliveryWords.h"
 #include "files/TextFiles.h"
-#include "platform/net/SocketErrorCodes.h"
 #include "platform/system/FWErrors.h"
 #include "platform/system/PlainAlert.h"
 
 #include <QElapsedTimer>
-#include <QSet>
 
 #include <chrono>
 #include <limits>
 
-namespace {
+using namespace DeliveryWords;
 
-const QString kNone = QStringLiteral("None");
-const QString kReady = QStringLiteral("Ready");
-const QString kServerError = QStringLiteral("Server Error");
-const QString kCancelled = QStringLiteral("Cancelled");
-const QString kConnectionError = QStringLiteral("Connection Error");
-const QString kDone = QStringLiteral("Done");
-const QString kStop = QStringLiteral("Stop");
-const QString kDeliveringMail = QStringLiteral("Delivering Mail...");
-const QString kSendingMessage = QStringLiteral("Sending Message...");
+namespace {
 
 qint64 steadyTicks()
 {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() * 60 / 1'000'000;
-}
-
-// The word a refused message gives its record.
-QString wordForReply(int code)
-{
-    switch (code) {
-    case 450:
-    case 550:
-    case 551:
-    case 552:
-        return QStringLiteral("Bounced");
-    case 521:
-        return QStringLiteral("Protocol Error");
-    case 530:
-        return QStringLiteral("Relay Denied");
-    case 553:
-        return QStringLiteral("Invalid E-Mail");
-    default:
-        return kServerError;
-    }
-}
-
-QList<EmailMessagePtr> asEmail(const QList<DeliveryMessagePtr> &messages)
-{
-    return QList<EmailMessagePtr>(messages.cbegin(), messages.cend());
 }
 
 } // namespace
@@ -80,10 +46,9 @@ DeliveryRun::DeliveryRun(DeliveryView &view, DeliveryClient &client, QMAddressLi
     connect(&m_pause, &QTimer::timeout, this, &DeliveryRun::tmrDeliverMailWaitNextBatch_Action);
     m_time.setInterval(500);
     connect(&m_time, &QTimer::timeout, this, &DeliveryRun::tmrUpdateTime_Action);
-    m_journalFlush.setInterval(kJournalFlushMilliseconds);
-    connect(&m_journalFlush, &QTimer::timeout, this, &DeliveryRun::tmrFlushJournal_Action);
 
     connect(&client, &DeliveryClient::ConnectionEstablished, this, &DeliveryRun::sktDeliverMail_ConnectionEstablished);
+    connect(&client, &DeliveryClient::MessageDataGoingOut, this, &DeliveryRun::sktDeliverMail_MessageDataGoingOut);
     connect(&client, &DeliveryClient::MessageSent, this, &DeliveryRun::sktDeliverMail_MessageSent);
     connect(&client, &DeliveryClient::ServerError, this, &DeliveryRun::sktDeliverMail_ServerError);
     connect(&client, &DeliveryClient::MailSent, this, &DeliveryRun::sktDeliverMail_MailSent);
@@ -148,20 +113,14 @@ void DeliveryRun::beginJournal()
     if (m_journalDocument.isEmpty() || !m_journal.begin(m_journalDocument))
         return;
     m_records.journalTo(&m_journal, m_journalListNumber);
-    m_journalFlush.start();
+    m_journal.flush();
 }
 
 void DeliveryRun::finishJournal()
 {
     // The run's words are in the window now; saving is the user's choice.
-    m_journalFlush.stop();
     m_records.journalTo(nullptr, 0);
     m_journal.finish();
-}
-
-void DeliveryRun::tmrFlushJournal_Action()
-{
-    m_journal.flush();
 }
 
 void DeliveryRun::Stop()
@@ -268,9 +227,6 @@ void DeliveryRun::resetSet()
 
 void DeliveryRun::DeliverNextSet()
 {
-    // Before the first set goes out, the words kept from an earlier run of
-    // the sheet are in the journal's file.
-    m_journal.flush();
     if (xThreadNextSet) {
         // Never in the run's own order; the held thread ends before it goes.
         m_view.beep();
@@ -615,331 +571,4 @@ void DeliveryRun::startSending()
     m_sessionStarted = true;
     m_progress.flush();
     m_client.SendMail();
-}
-
-// --- Ending ------------------------------------------------------------------
-
-void DeliveryRun::DisconnectAndSetStatusForUnset(const QString &text, const std::optional<QString> &word,
-                                                 const QString &reason)
-{
-    m_progress.appendLine(text);
-    if (!reason.isEmpty())
-        m_progress.appendLine(reason);
-    if (m_client.IsConnected()) {
-        m_progress.appendLine(DeliveryLog::kDisconnecting);
-        m_state = State::Stopping;
-        m_stopKind = StopKind::EndWithWord;
-        m_endWord = word;
-        if (xThreadNextSet)
-            xThreadNextSet->EndSetEarly = true;
-        m_progress.flush();
-        m_client.Disconnect();
-        return;
-    }
-    finishIdle(word);
-}
-
-void DeliveryRun::finishIdle(const std::optional<QString> &word)
-{
-    // Whatever the run still held was not delivered: with a word, its
-    // records get it, even those with another address already accepted.
-    QList<EmailMessagePtr> pending = m_client.Messages() + unqueued() + asEmail(releaseThread());
-    if (word && m_state != State::Idle)
-        giveWord(pending, *word);
-    m_poll.stop();
-    m_pause.stop();
-    DisconnectFromCancelButton = false;
-    m_client.DeleteAllMessages();
-    was_modified = true;
-    if (word)
-        m_records.giveUnsetWord(*word);
-
-    DeliveryDisplay &display = m_progress.edit();
-    display.primaryTask = kNone;
-    display.secondaryTask = kNone;
-    display.timeRemaining = QStringLiteral("--");
-    display.busy = false;
-    display.deliverEnabled = true;
-    display.cancelCaption = kDone;
-    display.cancelEnabled = true;
-    display.completionPercent = QStringLiteral("0%");
-    m_time.stop();
-    m_progress.setMainValue(0);
-    m_progress.setMainMaximum(100);
-    m_progress.setSecondary(0, 100);
-    m_view.resetDeliveryEnginePositions();
-    resetSet();
-    m_state = State::Idle;
-    m_progress.stopTicking();
-    m_progress.flush();
-    finishJournal();
-}
-
-void DeliveryRun::lostConnection()
-{
-    const qint64 unsent = qint64(TotalMessagesThisGroup - TotalMessagesThisGroupSent);
-    if (unsent <= 0) {
-        RequestDeliverNextSet();
-        return;
-    }
-    // Every message of the set neither accepted nor refused, including one
-    // whose data went out without an answer, was not delivered as far as
-    // anyone can tell.
-    const QList<EmailMessagePtr> pending = m_client.Messages() + unqueued();
-    m_progress.appendLine(DeliveryLog::failedToSend(unsent, !pending.isEmpty()));
-    giveWord(pending, kConnectionError);
-    if (!pending.isEmpty())
-        m_client.DeleteAllMessages();
-    RequestDeliverNextSet();
-}
-
-void DeliveryRun::logUnanswered()
-{
-    // The status word stays that of a message not sent; the line tells the
-    // user which of them may have arrived, before the run is started again.
-    for (const EmailMessagePtr &message : m_client.UnansweredMessages()) {
-        if (message)
-            m_progress.appendLine(DeliveryLog::noAnswerAfterData(message->ToAddress()));
-    }
-}
-
-void DeliveryRun::logSocketError(int code)
-{
-    m_progress.appendLine(DeliveryLog::socketError(code));
-    if (const QString reason = m_client.LastErrorReason(); !reason.isEmpty())
-        m_progress.appendLine(reason);
-}
-
-void DeliveryRun::finishStopping(int code)
-{
-    if (code != SocketErrorCode::LostConnection)
-        logSocketError(code);
-    if (m_stopKind == StopKind::EndWithWord) {
-        finishIdle(m_endWord);
-        return;
-    }
-    cancelRun();
-    closeSheet();
-}
-
-void DeliveryRun::cancelRun()
-{
-    // A message whose data went out and whose answer never came may or may
-    // not have arrived; the rest never left.
-    const QList<EmailMessagePtr> unanswered = m_client.UnansweredMessages();
-    giveWord(unanswered, kConnectionError);
-    const QSet<const EmailMessage *> answeredNot = [&] {
-        QSet<const EmailMessage *> set;
-        for (const EmailMessagePtr &message : unanswered)
-            set.insert(message.get());
-        return set;
-    }();
-    QList<EmailMessagePtr> withdrawn;
-    for (const EmailMessagePtr &message : m_client.Messages()) {
-        if (!answeredNot.contains(message.get()))
-            withdrawn.append(message);
-    }
-    withdrawn += unqueued() + asEmail(releaseThread());
-    giveWord(withdrawn, kCancelled);
-    m_client.DeleteAllMessages();
-    m_unqueued.clear();
-    DisconnectAndSetStatusForUnset(DeliveryLog::kCancelledDelivery, kCancelled);
-}
-
-QList<DeliveryMessagePtr> DeliveryRun::releaseThread()
-{
-    if (!xThreadNextSet)
-        return {};
-    xThreadNextSet->KillAndWait();
-    QList<DeliveryMessagePtr> messages = std::exchange(xThreadNextSet->Messages, {});
-    if (m_serving)
-        m_retired = std::move(xThreadNextSet);
-    else
-        xThreadNextSet.reset();
-    return messages;
-}
-
-void DeliveryRun::giveWord(const QList<EmailMessagePtr> &messages, const QString &word)
-{
-    for (const EmailMessagePtr &message : messages) {
-        if (message && m_records.failed(*message, word))
-            was_modified = true;
-    }
-}
-
-QList<EmailMessagePtr> DeliveryRun::unqueued() const
-{
-    return asEmail(m_unqueued);
-}
-
-// --- The client's events -----------------------------------------------------
-
-bool DeliveryRun::sessionLive() const
-{
-    return !m_closed && m_sessionStarted && !m_sessionEnded
-        && (m_state == State::Sending || m_state == State::Stopping);
-}
-
-bool DeliveryRun::mustWaitForDrain() const
-{
-    return m_state == State::Sending && m_sessionStarted && !m_sessionEnded
-        && (m_client.QueuedCount() >= stepMessages || m_queuedBytes >= stepBytes);
-}
-
-void DeliveryRun::messageLeftQueue(const EmailMessage &message)
-{
-    if (const auto *delivered = dynamic_cast<const DeliveryMessage *>(&message))
-        m_queuedBytes -= delivered->MemoryBytes;
-    if (m_waitingForDrain && !mustWaitForDrain()) {
-        m_waitingForDrain = false;
-        m_poll.start();
-    }
-}
-
-double DeliveryRun::setDenominator() const
-{
-    // While a large set is still being built, its share is measured against
-    // all the set will hold, not the steps queued so far.
-    return m_setBuilt ? TotalMessagesThisGroup : std::max(TotalMessagesThisGroup, double(m_setExpected));
-}
-
-void DeliveryRun::sktDeliverMail_ConnectionEstablished(const QString &greeting)
-{
-    if (m_closed)
-        return;
-    m_progress.appendLine(DeliveryLog::connected(greeting));
-    if (!sessionLive())
-        return;
-    DeliveryDisplay &display = m_progress.edit();
-    display.primaryTask = kDeliveringMail;
-    display.secondaryTask = kSendingMessage;
-    m_progress.setMain(0, 100);
-    m_progress.setSecondary(0, 0);
-}
-
-void DeliveryRun::sktDeliverMail_MessageSent(const EmailMessagePtr &message)
-{
-    if (m_closed || !message)
-        return;
-    m_progress.appendLine(DeliveryLog::deliveredTo(message->ToAddress()));
-    if (!sessionLive())
-        return;
-    m_progress.setSecondary(100, 100);
-    TotalMessagesActuallySent += 1;
-    m_progress.edit().sentMessages = QString::number(qint64(TotalMessagesActuallySent));
-    if (m_records.accepted(*message))
-        was_modified = true;
-    TotalMessagesThisGroupSent += 1;
-    m_progress.setMain(DeliveryFormulas::percent(TotalMessagesThisGroupSent, setDenominator()), 100);
-    if (m_client.QueuedCount() == 0) {
-        m_progress.setSecondary(0, 100);
-    } else {
-        m_progress.edit().secondaryTask = kSendingMessage;
-        m_progress.setSecondary(0, 0);
-    }
-    messageLeftQueue(*message);
-}
-
-void DeliveryRun::sktDeliverMail_ServerError(qint32 code, const QString &reply, const EmailMessagePtr &message)
-{
-    if (m_closed)
-        return;
-    m_progress.appendLine(message ? DeliveryLog::serverErrorDuringSend(message->ToAddress(), reply, code)
-                                  : DeliveryLog::serverError(reply, code));
-    if (!sessionLive())
-        return;
-    m_progress.setMain(0, 100);
-    m_progress.setSecondary(0, 100);
-    if (message) {
-        messageLeftQueue(*message);
-        if (m_records.recordOf(*message))
-            was_modified = true;
-    }
-    if (code == 421 || code == 535) {
-        // The run ends: after the disconnect every chosen record without a
-        // word of this mailing gets this one.
-        const QString word = code == 421 ? DeliveryLog::kServiceUnavailable : DeliveryLog::kAuthenticationFailed;
-        if (message)
-            giveWord({message}, word);
-        if (m_state == State::Sending)
-            DisconnectAndSetStatusForUnset(word, word);
-        return;
-    }
-    if (message)
-        giveWord({message}, wordForReply(code));
-}
-
-void DeliveryRun::sktDeliverMail_MailSent()
-{
-    if (m_closed)
-        return;
-    if (!sessionLive() || m_state != State::Sending) {
-        m_progress.appendLine(DeliveryLog::kMailQueueDelivered);
-        return;
-    }
-    if (!m_setBuilt) {
-        // The queue ran dry before the rest of the set was built.
-        m_clientDrained = true;
-        return;
-    }
-    mailQueueDelivered();
-}
-
-void DeliveryRun::mailQueueDelivered()
-{
-    m_progress.appendLine(DeliveryLog::kMailQueueDelivered);
-    m_progress.edit().secondaryTask = DeliveryLog::kMailQueueDelivered;
-    m_progress.setMain(100, 100);
-    m_progress.setSecondary(100, 100);
-    m_progress.flush();
-    if (m_client.IsConnected())
-        m_client.Disconnect();
-}
-
-bool DeliveryRun::sktDeliverMail_SendProgress(qint32, qint32)
-{
-    return false;
-}
-
-void DeliveryRun::sktDeliverMail_Error()
-{
-    if (m_closed)
-        return;
-    const qint32 code = m_client.LastErrorCode();
-    const bool lost = code == SocketErrorCode::LostConnection;
-    if (!sessionLive()) {
-        if (lost)
-            m_progress.appendLine(DeliveryLog::kDisconnected);
-        else
-            logSocketError(code);
-        return;
-    }
-    m_sessionEnded = true;
-    m_waitingForDrain = false;
-    if (lost) {
-        m_progress.appendLine(DeliveryLog::kDisconnected);
-        DeliveryDisplay &display = m_progress.edit();
-        display.primaryTask = DeliveryLog::kDisconnected;
-        display.secondaryTask.clear();
-        m_progress.setMain(0, 100);
-        m_progress.setSecondary(0, 100);
-    }
-    logUnanswered();
-    if (m_state == State::Stopping) {
-        finishStopping(code);
-        return;
-    }
-    if (!lost) {
-        DisconnectAndSetStatusForUnset(DeliveryLog::socketError(code), kServerError, m_client.LastErrorReason());
-        return;
-    }
-    if (xThreadNextSet) {
-        // The rest of the set is still being built: it ends with the record
-        // in hand, and its messages count among those not sent.
-        xThreadNextSet->EndSetEarly = true;
-        m_poll.start();
-        m_progress.flush();
-        return;
-    }
-    lostConnection();
 }

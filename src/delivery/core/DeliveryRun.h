@@ -21,7 +21,9 @@
 // sets, a batch thread has one message built per address, each set goes out
 // over one SMTP session, and the client's answers become the records'
 // status words and the log. Everything runs on the main thread but the
-// walk of the batch thread.
+// walk of the batch thread. DeliveryRun.cpp starts and stops runs and
+// serves the batch thread, DeliveryRunEvents.cpp handles the client's
+// events, DeliveryRunEnding.cpp ends a run.
 //
 // The run keeps an explicit state. Idle: no run (the sheet shows Deliver
 // and Done). Building: the batch thread builds a set, nothing is connected.
@@ -36,7 +38,9 @@
 // run writes nothing to the document file: the words reach it when the user
 // saves. Until the run ends, its words go to the document's delivery
 // journal as well (DeliveryJournal), so that a run the program never
-// finished does not lose them.
+// finished does not lose them: the file is made when the run starts, and
+// before a message's end of data goes out, the answers read so far and that
+// message, as sent without an answer, are in it.
 class DeliveryRun : public QObject
 {
     Q_OBJECT
@@ -95,7 +99,6 @@ public:
     void tmrCheckThreadFinished_Action();
     void tmrDeliverMailWaitNextBatch_Action();
     void tmrUpdateTime_Action();
-    void tmrFlushJournal_Action();
     // The pause timer's current step, and whether it runs.
     int pauseStepMilliseconds() const { return m_pauseStepMs; }
     qint64 pauseLeftMilliseconds() const { return m_pauseLeftMs; }
@@ -120,9 +123,6 @@ public:
     // between them: a server reply that comes in meanwhile waits for one
     // message at most, and the session's pace is set by those waits.
     static constexpr qint64 kServeMilliseconds = 8;
-    // While a set is being answered, the journal reaches the file at least
-    // this often (and at the end of every set).
-    static constexpr int kJournalFlushMilliseconds = 2000;
 
     // The tick count (1/60 second) the times count in; the sheet gives it
     // the program's clock, tests a hand-driven one.
@@ -135,8 +135,10 @@ private:
         EndWithWord, // a reply 421 or 535: the rest gets its word, the sheet goes idle
     };
 
-    // The six events of the client.
+    // The six events of the client, and the word that a message's data is
+    // going out.
     void sktDeliverMail_ConnectionEstablished(const QString &greeting);
+    void sktDeliverMail_MessageDataGoingOut(const EmailMessagePtr &message);
     void sktDeliverMail_MessageSent(const EmailMessagePtr &message);
     void sktDeliverMail_ServerError(qint32 code, const QString &reply, const EmailMessagePtr &message);
     void sktDeliverMail_MailSent();
@@ -188,6 +190,7 @@ private:
     // Gives the word to the records of the messages.
     void giveWord(const QList<EmailMessagePtr> &messages, const QString &word);
     QList<EmailMessagePtr> unqueued() const;
+    static QList<EmailMessagePtr> asEmail(const QList<DeliveryMessagePtr> &messages);
 
     DeliveryView &m_view;
     DeliveryClient &m_client;
@@ -202,7 +205,6 @@ private:
     QTimer m_poll; // tmrCheckThreadFinished: one early tick at a time, never repeating
     QTimer m_pause; // tmrDeliverMailWaitNextBatch
     QTimer m_time; // tmrUpdateTime
-    QTimer m_journalFlush;
 
     QString m_journalDocument;
     qint32 m_journalListNumber = 0;

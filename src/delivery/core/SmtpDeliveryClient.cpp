@@ -23,6 +23,7 @@ SmtpDeliveryClient::SmtpDeliveryClient(QObject *parent)
     if (MailSocketFactory factory = factoryHook().get())
         m_socket.setSocketFactory(std::move(factory));
     connect(&m_socket, &SMTPSecureSocket::ConnectionEstablished, this, &DeliveryClient::ConnectionEstablished);
+    connect(&m_socket, &SMTPSecureSocket::MessageDataGoingOut, this, &DeliveryClient::MessageDataGoingOut);
     connect(&m_socket, &SMTPSecureSocket::MessageSent, this, &DeliveryClient::MessageSent);
     connect(&m_socket, &SMTPSecureSocket::ServerError, this, &DeliveryClient::ServerError);
     connect(&m_socket, &SMTPSecureSocket::MailSent, this, &DeliveryClient::MailSent);

@@ -4,6 +4,8 @@
 #include "import/windows/ccImportPane.h"
 #include "platform/filesystem/FolderItem.h"
 
+#include <optional>
+
 class TextFieldUndo;
 
 // The delimited-text pane of the import window: the CSV pane's controls,
@@ -25,10 +27,11 @@ public:
     void ConfigureControls() override;
     // Reads the file in the chosen encoding and splits it; a nil file, a
     // failed read (its message shown) or a refused one (an empty file, an
-    // encoding without a converter) changes nothing.
+    // encoding without a converter, too little memory) changes nothing.
     void LoadFile(const FolderItem &file);
     // Splits sFileData by the delimiters chosen and shows the first row;
-    // the destinations stay with their columns.
+    // the destinations stay with their columns. When the memory runs out,
+    // the user is told and the rows shown stay.
     void ParseFileData();
 
     QPushButton *btnImportChoose() const { return chooseButton(); }
@@ -43,6 +46,10 @@ public:
 private:
     // ---- loading and splitting (ccImportTextLoading.cpp)
     void bindLoading();
+    // text split by the delimiters chosen; none, the user told, when the
+    // memory ran out.
+    std::optional<GenericImportRecords> splitRows(const QByteArray &text, const FolderItem &file) const;
+    void showRows(GenericImportRecords rows);
     void btnImportChoose_Action();
     void popEncoding_Change();
     void popTextRecordDelimiter_Change();

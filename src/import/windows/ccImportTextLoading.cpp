@@ -4,6 +4,7 @@
 // them. The mapping, the browser and the import are the shared pane's.
 #include "import/windows/ccImportText.h"
 
+#include "files/FileSizeLimits.h"
 #include "files/gui/FileDialogs.h"
 #include "import/DelimitedTextImport.h"
 #include "import/ImportFileText.h"
@@ -14,6 +15,9 @@
 
 #include <QApplication>
 #include <QPushButton>
+
+#include <new>
+#include <optional>
 
 void ccImportText::bindLoading()
 {
@@ -49,23 +53,46 @@ void ccImportText::LoadFile(const FolderItem &file)
     case ImportFileText::Outcome::Read:
         break;
     }
+    std::optional<GenericImportRecords> rows = splitRows(read.text, file);
+    if (!rows)
+        return;
     // The file, its text and its rows change together; the destinations
     // belong to the columns and stay.
     FWorkingFile = file;
     sFileData = std::exchange(read.text, {});
-    ParseFileData();
+    showRows(std::move(*rows));
 }
 
 void ccImportText::ParseFileData()
 {
-    const bool previous = std::exchange(assigningValues, true);
+    if (std::optional<GenericImportRecords> rows = splitRows(sFileData, FWorkingFile))
+        showRows(std::move(*rows));
+}
+
+std::optional<GenericImportRecords> ccImportText::splitRows(const QByteArray &text, const FolderItem &file) const
+{
+    std::optional<GenericImportRecords> rows;
     // A big text takes a moment to split on this thread.
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    xLoadedRecords = DelimitedTextImport::split(
-        sFileData, DelimitedTextImport::delimiter(m_recordDelimiter->currentText(), m_recordText->text()),
-        DelimitedTextImport::delimiter(m_fieldDelimiter->currentText(), m_fieldText->text()),
-        m_stripQuotes->isChecked());
+    try {
+        rows = DelimitedTextImport::split(
+            text, DelimitedTextImport::delimiter(m_recordDelimiter->currentText(), m_recordText->text()),
+            DelimitedTextImport::delimiter(m_fieldDelimiter->currentText(), m_fieldText->text()),
+            m_stripQuotes->isChecked());
+    } catch (const std::bad_alloc &) {
+        // The rows split so far went with the unwinding; the pane keeps
+        // the rows it shows.
+    }
     QApplication::restoreOverrideCursor();
+    if (!rows)
+        CoreBasicUI::MsgBoxTVX(FileSizeLimits::readOutOfMemoryText(file), false, true, false, nullptr);
+    return rows;
+}
+
+void ccImportText::showRows(GenericImportRecords rows)
+{
+    const bool previous = std::exchange(assigningValues, true);
+    xLoadedRecords = std::move(rows);
     goRecord(0);
     assigningValues = previous;
 }

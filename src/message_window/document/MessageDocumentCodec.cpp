@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <utility>
 
 namespace MessageDocumentCodec {
@@ -489,19 +490,28 @@ Opened open(const FolderItem &file)
         opened.refused = true;
         return opened;
     }
-    const XMLData root = XMLData::CreateFromFile(file, &opened.failure);
-    if (!root.Exists()) {
-        opened.document = MessageDocument::newDocument();
+    try {
+        const XMLData root = XMLData::CreateFromFile(file, &opened.failure);
+        if (!root.Exists()) {
+            opened.document = MessageDocument::newDocument();
+            return opened;
+        }
+        if (holdsOversizedPart(root.GetNode(QString()), largestPart())) {
+            opened.failure = Failure(oversizedText(file));
+            opened.refused = true;
+            return opened;
+        }
+        opened.document = read(root, &opened.brokenAttachments);
+        opened.fromFile = true;
         return opened;
+    } catch (const std::bad_alloc &) {
+        // The tree and the half-read document are gone with the unwinding;
+        // nothing of the file is shown.
+        Opened refused;
+        refused.failure = Failure(FileSizeLimits::readOutOfMemoryText(file));
+        refused.refused = true;
+        return refused;
     }
-    if (holdsOversizedPart(root.GetNode(QString()), largestPart())) {
-        opened.failure = Failure(oversizedText(file));
-        opened.refused = true;
-        return opened;
-    }
-    opened.document = read(root, &opened.brokenAttachments);
-    opened.fromFile = true;
-    return opened;
 }
 
 std::unique_ptr<pugi::xml_document> write(const MessageDocument &document)

@@ -50,8 +50,9 @@ struct Opened
     // the user is told once when there are any.
     qsizetype brokenAttachments = 0;
     // The file is too large to open: its body or one of its parts is beyond
-    // kLargestPart, or it would not fit in the memory available. Nothing of
-    // it is to be shown, not even a new document.
+    // kLargestPart, or it would not fit in the memory available, or the
+    // memory ran out while it was read. Nothing of it is to be shown, not
+    // even a new document.
     bool refused = false;
     // What the caller tells the user: why the file was refused or could not
     // be parsed.

@@ -4,6 +4,7 @@
 #include "platform/filesystem/FileErrors.h"
 #include "platform/filesystem/FilePaths.h"
 #include "platform/filesystem/PosixFiles.h"
+#include "platform/filesystem/TemporaryNames.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/FWRandom.h"
 
@@ -13,6 +14,7 @@
 #include <QTemporaryFile>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 #include <fcntl.h>
@@ -21,31 +23,34 @@
 
 namespace {
 
-constexpr int RandomPartLength = 20;
+constexpr qsizetype NamePartLength = 20;
 const QString EOL = QStringLiteral("\n");
 
 // Before start-up has made the shared generator, Qt's own temporary-file
-// namer supplies the random part. Its letters are folded to lower case to
-// keep every name within a-z and 0-9; the exclusive creation below makes up
-// for the smaller choice. When the folder refuses Qt's file, a random
+// namer supplies the random characters. Its letters are folded to lower case
+// to keep every name within a-z and 0-9; the exclusive creation below makes
+// up for the smaller choice. When the folder refuses Qt's file, a random
 // identifier stands in, so the creation that follows reports the reason.
-QString fallbackRandomPart(const FolderItem &folder)
+QString fallbackRandomPart(const FolderItem &folder, qsizetype length)
 {
-    QTemporaryFile file(folder.path() + QLatin1Char('/') + QString(RandomPartLength, QLatin1Char('X')));
+    // Qt takes six placeholders at the least.
+    QTemporaryFile file(folder.path() + QLatin1Char('/') + QString(std::max<qsizetype>(length, 6), QLatin1Char('X')));
     if (file.open())
-        return QFileInfo(file.fileName()).fileName().toLower();
-    return QUuid::createUuid().toString(QUuid::Id128).left(RandomPartLength);
+        return QFileInfo(file.fileName()).fileName().toLower().right(length);
+    return QUuid::createUuid().toString(QUuid::Id128).left(length);
 }
 
-QString randomPart(const FolderItem &folder)
+// The maker's mark, then random characters up to the name's full length.
+QString namePart(const FolderItem &folder)
 {
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString part = TemporaryNames::processMark();
+    const qsizetype length = NamePartLength - part.size();
     FWRandom *random = FWRandom::shared();
     if (!random)
-        return fallbackRandomPart(folder);
-    QString part;
-    part.reserve(RandomPartLength);
-    for (int i = 0; i < RandomPartLength; ++i)
+        return part + fallbackRandomPart(folder, length);
+    part.reserve(NamePartLength);
+    for (qsizetype i = 0; i < length; ++i)
         part += QLatin1Char(alphabet[random->InRange(0, 35)]);
     return part;
 }
@@ -64,7 +69,7 @@ struct CreatedFile
 CreatedFile createUniqueFile(const FolderItem &folder, const QString &extension, mode_t mode)
 {
     for (;;) {
-        QString name = QLatin1String("TVXTemp-") + randomPart(folder);
+        QString name = QLatin1String("TVXTemp-") + namePart(folder);
         if (!extension.isEmpty())
             name = FolderItemExtension::FileNameWithNewExtension(name, extension);
         const FolderItem candidate = folder.child(name);

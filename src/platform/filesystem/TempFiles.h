@@ -22,8 +22,9 @@ enum class NewFileAccess {
     OwnerOnly,    // 0600: the content holds a secret
 };
 
-// A new file "TVXTemp-" + 20 random characters of a-z and 0-9 (+ extension,
-// given with its leading ".") in folder, or in the user's temporary folder
+// A new file "TVXTemp-" + 20 characters of a-z and 0-9, its maker's mark
+// (TemporaryNames) and random ones (+ extension, given with its leading ".")
+// in folder, or in the user's temporary folder
 // when folder is nil. The name is taken by creating the file empty, readable
 // by its owner alone, in one step that fails when the name exists, so two
 // callers can never get the same file; that holds with create false too.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/net/HTTPSocket.h"
 
+#include "platform/filesystem/FileErrors.h"
 #include "platform/net/SocketErrorCodes.h"
 
 #include <QAuthenticator>
@@ -40,6 +41,19 @@ bool isAnswer(QNetworkReply::NetworkError error)
     return (value >= QNetworkReply::ContentAccessDenied && value <= QNetworkReply::UnknownContentError)
         || error == QNetworkReply::ProtocolInvalidOperationError
         || (value >= QNetworkReply::InternalServerError && value <= QNetworkReply::UnknownServerError);
+}
+
+// Where a refused redirect led, without the path and query, which may be long
+// and say nothing to the user.
+QString redirectTarget(const QNetworkReply *reply)
+{
+    QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (target.isEmpty())
+        target = reply->header(QNetworkRequest::LocationHeader).toUrl();
+    return reply->url()
+        .resolved(target)
+        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString();
 }
 
 } // namespace
@@ -107,6 +121,13 @@ void HTTPSocket::SetRequestHeader(const QByteArray &name, const QByteArray &valu
 void HTTPSocket::ClearRequestHeaders()
 {
     m_requestHeaders.clear();
+}
+
+QString HTTPSocket::withLastErrorReason(const QString &text) const
+{
+    if (m_errorReason.isEmpty())
+        return text;
+    return text.isEmpty() ? m_errorReason : text + QLatin1Char('\n') + m_errorReason;
 }
 
 void HTTPSocket::Get(const QString &url)
@@ -190,6 +211,7 @@ void HTTPSocket::start(Method method, const QString &url, const FolderItem &file
     m_announced = 0;
     m_page.clear();
     m_fileError.clear();
+    m_errorReason.clear();
     m_fileItem = file;
     m_file.reset();
 
@@ -325,6 +347,10 @@ void HTTPSocket::onMetaData()
     m_headersSeen = true;
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     m_announced = length.isValid() ? length.toLongLong() : 0;
+    if (m_announced > m_answerLimit) {
+        refuseLargerThanLimit();
+        return;
+    }
     if (!m_waiting && passesEvents())
         Event_HeadersReceived(headers(), m_statusCode);
 }
@@ -333,6 +359,11 @@ void HTTPSocket::onReadyRead()
 {
     if (!m_reply)
         return;
+    // Looked at before reading: bytes beyond the cap are never copied out.
+    if (m_reply->bytesAvailable() > m_answerLimit - m_received) {
+        refuseLargerThanLimit();
+        return;
+    }
     const QByteArray bytes = m_reply->readAll();
     if (bytes.isEmpty())
         return;
@@ -350,6 +381,15 @@ void HTTPSocket::onReadyRead()
         Event_ReceiveProgress(m_received, m_announced, bytes);
 }
 
+void HTTPSocket::refuseLargerThanLimit()
+{
+    m_errorReason = QStringLiteral("The server's answer is larger than %1.")
+                        .arg(FolderItemExtension::FormatFileSize(double(m_answerLimit), -1, true));
+    m_page = QByteArray();
+    // Ends in onFinished, which sees the reason.
+    m_reply->abort();
+}
+
 bool HTTPSocket::writeToFile(const QByteArray &bytes)
 {
     if (m_file->write(bytes) == bytes.size())
@@ -364,7 +404,7 @@ void HTTPSocket::onFinished()
     if (!reply)
         return;
     m_trafficTimer.stop();
-    if (m_fileError.isEmpty() && !m_timedOut && reply->bytesAvailable() > 0)
+    if (m_fileError.isEmpty() && m_errorReason.isEmpty() && !m_timedOut && reply->bytesAvailable() > 0)
         onReadyRead();
     m_reply.clear();
     reply->disconnect(this);
@@ -381,8 +421,13 @@ void HTTPSocket::onFinished()
         m_file.reset();
     }
 
+    if (reply->error() == QNetworkReply::InsecureRedirectError) {
+        m_errorReason = QStringLiteral("The server redirected the secure request to an address without https (%1), "
+                                       "which was not followed.")
+                            .arg(redirectTarget(reply));
+    }
     qint32 code = 0;
-    if (!m_fileError.isEmpty())
+    if (!m_fileError.isEmpty() || !m_errorReason.isEmpty())
         code = SocketErrorCode::NetworkFailure;
     else if (m_timedOut)
         code = SocketErrorCode::TimedOut;
@@ -409,6 +454,7 @@ void HTTPSocket::onFinished()
 void HTTPSocket::fail(qint32 code)
 {
     abortSilently();
+    m_page = QByteArray();
     m_lastErrorCode = code;
     if (m_waiting) {
         endWait();

@@ -34,6 +34,11 @@ using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
 // own). Redirects are followed, but never from https to http. A request that
 // sees no traffic for a minute is ended with 110.
 //
+// Every answer is capped while it streams (setAnswerLimit, 4 MiB unless the
+// caller sets its own): an announced length beyond the cap ends the request
+// before the body is read, a body that grows past it ends the request as it
+// does, and what was read is dropped. Either is an Error, never a page.
+//
 // Any answer that carries an HTTP status, 404 and 500 included, is a page:
 // PageReceived or DownloadComplete with that status. Error comes only when no
 // complete answer arrived:
@@ -42,8 +47,9 @@ using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
 //   110 no traffic for the time limit
 //   111 the TLS handshake or the certificate failed
 //   112 the connection closed before the answer was complete
-//   114 anything else (a refused redirect, an unsupported address, a file
-//       that could not be written: see LastFileError)
+//   114 anything else (an answer beyond the cap or a refused redirect, with
+//       LastErrorReason saying so; an unsupported address; a file that could
+//       not be written: see LastFileError)
 // Error, like the page events, comes from the event loop, never from inside
 // the call that started the request.
 //
@@ -70,6 +76,12 @@ public:
     QNetworkProxy proxy() const;
     // Kept for the callers that set it; every request lets other work run.
     bool Yield = false;
+
+    // The most bytes the body of an answer may have, for every later
+    // request; the size is counted after any content encoding is undone.
+    static constexpr qint64 kDefaultAnswerLimit = 4 * 1024 * 1024;
+    void setAnswerLimit(qint64 bytes) { m_answerLimit = bytes; }
+    qint64 answerLimit() const { return m_answerLimit; }
 
     // The body of the next POST: the fields form-encoded in their order
     // (application/x-www-form-urlencoded, blanks as "+", every byte outside
@@ -107,6 +119,12 @@ public:
     qint32 HTTPStatusCode() const { return m_statusCode; }
     // The system's text when writing the answer into its file failed.
     QString LastFileError() const { return m_fileError; }
+    // Why the last request failed, in words, where the code alone does not
+    // tell it (an answer beyond the cap, a refused redirect); else empty.
+    QString LastErrorReason() const { return m_errorReason; }
+    // The text followed, on a line of its own, by LastErrorReason() when
+    // there is one.
+    QString withLastErrorReason(const QString &text) const;
     // The address the last answer came from, after redirects.
     QString LastURL() const { return m_finalUrl; }
 
@@ -158,6 +176,7 @@ private:
     void onReadyRead();
     void onFinished();
     void onMetaData();
+    void refuseLargerThanLimit();
     void fail(qint32 code);
     void finishWith(const std::function<void()> &event);
     void restartTrafficTimer();
@@ -179,6 +198,8 @@ private:
     QByteArray m_page;
     QString m_finalUrl;
     QString m_fileError;
+    QString m_errorReason;
+    qint64 m_answerLimit = kDefaultAnswerLimit;
     qint64 m_received = 0;
     qint64 m_announced = 0;
     quint64 m_generation = 0;

@@ -44,15 +44,6 @@ TlsStart tlsStartFor(qint32 port)
     }
 }
 
-QString secondsText(int milliseconds)
-{
-    if (milliseconds == 1000)
-        return QStringLiteral("1 second");
-    if (milliseconds % 1000 == 0)
-        return QString::number(milliseconds / 1000) + QStringLiteral(" seconds");
-    return QString::number(milliseconds / 1000.0, 'f', 1) + QStringLiteral(" seconds");
-}
-
 // The host names a certificate is made out to: its alternative names, or,
 // only where it has none, its common name, as the verification reads them.
 QString certificateNames(const QSslCertificate &certificate)
@@ -408,6 +399,15 @@ QString MailClientBase::tlsFailureReason() const
     if (!m_socketErrorText.isEmpty())
         return QStringLiteral("The TLS handshake with %1 failed: %2.").arg(host, m_socketErrorText);
     return QStringLiteral("The TLS handshake with %1 failed.").arg(host);
+}
+
+QString MailClientBase::secondsText(int milliseconds)
+{
+    if (milliseconds == 1000)
+        return QStringLiteral("1 second");
+    if (milliseconds % 1000 == 0)
+        return QString::number(milliseconds / 1000) + QStringLiteral(" seconds");
+    return QString::number(milliseconds / 1000.0, 'f', 1) + QStringLiteral(" seconds");
 }
 
 QString MailClientBase::failureReason(int code) const

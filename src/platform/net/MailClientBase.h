@@ -50,6 +50,12 @@ struct MailTimeLimits
     // server may take to greet in plain text; a server still silent then is
     // taken for one that waits for the TLS handshake.
     int greetingWaitMs = 3'000;
+    // POP3: however steadily its bytes trickle in, a reply must end within
+    // this long after its command, plus the time the listing or message it
+    // announced takes at slowLinkBytesPerSecond (a slow mobile link), so a
+    // real large mailbox still gets through.
+    int replyDeadlineMs = 600'000;
+    int slowLinkBytesPerSecond = 8 * 1024;
 };
 
 // Makes the socket of one connection. Tests and the benchmark add trusted
@@ -124,6 +130,8 @@ protected:
     // the certificate's fault, the time limit that ran out, what the socket
     // reported. Empty for a lost session (102), which says enough itself.
     QString failureReason(int code) const;
+    // A time limit in words: "1 second", "0.5 seconds", "600 seconds".
+    static QString secondsText(int milliseconds);
 
     // A line for the debug log while debugging is on; the subclass keeps
     // secrets out of it.

@@ -7,6 +7,9 @@
 
 #include <QPointer>
 
+#include <cctype>
+#include <limits>
+
 namespace {
 
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
@@ -15,6 +18,13 @@ constexpr qsizetype kMaxStatusLine = 64 * 1024;
 // A capability list names a dozen; it comes before STLS, so anyone on the
 // path could make it endless.
 constexpr qsizetype kMaxCapabilityLines = 1000;
+// What a message's listed size leaves room for: line ends the server stores
+// bare, dot-stuffing, and a size the server only estimated.
+constexpr qint64 kListedSizeFactor = 2;
+constexpr qint64 kListedSizeSlack = 64 * 1024;
+// The bytes a listing line takes at most ("4294967295 4294967295" and its
+// line end, rounded up), for the listing's deadline.
+constexpr qint64 kListingLineBytes = 32;
 
 bool startsWithNoCase(const QByteArray &line, QByteArrayView prefix)
 {
@@ -32,6 +42,8 @@ bool breaksCommandLine(const QString &value)
 POP3SecureSocket::POP3SecureSocket(QObject *parent)
     : MailClientBase(110, parent)
 {
+    m_replyDeadline.setSingleShot(true);
+    connect(&m_replyDeadline, &QTimer::timeout, this, &POP3SecureSocket::replyDeadlinePassed);
 }
 
 POP3SecureSocket::~POP3SecureSocket() = default;
@@ -60,13 +72,16 @@ void POP3SecureSocket::open(bool serverTest)
     m_current.reset();
     m_readingBody = false;
     m_body.clear();
+    m_listedSizes.clear();
+    m_lastErrorReason.clear();
     if (const int failure = openTransport())
         fail(failure);
 }
 
 void POP3SecureSocket::ListMessages()
 {
-    enqueue(Kind::List, 0);
+    // The count STAT gives bounds the listing.
+    enqueue(Kind::Stat, 0);
 }
 
 void POP3SecureSocket::RetrieveMessage(qint32 number)
@@ -98,9 +113,9 @@ void POP3SecureSocket::DisconnectFromServer()
 void POP3SecureSocket::enqueue(Kind kind, qint32 number)
 {
     if (!m_live || m_quitting || m_serverTest) {
-        emitLater([this, number] {
-            Q_EMIT ServerError(SocketErrorCode::InvalidState,
-                               QStringLiteral("No session with the POP3 server is open for this command."), number);
+        m_lastErrorReason = QStringLiteral("No session with the POP3 server is open for this command.");
+        emitLater([this, number, reason = m_lastErrorReason] {
+            Q_EMIT ServerError(SocketErrorCode::InvalidState, reason, number);
         });
         return;
     }
@@ -137,6 +152,9 @@ void POP3SecureSocket::sendCommand(const Command &command)
         line = "PASS " + Password.toUtf8();
         logText = QStringLiteral("PASS (password)");
         break;
+    case Kind::Stat:
+        line = "STAT";
+        break;
     case Kind::List:
         line = "LIST";
         break;
@@ -151,9 +169,51 @@ void POP3SecureSocket::sendCommand(const Command &command)
         break;
     }
     m_current = command;
+    // The verb, and the message number where there is one: never the
+    // password.
+    m_replyName = QString::fromLatin1(line.left(4));
+    if (command.number)
+        m_replyName += QStringLiteral(" %1").arg(command.number);
     debugLine(QStringLiteral("POP3 > ") + (logText.isEmpty() ? QString::fromUtf8(line) : logText));
     sendBytes(line + kCrLf);
     armTimeLimit(timeLimits.replyMs);
+    startReplyDeadline(command);
+}
+
+void POP3SecureSocket::startReplyDeadline(const Command &command)
+{
+    // A listing or a message may take the time its size takes on a slow
+    // link, on top of what every reply gets.
+    qint64 expectedBytes = 0;
+    if (command.kind == Kind::List)
+        expectedBytes = std::min(m_messageCount * kListingLineBytes, maxMessageBytes);
+    else if (command.kind == Kind::Retrieve)
+        expectedBytes = std::min(m_listedSizes.value(command.number, maxMessageBytes), maxMessageBytes);
+    qint64 milliseconds = std::max(timeLimits.replyDeadlineMs, 1);
+    if (timeLimits.slowLinkBytesPerSecond > 0)
+        milliseconds += expectedBytes * 1000 / timeLimits.slowLinkBytesPerSecond;
+    m_replyDeadlineMs = int(std::min<qint64>(milliseconds, std::numeric_limits<int>::max()));
+    m_replyDeadline.start(m_replyDeadlineMs);
+}
+
+void POP3SecureSocket::replyDeadlinePassed()
+{
+    if (!m_live || !m_current)
+        return;
+    debugLine(QStringLiteral("POP3: the reply from %1 did not end in time").arg(Address));
+    // An unanswered QUIT still ends the session the way it was asked to.
+    if (m_quitting) {
+        closed();
+        return;
+    }
+    if (m_current->kind == Kind::Greeting) {
+        fail(SocketErrorCode::TimedOut, false,
+             QStringLiteral("The server's greeting did not end within %1.").arg(secondsText(m_replyDeadlineMs)));
+        return;
+    }
+    fail(SocketErrorCode::TimedOut, m_sessionOpen,
+         QStringLiteral("The server's answer to %1 did not end within %2.")
+             .arg(m_replyName, secondsText(m_replyDeadlineMs)));
 }
 
 // --- Transport -------------------------------------------------------------
@@ -164,6 +224,7 @@ void POP3SecureSocket::transportReady()
         return;
     m_current = Command{Kind::Greeting};
     armTimeLimit(timeLimits.replyMs);
+    startReplyDeadline(*m_current);
 }
 
 void POP3SecureSocket::transportFailed(QAbstractSocket::SocketError error)
@@ -222,13 +283,8 @@ void POP3SecureSocket::transportReadable()
         const QString text = QString::fromUtf8(line.mid(positive ? 3 : 4)).trimmed();
         const Kind kind = m_current->kind;
         if (positive && (kind == Kind::List || kind == Kind::Retrieve || kind == Kind::Capa)) {
-            m_readingBody = true;
             m_statusText = text;
-            m_bodyTooLarge = false;
-            m_capabilityLines = 0;
-            m_stlsOffered = false;
-            // The listing is handed over whole, status line included.
-            m_body = kind == Kind::List ? line + kCrLf : QByteArray();
+            startBody(kind, line);
             armTimeLimit(timeLimits.replyMs);
             continue;
         }
@@ -239,19 +295,81 @@ void POP3SecureSocket::transportReadable()
         armTimeLimit(timeLimits.replyMs);
 }
 
+void POP3SecureSocket::startBody(Kind kind, const QByteArray &statusLine)
+{
+    m_readingBody = true;
+    m_capabilityLines = 0;
+    m_stlsOffered = false;
+    m_bodyBytes = 0;
+    m_bodyLimit = maxMessageBytes;
+    m_body.clear();
+    if (kind == Kind::List) {
+        // The listing is handed over whole, status line included.
+        m_body = statusLine + kCrLf;
+        m_listingLines = 0;
+        m_listedSizes.clear();
+        m_tooLongReason = QStringLiteral("The list of messages is larger than %1 bytes.").arg(maxMessageBytes);
+        return;
+    }
+    m_tooLongReason = QStringLiteral("The message is larger than %1 bytes.").arg(maxMessageBytes);
+    const auto listed = m_listedSizes.constFind(m_current->number);
+    if (kind == Kind::Retrieve && listed != m_listedSizes.cend()) {
+        const qint64 size = *listed;
+        const qint64 bound = size * kListedSizeFactor + kListedSizeSlack;
+        if (bound < m_bodyLimit) {
+            m_bodyLimit = bound;
+            m_tooLongReason = QStringLiteral("The server sent more than %1 bytes for message %2, which it listed "
+                                             "at %3 bytes.")
+                                  .arg(bound)
+                                  .arg(m_current->number)
+                                  .arg(size);
+        }
+    }
+}
+
+void POP3SecureSocket::failTooLong()
+{
+    const int code = m_current && m_current->kind == Kind::List ? POP3Error::ListFailed : POP3Error::RetrieveFailed;
+    fail(code, true, m_tooLongReason);
+}
+
+bool POP3SecureSocket::takeListingLine(const QByteArray &line)
+{
+    if (++m_listingLines > m_messageCount) {
+        fail(POP3Error::ListFailed, true,
+             QStringLiteral("The server's list of messages is longer than the count it gave (%1).")
+                 .arg(m_messageCount));
+        return false;
+    }
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    bool numbered = false;
+    bool sized = false;
+    const qint32 number = fields.value(0).toInt(&numbered);
+    const qint64 size = fields.value(1).toLongLong(&sized);
+    if (numbered && sized && size >= 0)
+        m_listedSizes.insert(number, size);
+    return true;
+}
+
 bool POP3SecureSocket::readMultiLine()
 {
     const bool listing = m_current && m_current->kind == Kind::List;
     const bool capabilities = m_current && m_current->kind == Kind::Capa;
     for (;;) {
         QByteArray line;
-        const LineResult result =
-            takeLine(&line, capabilities ? kMaxStatusLine : std::max(maxMessageBytes, kMaxStatusLine));
+        // Never more is buffered than the reply may still bring; the line
+        // end and the closing "." always fit.
+        const qsizetype room =
+            capabilities ? kMaxStatusLine : qsizetype(std::max<qint64>(m_bodyLimit - m_bodyBytes, 0)) + 2;
+        const LineResult result = takeLine(&line, room);
         if (result == LineResult::NeedMore)
             return false;
         if (result == LineResult::LineTooLong) {
-            fail(SocketErrorCode::ProtocolViolation, false,
-                 QStringLiteral("The server sent a line longer than the largest message taken."));
+            if (capabilities)
+                fail(SocketErrorCode::ProtocolViolation, false,
+                     QStringLiteral("The server sent a line longer than %1 bytes.").arg(kMaxStatusLine));
+            else
+                failTooLong();
             return false;
         }
         if (line == ".") {
@@ -260,6 +378,13 @@ bool POP3SecureSocket::readMultiLine()
             m_readingBody = false;
             finishCommand(true, m_statusText);
             return true;
+        }
+        if (!capabilities) {
+            m_bodyBytes += line.size() + kCrLf.size();
+            if (m_bodyBytes > m_bodyLimit) {
+                failTooLong();
+                return false;
+            }
         }
         if (line.startsWith('.'))
             line.remove(0, 1);
@@ -274,13 +399,8 @@ bool POP3SecureSocket::readMultiLine()
             m_stlsOffered = m_stlsOffered || offersStls(line);
             continue;
         }
-        if (m_bodyTooLarge)
-            continue;
-        if (m_body.size() + line.size() + 2 > maxMessageBytes) {
-            m_bodyTooLarge = true;
-            m_body.clear();
-            continue;
-        }
+        if (listing && !takeListingLine(line))
+            return false;
         m_body += line;
         m_body += kCrLf;
     }
@@ -293,6 +413,7 @@ void POP3SecureSocket::finishCommand(bool positive, const QString &text)
     const Command command = *m_current;
     m_current.reset();
     disarmTimeLimit();
+    m_replyDeadline.stop();
     if (m_quitting && command.kind != Kind::Quit) {
         m_body.clear();
         sendCommand({Kind::Quit});
@@ -377,6 +498,21 @@ void POP3SecureSocket::commandDone(const Command &command, bool positive, const 
         else
             Q_EMIT ServerError(POP3Error::PasswordRefused, text, 0);
         break;
+    case Kind::Stat: {
+        if (!positive) {
+            Q_EMIT ServerError(POP3Error::ListFailed, text, 0);
+            break;
+        }
+        const QByteArray count = text.toLatin1().simplified().split(' ').value(0);
+        bool counted = false;
+        m_messageCount = count.toLongLong(&counted);
+        if (!counted || m_messageCount < 0 || !std::isdigit(quint8(count.at(0)))) {
+            fail(POP3Error::ListFailed, true, QStringLiteral("The server's answer to STAT gives no message count."));
+            return;
+        }
+        sendCommand({Kind::List});
+        return;
+    }
     case Kind::List:
         if (positive)
             Q_EMIT ListReceived(QString::fromUtf8(std::exchange(m_body, {})));
@@ -384,14 +520,11 @@ void POP3SecureSocket::commandDone(const Command &command, bool positive, const 
             Q_EMIT ServerError(POP3Error::ListFailed, text, 0);
         break;
     case Kind::Retrieve:
-        if (positive && !m_bodyTooLarge) {
+        if (positive) {
             auto message = std::make_shared<EmailMessage>(MimeReader::read(std::exchange(m_body, {})));
             Q_EMIT MessageReceived(command.number, message);
         } else {
-            Q_EMIT ServerError(POP3Error::RetrieveFailed,
-                               positive ? QStringLiteral("The message is larger than %1 bytes.").arg(maxMessageBytes)
-                                        : text,
-                               command.number);
+            Q_EMIT ServerError(POP3Error::RetrieveFailed, text, command.number);
         }
         break;
     case Kind::Delete:
@@ -466,6 +599,7 @@ void POP3SecureSocket::fail(int socketCode, bool quitFirst, const QString &reaso
     if (why.isEmpty())
         why = ErrorCodeHandler::GetSocketErrorMsg(socketCode);
     debugLine(QStringLiteral("POP3: session with %1 failed (%2): %3").arg(Address).arg(socketCode).arg(why));
+    m_lastErrorReason = why;
     if (quitFirst) {
         debugLine(QStringLiteral("POP3 > QUIT"));
         sendBytes(QByteArrayLiteral("QUIT\r\n"));
@@ -489,6 +623,7 @@ void POP3SecureSocket::endSession(bool flushFirst)
     ++m_session;
     m_queue.clear();
     m_current.reset();
+    m_replyDeadline.stop();
     m_readingBody = false;
     m_body.clear();
     dropTransport(flushFirst);

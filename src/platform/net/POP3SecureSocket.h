@@ -5,7 +5,9 @@
 #include "platform/net/MailClientBase.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -43,7 +45,16 @@ constexpr int RetrieveFailed = 6;
 // the status and closing lines); MessageDeleted; or ServerError(code, the
 // server's words, message number) when the server refuses. Commands go out
 // one at a time: one given while another is under way, or before the login
-// has finished, waits its turn.
+// has finished, waits its turn. ListMessages asks STAT first, then LIST; a
+// refused STAT is a refused listing (code 4).
+//
+// Every reply is bounded while it streams, never after it was held whole, so
+// a server that floods or trickles without end cannot keep a check going:
+// LIST by the message count STAT gave and by maxMessageBytes, RETR by twice
+// the size LIST gave for the message plus 64 KiB, and always by
+// maxMessageBytes, and every reply by its deadline (timeLimits). A reply
+// past its bound is not read any further: the session ends with QUIT and a
+// failure, code 4 for the listing, 6 for a message, 110 for the deadline.
 //
 // checkServerAvailable tests a server without logging in: it connects as
 // Connect does, and once the server has greeted (and, with TLS required on a
@@ -59,8 +70,9 @@ constexpr int RetrieveFailed = 6;
 // POP3, no STLS where TLS is required) is instead a ServerError with the
 // socket error code, its text the reason in words (the certificate's fault,
 // the time limit that ran out...), and IsConnected() already false; no
-// Disconnected follows it. Terminal events always come from the event loop,
-// never from inside the call that caused them.
+// Disconnected follows it. The failures of a reply past its bound come the
+// same way, with the listing's or the message's code. Terminal events always
+// come from the event loop, never from inside the call that caused them.
 //
 // The password never reaches a log line, an event or an exception.
 class POP3SecureSocket : public MailClientBase
@@ -71,8 +83,9 @@ public:
     explicit POP3SecureSocket(QObject *parent = nullptr);
     ~POP3SecureSocket() override;
 
-    // A message larger than this is read to its end and dropped, and its
-    // retrieval fails (code 6), so one huge message cannot exhaust memory.
+    // A message or a listing larger than this ends the session: its
+    // retrieval fails with code 6, the listing with code 4, so one huge
+    // reply cannot exhaust memory.
     qint64 maxMessageBytes = qint64(256) * 1024 * 1024;
 
     void Connect();
@@ -85,6 +98,11 @@ public:
 
     // True from Connect until Disconnected or a failure has been reported.
     bool IsConnected() const { return m_live; }
+    // The client's own words for its last failure, the text its ServerError
+    // carried: why it ended the session, or why a command found none.
+    // Connect empties it, and a refusal leaves it so: its words are the
+    // server's.
+    QString LastErrorReason() const { return m_lastErrorReason; }
 
 Q_SIGNALS:
     void ConnectionEstablished();
@@ -104,7 +122,7 @@ protected:
     void transportEncrypted() override;
 
 private:
-    enum class Kind { Greeting, Capa, Stls, User, Pass, List, Retrieve, Delete, Quit };
+    enum class Kind { Greeting, Capa, Stls, User, Pass, Stat, List, Retrieve, Delete, Quit };
     struct Command
     {
         Kind kind;
@@ -116,12 +134,21 @@ private:
     void sendNext();
     void sendCommand(const Command &command);
     bool readMultiLine();
+    // Sets the bound of the multi-line reply whose status line just came.
+    void startBody(Kind kind, const QByteArray &statusLine);
+    // One line of a listing: counted against the count STAT gave, its size
+    // kept for the retrieval's bound. False once the session has failed.
+    bool takeListingLine(const QByteArray &line);
+    void failTooLong();
+    void startReplyDeadline(const Command &command);
+    void replyDeadlinePassed();
     void finishCommand(bool positive, const QString &text);
     void commandDone(const Command &command, bool positive, const QString &text);
     void startLogin();
     // Whether one line of the CAPA reply offers STLS.
     static bool offersStls(const QByteArray &capabilityLine);
-    // Ends the session with a ServerError of the socket code; without a
+    // Ends the session with a ServerError of the code (a socket code, or the
+    // listing's or message's code for a reply past its bound); without a
     // reason of its own, the code's reason is taken from the connection.
     void fail(int socketCode, bool quitFirst = false, const QString &reason = {});
     void serverAvailable();
@@ -138,11 +165,24 @@ private:
     bool m_serverTest = false; // the connection only tests the server
     quint64 m_session = 0;
 
-    // The multi-line reply being read after its "+OK" line.
+    // The multi-line reply being read after its "+OK" line: the bytes of
+    // its lines so far and the most it may have, and why.
     bool m_readingBody = false;
     QString m_statusText;
     QByteArray m_body;
-    bool m_bodyTooLarge = false;
+    qint64 m_bodyBytes = 0;
+    qint64 m_bodyLimit = 0;
+    QString m_tooLongReason;
+    // The count STAT gave, the lines of the listing so far, and the size
+    // the listing gave for each message number.
+    qint64 m_messageCount = 0;
+    qint64 m_listingLines = 0;
+    QHash<qint32, qint64> m_listedSizes;
+    // The deadline of the reply under way, however steadily it trickles.
+    QTimer m_replyDeadline;
+    int m_replyDeadlineMs = 0;
+    QString m_replyName; // the command it answers, as the reason names it
+    QString m_lastErrorReason;
     // The CAPA reply is read line by line and not kept.
     qsizetype m_capabilityLines = 0;
     bool m_stlsOffered = false;

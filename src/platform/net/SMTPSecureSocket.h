@@ -24,6 +24,10 @@
 //
 // Events of one session, in this order:
 // - ConnectionEstablished(greeting) once the server has greeted;
+// - MessageDataGoingOut(it) just before a message's data, up to its end,
+//   is handed to the connection, after the events of every answer read
+//   before: a caller can write down which messages the server may hold
+//   before one more can reach it (a handler must not call the client);
 // - for each queued message, in queue order, exactly one of MessageSent(it)
 //   (the server took its data) or ServerError(code, reply, it); the message
 //   has left Messages() when its event comes, and after a refusal the client
@@ -125,6 +129,7 @@ public:
 
 Q_SIGNALS:
     void ConnectionEstablished(const QString &greeting);
+    void MessageDataGoingOut(const EmailMessagePtr &message);
     void MessageSent(const EmailMessagePtr &message);
     void ServerError(qint32 code, const QString &replyText, const EmailMessagePtr &message);
     void MailSent();

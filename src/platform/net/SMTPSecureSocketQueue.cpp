@@ -315,6 +315,11 @@ void SMTPSecureSocket::prepareNext()
 
 void SMTPSecureSocket::beginData(const TransactionPtr &transaction)
 {
+    QPointer<SMTPSecureSocket> self(this);
+    const quint64 session = m_session;
+    Q_EMIT MessageDataGoingOut(transaction->message);
+    if (!self || !m_live || m_session != session)
+        return;
     transaction->dataFrom = bytesHandedOver();
     if (debugging())
         debugLine(QStringLiteral("SMTP > (message data, %1 bytes)").arg(transaction->data.size()));

@@ -27,6 +27,30 @@ const QList<MarkEntry> &markTable()
     return table;
 }
 
+constexpr qsizetype kPatternUnits = kHeadBytes / 4;
+
+// Whether the head reads as UTF-32 without a mark: each whole code unit of
+// the first kPatternUnits (and at least one) a character from U+0001 to
+// U+FFFF, its two high bytes zero. Read as UTF-16 in either order, such a
+// text would hold U+0000 at every other character, which no text does.
+// Four units where the text has them, not the first alone, so that UTF-16
+// with one NUL early on stays UTF-16; characters past U+FFFF stay out, or
+// UTF-16LE "\r\n" (0D 00 0A 00) would pass.
+bool zeroPatternOfUtf32(QByteArrayView head, bool bigEndian)
+{
+    const qsizetype units = qMin<qsizetype>(head.size() / 4, kPatternUnits);
+    if (units == 0)
+        return false;
+    const qsizetype high = bigEndian ? 0 : 2;
+    const qsizetype low = bigEndian ? 2 : 0;
+    for (qsizetype i = 0; i < units; ++i) {
+        const QByteArrayView unit = head.sliced(4 * i, 4);
+        if (unit[high] != 0 || unit[high + 1] != 0 || (unit[low] == 0 && unit[low + 1] == 0))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray forEncoding(const TextEncoding &encoding)
@@ -58,6 +82,12 @@ Recognised recognise(QByteArrayView head)
         return {TextEncoding::utf16BE(), 2};
     if (sample[0] == 0xEF && sample[1] == 0xBB && sample[2] == 0xBF)
         return {TextEncoding::utf8(), 3};
+    // Without a mark UTF-32 too has zero bytes first, so it is told from
+    // UTF-16 before the zero in the first two bytes is taken for that.
+    if (zeroPatternOfUtf32(head, false))
+        return {TextEncoding::utf32LE(), 0};
+    if (zeroPatternOfUtf32(head, true))
+        return {TextEncoding::utf32BE(), 0};
     if (sample[0] == 0x00)
         return {TextEncoding::utf16BE(), 0};
     if (sample[1] == 0x00)

@@ -26,9 +26,14 @@ struct Recognised
     qsizetype size = 0;
 };
 
-// What the first bytes of a text (at most four are looked at) say about its
-// encoding: a mark, or a UTF-16 text without one by a zero in its first two
-// bytes (its first character is below U+0100).
+// How many bytes recognise() looks at, at most.
+constexpr qsizetype kHeadBytes = 16;
+
+// What the first bytes of a text say about its encoding: a mark; else
+// UTF-32 without one by its zero bytes, every code unit of the first four
+// (as many as there are) a character of U+0001 to U+FFFF; else a UTF-16
+// text without one by a zero in its first two bytes (its first character
+// is below U+0100).
 Recognised recognise(QByteArrayView head);
 
 // The bytes of a whole file without their mark, tagged with the encoding

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reporting/core/ProblemReportSender.h"
 
-#include "core/GlobalLocalization.h"
 #include "platform/system/DebugLog.h"
 #include "reporting/core/ReportRedaction.h"
 #include "reporting/core/ThreadSystemReport.h"
@@ -28,8 +27,7 @@ ProblemReportSender::ProblemReportSender(QObject *parent)
             });
     connect(m_socket, &HTTPSocket::Error, this, [this](qint32 code) {
         m_reporting = false;
-        Q_EMIT failed(kLocal_ReportFailed() + QStringLiteral("\n\n")
-                      + GlobalLocalization::LocalizeTVX(QStringLiteral("Error Code: ^0"), {QString::number(code)}));
+        Q_EMIT failed(kLocal_ReportFailed() + QStringLiteral("\n\n") + m_socket->errorCodeText(code));
     });
 }
 

@@ -46,7 +46,7 @@ Q_SIGNALS:
     void interfaceUpdateRequested();
     void received(const QString &ticketLink);
     // "Report failed to be submitted!", a blank line and the reply text or
-    // "Error Code: <n>".
+    // "Error Code: <n>" (and the socket's reason on a line of its own).
     void failed(const QString &message);
 
 private:

@@ -52,10 +52,13 @@ void LegacyUpdateEngine::Event_Error(qint32 code)
     progress(0, 0, false, QString());
     // A check the user asked for that ends without an answer (no network,
     // most often) is told like every other outcome of such a check.
+    // The stored status keeps to the code's own line; the box also says why,
+    // where the socket knows (an answer too large, a refused redirect).
     if (showAllNotices) {
-        PlainAlert::show(QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
-                                        "Please check your internet connection and try again.")
-                         + (line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line));
+        PlainAlert::show(withLastErrorReason(
+            QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
+                           "Please check your internet connection and try again.")
+            + (line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line)));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/GlobalLocalization.h"
 #include "platform/filesystem/FilePaths.h"
+#include "platform/filesystem/TemporaryNames.h"
 #include "update/core/PackageDownloadHost.h"
 #include "update/core/PackageSignature.h"
 #include "web/HTTPSocketTVX.h"
@@ -81,7 +82,6 @@ QString PackageDownloader::kLocal_BadSignature()
     return QStringLiteral("The downloaded file is not signed by Tavrel Software, Inc. It has been deleted.");
 }
 QString PackageDownloader::kLocal_NotDownloaded() { return QStringLiteral("The update could not be downloaded."); }
-QString PackageDownloader::kLocalDyn_ErrorCode() { return QStringLiteral("Error Code: ^0"); }
 QString PackageDownloader::kLocalDyn_ServerStatus() { return QStringLiteral("The server answered with status ^0."); }
 QString PackageDownloader::kLocal_NotAWebAddress() { return QStringLiteral("The download address is not a web address."); }
 QString PackageDownloader::kLocal_NotSaved() { return QStringLiteral("The update could not be saved."); }
@@ -124,7 +124,7 @@ QString PackageDownloader::downloadFolder()
 
 StaleFiles::Place PackageDownloader::stalePlace()
 {
-    return {downloadLocation(), QRegularExpression(QRegularExpression::escape(kPartialPrefix) + QStringLiteral("[A-Za-z0-9]{6}"))};
+    return {downloadLocation(), QRegularExpression(TemporaryNames::qtNamePattern(kPartialPrefix))};
 }
 
 QString PackageDownloader::packageName(const QString &finalUrl, const QString &folder)
@@ -167,6 +167,7 @@ void PackageDownloader::start(const QString &url, const QString &version)
     }
     m_running = true;
     m_stage = Stage::Statement;
+    m_socket->setAnswerLimit(ReleaseStatement::kMaximumSize);
     m_socket->Get(fileAddress(QStringLiteral(".statement")));
 }
 
@@ -193,6 +194,7 @@ void PackageDownloader::statementReceived(qint32 status, const QByteArray &conte
     }
     m_statementText = content;
     m_stage = Stage::StatementSignature;
+    m_socket->setAnswerLimit(PackageSignature::kSignatureSize);
     m_socket->Get(fileAddress(QStringLiteral(".statement.sig")));
 }
 
@@ -219,7 +221,7 @@ void PackageDownloader::statementSignatureReceived(qint32 status, const QByteArr
                GlobalLocalization::LocalizeTVX(kLocalDyn_OtherVersion(), {m_statement->version, m_version}));
         return;
     }
-    QTemporaryFile partial(QDir(downloadFolder()).filePath(kPartialPrefix + QStringLiteral("XXXXXX")));
+    QTemporaryFile partial(TemporaryNames::qtTemplate(QDir(downloadFolder()).filePath(kPartialPrefix)));
     // QTemporaryFile makes the file readable by its owner alone.
     partial.setAutoRemove(false);
     if (!partial.open()) {
@@ -229,6 +231,7 @@ void PackageDownloader::statementSignatureReceived(qint32 status, const QByteArr
     m_partialFile = partial.fileName();
     partial.close();
     m_stage = Stage::Package;
+    m_socket->setAnswerLimit(kLargestPackage);
     m_socket->Get(m_url, FolderItem(m_partialFile));
 }
 
@@ -280,7 +283,7 @@ void PackageDownloader::failed(qint32 code)
     if (!m_socket->LastFileError().isEmpty())
         refuse(kLocal_NotSaved(), m_socket->LastFileError());
     else
-        refuse(kLocal_NotDownloaded(), GlobalLocalization::LocalizeTVX(kLocalDyn_ErrorCode(), {QString::number(code)}));
+        refuse(kLocal_NotDownloaded(), m_socket->errorCodeText(code));
 }
 
 void PackageDownloader::refuse(const QString &header, const QString &explanation)

@@ -24,12 +24,15 @@ class PackageDownloadHost;
 //   2. the statement's version must be newer than the running program and
 //      the same as the version offered;
 //   3. the package, into a temporary file of mode 0600 in the user's
-//      download folder;
+//      download folder, at most kLargestPackage bytes;
 //   4. the last segment of the final address (after redirects) must be the
 //      statement's file name and the file's SHA-256 the statement's, before
 //      anything opens the file; then it takes that name in the folder
 //      (cleaned, with " 2", " 3"... before the extension rather than
 //      replacing a file).
+// Each answer is capped while it arrives: the statement at its largest size,
+// the signature at its 64 bytes, the package as above; a larger one, or one
+// announced larger, is refused as it comes, with the socket's reason.
 // Every refusal deletes what was written and tells the host why; Cancel
 // deletes it too and tells nobody. One download at a time.
 class PackageDownloader : public QObject
@@ -47,6 +50,10 @@ public:
 
     // The folder packages go to: the user's download folder, made when missing.
     static QString downloadFolder();
+    // A generous bound on a package: beyond it the download is refused, and
+    // an announced length (Content-Length) beyond it is refused before
+    // anything is written.
+    static constexpr qint64 kLargestPackage = qint64(1) << 30;
     // Where a download killed with the program leaves its hidden partial
     // file, for the start-up's removal of stale files; makes no folder.
     static StaleFiles::Place stalePlace();
@@ -57,7 +64,6 @@ public:
     static QString kLocal_NoSignature();
     static QString kLocal_BadSignature();
     static QString kLocal_NotDownloaded();
-    static QString kLocalDyn_ErrorCode();
     static QString kLocalDyn_ServerStatus();
     static QString kLocal_NotAWebAddress();
     static QString kLocal_NotSaved();

@@ -750,8 +750,9 @@ void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
                   {QString::fromLatin1(kDeliverUntilKilled), file.path(), qEnvironmentVariable("XDG_STATE_HOME")});
     QVERIFY(program.waitForStarted());
     // Records 1 to 19 and 21 to 23 were given "Sent": 22 records, 24
-    // messages. The last two are in the set still being answered.
-    QTRY_COMPARE_WITH_TIMEOUT(journaled(file.path()), 22, 30'000);
+    // messages; the last two are in the set still being answered, and
+    // record 24's message went out without an answer.
+    QTRY_COMPARE_WITH_TIMEOUT(journaled(file.path()), 23, 30'000);
     QCOMPARE(storedMessages(folder).size(), 24);
     program.kill();
     QVERIFY(program.waitForFinished(30'000));
@@ -760,16 +761,22 @@ void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
              QStringList(40, QStringLiteral("Ready")));
 
     // Opened again, the words are offered and applied; the same delivery
-    // to the "Ready" records then mails only those nobody mailed.
+    // to the "Ready" records then mails only those nobody mailed. Record
+    // 24 may have the message: the user hears so, and it is not mailed again.
     QString told;
-    wndMessage::setJournalQuestionHook([&told](QMessageBox *box) {
+    QString details;
+    wndMessage::setJournalQuestionHook([&told, &details](QMessageBox *box) {
         told = box->informativeText();
+        details = box->detailedText();
         return wndMessage::JournalAnswer::Apply;
     });
     wndMessage *window = openWindow(file);
-    QVERIFY2(told.startsWith(QStringLiteral("It gave 22 recipients a status that this message does not hold yet: 22 "
-                                            "Sent. ")),
+    QVERIFY2(told.startsWith(QStringLiteral("It gave 23 recipients a status that this message does not hold yet: 22 "
+                                            "Sent, 1 Connection Error. Apply these statuses, so that delivering "
+                                            "again to the \"Ready\" recipients does not mail anyone twice? 1 of these "
+                                            "recipients may already have received this message")),
              qPrintable(told));
+    QCOMPARE(details, QStringLiteral("No answer after the message was sent to: First24 Last24 <r24@example.com>"));
     QVERIFY(window->ContentsChanged);
     const QMAddressListRef recipients = recipientsOf(*window);
     bool ended = false;
@@ -782,17 +789,19 @@ void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
     QVERIFY2(ended, qPrintable(log.join(QLatin1Char('\n'))));
     QStringList expected(40, QStringLiteral("Sent"));
     expected[19] = QStringLiteral("Ready");
+    expected[23] = QStringLiteral("Connection Error");
     QCOMPARE(statuses(*recipients), expected);
     // The run ended: its words are the window's, to be saved.
     QVERIFY(!QFile::exists(DeliveryJournal::pathFor(file.path())));
 
-    // Every address once: 39 records with an address, two of them with two.
+    // Every address once: 39 records with an address, two of them with two,
+    // but for record 24's, which the server held.
     const QList<StoredMessage> stored = storedMessages(folder);
     QString repeated;
     const QSet<QString> seen = recipientsOf(stored, repeated);
     QVERIFY2(repeated.isEmpty(), qPrintable(repeated + QStringLiteral(" twice")));
-    QCOMPARE(stored.size(), 41);
-    QVERIFY(seen.contains(QStringLiteral("r24@example.com")));
+    QCOMPARE(stored.size(), 40);
+    QVERIFY(!seen.contains(QStringLiteral("r24@example.com")));
 }
 
 int main(int argc, char **argv)

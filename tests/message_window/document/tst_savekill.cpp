@@ -2,6 +2,7 @@
 #include "core/XMLData.h"
 #include "files/StaleFiles.h"
 #include "message_window/document/MessageDocumentCodec.h"
+#include "platform/filesystem/TempFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,26 +100,27 @@ private Q_SLOTS:
 
         // What the killed save left: its private copy, and the new file
         // beside the old one once it had got that far. The next start
-        // removes them once a day old, and leaves younger files and files
+        // removes them at once, as the process that made them has ended,
+        // and leaves what a running process made, however old, and files
         // that are not the program's.
         const QStringList copies = temporaryFilesIn(QDir::tempPath());
         const QStringList siblings = temporaryFilesIn(folder.path());
         QCOMPARE(copies.size(), 1);
         QCOMPARE(siblings.size(), atTheDestination ? 1 : 0);
-        const QString young = QDir::temp().filePath(QStringLiteral("TVXTemp-young0000000000000"));
+        const FolderItem running = FolderItemExtension::GetTempFolderItemTVX(true);
+        QVERIFY(!running.isNull());
         const QString foreign = folder.filePath(QStringLiteral("notes.txt"));
-        QVERIFY(QFile::copy(copies.first(), young));
         QVERIFY(QFile::copy(target.path(), foreign));
-        for (const QString &path : copies + siblings + QStringList{foreign})
+        for (const QString &path : {running.path(), foreign})
             QVERIFY(makeOlder(path, 25 * 3600));
 
         const QRegularExpression name = StaleFiles::temporaryFileName();
         QCOMPARE(StaleFiles::remove({{QDir::tempPath(), name}, {folder.path(), name}}), copies.size() + siblings.size());
-        QCOMPARE(temporaryFilesIn(QDir::tempPath()), QStringList{young});
+        QCOMPARE(temporaryFilesIn(QDir::tempPath()), QStringList{QDir(QDir::tempPath()).filePath(running.name())});
         QVERIFY(temporaryFilesIn(folder.path()).isEmpty());
         QVERIFY(QFile::exists(foreign));
         QVERIFY(QFile::exists(target.path()));
-        QFile::remove(young);
+        QFile::remove(running.path());
     }
 };
 

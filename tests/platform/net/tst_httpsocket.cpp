@@ -6,6 +6,7 @@
 #include "support/HttpPeer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void httpsToHttpRedirectRefused();
+    void answersBeyondTheLimit_data();
+    void answersBeyondTheLimit();
     void downloadIntoFile();
     void waitingForms();
     void proxyUsedOnlyWhileSet();
@@ -262,11 +265,88 @@ void TestHttpSocket::httpsToHttpRedirectRefused()
     QTRY_VERIFY(log.ended());
     QCOMPARE(log.events.last(), QStringLiteral("error:114"));
     QCOMPARE(m_peer.requests().size(), before);
+    QCOMPARE(socket.LastErrorReason(),
+             QStringLiteral("The server redirected the secure request to an address without https (%1), which was not "
+                            "followed.")
+                 .arg(m_peer.url(QString())));
 
     socket.Get(m_tlsPeer.url(QStringLiteral("/across")));
     QTRY_COMPARE(log.events.last(), QStringLiteral("page:200"));
     QCOMPARE(log.page, QByteArray("secure page"));
     QCOMPARE(log.lastUrl, m_tlsPeer.url(QStringLiteral("/secure")));
+}
+
+void TestHttpSocket::answersBeyondTheLimit_data()
+{
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::addColumn<qint64>("limit"); // 0: the socket's own
+    QTest::addColumn<QString>("form"); // "page", "file" or "waiting"
+    QTest::addColumn<QString>("reason"); // empty: the answer is taken
+
+    const auto flood = [](qint64 bytes, bool announced) {
+        return QJsonObject{{QStringLiteral("flood"), bytes}, {QStringLiteral("length"), announced}};
+    };
+    const QString overDefault = QStringLiteral("The server's answer is larger than 4 MiB.");
+    const QString page = QStringLiteral("page");
+    QTest::newRow("announced beyond the cap") << flood(5 << 20, true) << qint64(0) << page << overDefault;
+    QTest::newRow("no length announced") << flood(64 << 20, false) << qint64(0) << page << overDefault;
+    QJsonObject compressed = flood(5 << 20, true);
+    compressed.insert(QStringLiteral("gzip"), true);
+    QTest::newRow("small on the wire, beyond the cap unpacked") << compressed << qint64(0) << page << overDefault;
+    QTest::newRow("a byte beyond a cap of its own")
+        << QJsonObject{{QStringLiteral("body"), QString(65, QLatin1Char('s'))}} << qint64(64) << page
+        << QStringLiteral("The server's answer is larger than 64 bytes.");
+    QTest::newRow("at the cap") << QJsonObject{{QStringLiteral("body"), QString(64, QLatin1Char('s'))}} << qint64(64)
+                                << page << QString();
+    QTest::newRow("into a file") << flood(64 << 20, false) << qint64(64 << 10) << QStringLiteral("file")
+                                 << QStringLiteral("The server's answer is larger than 64 KiB.");
+    QTest::newRow("waiting") << flood(64 << 20, false) << qint64(0) << QStringLiteral("waiting") << overDefault;
+}
+
+// The cap holds while the answer streams: the request ends as an error with
+// the reason, at the headers when they announce too much, and what was read
+// never reaches the caller.
+void TestHttpSocket::answersBeyondTheLimit()
+{
+    QFETCH(QJsonObject, answer);
+    QFETCH(qint64, limit);
+    QFETCH(QString, form);
+    QFETCH(QString, reason);
+    m_peer.script(QStringLiteral("/large"), answer);
+    HTTPSocket socket;
+    if (limit > 0)
+        socket.setAnswerLimit(limit);
+    const qint64 cap = socket.answerLimit();
+    EventLog log(socket);
+    const QString url = m_peer.url(QStringLiteral("/large"));
+    const FolderItem file(m_dir.filePath(QStringLiteral("large.bin")));
+    if (form == QLatin1String("waiting")) {
+        QCOMPARE(socket.Get(url, 60), QString());
+        QVERIFY(log.events.isEmpty());
+    } else {
+        if (form == QLatin1String("file"))
+            socket.Get(url, file);
+        else
+            socket.Get(url);
+        QTRY_VERIFY_WITH_TIMEOUT(log.ended(), 30'000);
+    }
+    if (reason.isEmpty()) {
+        QCOMPARE(log.events.last(), QStringLiteral("page:200"));
+        QCOMPARE(log.page.size(), cap);
+        QCOMPARE(socket.LastErrorReason(), QString());
+        return;
+    }
+    if (form != QLatin1String("waiting"))
+        QCOMPARE(log.events.last(), QStringLiteral("error:114"));
+    QCOMPARE(socket.LastErrorCode(), 114);
+    QCOMPARE(socket.LastErrorReason(), reason);
+    QCOMPARE(log.page, QByteArray());
+    if (answer.value(QStringLiteral("length")).toBool() && !answer.contains(QStringLiteral("gzip")))
+        QVERIFY(log.progress.isEmpty());
+    for (const auto &[received, total] : log.progress)
+        QVERIFY(received <= cap);
+    if (form == QLatin1String("file"))
+        QVERIFY(QFileInfo(file.path()).size() <= cap);
 }
 
 void TestHttpSocket::downloadIntoFile()

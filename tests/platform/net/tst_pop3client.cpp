@@ -97,7 +97,8 @@ private Q_SLOTS:
     void serverTest_data();
     void serverTest();
     void serverClosingEndsWithDisconnected();
-    void oversizedMessageIsDropped();
+    void repliesPastTheirBound_data();
+    void repliesPastTheirBound();
     void tlsSessionAndFailure();
     void stls_data();
     void stls();
@@ -121,7 +122,8 @@ void TestPop3Client::checkOfAMailbox()
                                 "Subject: =?ISO-8859-1?Q?R=FCckl=E4ufer?=\r\n\r\n"
                                 "..a line that began with a dot\r\nlast line\r\n";
     ScriptedServer server(login()
-                          << S::expect("LIST\r\n") << S::send("+OK 2 messages\r\n1 120\r\n2 80\r\n.\r\n")
+                          << S::expect("STAT\r\n") << S::send("+OK 2 200\r\n") << S::expect("LIST\r\n")
+                          << S::send("+OK 2 messages\r\n1 120\r\n2 80\r\n.\r\n")
                           << S::expect("RETR 1\r\n") << S::send("+OK 120 octets\r\n" + message1 + ".\r\n")
                           << S::expect("RETR 2\r\n")
                           << S::send("+OK\r\nSubject: plain\r\n\r\nbody\r\n.\r\n") << S::expect("DELE 1\r\n")
@@ -169,6 +171,7 @@ void TestPop3Client::refusedCommands_data()
     QTest::addColumn<int>("number");
     QTest::newRow("USER") << QStringLiteral("USER") << 2 << 0;
     QTest::newRow("PASS") << QStringLiteral("PASS") << 1 << 0;
+    QTest::newRow("STAT") << QStringLiteral("STAT") << 4 << 0;
     QTest::newRow("LIST") << QStringLiteral("LIST") << 4 << 0;
     QTest::newRow("RETR") << QStringLiteral("RETR") << 6 << 3;
     QTest::newRow("DELE") << QStringLiteral("DELE") << 3 << 3;
@@ -190,6 +193,9 @@ void TestPop3Client::refusedCommands()
         script << S::send("+OK\r\n") << S::expect("PASS s3cr3t\r\n");
         if (command == QLatin1String("PASS"))
             script << S::send("-ERR [AUTH] wrong password\r\n");
+        else if (command == QLatin1String("LIST"))
+            script << S::send("+OK\r\n") << S::expect("STAT\r\n") << S::send("+OK 3 300\r\n")
+                   << S::expect("LIST\r\n") << S::send("-ERR refused\r\n");
         else
             script << S::send("+OK\r\n") << S::expect(command.toLatin1() + (number ? " 3" : "") + "\r\n")
                    << S::send("-ERR refused\r\n");
@@ -201,7 +207,7 @@ void TestPop3Client::refusedCommands()
     Pop3EventLog log(client);
     log.inside = [&](const QString &event) {
         if (event == QLatin1String("login")) {
-            if (command == QLatin1String("LIST"))
+            if (command == QLatin1String("LIST") || command == QLatin1String("STAT"))
                 client.ListMessages();
             else if (command == QLatin1String("RETR"))
                 client.RetrieveMessage(3);
@@ -223,7 +229,8 @@ void TestPop3Client::refusedCommands()
 void TestPop3Client::commandsWaitTheirTurn()
 {
     // Commands given at once go out one by one, the first after the login.
-    ScriptedServer server(login() << S::expect("LIST\r\n") << S::send("+OK\r\n.\r\n") << S::expect("DELE 1\r\n")
+    ScriptedServer server(login() << S::expect("STAT\r\n") << S::send("+OK 0 0\r\n") << S::expect("LIST\r\n")
+                                  << S::send("+OK\r\n.\r\n") << S::expect("DELE 1\r\n")
                                   << S::send("+OK\r\n") << S::expect("QUIT\r\n") << S::send("+OK\r\n") << S::close());
     POP3SecureSocket client;
     configure(client, server.port());
@@ -366,7 +373,8 @@ void TestPop3Client::serverTest()
 
 void TestPop3Client::serverClosingEndsWithDisconnected()
 {
-    ScriptedServer server(login() << S::expect("LIST\r\n") << S::send("+OK\r\n1 10\r\n") << S::close());
+    ScriptedServer server(login() << S::expect("STAT\r\n") << S::send("+OK 1 10\r\n") << S::expect("LIST\r\n")
+                                  << S::send("+OK\r\n1 10\r\n") << S::close());
     POP3SecureSocket client;
     configure(client, server.port());
     Pop3EventLog log(client);
@@ -380,28 +388,110 @@ void TestPop3Client::serverClosingEndsWithDisconnected()
                                       QStringLiteral("disconnected")}));
 }
 
-void TestPop3Client::oversizedMessageIsDropped()
+void TestPop3Client::repliesPastTheirBound_data()
 {
-    // A message over the limit is read to its end and refused; the session
-    // goes on with the next command.
-    ScriptedServer server(login() << S::expect("RETR 1\r\n")
-                                  << S::send("+OK\r\nSubject: big\r\n\r\n" + QByteArray(2000, 'x') + "\r\n.\r\n")
-                                  << S::expect("RETR 2\r\n") << S::send("+OK\r\nSubject: small\r\n\r\nhi\r\n.\r\n"));
+    QTest::addColumn<QList<ScriptedServer::Step>>("script");
+    // What the client asks once logged in: "retrieve" RETR 1, "list" the
+    // listing and then RETR 1, "none" nothing.
+    QTest::addColumn<QString>("commands");
+    QTest::addColumn<qint64>("maxMessageBytes"); // 0: the client's own
+    QTest::addColumn<int>("deadlineMs");         // 0: the test's limits
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("reason");
+    const QByteArray floodLine = QByteArray(70, 'x') + "\r\n";
+    const QStringList loggedIn{QStringLiteral("established"), QStringLiteral("login")};
+    QByteArray thousandLines = "+OK\r\n";
+    for (int n = 1; n <= 1000; ++n)
+        thousandLines += QByteArray::number(n) + " 100\r\n";
+    QTest::newRow("message flooding past the largest taken")
+        << (login() << S::expect("RETR 1\r\n") << S::send("+OK\r\n") << S::endless(floodLine))
+        << QStringLiteral("retrieve") << qint64(64 * 1024) << 0
+        << (loggedIn + QStringList{QStringLiteral("error:6:1:0")})
+        << QStringLiteral("The message is larger than 65536 bytes.");
+    QTest::newRow("message past the largest taken, though it ends")
+        << (login() << S::expect("RETR 1\r\n")
+                    << S::send("+OK\r\nSubject: big\r\n\r\n" + QByteArray(2000, 'x') + "\r\n.\r\n"))
+        << QStringLiteral("retrieve") << qint64(1000) << 0 << (loggedIn + QStringList{QStringLiteral("error:6:1:0")})
+        << QStringLiteral("The message is larger than 1000 bytes.");
+    QTest::newRow("message flooding past its listed size")
+        << (login() << S::expect("STAT\r\n") << S::send("+OK 1 100\r\n") << S::expect("LIST\r\n")
+                    << S::send("+OK\r\n1 100\r\n.\r\n") << S::expect("RETR 1\r\n") << S::send("+OK\r\n")
+                    << S::endless(floodLine))
+        << QStringLiteral("list") << qint64(0) << 0
+        << (loggedIn + QStringList{QStringLiteral("list:+OK\r\n1 100\r\n.\r\n"), QStringLiteral("error:6:1:0")})
+        << QStringLiteral("The server sent more than 65736 bytes for message 1, which it listed at 100 bytes.");
+    QTest::newRow("listing flooding past the count STAT gave")
+        << (login() << S::expect("STAT\r\n") << S::send("+OK 2 200\r\n") << S::expect("LIST\r\n")
+                    << S::send("+OK\r\n") << S::endless("1 100\r\n"))
+        << QStringLiteral("list") << qint64(0) << 0 << (loggedIn + QStringList{QStringLiteral("error:4:0:0")})
+        << QStringLiteral("The server's list of messages is longer than the count it gave (2).");
+    QTest::newRow("listing past the largest taken")
+        << (login() << S::expect("STAT\r\n") << S::send("+OK 1000 100000\r\n") << S::expect("LIST\r\n")
+                    << S::send(thousandLines + ".\r\n"))
+        << QStringLiteral("list") << qint64(4096) << 0 << (loggedIn + QStringList{QStringLiteral("error:4:0:0")})
+        << QStringLiteral("The list of messages is larger than 4096 bytes.");
+    QTest::newRow("STAT without a count")
+        << (login() << S::expect("STAT\r\n") << S::send("+OK mailbox ready\r\n")) << QStringLiteral("list")
+        << qint64(0) << 0 << (loggedIn + QStringList{QStringLiteral("error:4:0:0")})
+        << QStringLiteral("The server's answer to STAT gives no message count.");
+    // A line at a time, never idle long enough for the time limit between
+    // bytes: the reply's own deadline ends it.
+    QTest::newRow("message trickling without end")
+        << (login() << S::expect("RETR 1\r\n") << S::send("+OK\r\n") << S::endless("a line\r\n", 20))
+        << QStringLiteral("retrieve") << qint64(0) << 300 << (loggedIn + QStringList{QStringLiteral("error:110:1:0")})
+        << QStringLiteral("The server's answer to RETR 1 did not end within 0.3 seconds.");
+    QTest::newRow("greeting trickling without end")
+        << QList<ScriptedServer::Step>{S::endless("+", 20)} << QStringLiteral("none") << qint64(0) << 300
+        << QStringList{QStringLiteral("error:110:0:0")}
+        << QStringLiteral("The server's greeting did not end within 0.3 seconds.");
+}
+
+void TestPop3Client::repliesPastTheirBound()
+{
+    // A reply past its bound is read no further: the session ends with QUIT
+    // and a failure that says why, whether the server floods, trickles, or
+    // sends more than it announced.
+    QFETCH(QList<ScriptedServer::Step>, script);
+    QFETCH(QString, commands);
+    QFETCH(qint64, maxMessageBytes);
+    QFETCH(int, deadlineMs);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, reason);
+    ScriptedServer server(script);
     POP3SecureSocket client;
     configure(client, server.port());
-    client.maxMessageBytes = 1000;
-    Pop3EventLog log(client);
-    log.inside = [&client](const QString &event) {
-        if (event == QLatin1String("login"))
-            client.RetrieveMessage(1);
-        else if (event == QLatin1String("error"))
-            client.RetrieveMessage(2);
+    if (maxMessageBytes > 0)
+        client.maxMessageBytes = maxMessageBytes;
+    const auto shortDeadline = [&client, deadlineMs] {
+        if (deadlineMs > 0) {
+            client.timeLimits.replyDeadlineMs = deadlineMs;
+            client.timeLimits.slowLinkBytesPerSecond = 0;
+        }
     };
+    Pop3EventLog log(client);
+    log.inside = [&](const QString &event) {
+        if (event == QLatin1String("login")) {
+            shortDeadline();
+            if (commands == QLatin1String("list"))
+                client.ListMessages();
+            else
+                client.RetrieveMessage(1);
+        } else if (event == QLatin1String("list")) {
+            client.RetrieveMessage(1);
+        }
+    };
+    if (commands == QLatin1String("none"))
+        shortDeadline();
     client.Connect();
-    QTRY_COMPARE(log.events.size(), 4);
-    QCOMPARE(log.events.at(2), QStringLiteral("error:6:1:1"));
-    QCOMPARE(log.events.at(3), QStringLiteral("message:2"));
-    QCOMPARE(log.messages.value(0)->Subject(), QStringLiteral("small"));
+
+    QTRY_VERIFY(ended(log));
+    QTest::qWait(50); // room for a wrong Disconnected
+    QCOMPARE(log.events, expected);
+    QCOMPARE(log.errorTexts, QStringList{reason});
+    QCOMPARE(client.LastErrorReason(), reason);
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QTRY_VERIFY(server.connectionClosed());
+    QCOMPARE(server.received().endsWith("QUIT\r\n"), commands != QLatin1String("none"));
 }
 
 void TestPop3Client::tlsSessionAndFailure()

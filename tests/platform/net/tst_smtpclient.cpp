@@ -74,6 +74,7 @@ private Q_SLOTS:
     void initTestCase();
 
     void pipelinedSession();
+    void dataGoesOutAfterTheAnswersBefore();
     void lockStepSessionWithLogin();
     void heloWhenEhloIsRefused();
     void oneRefusedRecipientRefusesTheMessage();
@@ -149,6 +150,34 @@ void TestSmtpClient::pipelinedSession()
     QVERIFY(log.progressEvents >= 2);
     QVERIFY(server.dataBlocks().at(0).contains("\r\nTo: a@example.com\r\n"));
     QVERIFY(server.dataBlocks().at(1).contains("\r\nTo: b@example.com\r\n"));
+}
+
+void TestSmtpClient::dataGoesOutAfterTheAnswersBefore()
+{
+    // The caller hears of each message's data before it goes out, and after
+    // the answer of the message before, which comes in the same reply as
+    // the go-ahead for this one: what it writes down at that moment names
+    // every message the server may hold.
+    ScriptedServer server({S::send(kGreeting), S::expectLine("EHLO "), S::send(kEhloPipelining),
+                           S::expect(envelope("a@example.com")), S::send("250 ok\r\n250 ok\r\n354 go\r\n"),
+                           S::expectData(), S::expect(envelope("b@example.com")),
+                           S::send("250 queued as 1\r\n250 ok\r\n250 ok\r\n354 go\r\n"), S::expectData(),
+                           S::send("250 queued as 2\r\n"), S::expect("QUIT\r\n"), S::send("221 bye\r\n"), S::close()});
+    SMTPSecureSocket client;
+    configure(client, server.port());
+    SmtpEventLog log(client);
+    disconnectWhenDone(client, log);
+    QObject::connect(&client, &SMTPSecureSocket::MessageDataGoingOut, &client,
+                     [&log](const EmailMessagePtr &message) { log.events.append(QStringLiteral("data:") + message->ToAddress()); });
+    queueTwo(client);
+    client.SendMail();
+
+    QTRY_VERIFY(log.sessionEnded());
+    QVERIFY2(server.mismatch().isEmpty(), qPrintable(server.mismatch()));
+    QCOMPARE(log.events, (QStringList{QStringLiteral("established:test.example ESMTP ready"),
+                                      QStringLiteral("data:a@example.com"), QStringLiteral("sent:a@example.com"),
+                                      QStringLiteral("data:b@example.com"), QStringLiteral("sent:b@example.com"),
+                                      QStringLiteral("mailsent"), QStringLiteral("error:102:0")}));
 }
 
 void TestSmtpClient::lockStepSessionWithLogin()

@@ -213,6 +213,10 @@ void TestVCardReader::markedFiles_data()
     QTest::newRow("UTF-16BE mark, a CHARSET on raw values") << encoded(card, QStringConverter::Utf16BE, true) << juergen;
     QTest::newRow("UTF-16LE without a mark") << encoded(card, QStringConverter::Utf16LE, false) << juergen;
     QTest::newRow("UTF-32LE mark") << encoded(card, QStringConverter::Utf32LE, true) << juergen;
+    // Without a mark, told from UTF-16 by its zero bytes.
+    QTest::newRow("UTF-32LE without a mark, two cards")
+        << fixture("v30-utf32le-no-bom.vcf") << QStringList{"Jürgen Müller jm@example.org", "Second  s@example.org"};
+    QTest::newRow("UTF-32BE without a mark") << encoded(card, QStringConverter::Utf32BE, false) << juergen;
 }
 
 void TestVCardReader::markedFiles()

@@ -121,6 +121,10 @@ void TestProblemReportSender::socketErrors_data()
                              << "failed:Report failed to be submitted!\n\nError Code: 22";
     QTest::newRow("stalled") << m_peer.url(QStringLiteral("/stalled"))
                              << "failed:Report failed to be submitted!\n\nError Code: 110";
+    m_peer.script(QStringLiteral("/flood"), QJsonObject{{QStringLiteral("flood"), 64 << 20}, {QStringLiteral("length"), false}});
+    QTest::newRow("reply beyond the cap")
+        << m_peer.url(QStringLiteral("/flood"))
+        << "failed:Report failed to be submitted!\n\nError Code: 114\nThe server's answer is larger than 4 MiB.";
 }
 
 void TestProblemReportSender::socketErrors()

@@ -225,10 +225,16 @@ void TestLegacyUpdateEngine::failuresKeepTheLastDate_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("reason"); // the socket's, told after the code's line
     m_peer.script(QStringLiteral("/stalled"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
-    QTest::newRow("stalled") << m_peer.url(QStringLiteral("/stalled")) << QStringLiteral("Error: Unknown Socket Error");
+    m_peer.script(QStringLiteral("/flood"), QJsonObject{{QStringLiteral("flood"), 64 << 20}, {QStringLiteral("length"), false}});
+    QTest::newRow("stalled") << m_peer.url(QStringLiteral("/stalled")) << QStringLiteral("Error: Unknown Socket Error")
+                             << QString();
     QTest::newRow("unknown host") << QStringLiteral("http://quillmarsh-test.invalid/versioncheck.php")
-                                  << QStringLiteral("Error: NameResolutionError (Code 103)");
+                                  << QStringLiteral("Error: NameResolutionError (Code 103)") << QString();
+    QTest::newRow("feed beyond the cap") << m_peer.url(QStringLiteral("/flood"))
+                                         << QStringLiteral("Error: Unknown Socket Error")
+                                         << QStringLiteral("\nThe server's answer is larger than 4 MiB.");
 }
 
 // A failed check keeps the date of the last answer; the user who asked for
@@ -237,6 +243,7 @@ void TestLegacyUpdateEngine::failuresKeepTheLastDate()
 {
     QFETCH(QString, address);
     QFETCH(QString, error);
+    QFETCH(QString, reason);
     HTTPSocket::setNoTrafficLimit(300ms);
     const FWDate earlier = FWDate::fromFields(2020, 5, 6, 7, 8, 9);
     CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastCheck"), earlier);
@@ -254,7 +261,7 @@ void TestLegacyUpdateEngine::failuresKeepTheLastDate()
         const QStringList told{
             QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
                            "Please check your internet connection and try again.\n")
-            + error};
+            + error + reason};
         QCOMPARE(log.alerts(), userCheck ? told : QStringList());
     }
 }

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSslCertificate>
 #include <QTemporaryDir>
@@ -192,6 +193,22 @@ void TestPackageDownloader::refusalsLeaveNothing_data()
     m_peer.script(QStringLiteral("/cut.deb"), QJsonObject{{QStringLiteral("body"), QString(9000, QLatin1Char('z'))},
                                                           {QStringLiteral("close_after"), 4000}});
     publish(m_plainPeer, QStringLiteral("/plain.deb"), m_package, statementOf("plain.deb", "3.2"));
+    // Answers beyond their caps, and a package that leads away from https.
+    publish(QStringLiteral("/endless.deb"), m_package, statementOf("endless.deb", "3.2"));
+    m_peer.script(QStringLiteral("/endless.deb.statement"),
+                  QJsonObject{{QStringLiteral("flood"), 8 << 20}, {QStringLiteral("length"), false}});
+    publish(QStringLiteral("/longsig.deb"), m_package, statementOf("longsig.deb", "3.2"));
+    m_peer.answer(QStringLiteral("/longsig.deb.statement.sig"), 200, sign(statementOf("longsig.deb", "3.2")) + '\n');
+    publish(QStringLiteral("/huge.deb"), m_package, statementOf("huge.deb", "3.2"));
+    m_peer.script(QStringLiteral("/huge.deb"),
+                  QJsonObject{{QStringLiteral("headers"), QJsonArray{QJsonArray{QStringLiteral("Content-Length"),
+                                                                                QStringLiteral("1073741825")}}},
+                              {QStringLiteral("length"), false}});
+    publish(QStringLiteral("/down.deb"), m_package, statementOf("down.deb", "3.2"));
+    m_peer.script(QStringLiteral("/down.deb"),
+                  QJsonObject{{QStringLiteral("redirect"), m_plainPeer.url(QStringLiteral("/down.deb"))}});
+    m_plainPeer.answer(QStringLiteral("/down.deb"), 200, m_package);
+    const QString tooLarge = notDownloaded + QStringLiteral("Error Code: 114\nThe server's answer is larger than %1.");
 
     QTest::newRow("flipped byte")
         << m_peer.url("/flipped.deb") << v32
@@ -219,6 +236,16 @@ void TestPackageDownloader::refusalsLeaveNothing_data()
     QTest::newRow("package 404") << m_peer.url("/gone.deb") << v32
                                  << notDownloaded + "The server answered with status 404." << true;
     QTest::newRow("closed in mid-body") << m_peer.url("/cut.deb") << v32 << notDownloaded + "Error Code: 112" << true;
+    QTest::newRow("endless statement") << m_peer.url("/endless.deb") << v32 << tooLarge.arg(QStringLiteral("1 KiB")) << true;
+    QTest::newRow("65-byte signature") << m_peer.url("/longsig.deb") << v32 << tooLarge.arg(QStringLiteral("64 bytes")) << true;
+    QTest::newRow("package announced beyond 1 GiB") << m_peer.url("/huge.deb") << v32 << tooLarge.arg(QStringLiteral("1 GiB")) << true;
+    QTest::newRow("package led on to http")
+        << m_peer.url("/down.deb") << v32
+        << notDownloaded
+            + QStringLiteral("Error Code: 114\nThe server redirected the secure request to an address without https "
+                             "(%1), which was not followed.")
+                  .arg(m_plainPeer.url(QString()))
+        << true;
     QTest::newRow("not a web address") << "file:///etc/hostname" << v32
                                        << notDownloaded + "The download address is not a web address." << false;
     QTest::newRow("plain http") << m_plainPeer.url("/plain.deb") << v32

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs one action of the program under a real address-space limit, as
+// `ulimit -v` sets one, for tests that check the memory the readers find
+// and what becomes of an action whose memory runs out:
+//
+//   limited_memory_helper ACTION FOLDER HEADROOM_MB [--past-the-check]
+//
+// The limit (RLIMIT_AS) is the process's size once ready plus HEADROOM_MB.
+// ACTION is "open" (the document FOLDER/mailing.qmmsg), "import" (the rows
+// of FOLDER/list.csv) or "export" (a list whose one record holds 32 MiB of
+// text, made before the limit, written as CSV to FOLDER/export.csv). With
+// --past-the-check the readers find memory enough for any file, as when
+// another program takes it after the check. Prints "refused" or "failed"
+// and the action's message, or "done"; ends with status 0 unless the action
+// ended the program.
+#include "export/TextExportFormat.h"
+#include "export/TextExportWriter.h"
+#include "import/CSVImportLoad.h"
+#include "message_window/document/MessageDocumentCodec.h"
+#include "support/AvailableMemory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include <sys/resource.h>
+
+namespace {
+
+qint64 processSize()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+int say(const char *outcome, const QString &message = QString())
+{
+    std::printf("%s\n%s", outcome, qPrintable(message));
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() < 4)
+        return 2;
+    const QString action = arguments.at(1);
+    const QDir folder(arguments.at(2));
+    const qint64 headroom = arguments.at(3).toLongLong() * 1024 * 1024;
+    std::optional<AvailableMemory> plenty;
+    if (arguments.contains(QStringLiteral("--past-the-check")))
+        plenty.emplace(qint64(1) << 40);
+
+    auto list = std::make_shared<QMAddressList>();
+    if (action == QLatin1String("export")) {
+        auto record = std::make_shared<QMContactEntry>(*list);
+        record->FirstName = QString(32 * 1024 * 1024, QLatin1Char('x'));
+        list->Records.append(record);
+    }
+
+    const qint64 size = processSize();
+    if (size < 0)
+        return 3;
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0)
+        return 3;
+    limit.rlim_cur = rlim_t(size + headroom);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        return 3;
+
+    if (action == QLatin1String("open")) {
+        const MessageDocumentCodec::Opened opened =
+            MessageDocumentCodec::open(FolderItem(folder.filePath(QStringLiteral("mailing.qmmsg"))));
+        return opened.refused ? say("refused", opened.failure.text()) : say("done");
+    }
+    if (action == QLatin1String("import")) {
+        const CSVImportLoad::Outcome outcome = CSVImportLoad::load(
+            FolderItem(folder.filePath(QStringLiteral("list.csv"))), TextEncoding(), QStringLiteral("Automatic"));
+        return outcome.kind == CSVImportLoad::Outcome::Refused ? say("refused", outcome.message) : say("done");
+    }
+    if (action == QLatin1String("export")) {
+        TextExportWriter::Settings settings;
+        settings.fieldDelimiterItem = TextExportFormat::kCsvItem;
+        settings.recordDelimiterItem = TextExportFormat::kPcLinebreakItem;
+        settings.fields = {QStringLiteral("First Name")};
+        const TextExportWriter::Exported exported = TextExportWriter::exportTo(
+            FolderItem(folder.filePath(QStringLiteral("export.csv"))), settings, *list, std::nullopt);
+        return exported.written ? say("done") : say("failed", exported.failure.text());
+    }
+    return 2;
+}
