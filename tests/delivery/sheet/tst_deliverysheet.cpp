@@ -811,7 +811,7 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--save-shot") == 0) {
         QApplication application(argc, argv);
         setUp();
-        MessageDocument document = mailing(3, QStringLiteral("mail.example.com"), QStringLiteral("25"), -1);
+        MessageDocument document = mailing(3, QStringLiteral("127.0.0.1"), QStringLiteral("9"), -1);
         document.Subject = QStringLiteral(u"Grüße aus Tōkyō für (~ Recipient->FirstName ~)");
         document.SupportUTF8 = false;
         FolderItem file(QString::fromLocal8Bit(argv[2]));
