@@ -808,15 +808,6 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], kDeliverUntilKilled) == 0)
         return deliverUntilKilled(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--save-shot") == 0) {
-        QApplication application(argc, argv);
-        setUp();
-        MessageDocument document = mailing(3, QStringLiteral("127.0.0.1"), QStringLiteral("9"), -1);
-        document.Subject = QStringLiteral(u"Grüße aus Tōkyō für (~ Recipient->FirstName ~)");
-        document.SupportUTF8 = false;
-        FolderItem file(QString::fromLocal8Bit(argv[2]));
-        return MessageDocumentCodec::save(document, file).failed() ? 1 : 0;
-    }
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
     TestDeliverySheet test;
