@@ -100,7 +100,7 @@ void SearchEveryField(benchmark::State &state)
     for (auto _ : state) {
         RecordFilterPane pane;
         pane.start(makeWorker<ThreadLoadAddressListRecords>(list, QStringLiteral("nowhere"), QString()));
-        while (pane.tick({}) != RecordFilterPane::Tick::Finished)
+        while (pane.tick({}, {}) != RecordFilterPane::Tick::Finished)
             QThread::yieldCurrentThread();
     }
     state.SetItemsProcessed(state.iterations() * kRecords);

@@ -58,7 +58,7 @@ bool loadList(const QString &file, QMAddressList &list)
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        tick = run.tick({});
+        tick = run.tick({}, {});
         if (tick != ImportRun::Tick::Running)
             loop.quit();
     });

@@ -157,7 +157,7 @@ int main(int argc, char **argv)
         check.setSingleShot(true);
         check.setInterval(0);
         QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            tick = run.tick({});
+            tick = run.tick({}, {});
             if (tick != ImportRun::Tick::Running)
                 loop.quit();
         });
@@ -168,7 +168,7 @@ int main(int argc, char **argv)
         run.start({-1, destinations, std::move(loaded.records), list, {}});
         loop.exec();
         if (tick == ImportRun::Tick::Failed) {
-            std::fprintf(stderr, "%s\n", qPrintable(run.failureMessage()));
+            std::fprintf(stderr, "%s\n", qPrintable(run.failure().text()));
             return 1;
         }
         // The rows went to the worker, as the pane hands them over, and

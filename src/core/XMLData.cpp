@@ -9,9 +9,11 @@
 #include "platform/system/DebugLog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QVarLengthArray>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -213,6 +215,11 @@ XMLData XMLData::CreateFromFile(const FolderItem &file, Failure *failure)
     auto document = std::make_shared<pugi::xml_document>();
     const pugi::xml_parse_result result = document->load_file(QFile::encodeName(file.path()).constData(),
                                                               kParseOptions);
+    // The parser answers a lack of memory rather than throwing it; the
+    // callers end the open or import on it with their own message. A
+    // folder read as a file looks endless to it, and is only unreadable.
+    if (result.status == pugi::status_out_of_memory && QFileInfo(file.path()).isFile())
+        throw std::bad_alloc();
     if (!result) {
         report(QStringLiteral("The file \"") + file.displayName()
                    + QStringLiteral("\" could not be read.\n\n"

@@ -9,6 +9,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Clock.h"
 #include "platform/gui/SystemLook.h"
+#include "platform/system/PlainAlert.h"
 #include "ui/bars/ProgressBarTVX.h"
 #include "ui/bars/TexturedButtonTVX.h"
 #include "ui/layout/Label.h"
@@ -488,6 +489,11 @@ void wndDeliverMessages::deliveryStarted(const FWDate &when)
 void wndDeliverMessages::beep()
 {
     fw::beep();
+}
+
+void wndDeliverMessages::showAlerts(const QStringList &texts)
+{
+    PlainAlert::showEach(texts);
 }
 
 void wndDeliverMessages::closeSheet()

@@ -117,6 +117,7 @@ public:
     DeliverySetting pauseBetweenSets() const override;
     void deliveryStarted(const FWDate &when) override;
     void beep() override;
+    void showAlerts(const QStringList &texts) override;
     void closeSheet() override;
 
 protected:

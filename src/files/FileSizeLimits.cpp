@@ -46,6 +46,24 @@ qint64 readNumber(const QString &path, const QByteArray &key)
     return -1;
 }
 
+// A figure in bytes of a control group's memory.stat ("key value" lines);
+// 0 when absent.
+qint64 statBytes(const QString &path, const QByteArray &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.read(64 * 1024).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2 && fields.at(0) == key) {
+            bool ok = false;
+            const qint64 value = fields.at(1).trimmed().toLongLong(&ok);
+            return ok && value > 0 ? value : 0;
+        }
+    }
+    return 0;
+}
+
 // The smaller of two figures, -1 standing for an unknown one.
 qint64 smaller(qint64 a, qint64 b)
 {
@@ -69,12 +87,19 @@ qint64 roomLeft(qint64 limit, qint64 used)
 // group's; a folder that is not there (a path of another namespace's view)
 // tells nothing, and the root, at the end, tells what a container's own
 // view of the hierarchy has.
-qint64 groupRoom(const QString &root, QString path, const QString &limitFile, const QString &usageFile)
+// A group's usage counts the file cache it holds too; the part not recently
+// used (inactiveFileKey in memory.stat) the kernel takes back before it
+// refuses memory, so after much reading a group near its limit still has it.
+qint64 groupRoom(const QString &root, QString path, const QString &limitFile, const QString &usageFile,
+                 const QByteArray &inactiveFileKey)
 {
     qint64 room = -1;
     for (;;) {
         const QString folder = root + path + QLatin1Char('/');
-        room = smaller(room, roomLeft(readNumber(folder + limitFile, {}), readNumber(folder + usageFile, {})));
+        qint64 used = readNumber(folder + usageFile, {});
+        if (used > 0)
+            used = qMax<qint64>(0, used - statBytes(folder + QStringLiteral("memory.stat"), inactiveFileKey));
+        room = smaller(room, roomLeft(readNumber(folder + limitFile, {}), used));
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         if (slash < 0)
             return room;
@@ -105,11 +130,12 @@ qint64 controlGroupRoom(const MemorySources &sources)
         const QByteArray controllers = line.mid(first + 1, second - first - 1);
         if (line.startsWith("0:") && controllers.isEmpty()) {
             room = smaller(room, groupRoom(sources.cgroups, path, QStringLiteral("memory.max"),
-                                           QStringLiteral("memory.current")));
+                                           QStringLiteral("memory.current"), QByteArrayLiteral("inactive_file")));
         } else if (controllers.split(',').contains("memory")) {
             room = smaller(room, groupRoom(sources.cgroups + QStringLiteral("/memory"), path,
                                            QStringLiteral("memory.limit_in_bytes"),
-                                           QStringLiteral("memory.usage_in_bytes")));
+                                           QStringLiteral("memory.usage_in_bytes"),
+                                           QByteArrayLiteral("total_inactive_file")));
         }
     }
     return room;

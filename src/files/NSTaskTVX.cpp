@@ -66,7 +66,10 @@ void NSTaskTVX::Run(const QString &toolPath, const QStringList &toolArgs, bool n
     process.setStandardInputFile(QProcess::nullDevice());
 
     // A local event loop instead of a blocking wait: the calling thread's
-    // timers and queued calls keep being served while the tool runs.
+    // timers and queued calls keep being served while the tool runs, and
+    // the windows are painted. The user's input waits until the tool has
+    // ended: a click or a key must not run a handler inside this wait (one
+    // that closes the window whose code is waiting here).
     QEventLoop loop;
     bool failedToStart = false;
     bool timedOut = false;
@@ -104,7 +107,7 @@ void NSTaskTVX::Run(const QString &toolPath, const QStringList &toolArgs, bool n
         limit.start(m_timeLimit);
         process.start();
     });
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     limit.stop();
 
     if (failedToStart) {

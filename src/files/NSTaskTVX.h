@@ -9,9 +9,10 @@
 // Runs a command-line tool by its path with a list of arguments (never
 // through a shell) and collects its standard output, its standard error and
 // its exit code. The call returns when the tool has ended; meanwhile the
-// calling thread's event loop keeps turning so its timers are served. A tool
-// that outlives the time limit is killed and the run counts as failed; so is
-// one whose ThreadTVX worker is killed meanwhile (looked at every 10 ms).
+// calling thread's event loop keeps turning so its timers are served, but
+// user input waits for the end of the call. A tool that outlives the time
+// limit is killed and the run counts as failed; so is one whose ThreadTVX
+// worker is killed meanwhile (ThreadTVX::Killed ends the wait).
 //
 // Outcome of a run:
 //   tool ran, status 0                      Result = standard output, ErrorCode 0

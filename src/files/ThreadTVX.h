@@ -144,6 +144,10 @@ public:
     // What the body raised as alerts (PlainAlert, on the worker's thread),
     // in order, handed over once for the owner to show on its own thread.
     QStringList takeAlerts();
+    // Where a run of a library without widgets hands those alerts, at the
+    // moment they are due: its window shows them (PlainAlert::showEach), so
+    // no such library raises a box itself.
+    using ShowAlerts = std::function<void(const QStringList &texts)>;
 
     // Ends the thread, then destroys the worker; see WorkerPtr.
     struct Deleter

@@ -97,23 +97,18 @@ QStringList labels(const AddressBook &book)
     return found;
 }
 
-bool checkChosenFile(const FolderItem &file, QString &message, AddressBook::CardsRead *cardsRead)
+Failure checkChosenFile(const FolderItem &file, AddressBook::CardsRead *cardsRead)
 {
-    message.clear();
     TaggedText text;
-    if (const Failure failure = FolderItemExtension::ReadContentsSmartTVX(file, text, TextEncoding(), false, false);
-        failure.failed()) {
-        message = failure.text();
-        return false;
-    }
+    if (Failure failure = FolderItemExtension::ReadContentsSmartTVX(file, text, TextEncoding(), false, false);
+        failure.failed())
+        return failure;
     QList<VCardReader::Card> cards = VCardReader::read(text);
-    if (cards.isEmpty()) {
-        message = kNoCard;
-        return false;
-    }
+    if (cards.isEmpty())
+        return Failure(kNoCard);
     if (cardsRead)
         cardsRead->insert(file.path(), std::move(cards));
-    return true;
+    return {};
 }
 
 } // namespace AddressBookChoices

@@ -3,6 +3,7 @@
 
 #include "platform/filesystem/FolderItem.h"
 #include "platform/system/AddressBook.h"
+#include "platform/system/Failure.h"
 
 #include <QList>
 #include <QString>
@@ -41,10 +42,10 @@ QStringList groupNames(const AddressBook &book);
 QStringList labels(const AddressBook &book);
 
 // Checks one chosen file, read as every text file is read (its byte-order
-// mark, UTF-16): a file that cannot be read answers false with the read
-// service's words in message, a file with no card with kNoCard, for the pane
-// to show. Either way it is left out. The cards of
-// a file that passes go into cardsRead under its path, for open().
-bool checkChosenFile(const FolderItem &file, QString &message, AddressBook::CardsRead *cardsRead = nullptr);
+// mark, UTF-16): a file that cannot be read fails with the read service's
+// words, a file with no card with kNoCard, for the pane to show. Either way
+// it is left out. The cards of a file that passes go into cardsRead under
+// its path, for open().
+Failure checkChosenFile(const FolderItem &file, AddressBook::CardsRead *cardsRead = nullptr);
 
 } // namespace AddressBookChoices

@@ -2,7 +2,6 @@
 #include "import/AddressBookImportRun.h"
 
 #include "import/ImportRun.h"
-#include "platform/system/PlainAlert.h"
 
 #include <new>
 
@@ -34,7 +33,8 @@ void AddressBookImportRun::stop()
 }
 
 std::optional<AddressBookImportRun::Outcome> AddressBookImportRun::tick(
-    const std::function<void(const Progress &)> &show, const FinishOptions &finishOptions, const Confirm &confirm)
+    const std::function<void(const Progress &)> &show, const ThreadTVX::ShowAlerts &showAlerts,
+    const FinishOptions &finishOptions, const Confirm &confirm)
 {
     if (!m_worker)
         return std::nullopt;
@@ -44,28 +44,31 @@ std::optional<AddressBookImportRun::Outcome> AddressBookImportRun::tick(
     });
     if (result != ThreadTVX::TickResult::Ended)
         return std::nullopt;
-    return finish(finishOptions, confirm);
+    return finish(showAlerts, finishOptions, confirm);
 }
 
-AddressBookImportRun::Outcome AddressBookImportRun::finish(const FinishOptions &options, const Confirm &confirm)
+AddressBookImportRun::Outcome AddressBookImportRun::finish(const ThreadTVX::ShowAlerts &showAlerts,
+                                                           const FinishOptions &options, const Confirm &confirm)
 {
     WorkerPtr<ThreadImporterAB> worker = std::move(m_worker);
-    PlainAlert::showEach(worker->takeAlerts());
+    if (const QStringList alerts = worker->takeAlerts(); !alerts.isEmpty() && showAlerts)
+        showAlerts(alerts);
     Outcome outcome;
     // A worker that ended by an exception hands over nothing: a half-read
     // address book never reaches the list.
     if (const std::exception_ptr error = worker->takeException()) {
-        outcome.errorMessage = ImportRun::failureMessageFor(error);
+        outcome.failure = ImportRun::failureFor(error);
         return outcome;
     }
-    outcome.errorMessage = worker->ErrorMessage;
+    if (!worker->ErrorMessage.isEmpty())
+        outcome.failure = Failure(worker->ErrorMessage);
     if (!m_list)
         return outcome;
     try {
         outcome.merged = AddressBookMerge::merge(*m_list, worker->xImportedRecords, options.updateOnly);
     } catch (const std::bad_alloc &) {
         // The merge finds its room before it changes the list.
-        outcome.errorMessage = ImportRun::failureMessageFor(std::current_exception());
+        outcome.failure = ImportRun::failureFor(std::current_exception());
         return outcome;
     }
     if (!AddressBookMerge::eraseApplies(options.updateOnly, options.erase, worker->AskedToStop,

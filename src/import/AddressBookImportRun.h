@@ -3,6 +3,7 @@
 
 #include "import/AddressBookMerge.h"
 #include "import/ThreadImporterAB.h"
+#include "platform/system/Failure.h"
 
 #include <QPointer>
 
@@ -43,9 +44,9 @@ public:
     {
         AddressBookMerge::Result merged;
         qsizetype erased = 0;
-        // Empty when the import went through (the window closes); otherwise
-        // the text to show, after which the pane offers its options again.
-        QString errorMessage;
+        // None when the import went through (the window closes); otherwise
+        // the words to show, after which the pane offers its options again.
+        Failure failure;
     };
 
     // Asks before the erase; true removes the records. The pane asks with
@@ -65,13 +66,15 @@ public:
     void stop();
 
     // One tick of the pane: a status post is handed to show before
-    // the worker is resumed. Once the worker has ended, the finish runs and
-    // its outcome is answered; until then nothing.
-    std::optional<Outcome> tick(const std::function<void(const Progress &)> &show, const FinishOptions &finish,
+    // the worker is resumed. Once the worker has ended, the alerts it raised
+    // go to showAlerts, then the finish runs and its outcome is answered;
+    // until then nothing.
+    std::optional<Outcome> tick(const std::function<void(const Progress &)> &show,
+                                const ThreadTVX::ShowAlerts &showAlerts, const FinishOptions &finish,
                                 const Confirm &confirm);
 
 private:
-    Outcome finish(const FinishOptions &options, const Confirm &confirm);
+    Outcome finish(const ThreadTVX::ShowAlerts &showAlerts, const FinishOptions &options, const Confirm &confirm);
 
     WorkerPtr<ThreadImporterAB> m_worker;
     QMAddressListRef m_list;

@@ -3,31 +3,30 @@
 
 #include "files/FileSizeLimits.h"
 #include "platform/system/FWErrors.h"
-#include "platform/system/PlainAlert.h"
 
 #include <new>
 
-QString ImportRun::failureMessageFor(const std::exception_ptr &error)
+Failure ImportRun::failureFor(const std::exception_ptr &error)
 {
     const QString notCompleted = QStringLiteral("The import could not be completed.\n\n");
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc &) {
-        return FileSizeLimits::outOfMemoryText(
-            QStringLiteral("The import could not be completed; nothing has been imported."));
+        return Failure(FileSizeLimits::outOfMemoryText(
+            QStringLiteral("The import could not be completed; nothing has been imported.")));
     } catch (const FWException &e) {
-        return notCompleted + e.message();
+        return Failure(notCompleted + e.message());
     } catch (const std::exception &e) {
-        return notCompleted + QString::fromUtf8(e.what());
+        return Failure(notCompleted + QString::fromUtf8(e.what()));
     } catch (...) {
-        return notCompleted + QStringLiteral("An error of unknown kind occurred.");
+        return Failure(notCompleted + QStringLiteral("An error of unknown kind occurred."));
     }
 }
 
 void ImportRun::start(Job job, WorkerPtr<ThreadImportGeneral> worker)
 {
     m_job = std::move(job);
-    m_failure.clear();
+    m_failure = {};
     m_worker = worker ? std::move(worker) : makeWorker<ThreadImportGeneral>();
     m_worker->StartRecord = m_job.startRecord;
     m_worker->FieldDestinations = m_job.destinations;
@@ -55,7 +54,8 @@ void ImportRun::stop()
         m_worker->AskedToStop = true;
 }
 
-ImportRun::Tick ImportRun::tick(const std::function<void(const Progress &)> &show)
+ImportRun::Tick ImportRun::tick(const std::function<void(const Progress &)> &show,
+                                const ThreadTVX::ShowAlerts &showAlerts)
 {
     if (!m_worker)
         return Tick::Running;
@@ -65,15 +65,16 @@ ImportRun::Tick ImportRun::tick(const std::function<void(const Progress &)> &sho
     });
     if (result != ThreadTVX::TickResult::Ended)
         return Tick::Running;
-    return finish();
+    return finish(showAlerts);
 }
 
-ImportRun::Tick ImportRun::finish()
+ImportRun::Tick ImportRun::finish(const ThreadTVX::ShowAlerts &showAlerts)
 {
     WorkerPtr<ThreadImportGeneral> worker = std::move(m_worker);
-    PlainAlert::showEach(worker->takeAlerts());
+    if (const QStringList alerts = worker->takeAlerts(); !alerts.isEmpty() && showAlerts)
+        showAlerts(alerts);
     if (const std::exception_ptr error = worker->takeException()) {
-        m_failure = failureMessageFor(error);
+        m_failure = failureFor(error);
         return Tick::Failed;
     }
     // The worker's rows are done with; its results move into the list,
@@ -85,7 +86,7 @@ ImportRun::Tick ImportRun::finish()
         else if (m_job.variableList)
             m_job.variableList->appendNewRecords(std::exchange(worker->xImportedVariables, {}), worker->FirstNewId);
     } catch (const std::bad_alloc &) {
-        m_failure = failureMessageFor(std::current_exception());
+        m_failure = failureFor(std::current_exception());
         return Tick::Failed;
     }
     return Tick::Merged;

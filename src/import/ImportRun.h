@@ -5,6 +5,7 @@
 #include "import/ThreadImportGeneral.h"
 #include "model/QMAddressList.h"
 #include "model/QMVariableList.h"
+#include "platform/system/Failure.h"
 
 #include <QPointer>
 #include <QString>
@@ -43,7 +44,7 @@ public:
         Running, // nothing more to do this tick
         Merged,  // the worker has ended and its results are in the list
         Failed,  // the worker ended by an exception, or the memory ran out
-                 // before its records were in the list; see failureMessage()
+                 // before its records were in the list; see failure()
     };
 
     ImportRun() = default;
@@ -62,21 +63,22 @@ public:
     void stop();
 
     // One tick of the pane. A status post of the worker is handed to show
-    // before the worker is resumed.
-    Tick tick(const std::function<void(const Progress &)> &show);
+    // before the worker is resumed; once it has ended, the alerts it raised
+    // go to showAlerts before anything is merged.
+    Tick tick(const std::function<void(const Progress &)> &show, const ThreadTVX::ShowAlerts &showAlerts);
 
     // "The import could not be completed." and the exception's text.
-    QString failureMessage() const { return m_failure; }
-    // That message for a worker's exception; for a lack of memory, that
+    const Failure &failure() const { return m_failure; }
+    // That failure for a worker's exception; for a lack of memory, that
     // nothing has been imported, in the words FileSizeLimits gives it.
-    static QString failureMessageFor(const std::exception_ptr &error);
+    static Failure failureFor(const std::exception_ptr &error);
 
 private:
-    Tick finish();
+    Tick finish(const ThreadTVX::ShowAlerts &showAlerts);
 
     WorkerPtr<ThreadImportGeneral> m_worker;
     QPointer<QObject> m_wakeContext;
     std::function<void()> m_wake;
     Job m_job;
-    QString m_failure;
+    Failure m_failure;
 };

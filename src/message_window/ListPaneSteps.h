@@ -6,6 +6,7 @@
 #include "model/RecordFilterPane.h"
 #include "model/RecordIds.h"
 #include "platform/gui/Timer.h"
+#include "platform/system/PlainAlert.h"
 #include "ui/layout/ProgressWheel.h"
 #include "ui/bars/UtilityButtonBar.h"
 #include "ui/dialogs/ListEditStrip.h"
@@ -136,8 +137,8 @@ inline void tickOnWake(RecordFilterPane &loader, Timer *timer)
 }
 
 // One tick of a table's timer: the loader's batch handed to take, the
-// loading wheel hidden when there is nothing (more) to load. Answers true
-// on the tick that ends a load.
+// filter's alerts shown once it has ended, the loading wheel hidden when
+// there is nothing (more) to load. Answers true on the tick that ends a load.
 inline bool tickLoader(RecordFilterPane &loader, fw::ProgressWheel *wheel, bool listShown,
                        const RecordFilterPane::TakePositions &take)
 {
@@ -147,7 +148,7 @@ inline bool tickLoader(RecordFilterPane &loader, fw::ProgressWheel *wheel, bool 
         wheel->setVisible(false);
         return false;
     }
-    if (loader.tick(take) != RecordFilterPane::Tick::Finished)
+    if (loader.tick(take, &PlainAlert::showEach) != RecordFilterPane::Tick::Finished)
         return false;
     wheel->setVisible(false);
     return true;

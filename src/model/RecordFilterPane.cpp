@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/RecordFilterPane.h"
 
-#include "platform/system/PlainAlert.h"
-
 void RecordFilterPane::start(WorkerPtr<RecordFilterThread> filter)
 {
     stop();
@@ -27,7 +25,7 @@ void RecordFilterPane::stop()
     m_filter.reset();
 }
 
-RecordFilterPane::Tick RecordFilterPane::tick(const TakePositions &take)
+RecordFilterPane::Tick RecordFilterPane::tick(const TakePositions &take, const ThreadTVX::ShowAlerts &showAlerts)
 {
     if (!m_filter)
         return Tick::NoFilter;
@@ -46,7 +44,8 @@ RecordFilterPane::Tick RecordFilterPane::tick(const TakePositions &take)
         takeAll();
         const QStringList alerts = m_filter->takeAlerts();
         m_filter.reset();
-        PlainAlert::showEach(alerts);
+        if (!alerts.isEmpty() && showAlerts)
+            showAlerts(alerts);
         return Tick::Finished;
     }
     case ThreadTVX::TickResult::None:

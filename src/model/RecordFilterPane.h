@@ -50,8 +50,9 @@ public:
     // One tick, run on a wake-up. When the filter waits for its batch to
     // be taken, or has ended, hands its positions to take (in order, each
     // the index of a record of the list the filter was made for), empties
-    // them and resumes or drops the filter.
-    Tick tick(const TakePositions &take);
+    // them and resumes or drops the filter. The alerts an ended filter
+    // raised go to showAlerts, after its last positions.
+    Tick tick(const TakePositions &take, const ThreadTVX::ShowAlerts &showAlerts);
 
 private:
     WorkerPtr<RecordFilterThread> m_filter;

@@ -4,6 +4,7 @@
 #include "core/GlobalLocalization.h"
 #include "platform/gui/WebBrowser.h"
 #include "platform/gui/WindowRegistry.h"
+#include "platform/system/PlainAlert.h"
 #include "preferences/CoreWhiteLabelPreferences.h"
 #include "ui/layout/Label.h"
 #include "ui/services/CoreBasicUIServices.h"
@@ -63,6 +64,11 @@ void UpdateInterfaceHost::PerformAlmostQuit()
 {
     if (m_performAlmostQuit)
         m_performAlmostQuit();
+}
+
+void UpdateInterfaceHost::showAlert(const QString &text)
+{
+    PlainAlert::show(text);
 }
 
 // ---- notices

@@ -29,6 +29,7 @@ public:
     void OpenUpdateWindow(const UpdateOffer &offer) override;
     void ActivateApplication() override;
     void PerformAlmostQuit() override;
+    void showAlert(const QString &text) override;
 
     // WebNoticeHost
     bool IsNoticeOpen(qint32 id) override;

@@ -10,7 +10,8 @@ sources and its direct links (cmake/QmLinkGraph.cmake). This check fails on
     link the libraries its row names and, through them, everything beneath;
   - a cycle, in the table or among the links;
   - a library of the table's "no widgets" kind that reaches Qt Widgets
-    through its links;
+    through its links, or whose sources include the plain message box
+    (PlainAlert.h) outside the files that carry it (ALERT_CARRIERS);
   - a source that includes a header of a project library that its target
     does not link, directly or through the libraries it links.
 
@@ -24,6 +25,19 @@ import sys
 
 WIDGET_LIBRARIES = {"Qt6::Widgets", "Qt6::WebEngineWidgets"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+
+# A library without widgets raises no message box: it hands its failures and
+# alerts to its owner, a window, which shows them. Only these files of such
+# libraries include the box: PlainAlert itself (with the sink that takes
+# what a worker raises on its thread), the worker base that installs that
+# sink and keeps the alerts for the owner, and Failure::show, which an owner
+# calls.
+ALERT_HEADER = "platform/system/PlainAlert.h"
+ALERT_CARRIERS = {
+    "src/platform/system/PlainAlert.cpp",
+    "src/platform/system/Failure.cpp",
+    "src/files/ThreadTVX.cpp",
+}
 
 
 class Row:
@@ -157,7 +171,12 @@ def check(rows, targets, read_source):
             if not source.endswith((".cpp", ".h")):
                 continue
             text = read_source(source)
-            for included in INCLUDE.findall(text):
+            included_headers = INCLUDE.findall(text)
+            if (ALERT_HEADER in included_headers and name in rows and not rows[name].widgets
+                    and source not in ALERT_CARRIERS):
+                problems.append("%s includes %s, but %s has no widgets: it hands its alerts to its owner"
+                                % (source, ALERT_HEADER, name))
+            for included in included_headers:
                 candidates = [os.path.normpath(os.path.join(os.path.dirname(source), included)),
                               os.path.normpath(os.path.join("src", included))]
                 found = next((owner[path] for path in candidates if path in owner), None)
@@ -233,6 +252,14 @@ qm_top    src/top    yes qm_mid
          ["the layering table lists qm_top, which the build does not define"]),
         ("a table with a cycle", findings(good, rows=dict(table, qm_low=Row("src/low", False, {"qm_top"}))),
          ["the layering table has a cycle: qm_low -> qm_top -> qm_mid -> qm_low"]),
+        ("a message box without widgets",
+         findings(dict(good, qm_low=("src/low", [], ["src/low/Low.h", "src/files/ThreadTVX.cpp"])),
+                  texts=dict(sources, **{
+                      "src/mid/Mid.cpp": '#include "low/Low.h"\n#include "%s"\n' % ALERT_HEADER,
+                      "src/top/Top.cpp": '#include "mid/Mid.h"\n#include "%s"\n' % ALERT_HEADER,
+                      "src/files/ThreadTVX.cpp": '#include "%s"\n' % ALERT_HEADER})),
+         ["src/mid/Mid.cpp includes platform/system/PlainAlert.h, but qm_mid has no widgets: "
+          "it hands its alerts to its owner"]),
     ]
     failed = 0
     for title, found, expected in cases:

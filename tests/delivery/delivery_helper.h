@@ -72,6 +72,7 @@ public:
     int displays = 0;
     int closes = 0;
     int beeps = 0;
+    QStringList alerts;
     int engineResets = 0;
     int starts = 0;
     int builds = 0;
@@ -91,5 +92,6 @@ public:
     DeliverySetting pauseBetweenSets() const override { return pause; }
     void deliveryStarted(const FWDate &) override { ++starts; }
     void beep() override { ++beeps; }
+    void showAlerts(const QStringList &texts) override { alerts += texts; }
     void closeSheet() override { ++closes; }
 };

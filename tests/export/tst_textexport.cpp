@@ -492,7 +492,7 @@ void TestTextExport::roundTripThroughTheCsvImport()
     QDeadlineTimer deadline(30'000);
     ImportRun::Tick tick = ImportRun::Tick::Running;
     while (tick == ImportRun::Tick::Running && !deadline.hasExpired()) {
-        tick = run.tick({});
+        tick = run.tick({}, {});
         QThread::yieldCurrentThread();
     }
     QCOMPARE(tick, ImportRun::Tick::Merged);

@@ -76,6 +76,11 @@ void TestFileSizeLimits::smallestRoomCounts_data()
         << Files{meminfo, v2, own + "memory.max=max\n", own + "memory.current=536870912\n",
                  "sys/user.slice/memory.max=3221225472\n", "sys/user.slice/memory.current=2684354560\n"}
         << none << none << none << 512 * kMiB;
+    QTest::newRow("version 2: the file cache not recently used is room")
+        << Files{meminfo, v2, own + "memory.max=2147483648\n", own + "memory.current=2147483648\n",
+                 own + "memory.stat=anon 536870912\nfile 1610612736\nactive_file 536870912\n"
+                       "inactive_file 1073741824\n"}
+        << none << none << none << kGiB;
     QTest::newRow("version 2: no files") << Files{meminfo, v2} << none << none << none << available;
     QTest::newRow("version 2: a container's own view of the root")
         << Files{meminfo, "proc/self/cgroup=0::/\n", "sys/memory.max=1073741824\n", "sys/memory.current=104857600\n"}
@@ -93,6 +98,11 @@ void TestFileSizeLimits::smallestRoomCounts_data()
                  v1Own + "memory.usage_in_bytes=314572800\n",
                  "sys/memory/memory.limit_in_bytes=9223372036854771712\n", "sys/memory/memory.usage_in_bytes=1000\n"}
         << none << none << none << 724 * kMiB;
+    QTest::newRow("version 1: the file cache not recently used is room")
+        << Files{meminfo, v1, v1Own + "memory.limit_in_bytes=1073741824\n",
+                 v1Own + "memory.usage_in_bytes=1073741824\n",
+                 v1Own + "memory.stat=cache 734003200\ninactive_file 1\ntotal_inactive_file 314572800\n"}
+        << none << none << none << 300 * kMiB;
     QTest::newRow("version 1: unlimited") << Files{meminfo, v1, v1Own + "memory.limit_in_bytes=9223372036854771712\n",
                                                    v1Own + "memory.usage_in_bytes=314572800\n"}
                                           << none << none << none << available;
@@ -135,19 +145,31 @@ void TestFileSizeLimits::realReadersUnderARealLimit_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("pastTheCheck");
+    // The document opened past the check: a body that does not fit once
+    // read, or a tree the XML parser cannot hold.
+    QTest::addColumn<QByteArray>("documentPart");
     QTest::addColumn<QString>("said");
+    const QByteArray longBody = "<MessageContents><MessagePlainText>" + QByteArray(32 * kMiB, 'a')
+        + "</MessagePlainText></MessageContents>";
+    QByteArray manyElements;
+    for (int n = 0; n < 4 * 1024 * 1024; ++n)
+        manyElements += "<a/>";
 
     const QString memoryRanOut = QStringLiteral("\n\nNotEnoughMemory (Code 103).\n\nThe system has run out of available "
                                                 "memory.\n\nPlease close other programs and try again.");
     const QString tooLarge = QStringLiteral(" is too large to be read with the memory this computer has available.");
-    QTest::newRow("a CSV file beyond the limit") << "import" << false << "refused\nThe file \"list.csv\"" + tooLarge;
-    QTest::newRow("a document beyond the limit") << "open" << false << "refused\nThe file \"mailing.qmmsg\"" + tooLarge;
+    QTest::newRow("a CSV file beyond the limit") << "import" << false << QByteArray() << "refused\nThe file \"list.csv\"" + tooLarge;
+    QTest::newRow("a document beyond the limit") << "open" << false << QByteArray()
+                                                  << "refused\nThe file \"mailing.qmmsg\"" + tooLarge;
     QTest::newRow("a CSV file past the check")
-        << "import" << true << "refused\nThe file \"list.csv\" could not be read; nothing has been changed." + memoryRanOut;
+        << "import" << true << QByteArray() << "refused\nThe file \"list.csv\" could not be read; nothing has been changed." + memoryRanOut;
     QTest::newRow("a document past the check")
-        << "open" << true
+        << "open" << true << longBody
         << "refused\nThe file \"mailing.qmmsg\" could not be read; nothing has been changed." + memoryRanOut;
-    QTest::newRow("an export") << "export" << false
+    QTest::newRow("a document whose tree does not fit")
+        << "open" << true << manyElements
+        << "refused\nThe file \"mailing.qmmsg\" could not be read; nothing has been changed." + memoryRanOut;
+    QTest::newRow("an export") << "export" << false << QByteArray()
                                << "failed\nThe file \"export.csv\" could not be written; it has been left as it "
                                   "was."
             + memoryRanOut;
@@ -157,17 +179,15 @@ void TestFileSizeLimits::realReadersUnderARealLimit()
 {
     QFETCH(QString, action);
     QFETCH(bool, pastTheCheck);
+    QFETCH(QByteArray, documentPart);
     QFETCH(QString, said);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     // Zero bytes that take no room on the disk, each more than the headroom.
     QVERIFY(AvailableMemory::makeFile(folder.filePath(QStringLiteral("list.csv")), 96 * kMiB));
-    if (pastTheCheck && action == QLatin1String("open")) {
-        // A document the parser takes, whose body does not fit once read.
-        QByteArray document = "<QMMessageDocument><MessageContents><MessagePlainText>";
-        document += QByteArray(32 * kMiB, 'a');
-        document += "</MessagePlainText></MessageContents></QMMessageDocument>";
-        QVERIFY(writeFile(folder.filePath(QStringLiteral("mailing.qmmsg")), document));
+    if (!documentPart.isEmpty()) {
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("mailing.qmmsg")),
+                          "<QMMessageDocument>" + documentPart + "</QMMessageDocument>"));
     } else {
         QVERIFY(AvailableMemory::makeFile(folder.filePath(QStringLiteral("mailing.qmmsg")), 96 * kMiB));
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/NSTaskTVX.h"
 #include "files/ThreadTVX.h"
+#include "support/QueuedInput.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,10 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -211,6 +216,38 @@ private Q_SLOTS:
         QVERIFY(fired);
     }
 
+    // A key pressed while the tool runs reaches the window once the run is
+    // over, not from inside it, where its handler could close the window of
+    // the waiting caller.
+    void userInputWaitsForTheTool()
+    {
+        QueuedInput::KeyWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("go")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        // Open at both ends, so the line waits in the pipe for the tool,
+        // however late it starts.
+        const int pipe = ::open(fifo.constData(), O_RDWR);
+        QVERIFY(pipe >= 0);
+        ssize_t written = 0;
+        QTimer::singleShot(0, this, [&] {
+            QueuedInput::keyPress(&window, Qt::Key_A);
+            // The tool ends only after this turn of the loop, the one that
+            // would deliver the key.
+            written = ::write(pipe, "\n", 1);
+        });
+        NSTaskTVX runner;
+        runner.Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read line < \"$0\""),
+                                               QFile::decodeName(fifo)}, true);
+        const int keysWhileRunning = window.keys;
+        ::close(pipe);
+        QCOMPARE(written, ssize_t(1));
+        QCOMPARE(runner.ErrorCode, 0);
+        QCOMPARE(keysWhileRunning, 0);
+        QTRY_COMPARE(window.keys, 1);
+    }
+
     void runsOnAWorkerThread()
     {
         QString output;
@@ -224,5 +261,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProcessRunner)
+QTEST_MAIN(TestProcessRunner)
 #include "tst_processrunner.moc"

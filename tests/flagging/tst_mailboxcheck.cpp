@@ -196,7 +196,7 @@ void TestMailboxCheck::exchanges_data()
     const QString garbled = QStringLiteral(u"The POP3 server's reply was not understood.\n\nCode: 113\n\nThe "
                                            u"server's answer is not a POP3 reply: \"\u2400\u241b[2Jgone\u2407\".");
     QTest::newRow("not a reply, with control characters")
-        << (login() << S::expect("LIST\r\n") << S::send(QByteArrayLiteral("\x00\x1b[2Jgone\x07\r\n")))
+        << (login() << S::expect("STAT\r\n") << S::send(QByteArrayLiteral("\x00\x1b[2Jgone\x07\r\n")))
         << (QStringList{QStringLiteral("clear-results"), QStringLiteral("start"), QStringLiteral("status:Connecting..."),
                         QStringLiteral("status:Connection Established"), QStringLiteral("status:Login Successful"),
                         QStringLiteral("clear-messages"), QStringLiteral("status:Listing Messages..."),

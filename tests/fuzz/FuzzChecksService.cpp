@@ -35,6 +35,7 @@ public:
     void OpenUpdateWindow(const UpdateOffer &offer) override { offers.append(offer); }
     void ActivateApplication() override {}
     void PerformAlmostQuit() override {}
+    void showAlert(const QString &) override {}
     QList<UpdateOffer> offers;
 };
 

@@ -4,6 +4,7 @@
 // and the merge into the list with its erase.
 #include "import/AddressBookChoices.h"
 #include "import/AddressBookImportRun.h"
+#include "platform/system/PlainAlert.h"
 #include "support/LogRecorder.h"
 
 #include <QDeadlineTimer>
@@ -51,6 +52,18 @@ QStringList addresses(const QList<QMContactEntryRef> &records)
     return found;
 }
 
+// A reader whose address book raises an alert, as a library it calls would,
+// and is read all the same.
+class AlertingReader : public ThreadImporterAB
+{
+protected:
+    AddressBook openAddressBook() const override
+    {
+        PlainAlert::show(QStringLiteral("The chosen file cannot be read."));
+        return ThreadImporterAB::openAddressBook();
+    }
+};
+
 } // namespace
 
 class TestAddressBookImport : public QObject
@@ -77,6 +90,7 @@ private Q_SLOTS:
     void updateOnlyKeepsTheRecordsOwnData();
     void erase_data();
     void erase();
+    void alertsOfTheReaderComeBeforeTheErase();
 
 private:
     QString writeFile(const QByteArray &bytes);
@@ -88,6 +102,10 @@ private:
 
     QTemporaryDir m_dir;
     int m_files = 0;
+    // The reader of the next runImport, when not the pane's own.
+    WorkerPtr<ThreadImporterAB> m_nextReader;
+    // What the run handed to its owner's alerts, in order.
+    QStringList m_alerts;
 };
 
 void TestAddressBookImport::initTestCase()
@@ -119,7 +137,7 @@ Outcome TestAddressBookImport::runImport(const QByteArray &cards, AddressBookImp
     if (!options.list)
         options.list = listWith({});
     AddressBookImportRun run;
-    run.start(options);
+    run.start(options, std::move(m_nextReader));
     QDeadlineTimer deadline(60'000);
     for (;;) {
         std::optional<Outcome> outcome = run.tick(
@@ -129,7 +147,7 @@ Outcome TestAddressBookImport::runImport(const QByteArray &cards, AddressBookImp
                 if (onPost)
                     onPost(run, progress);
             },
-            finish, confirm);
+            [this](const QStringList &texts) { m_alerts += texts; }, finish, confirm);
         if (outcome)
             return *outcome;
         if (deadline.hasExpired())
@@ -168,7 +186,7 @@ void TestAddressBookImport::desktopSources()
     AddressBookImportRun::Options options;
     options.sources = sources;
     const Outcome outcome = runImport({}, options);
-    QVERIFY(outcome.errorMessage.isEmpty());
+    QVERIFY(outcome.failure.ok());
     QCOMPARE(outcome.merged.appended, 3);
 
     // A failing or missing tool is skipped with a debug line.
@@ -195,14 +213,13 @@ void TestAddressBookImport::chosenFilesReplaceTheDesktop()
     const FolderItem empty(writeFile("no cards here\n"));
     const FolderItem missing(m_dir.filePath(QStringLiteral("gone.vcf")));
 
-    QString message;
-    QVERIFY(AddressBookChoices::checkChosenFile(good, message));
-    QVERIFY(!AddressBookChoices::checkChosenFile(empty, message));
-    QCOMPARE(message, QStringLiteral("The chosen file cannot be read.\n\nIt holds no contact card (vCard)."));
+    QVERIFY(AddressBookChoices::checkChosenFile(good).ok());
+    QCOMPARE(AddressBookChoices::checkChosenFile(empty).text(),
+             QStringLiteral("The chosen file cannot be read.\n\nIt holds no contact card (vCard)."));
     {
         LogRecorder recorder;
-        QVERIFY(!AddressBookChoices::checkChosenFile(missing, message));
-        QVERIFY(message.startsWith(QStringLiteral("The chosen file cannot be read.")));
+        const Failure failure = AddressBookChoices::checkChosenFile(missing);
+        QVERIFY(failure.text().startsWith(QStringLiteral("The chosen file cannot be read.")));
         QVERIFY(recorder.alerts().isEmpty());
     }
 
@@ -213,7 +230,7 @@ void TestAddressBookImport::chosenFilesReplaceTheDesktop()
     // The pane opens the cards its check has read: the file is not read again.
     const FolderItem once(writeFile(card("once-1", "Once", "Ona", {":ona@example.com"})));
     AddressBook::CardsRead cardsRead;
-    QVERIFY(AddressBookChoices::checkChosenFile(once, message, &cardsRead));
+    QVERIFY(AddressBookChoices::checkChosenFile(once, &cardsRead).ok());
     QVERIFY(QFile::remove(once.path()));
     book = AddressBookChoices::open(AddressBookChoices::fileSources({once}), cardsRead);
     QVERIFY(book.isAvailable());
@@ -232,7 +249,7 @@ void TestAddressBookImport::chosenFilesReplaceTheDesktop()
     options.sources = {{AddressBookSource::CardFile, vanishing}};
     QFile::remove(vanishing);
     const Outcome outcome = runImport({}, options);
-    QCOMPARE(outcome.errorMessage, QStringLiteral("Cannot import as Address Book is not available."));
+    QCOMPARE(outcome.failure.text(), QStringLiteral("Cannot import as Address Book is not available."));
 }
 
 void TestAddressBookImport::checkAndReaderAgree_data()
@@ -250,9 +267,8 @@ void TestAddressBookImport::checkAndReaderAgree()
     QFETCH(QString, file);
     QFETCH(QStringList, addresses);
     const FolderItem chosen(QStringLiteral(QM_TEST_DATA_DIR "/addressbook/") + file);
-    QString message;
     AddressBook::CardsRead cardsRead;
-    QVERIFY(AddressBookChoices::checkChosenFile(chosen, message, &cardsRead));
+    QVERIFY(AddressBookChoices::checkChosenFile(chosen, &cardsRead).ok());
     const QList<AddressBookSource> sources = AddressBookChoices::fileSources({chosen});
     // The pane's book from the check's cards, and the reader thread's own.
     for (const AddressBook &book : {AddressBookChoices::open(sources, cardsRead), AddressBookChoices::open(sources)}) {
@@ -305,7 +321,7 @@ void TestAddressBookImport::modes()
     options.labelFilter = filter;
     options.list = listWith({{3, {}}}, {"City"});
     const Outcome outcome = runImport(cards, options);
-    QVERIFY(outcome.errorMessage.isEmpty());
+    QVERIFY(outcome.failure.ok());
     const QList<QMContactEntryRef> added = options.list->Records.mid(1);
     QCOMPARE(addresses(added), expected);
     for (qsizetype i = 0; i < added.size(); ++i) {
@@ -326,7 +342,7 @@ void TestAddressBookImport::companiesAndPeopleWithoutAddress()
     AddressBookImportRun::Options options;
     options.list = listWith({});
     const Outcome outcome = runImport(cards, options);
-    QVERIFY(outcome.errorMessage.isEmpty());
+    QVERIFY(outcome.failure.ok());
     QCOMPARE(options.list->Records.size(), 2);
     const QMContactEntry &company = *options.list->Records.at(0);
     QCOMPARE(company.FirstName, QStringLiteral("ACME Inc."));
@@ -364,7 +380,7 @@ void TestAddressBookImport::groupFilter()
     options.groupName = group;
     options.list = listWith({});
     const Outcome outcome = runImport(cards, options);
-    QCOMPARE(outcome.errorMessage, error);
+    QCOMPARE(outcome.failure.text(), error);
     QCOMPARE(addresses(options.list->Records), expected);
 }
 
@@ -413,7 +429,7 @@ void TestAddressBookImport::stopKeepsThePeopleDone()
                 run.stop();
         },
         [](const QString &) -> bool { qFatal("no erase after a stopped run"); });
-    QVERIFY(outcome.errorMessage.isEmpty());
+    QVERIFY(outcome.failure.ok());
     QCOMPARE(posts.last().status, QStringLiteral("Stopping import..."));
     // Update-only with nothing to update, and no erase after Stop.
     QCOMPARE(options.list->Records.size(), 1);
@@ -518,7 +534,7 @@ void TestAddressBookImport::erase()
         asked.append(text);
         return answer;
     });
-    QCOMPARE(outcome.errorMessage, error);
+    QCOMPARE(outcome.failure.text(), error);
     QCOMPARE(options.list->Records.size(), left);
     if (question.isEmpty()) {
         QVERIFY(asked.isEmpty());
@@ -528,6 +544,27 @@ void TestAddressBookImport::erase()
     QCOMPARE(outcome.erased, answer ? 2 : 0);
     QCOMPARE(AddressBookMerge::eraseQuestion(1),
              QStringLiteral("Erase 1 contact that does not exist in the Address Book?\n\nThis action cannot be undone."));
+}
+
+// The alerts the reader raised reach the pane before the erase is asked
+// for, and never a box of their own.
+void TestAddressBookImport::alertsOfTheReaderComeBeforeTheErase()
+{
+    AddressBookImportRun::Options options;
+    options.list = listWith({{1, QStringLiteral("gone")}});
+    m_nextReader.reset(new AlertingReader);
+    m_alerts.clear();
+    QStringList alertsWhenAsked;
+    LogRecorder recorder;
+    const Outcome outcome = runImport(card("p1", "Lee", "Ann", {":ann@example.com"}), options, {true, true}, nullptr,
+                                      {}, [&](const QString &) {
+                                          alertsWhenAsked = m_alerts;
+                                          return false;
+                                      });
+    QVERIFY(outcome.failure.ok());
+    QCOMPARE(alertsWhenAsked, QStringList{QStringLiteral("The chosen file cannot be read.")});
+    QCOMPARE(m_alerts, alertsWhenAsked);
+    QVERIFY(recorder.alerts().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAddressBookImport)

@@ -61,16 +61,19 @@ QMAddressListRef addressList(const QList<qint32> &ids = {}, const QStringList &e
 // Runs the import to its end as the pane's timer would, every post noted;
 // onPost may act on a post (press Stop) before the worker goes on.
 ImportRun::Tick runToEnd(ImportRun &run, QList<Post> *posts,
-                         const std::function<void(const ImportRun::Progress &)> &onPost = {})
+                         const std::function<void(const ImportRun::Progress &)> &onPost = {},
+                         const ThreadTVX::ShowAlerts &showAlerts = {})
 {
     QDeadlineTimer deadline(30'000);
     for (;;) {
-        const ImportRun::Tick tick = run.tick([&](const ImportRun::Progress &progress) {
-            if (posts)
-                posts->append({progress.status, progress.maximum, progress.value});
-            if (onPost)
-                onPost(progress);
-        });
+        const ImportRun::Tick tick = run.tick(
+            [&](const ImportRun::Progress &progress) {
+                if (posts)
+                    posts->append({progress.status, progress.maximum, progress.value});
+                if (onPost)
+                    onPost(progress);
+            },
+            showAlerts);
         if (tick != ImportRun::Tick::Running || deadline.hasExpired())
             return tick;
         QThread::yieldCurrentThread();
@@ -126,7 +129,7 @@ private Q_SLOTS:
     void newIdsFollowTheLargest();
     void failedWorkerAppendsNothing_data();
     void failedWorkerAppendsNothing();
-    void alertOfTheWorkerIsShownByTheRun();
+    void alertOfTheWorkerGoesToTheOwner();
     void servedOnlyOnWaking();
     void percentages_data();
     void percentages();
@@ -347,7 +350,7 @@ void TestImportWorker::failedWorkerAppendsNothing()
     run.start({-1, destinations({{0, Dest::kFirstName}}), numberedRows(10), list, {}},
               WorkerPtr<ThreadImportGeneral>(new FailingImport(outOfMemory)));
     QCOMPARE(runToEnd(run, nullptr), ImportRun::Tick::Failed);
-    QCOMPARE(run.failureMessage(), message);
+    QCOMPARE(run.failure().text(), message);
     QCOMPARE(list->Records.size(), 1);
     QVERIFY(!run.isRunning());
 
@@ -358,24 +361,34 @@ void TestImportWorker::failedWorkerAppendsNothing()
     QCOMPARE(list->Records.size(), 1);
 }
 
-// The worker goes on past its alert; the run shows the alert on its own
-// thread once the worker has ended, and merges the rows.
-void TestImportWorker::alertOfTheWorkerIsShownByTheRun()
+// The worker goes on past its alert; once it has ended, the run hands the
+// alert to its owner on the owner's thread, before it merges the rows, and
+// shows no box of its own.
+void TestImportWorker::alertOfTheWorkerGoesToTheOwner()
 {
-    QList<QPair<QString, QThread *>> shown;
-    const PlainAlert::Handler previous =
-        PlainAlert::setHandler([&shown](const QString &text) { shown.append({text, QThread::currentThread()}); });
+    int shownBoxes = 0;
+    const PlainAlert::Handler previous = PlainAlert::setHandler([&shownBoxes](const QString &) { ++shownBoxes; });
     const auto restore = qScopeGuard([&previous] { PlainAlert::setHandler(previous); });
 
     const QMAddressListRef list = addressList({4});
     ImportRun run;
     run.start({-1, destinations({{0, Dest::kFirstName}}), numberedRows(3), list, {}},
               WorkerPtr<ThreadImportGeneral>(new AlertingImport));
-    QCOMPARE(runToEnd(run, nullptr), ImportRun::Tick::Merged);
+    QStringList handed;
+    QThread *handedOn = nullptr;
+    qsizetype recordsThen = -1;
+    QCOMPARE(runToEnd(run, nullptr, {},
+                      [&](const QStringList &texts) {
+                          handed += texts;
+                          handedOn = QThread::currentThread();
+                          recordsThen = list->Records.size();
+                      }),
+             ImportRun::Tick::Merged);
     QCOMPARE(list->Records.size(), 4);
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().first, QStringLiteral("The chosen file cannot be read."));
-    QCOMPARE(shown.first().second, QThread::currentThread());
+    QCOMPARE(handed, QStringList{QStringLiteral("The chosen file cannot be read.")});
+    QCOMPARE(handedOn, QThread::currentThread());
+    QCOMPARE(recordsThen, 1);
+    QCOMPARE(shownBoxes, 0);
 }
 
 // An owner that serves only when woken, with no timer at all, still sees
@@ -390,9 +403,11 @@ void TestImportWorker::servedOnlyOnWaking()
     run.setWake(&loop, [&] {
         if (outcome != ImportRun::Tick::Running)
             return;
-        outcome = run.tick([&](const ImportRun::Progress &progress) {
-            posts.append({progress.status, progress.maximum, progress.value});
-        });
+        outcome = run.tick(
+            [&](const ImportRun::Progress &progress) {
+                posts.append({progress.status, progress.maximum, progress.value});
+            },
+            {});
         if (outcome != ImportRun::Tick::Running)
             loop.quit();
     });

@@ -61,7 +61,7 @@ Drained drain(RecordFilterPane &pane)
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         Positions taken;
-        switch (pane.tick([&taken](const Positions &positions) { taken = positions; })) {
+        switch (pane.tick([&taken](const Positions &positions) { taken = positions; }, {})) {
         case RecordFilterPane::Tick::Batch:
             drained.batches.append(taken);
             break;
@@ -233,7 +233,7 @@ private Q_SLOTS:
             expected.append(2 * i);
         QCOMPARE(drained.all(), expected);
         QVERIFY(!pane.hasFilter());
-        QCOMPARE(pane.tick({}), RecordFilterPane::Tick::NoFilter);
+        QCOMPARE(pane.tick({}, {}), RecordFilterPane::Tick::NoFilter);
     }
 
     void sortOrdersFollowEditsImportsAndDeletions_data()
@@ -370,7 +370,7 @@ private Q_SLOTS:
         pane.stop();
         QVERIFY(!pane.hasFilter());
         list->Records.remove(0, 1500);
-        QCOMPARE(pane.tick([](const Positions &) { QFAIL("positions of a stopped filter were taken"); }),
+        QCOMPARE(pane.tick([](const Positions &) { QFAIL("positions of a stopped filter were taken"); }, {}),
                  RecordFilterPane::Tick::NoFilter);
     }
 
@@ -394,7 +394,7 @@ private Q_SLOTS:
         Positions taken;
         QList<RecordFilterPane::Tick> ticks;
         pane.setWake(&owner, [&] {
-            ticks.append(pane.tick([&taken](const Positions &positions) { taken += positions; }));
+            ticks.append(pane.tick([&taken](const Positions &positions) { taken += positions; }, {}));
         });
         pane.start(makeWorker<ThreadLoadAddressListRecords>(list, QString(), QString()));
         // Its wake-up is queued, not yet run.

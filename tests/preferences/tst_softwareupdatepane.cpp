@@ -7,12 +7,12 @@
 #include "core/FWDate.h"
 #include "preferences/CoreWhiteLabelPreferences.h"
 #include "preferences/ccSoftwareUpdate.h"
-#include "support/LogRecorder.h"
 #include "ui/layout/Label.h"
 #include "ui/text/CheckboxTVX.h"
 #include "ui/windows/ContainerTVX.h"
 #include "ui/windows/WindowTVX.h"
 #include "update/core/UpdateCheckFrontEnd.h"
+#include "update/core/update_helper.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -152,13 +152,14 @@ void TestSoftwareUpdatePane::checkBoxAndCheckNow()
     QVERIFY(stored("CheckUpdatesAtStartup"));
     QVERIFY(!CorePreferences::GetPrefsBoolValue(QStringLiteral("CheckUpdatesAtStartup")));
 
-    // Check Now is a check the user asked for: a refusal is told.
-    LogRecorder log;
+    // Check Now is a check the user asked for: a refusal is told, by the
+    // update host's message box.
+    RecordingUpdateHost host;
     UpdateCheckFrontEnd::setNetworkConnectedForTesting(false);
     pane.btnUpdateCheck()->click();
     UpdateCheckFrontEnd::setNetworkConnectedForTesting(std::nullopt);
-    QCOMPARE(log.alerts(), QStringList{QStringLiteral("Cannot check for updates without an internet connection.\n\n"
-                                                      "Please connect to the internet and try again.")});
+    QCOMPARE(host.alerts, QStringList{QStringLiteral("Cannot check for updates without an internet connection.\n\n"
+                                                     "Please connect to the internet and try again.")});
 }
 
 QTEST_MAIN(TestSoftwareUpdatePane)

@@ -6,7 +6,6 @@
 #include "delivery/core/DeliveryWords.h"
 #include "files/TextFiles.h"
 #include "platform/system/FWErrors.h"
-#include "platform/system/PlainAlert.h"
 
 #include <QElapsedTimer>
 
@@ -358,7 +357,7 @@ void DeliveryRun::tmrCheckThreadFinished_Action()
             m_poll.stop();
             const QStringList alerts = thread.takeAlerts();
             endOfSet();
-            PlainAlert::showEach(alerts);
+            m_view.showAlerts(alerts);
             return;
         }
         const bool building = m_state == State::Building || m_state == State::Sending;

@@ -55,6 +55,9 @@ public:
     virtual void deliveryStarted(const FWDate &when) = 0;
 
     virtual void beep() = 0;
+    // What the set builder raised as alerts, in order (often none), once it
+    // has ended: message boxes, each closed before the next.
+    virtual void showAlerts(const QStringList &texts) = 0;
     // The run is over and the sheet closes (Stop, or Done).
     virtual void closeSheet() = 0;
 };

@@ -28,6 +28,8 @@ public:
     QStringList log;
     std::optional<FWDate> deliveredAt;
     bool closed = false;
+    // The alerts the run handed over, in order.
+    QStringList alerts;
     // Called with each batch of new log lines (the benchmark prints them).
     std::function<void(const QStringList &)> onLogLines;
 
@@ -40,6 +42,7 @@ public:
     DeliverySetting pauseBetweenSets() const override { return pause; }
     void deliveryStarted(const FWDate &when) override { deliveredAt = when; }
     void beep() override {}
+    void showAlerts(const QStringList &texts) override { alerts += texts; }
     void closeSheet() override { closed = true; }
 
 private:

@@ -7,6 +7,7 @@
 #include "message_window/wndMessage.h"
 #include "platform/gui/SystemLook.h"
 #include "platform/gui/Timer.h"
+#include "platform/system/PlainAlert.h"
 #include "ui/bars/ProgressBarTVX.h"
 #include "ui/layout/CheckBox.h"
 #include "ui/layout/Label.h"
@@ -269,11 +270,10 @@ void ccImportAB::btnChooseVCards_Action()
     // cards it read. The reader thread reads the files again, on its own.
     AddressBook::CardsRead cardsRead;
     for (const FolderItem &file : FolderItemExtension::GetOpenMasterDialogTVX(options)) {
-        QString message;
-        if (AddressBookChoices::checkChosenFile(file, message, &cardsRead))
+        if (const Failure failure = AddressBookChoices::checkChosenFile(file, &cardsRead); failure.ok())
             chosen.append(file);
-        else if (!message.isEmpty())
-            CoreBasicUI::MsgBoxTVX(message, false, true, false, nullptr);
+        else if (!failure.text().isEmpty())
+            CoreBasicUI::MsgBoxTVX(failure.text(), false, true, false, nullptr);
     }
     // Files that are all left out change nothing: the source stays.
     if (!chosen.isEmpty())
@@ -357,7 +357,7 @@ void ccImportAB::tmrCheckThreadFinished_Action()
         return message && message->askToDelete(question.section(QStringLiteral("\n\n"), 0, 0));
     };
     const std::optional<AddressBookImportRun::Outcome> outcome =
-        m_run.tick(show, {m_updateOnly->Value(), m_erase->Value()}, confirm);
+        m_run.tick(show, &PlainAlert::showEach, {m_updateOnly->Value(), m_erase->Value()}, confirm);
     if (outcome) {
         m_timer->setMode(Timer::ModeOff);
         finishImport(*outcome);
@@ -370,13 +370,13 @@ void ccImportAB::finishImport(const AddressBookImportRun::Outcome &outcome)
         message->AddressList_ReloadRecords();
         message->ContentsChanged = true;
     }
-    if (!outcome.errorMessage.isEmpty())
-        CoreBasicUI::MsgBoxTVX(outcome.errorMessage, false, true, false, nullptr);
+    if (outcome.failure.failed())
+        CoreBasicUI::MsgBoxTVX(outcome.failure.text(), false, true, false, nullptr);
     wndImport *window = wParentImport();
     if (!window)
         return;
     window->ThreadBusy = false;
-    if (!outcome.errorMessage.isEmpty()) {
+    if (outcome.failure.failed()) {
         window->lstNavigation()->setEnabled(true);
         showPage(OptionsPage);
         return;

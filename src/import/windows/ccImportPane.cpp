@@ -8,6 +8,7 @@
 #include "platform/gui/Graphics.h"
 #include "platform/gui/SystemLook.h"
 #include "platform/gui/Timer.h"
+#include "platform/system/PlainAlert.h"
 #include "ui/bars/ProgressBarTVX.h"
 #include "ui/bars/UtilityButtonBar.h"
 #include "ui/layout/Label.h"
@@ -457,7 +458,7 @@ void ccImportPane::showProgress(const ImportRun::Progress &progress)
 void ccImportPane::tmrCheckThreadFinished_Action()
 {
     const ImportRun::Tick outcome =
-        m_run.tick([this](const ImportRun::Progress &progress) { showProgress(progress); });
+        m_run.tick([this](const ImportRun::Progress &progress) { showProgress(progress); }, &PlainAlert::showEach);
     if (outcome != ImportRun::Tick::Running)
         finishImport(outcome);
 }
@@ -478,7 +479,7 @@ void ccImportPane::finishImport(ImportRun::Tick outcome)
     }
     window->ThreadBusy = false;
     if (outcome == ImportRun::Tick::Failed)
-        CoreBasicUI::MsgBoxTVX(m_run.failureMessage(), false, true, false, nullptr);
+        CoreBasicUI::MsgBoxTVX(m_run.failure().text(), false, true, false, nullptr);
     window->close();
 }
 

@@ -301,9 +301,10 @@ HTTPSocket::Outcome HTTPSocket::wait(qint32 timeoutSeconds)
         if (timeoutSeconds > 0)
             overall.start(std::chrono::seconds(timeoutSeconds));
         // The request ends through onFinished or a queued failure, which
-        // call endWait().
+        // call endWait(). The user's input waits until then, so no handler
+        // runs inside the caller's wait.
         m_waitLoop = &loop;
-        loop.exec();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
         m_waitLoop = nullptr;
     }
     if (generation == m_generation && m_lastErrorCode == 0) {

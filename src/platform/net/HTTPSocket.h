@@ -100,7 +100,8 @@ public:
     void Get(const QString &url, const FolderItem &file);
     // Waiting forms: the file form answers whether a page was written, the
     // other the page (empty on failure). timeoutSeconds bounds the whole
-    // wait; 0 or less means only the no-traffic limit.
+    // wait; 0 or less means only the no-traffic limit. The caller's thread
+    // serves its events meanwhile, all but the user's input.
     bool Get(const QString &url, const FolderItem &file, qint32 timeoutSeconds);
     QString Get(const QString &url, qint32 timeoutSeconds);
     void Post(const QString &url);

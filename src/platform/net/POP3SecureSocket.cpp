@@ -186,7 +186,10 @@ void POP3SecureSocket::startReplyDeadline(const Command &command)
     // link, on top of what every reply gets.
     qint64 expectedBytes = 0;
     if (command.kind == Kind::List)
-        expectedBytes = std::min(m_messageCount * kListingLineBytes, maxMessageBytes);
+        // The count is the server's: a huge one must not overflow the
+        // deadline into none.
+        expectedBytes = m_messageCount > maxMessageBytes / kListingLineBytes ? maxMessageBytes
+                                                                                : m_messageCount * kListingLineBytes;
     else if (command.kind == Kind::Retrieve)
         expectedBytes = std::min(m_listedSizes.value(command.number, maxMessageBytes), maxMessageBytes);
     qint64 milliseconds = std::max(timeLimits.replyDeadlineMs, 1);
@@ -315,7 +318,9 @@ void POP3SecureSocket::startBody(Kind kind, const QByteArray &statusLine)
     const auto listed = m_listedSizes.constFind(m_current->number);
     if (kind == Kind::Retrieve && listed != m_listedSizes.cend()) {
         const qint64 size = *listed;
-        const qint64 bound = size * kListedSizeFactor + kListedSizeSlack;
+        const qint64 bound = size > (m_bodyLimit - kListedSizeSlack) / kListedSizeFactor
+                                 ? m_bodyLimit
+                                 : size * kListedSizeFactor + kListedSizeSlack;
         if (bound < m_bodyLimit) {
             m_bodyLimit = bound;
             m_tooLongReason = QStringLiteral("The server sent more than %1 bytes for message %2, which it listed "

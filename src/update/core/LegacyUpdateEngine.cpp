@@ -9,7 +9,6 @@
 #include "platform/net/ErrorCodeHandler.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "platform/system/DebugLog.h"
-#include "platform/system/PlainAlert.h"
 #include "update/core/ReleaseStatement.h"
 #include "update/core/UpdateHost.h"
 
@@ -55,7 +54,7 @@ void LegacyUpdateEngine::Event_Error(qint32 code)
     // The stored status keeps to the code's own line; the box also says why,
     // where the socket knows (an answer too large, a refused redirect).
     if (showAllNotices) {
-        PlainAlert::show(withLastErrorReason(
+        UpdateHost::alert(withLastErrorReason(
             QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
                            "Please check your internet connection and try again.")
             + (line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line)));
@@ -75,8 +74,8 @@ QString LegacyUpdateEngine::ParsePage(const QString &page)
 {
     Failure unparsed;
     const XMLData feed = XMLData::CreateFromString(page, &unparsed);
-    if (showAllNotices)
-        unparsed.show();
+    if (showAllNotices && !unparsed.text().isEmpty())
+        UpdateHost::alert(unparsed.text());
     else
         unparsed.log();
     if (!feed.Exists()) {
@@ -129,5 +128,5 @@ QString LegacyUpdateEngine::releaseNotesPage(const QString &notes)
 void LegacyUpdateEngine::report(const QString &outcome) const
 {
     if (showAllNotices)
-        PlainAlert::show(QStringLiteral("Software Update check has been run.\n\n") + outcome);
+        UpdateHost::alert(QStringLiteral("Software Update check has been run.\n\n") + outcome);
 }

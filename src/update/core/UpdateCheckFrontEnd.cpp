@@ -2,7 +2,6 @@
 #include "update/core/UpdateCheckFrontEnd.h"
 
 #include "core/CorePreferences.h"
-#include "platform/system/PlainAlert.h"
 #include "update/core/LegacyUpdateEngine.h"
 #include "update/core/SparkleTVX.h"
 #include "update/core/UpdateHost.h"
@@ -31,8 +30,8 @@ void checkWithUpdater(bool background)
 {
     if (updater->updater().updateInProgress()) {
         if (!background)
-            PlainAlert::show(QStringLiteral("Cannot check for updates while an update is in progress.\n\n"
-                                            "Please wait for the existing update check to complete and try again."));
+            UpdateHost::alert(QStringLiteral("Cannot check for updates while an update is in progress.\n\n"
+                                             "Please wait for the existing update check to complete and try again."));
         return;
     }
     progress(0, 0, true, QStringLiteral("Checking..."));
@@ -51,7 +50,7 @@ void checkWithEngine(bool background)
 {
     if (engine->IsConnected()) {
         if (!background)
-            PlainAlert::show(QStringLiteral("Cannot check for updates while another update checking process is still active."));
+            UpdateHost::alert(QStringLiteral("Cannot check for updates while another update checking process is still active."));
         return;
     }
     progress(0, 100, true, QStringLiteral("Checking..."));
@@ -86,8 +85,8 @@ void setNetworkConnectedForTesting(std::optional<bool> connected)
 void ShowCheckForUpdates(bool background)
 {
     if (!background && !networkConnected()) {
-        PlainAlert::show(QStringLiteral("Cannot check for updates without an internet connection.\n\n"
-                                        "Please connect to the internet and try again."));
+        UpdateHost::alert(QStringLiteral("Cannot check for updates without an internet connection.\n\n"
+                                         "Please connect to the internet and try again."));
         return;
     }
     if (updater && updaterLoaded) {
@@ -98,8 +97,8 @@ void ShowCheckForUpdates(bool background)
         checkWithEngine(background);
         return;
     }
-    PlainAlert::show(QStringLiteral("Cannot check for updates as this copy of Quillmarsh is damaged.\n\n"
-                                    "Please redownload this product from our web site."));
+    UpdateHost::alert(QStringLiteral("Cannot check for updates as this copy of Quillmarsh is damaged.\n\n"
+                                     "Please redownload this product from our web site."));
 }
 
 void TimerCheckWebGlobal(bool startupHandled, WebNotices *notices)

@@ -19,8 +19,8 @@ struct UpdateOffer
 
 // What the update engines need of the interface; the windows implement it
 // and start-up installs it. Without a host the engines still store their
-// outcomes and show their message boxes (PlainAlert), and nothing else is
-// shown. Main thread only.
+// outcomes, their message boxes go to the debug log, and nothing is shown.
+// Main thread only.
 class UpdateHost
 {
 public:
@@ -35,8 +35,13 @@ public:
     // Closes every window and saves the preferences before the updater
     // relaunches the program.
     virtual void PerformAlmostQuit() = 0;
+    // A message box with the text and an OK button; returns once it is
+    // closed, so an engine reads as busy until then.
+    virtual void showAlert(const QString &text) = 0;
 
     static UpdateHost *current();
+    // The installed host's showAlert, or the debug log without a host.
+    static void alert(const QString &text);
     // Returns the previous host; nullptr removes it.
     static UpdateHost *install(UpdateHost *host);
 };

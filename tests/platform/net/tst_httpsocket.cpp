@@ -4,6 +4,7 @@
 #include "platform/net/HTTPSocket.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "support/HttpPeer.h"
+#include "support/QueuedInput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void answersBeyondTheLimit();
     void downloadIntoFile();
     void waitingForms();
+    void userInputWaitsForTheAnswer();
     void proxyUsedOnlyWhileSet();
     void noEventAfterDisconnect();
 
@@ -393,6 +395,21 @@ void TestHttpSocket::waitingForms()
     QVERIFY(!log.events.contains(QStringLiteral("error:22")));
 }
 
+// A key pressed during a waiting form reaches the window once the answer is
+// in, not from inside the wait.
+void TestHttpSocket::userInputWaitsForTheAnswer()
+{
+    m_peer.answer(QStringLiteral("/wait"), 200, "waited");
+    QueuedInput::KeyWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTimer::singleShot(0, this, [&window] { QueuedInput::keyPress(&window, Qt::Key_A); });
+    HTTPSocket socket;
+    QCOMPARE(socket.Get(m_peer.url(QStringLiteral("/wait")), 10), QStringLiteral("waited"));
+    QCOMPARE(window.keys, 0);
+    QTRY_COMPARE(window.keys, 1);
+}
+
 void TestHttpSocket::proxyUsedOnlyWhileSet()
 {
     m_peer.answer(QStringLiteral("/via"), 200, "through");
@@ -435,5 +452,5 @@ void TestHttpSocket::noEventAfterDisconnect()
                                       QStringLiteral("page:200")}));
 }
 
-QTEST_GUILESS_MAIN(TestHttpSocket)
+QTEST_MAIN(TestHttpSocket)
 #include "tst_httpsocket.moc"

@@ -440,6 +440,14 @@ void TestPop3Client::repliesPastTheirBound_data()
         << (login() << S::expect("RETR 1\r\n") << S::send("+OK\r\n") << S::endless("a line\r\n", 20))
         << QStringLiteral("retrieve") << qint64(0) << 300 << (loggedIn + QStringList{QStringLiteral("error:110:1:0")})
         << QStringLiteral("The server's answer to RETR 1 did not end within 0.3 seconds.");
+    // The listing's deadline grows with the count STAT gave, up to what the
+    // largest listing taken would take on a slow link: a count no mailbox
+    // holds must not overflow that sum.
+    QTest::newRow("listing trickling after a huge count")
+        << (login() << S::expect("STAT\r\n") << S::send("+OK 9223372036854775807 0\r\n") << S::expect("LIST\r\n")
+                    << S::send("+OK\r\n") << S::endless("1 1\r\n", 20))
+        << QStringLiteral("list") << qint64(4096) << 300 << (loggedIn + QStringList{QStringLiteral("error:110:0:0")})
+        << QStringLiteral("The server's answer to LIST did not end within 0.8 seconds.");
     QTest::newRow("greeting trickling without end")
         << QList<ScriptedServer::Step>{S::endless("+", 20)} << QStringLiteral("none") << qint64(0) << 300
         << QStringList{QStringLiteral("error:110:0:0")}
@@ -462,10 +470,13 @@ void TestPop3Client::repliesPastTheirBound()
     configure(client, server.port());
     if (maxMessageBytes > 0)
         client.maxMessageBytes = maxMessageBytes;
-    const auto shortDeadline = [&client, deadlineMs] {
+    const auto shortDeadline = [&client, deadlineMs, maxMessageBytes] {
         if (deadlineMs > 0) {
             client.timeLimits.replyDeadlineMs = deadlineMs;
-            client.timeLimits.slowLinkBytesPerSecond = 0;
+            // With a largest size of its own, a row keeps the time a slow
+            // link adds for it.
+            if (maxMessageBytes == 0)
+                client.timeLimits.slowLinkBytesPerSecond = 0;
         }
     };
     Pop3EventLog log(client);

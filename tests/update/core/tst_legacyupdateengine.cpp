@@ -146,12 +146,14 @@ void TestLegacyUpdateEngine::answers()
     // The stored choice is read, never written.
     QCOMPARE(CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateIgnoreVersion")), ignoredVersion);
 
-    QCOMPARE(log.alerts().size(), alerts.size());
+    // The boxes are the host's to show.
+    QVERIFY(log.alerts().isEmpty());
+    QCOMPARE(host.alerts.size(), alerts.size());
     for (int i = 0; i < alerts.size(); ++i) {
         if (alerts.at(i) == QLatin1String("XML"))
-            QVERIFY(log.alerts().at(i).startsWith(QLatin1String("The string could not be parsed as XML.")));
+            QVERIFY(host.alerts.at(i).startsWith(QLatin1String("The string could not be parsed as XML.")));
         else
-            QCOMPARE(log.alerts().at(i), alerts.at(i));
+            QCOMPARE(host.alerts.at(i), alerts.at(i));
     }
     const bool unparsed = outcome == QLatin1String("Software Update XML could not be parsed.");
     const QStringList lines = log.logLines();
@@ -250,7 +252,6 @@ void TestLegacyUpdateEngine::failuresKeepTheLastDate()
     CorePreferences::SetPrefsValue(QStringLiteral("UpdateCheckAddress"), address);
     for (const bool userCheck : {true, false}) {
         RecordingUpdateHost host;
-        LogRecorder log;
         LegacyUpdateEngine engine;
         engine.showAllNotices = userCheck;
         runCheck(engine);
@@ -262,7 +263,7 @@ void TestLegacyUpdateEngine::failuresKeepTheLastDate()
             QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
                            "Please check your internet connection and try again.\n")
             + error + reason};
-        QCOMPARE(log.alerts(), userCheck ? told : QStringList());
+        QCOMPARE(host.alerts, userCheck ? told : QStringList());
     }
 }
 

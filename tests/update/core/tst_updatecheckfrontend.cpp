@@ -90,21 +90,21 @@ void TestUpdateCheckFrontEnd::refusals()
 {
     LogRecorder log;
     RecordingUpdateHost host;
+    const auto told = [&host] { return std::exchange(host.alerts, {}); };
     const int before = m_peer.requests().size();
 
     // Neither checker: refused for both kinds of check.
     UpdateCheckFrontEnd::ShowCheckForUpdates(false);
     UpdateCheckFrontEnd::ShowCheckForUpdates(true);
-    QCOMPARE(log.alerts(), (QStringList{kDamaged, kDamaged}));
+    QCOMPARE(told(), (QStringList{kDamaged, kDamaged}));
 
     // No network: only a user check is refused, before anything else.
     m_peer.script(QStringLiteral("/versioncheck.php"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
     LegacyUpdateEngine engine;
     UpdateCheckFrontEnd::setCheckers(&engine, nullptr, false);
     UpdateCheckFrontEnd::setNetworkConnectedForTesting(false);
-    log.clear();
     UpdateCheckFrontEnd::ShowCheckForUpdates(false);
-    QCOMPARE(log.alerts(), QStringList{kNoNetwork});
+    QCOMPARE(told(), QStringList{kNoNetwork});
     QVERIFY(host.calls.isEmpty());
     QVERIFY(!engine.IsConnected());
     UpdateCheckFrontEnd::ShowCheckForUpdates(true);
@@ -114,10 +114,9 @@ void TestUpdateCheckFrontEnd::refusals()
 
     // The engine busy: a user check is refused, a background one does nothing.
     UpdateCheckFrontEnd::setNetworkConnectedForTesting(true);
-    log.clear();
     UpdateCheckFrontEnd::ShowCheckForUpdates(false);
     UpdateCheckFrontEnd::ShowCheckForUpdates(true);
-    QCOMPARE(log.alerts(), QStringList{kEngineBusy});
+    QCOMPARE(told(), QStringList{kEngineBusy});
     QVERIFY(!engine.showAllNotices);
     engine.Disconnect();
     QCOMPARE(m_peer.requests().size(), before + 1);
@@ -128,11 +127,12 @@ void TestUpdateCheckFrontEnd::refusals()
     updater->busy = true;
     SparkleTVX sparkle(std::move(owned));
     UpdateCheckFrontEnd::setCheckers(&engine, &sparkle, true);
-    log.clear();
     UpdateCheckFrontEnd::ShowCheckForUpdates(false);
     UpdateCheckFrontEnd::ShowCheckForUpdates(true);
-    QCOMPARE(log.alerts(), QStringList{kUpdaterBusy});
+    QCOMPARE(told(), QStringList{kUpdaterBusy});
     QVERIFY(updater->checks.isEmpty());
+    // The boxes are the host's to show.
+    QVERIFY(log.alerts().isEmpty());
 }
 
 void TestUpdateCheckFrontEnd::engineServesWithoutUpdater()

@@ -20,11 +20,14 @@ public:
     void OpenUpdateWindow(const UpdateOffer &offer) override;
     void ActivateApplication() override { calls.append(QStringLiteral("activate")); }
     void PerformAlmostQuit() override { calls.append(QStringLiteral("almostquit")); }
+    void showAlert(const QString &text) override { alerts.append(text); }
 
     // "progress:<value>/<maximum>:<busy 0/1>:<message>", "window:<version>",
     // "activate", "almostquit".
     QStringList calls;
     QList<UpdateOffer> offers;
+    // The message boxes, in order.
+    QStringList alerts;
 
 private:
     UpdateHost *m_previous;
