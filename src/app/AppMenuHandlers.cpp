@@ -4,10 +4,8 @@
 #include "app/App.h"
 
 #include "app/RecentMenuItem.h"
-#include "core/GlobalLocalization.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/WebBrowser.h"
-#include "platform/system/PlainAlert.h"
 #include "reporting/BugReporter.h"
 #include "ui/services/CoreBasicUIServices.h"
 #include "ui/services/MenuItems.h"
@@ -99,14 +97,9 @@ bool App::_HelpCheckforUpdates_Action()
 bool App::_HelpHelp_Action()
 {
     const QUrl page = CoreWhiteLabel::SupportPageURL();
-    // Without a browser the desktop fails in silence; the user would see
-    // nothing happen.
-    if (page.isValid() && !fw::openInBrowser(page)) {
-        PlainAlert::show(GlobalLocalization::LocalizeTVX(
-            QStringLiteral("Quillmarsh Help could not be opened.\n\n"
-                           "No web browser could be started to show the help pages at ^0. Please install a web "
-                           "browser or choose a default one, and try again."),
-            {page.toString()}));
+    if (page.isValid()) {
+        fw::openInBrowser(page, QStringLiteral("Quillmarsh Help could not be opened."),
+                          QStringLiteral("the help pages at ") + page.toString());
     }
     return true;
 }

@@ -11,10 +11,8 @@
 
 #include <QPointer>
 #include <QStringList>
-#include <QUrl>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class ProgressBarTVX;
@@ -70,12 +68,6 @@ public:
     static bool open(wndMessage *parent, QMAddressListRef senders, QMAddressListRef recipients);
     // Makes open() the message window's way of opening the sheet.
     static void installOpener();
-
-    // How "Preview in Web Browser" hands its file to the desktop; tests
-    // look at the file instead. Returns the previous opener; an empty one
-    // restores the desktop's.
-    using BrowserOpener = std::function<void(const QUrl &url)>;
-    static BrowserOpener setBrowserOpener(BrowserOpener opener);
 
     // The run, once the sheet is configured.
     DeliveryRun *run() const { return m_run.get(); }

@@ -6,8 +6,9 @@
 
 #include "delivery/DeliveryPreviewFiles.h"
 #include "files/TextFiles.h"
+#include "platform/gui/WebBrowser.h"
+#include "platform/mail/EncodedWords.h"
 #include "platform/system/FWErrors.h"
-#include "platform/system/SwappableHook.h"
 #include "ui/bars/TexturedButtonTVX.h"
 #include "ui/layout/PagePanel.h"
 #include "ui/services/PictureAssets.h"
@@ -15,26 +16,15 @@
 #include "ui/text/TextAreaUndo.h"
 #include "ui/window_services/CoreBasicUIMessageBox.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QPushButton>
 
 namespace {
-
-SwappableHook<wndDeliverMessages::BrowserOpener> &browserOpener()
-{
-    static SwappableHook<wndDeliverMessages::BrowserOpener> opener;
-    return opener;
-}
 
 const QString kNoHTMLContent =
     QStringLiteral("There is no HTML content to preview.\n\nYour web browser will not be launched.");
 
 } // namespace
-
-wndDeliverMessages::BrowserOpener wndDeliverMessages::setBrowserOpener(BrowserOpener opener)
-{
-    return browserOpener().exchange(std::move(opener));
-}
 
 void wndDeliverMessages::ShowMessageForRecipient(qint32 position)
 {
@@ -76,7 +66,8 @@ void wndDeliverMessages::showPreview(const QMEMailMessage &message)
     m_addressing->DeleteAllRows();
     const EmailHeaders &headers = message.Headers();
     for (int index = 0; index < headers.Count(); ++index) {
-        m_addressing->AddRow({headers.Name(index), headers.Value(index)});
+        // Shown as a mail program shows them: encoded words decoded.
+        m_addressing->AddRow({headers.Name(index), EncodedWords::decode(headers.Value(index))});
         m_addressing->CellBold(m_addressing->LastIndex(), 0, true);
     }
     m_addressing->AdjustColumnWidths();
@@ -110,11 +101,8 @@ void wndDeliverMessages::btnPreviewInBrowser_Action()
         failure.show();
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(file.path());
-    if (const BrowserOpener opener = browserOpener().get())
-        opener(url);
-    else
-        QDesktopServices::openUrl(url);
+    fw::openInBrowser(QUrl::fromLocalFile(file.path()), QStringLiteral("The HTML preview could not be opened."),
+                      QStringLiteral("the page written to ") + QDir::toNativeSeparators(file.path()));
 }
 
 PictureTVXPtr wndDeliverMessages::lstNavigation_GetCustomRowIcon(qint32 row)

@@ -155,7 +155,8 @@ inline bool tickLoader(RecordFilterPane &loader, fw::ProgressWheel *wheel, bool 
 }
 
 // The column widths after a load has ended: fitted on the pane's first
-// load, else widened where a value needs more room. A load that shows only
+// load (another list shown), else widened where a value needs more room,
+// except in the columns the user sized. A load that shows only
 // records of a snapshot whose every record was measured since the last fit
 // (a search in an unchanged list) cannot need more room, and measures
 // nothing.
@@ -170,7 +171,7 @@ inline void fitAfterLoad(SidebarListbox *table, bool &firstLoad, TableWidthsCove
         table->AdjustColumnWidths();
     } else if (!covered) {
         // A status the flagging set, an edit or an import may need more
-        // room than the column has; widths the user set otherwise stay.
+        // room than the column has; a width the user set stays all the same.
         table->growColumnWidths();
     }
     if (snapshot && shown == snapshot->recordCount())

@@ -7,6 +7,7 @@
 #include "core/UserLookup.h"
 #include "files/TextFiles.h"
 #include "files/gui/FileDialogs.h"
+#include "platform/gui/WebBrowser.h"
 #include "reporting/core/ProblemReport.h"
 #include "reporting/core/ProblemReportSender.h"
 #include "reporting/core/SystemProfile.h"
@@ -19,7 +20,6 @@
 #include "ui/window_services/CoreBasicUIMessageBox.h"
 #include "web/ServiceAddresses.h"
 
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QUrl>
 
@@ -147,8 +147,11 @@ void ccBugReporter::sktReport_Failed(const QString &message)
 
 void ccBugReporter::btnViewReport_Action()
 {
-    if (ServiceAddresses::isWebAddress(m_supportTicketLink))
-        QDesktopServices::openUrl(QUrl(m_supportTicketLink.trimmed()));
+    if (!ServiceAddresses::isWebAddress(m_supportTicketLink))
+        return;
+    const QUrl ticket(m_supportTicketLink.trimmed());
+    fw::openInBrowser(ticket, QStringLiteral("The report could not be opened."),
+                      QStringLiteral("your report at ") + ticket.toString());
 }
 
 void ccBugReporter::btnSaveReport_Action()

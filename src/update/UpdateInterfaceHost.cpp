@@ -2,6 +2,7 @@
 #include "update/UpdateInterfaceHost.h"
 
 #include "core/GlobalLocalization.h"
+#include "platform/gui/WebBrowser.h"
 #include "platform/gui/WindowRegistry.h"
 #include "platform/system/PlainAlert.h"
 #include "preferences/CoreWhiteLabelPreferences.h"
@@ -17,7 +18,6 @@
 #include "web/ServiceAddresses.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QUrl>
 
 UpdateInterfaceHost &UpdateInterfaceHost::instance()
@@ -109,8 +109,10 @@ void UpdateInterfaceHost::download(const QString &url, const QString &version)
 {
     if (url.trimmed().isEmpty()) {
         const QString home = ServiceAddresses::HomePageURL();
-        if (ServiceAddresses::isWebAddress(home))
-            QDesktopServices::openUrl(QUrl(home));
+        if (ServiceAddresses::isWebAddress(home)) {
+            fw::openInBrowser(QUrl(home), QStringLiteral("The website could not be opened."),
+                              QStringLiteral("the home page at ") + home);
+        }
         return;
     }
     PackageDownloader &packages = downloader();

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/gui/FileReveal.h"
+#include "platform/gui/WebBrowser.h"
+#include "support/LogRecorder.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +44,22 @@ private Q_SLOTS:
         file.close();
         RevealTVX(FolderItem(path));
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(FolderItem(m_dir.path()).path())});
+    }
+
+    void withoutAFileManagerTheUserIsTold()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("shown.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const fw::BrowserHook previous = fw::setBrowserHook([](const QUrl &) { return false; });
+        LogRecorder log;
+        RevealTVX(FolderItem(path));
+        fw::setBrowserHook(previous);
+        QCOMPARE(log.alerts(), QStringList{QStringLiteral("The file could not be shown in its folder.\n\nNo file manager "
+                                                          "could be started to show the folder %1. Please install a "
+                                                          "file manager or choose a default one, and try again.")
+                                               .arg(QDir::toNativeSeparators(FolderItem(m_dir.path()).path()))});
     }
 
     void missingItemOpensNothing()

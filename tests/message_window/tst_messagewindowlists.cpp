@@ -12,6 +12,7 @@
 #include "message_window/records/RecordTools.h"
 #include "ui/bars/BluebarTVX.h"
 
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -630,6 +631,36 @@ private Q_SLOTS:
         others.removeAt(5);
         now.removeAt(5);
         QCOMPARE(now, others);
+    }
+
+    void aWidthTheUserSetStays()
+    {
+        QMAddressListRef list = bigList(20);
+        addList(m_window, list);
+        QMAddressListRef other = bigList(3);
+        addList(m_window, other);
+        show(m_window, list);
+        QVERIFY(loaded(m_window));
+        SidebarListbox *table = m_window->lstAddressList_Records();
+        // The user narrows the status column by its heading's edge.
+        table->headerView()->resizeSection(5, 30);
+        QCOMPARE(table->WidthActual(5), 30);
+        const int town = table->WidthActual(6);
+
+        // Longer values arrive in the status and in the untouched town.
+        list->Records[4]->Status = QStringLiteral("Invalid E-Mail Address");
+        list->Records[4]->ExtraFieldValues.insert(QStringLiteral("Town"), QStringLiteral("Stavanger-Sandnes-Sola"));
+        m_window->AddressList_ReloadRecords();
+        QVERIFY(loaded(m_window));
+        QCOMPARE(table->WidthActual(5), 30);
+        QVERIFY(table->WidthActual(6) > town);
+
+        // Another list shown, and this one again, fit every column afresh.
+        show(m_window, other);
+        QVERIFY(loaded(m_window));
+        show(m_window, list);
+        QVERIFY(loaded(m_window));
+        QVERIFY(table->WidthActual(5) > 30);
     }
 
     void filteredUnderEachScope_data()

@@ -7,6 +7,7 @@
 #include "core/AppInfo.h"
 #include "core/CorePreferences.h"
 #include "files/gui/FileDialogs.h"
+#include "platform/gui/WebBrowser.h"
 #include "platform/net/HTTPSocket.h"
 #include "platform/system/CrashCapture.h"
 #include "reporting/BugReporter.h"
@@ -16,6 +17,7 @@
 #include "reporting/wndBugReporterFloating.h"
 #include "reporting/wndBugReporterInteractive.h"
 #include "support/HttpPeer.h"
+#include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/layout/PagePanel.h"
 #include "ui/layout/ProgressWheel.h"
@@ -374,6 +376,17 @@ void TestReporterWindows::replies()
     QCOMPARE(pane->btnViewReport()->isEnabled(), !address.isEmpty());
     pane->btnViewReport()->click();
     QCOMPARE(browser.opened, address.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(address)});
+    if (address.isEmpty())
+        return;
+    // Without a web browser the user is told so.
+    const fw::BrowserHook previous = fw::setBrowserHook([](const QUrl &) { return false; });
+    LogRecorder log;
+    pane->btnViewReport()->click();
+    fw::setBrowserHook(previous);
+    QCOMPARE(log.alerts(), QStringList{QStringLiteral("The report could not be opened.\n\nNo web browser could be "
+                                                      "started to show your report at %1. Please install a web browser "
+                                                      "or choose a default one, and try again.")
+                                           .arg(address)});
 }
 
 void TestReporterWindows::closingDuringTheUpload()

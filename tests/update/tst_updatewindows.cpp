@@ -8,6 +8,7 @@
 #include "updatetest_helper.h"
 
 #include "core/CorePreferences.h"
+#include "platform/gui/WebBrowser.h"
 #include "platform/net/HTTPSocket.h"
 #include "support/HttpPeer.h"
 #include "support/LogRecorder.h"
@@ -214,6 +215,17 @@ void TestUpdateWindows::downloadWithoutAddressOpensTheHomePage()
     QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://home.example/"))});
     QTRY_VERIFY(!guard);
     QVERIFY(openWindows<wndUpdateDownload>().isEmpty());
+
+    // Without a web browser the user is told so.
+    const fw::BrowserHook previous = fw::setBrowserHook([](const QUrl &) { return false; });
+    LogRecorder log;
+    window = openOffer(offer(QString()));
+    QVERIFY(window);
+    window->btnClose()->click();
+    fw::setBrowserHook(previous);
+    QCOMPARE(log.alerts(), QStringList{QStringLiteral("The website could not be opened.\n\nNo web browser could be "
+                                                      "started to show the home page at https://home.example/. Please "
+                                                      "install a web browser or choose a default one, and try again.")});
 }
 
 void TestUpdateWindows::verifiedPackageIsHandedOver()

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/gui/FileReveal.h"
 
+#include "platform/gui/WebBrowser.h"
 #include "platform/system/DebugLog.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
+#include <QDir>
 #include <QUrl>
 
 namespace {
@@ -21,7 +22,9 @@ void beep()
 void openHoldingFolder(const FolderItem &item)
 {
     const FolderItem parent = item.parent();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(parent ? parent.path() : item.path()));
+    const QString folder = parent ? parent.path() : item.path();
+    fw::openInBrowser(QUrl::fromLocalFile(folder), QStringLiteral("The file could not be shown in its folder."),
+                      QStringLiteral("the folder ") + QDir::toNativeSeparators(folder));
 }
 
 } // namespace

@@ -187,6 +187,11 @@ public:
     void MaxWidthActual(int column, int width);
     bool UserResizable(int column) const;
     void UserResizable(int column, bool on);
+    // True once the user has dragged the column's width (the header's edge,
+    // or a holder's own resizing); the holder's fitting to the contents
+    // leaves such a width alone until it clears the mark.
+    bool WidthSetByUser(int column) const;
+    void WidthSetByUser(int column, bool set);
     int ColumnAlignment(int column) const;
     void ColumnAlignment(int column, int alignment);
     // 1 ascending, -1 descending.
@@ -424,6 +429,7 @@ private:
         int sortDirection = 1;
         int headerType = 0;
         bool userResizable = true;
+        bool widthSetByUser = false;
     };
 
     // rows and cells

@@ -255,6 +255,7 @@ void Listbox::headerSectionResized(int column, int, int newSize)
 {
     if (m_syncingHeader || column < 0 || column >= ColumnCount())
         return;
+    m_columns[column].widthSetByUser = true;
     WidthActual(column, newSize);
 }
 
@@ -344,6 +345,18 @@ void Listbox::UserResizable(int column, bool on)
     checkColumn(column);
     m_columns[column].userResizable = on;
     syncHeader();
+}
+
+bool Listbox::WidthSetByUser(int column) const
+{
+    checkColumn(column);
+    return m_columns.at(column).widthSetByUser;
+}
+
+void Listbox::WidthSetByUser(int column, bool set)
+{
+    checkColumn(column);
+    m_columns[column].widthSetByUser = set;
 }
 
 int Listbox::ColumnAlignment(int column) const

@@ -1,19 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gui/WebBrowser.h"
 
+#include "platform/system/PlainAlert.h"
+
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace fw {
 
 namespace {
+
 BrowserHook s_hook;
+
+// The program the desktop would have started for the address, as the user
+// would look for it.
+QString handlerName(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("mail program");
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())
+        return QStringLiteral("file manager");
+    return QStringLiteral("web browser");
+}
+
 } // namespace
 
-bool openInBrowser(const QUrl &url)
+bool openInBrowser(const QUrl &url, const QString &title, const QString &shown)
 {
-    if (s_hook)
-        return s_hook(url);
-    return QDesktopServices::openUrl(url);
+    if (s_hook ? s_hook(url) : QDesktopServices::openUrl(url))
+        return true;
+    const QString program = handlerName(url);
+    PlainAlert::show(QStringLiteral("%1\n\nNo %2 could be started to show %3. Please install a %2 or choose a default "
+                                    "one, and try again.")
+                         .arg(title, program, shown));
+    return false;
 }
 
 BrowserHook setBrowserHook(BrowserHook hook)

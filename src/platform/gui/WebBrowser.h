@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 #include <functional>
 
 namespace fw {
 
-// Opens the address in the user's web browser, the desktop's handler of its
-// scheme. False when none could be started (no browser installed, no
-// desktop to ask): the caller tells the user, as the desktop says nothing.
-bool openInBrowser(const QUrl &url);
+// Opens the address with the desktop's handler of it: the web browser, the
+// mail program for a "mailto:" address, the file manager for a folder.
+// When none could be started (none installed, no desktop to ask) the desktop
+// says nothing, so the user is told in the plain message box: the title,
+// then that no such program could be started to show `shown`. Every link,
+// page and folder the program opens outside goes through here. False when
+// nothing was started.
+bool openInBrowser(const QUrl &url, const QString &title, const QString &shown);
 
 // Tests answer in place of the desktop. Returns the previous hook; an empty
 // hook gives the desktop back.

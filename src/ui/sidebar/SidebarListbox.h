@@ -167,14 +167,16 @@ public:
     void SetHighlightRow(qint32 row);
     qint32 GetHighlightRow() const { return mDragHighlightRow; }
     // Above 2,000 rows only the 200 longest texts of each column (by
-    // character count) are measured, and the heading.
+    // character count) are measured, and the heading. Forgets the widths the
+    // user set (WidthSetByUser).
     void AdjustColumnWidths();
     // The rows' rowsGeneration when AdjustColumnWidths last ran (0 before
     // it ever ran): the rows the widths were fitted to.
     quint64 columnFitGeneration() const { return m_columnFitGeneration; }
     // Widens, to fit, the columns whose contents need more room than they
     // needed at any time since the last AdjustColumnWidths; the other
-    // columns keep their widths, those the user set too.
+    // columns keep their widths. A column whose width the user set keeps it
+    // whatever its contents need, until AdjustColumnWidths fits it again.
     void growColumnWidths();
     void AddRowWithCellTagsTVX(const QString &text, const QVariantList &cellTags = {});
     // At most 65 texts are used (columns 0 to 64).

@@ -118,6 +118,10 @@ void SidebarListbox::AdjustColumnWidths()
 {
     m_columnFitGeneration = rowsGeneration();
     m_contentWidths = fittedColumnWidths();
+    // A fit to the contents starts afresh: another list or document is
+    // shown, and the widths the user gave the last one are of no use here.
+    for (qint32 column = 0; column < ColumnCount(); ++column)
+        WidthSetByUser(column, false);
     QStringList widths;
     for (qint32 width : std::as_const(m_contentWidths))
         widths << QString::number(width);
@@ -135,7 +139,7 @@ void SidebarListbox::growColumnWidths()
         if (fitted.at(column) <= m_contentWidths.at(column))
             continue;
         m_contentWidths[column] = fitted.at(column);
-        if (WidthActual(column) < fitted.at(column))
+        if (!WidthSetByUser(column) && WidthActual(column) < fitted.at(column))
             WidthActual(column, fitted.at(column));
     }
 }

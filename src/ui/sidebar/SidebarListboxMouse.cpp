@@ -133,6 +133,7 @@ void SidebarListbox::MouseDrag(int x, int y)
         on.MouseDrag(x, y);
     if (CurrentlyResizingColumn) {
         const qint32 width = qMax(x - ColumnDownLocalStart + ColumnDownDistToEnd, MinWidthActual(ColumnDownNum));
+        WidthSetByUser(ColumnDownNum, true);
         WidthActual(ColumnDownNum, width);
         ColumnWidths(ColumnWidths());
     } else if (!CurrentlyPressingHeader) {

@@ -2,19 +2,19 @@
 #include "ui/text/TextFieldUndo.h"
 
 #include "platform/gui/Keyboard.h"
+#include "platform/gui/WebBrowser.h"
 #include "platform/speech/Speech.h"
-#include "platform/system/SwappableHook.h"
 #include "ui/services/MenuItems.h"
 #include "ui/text/EditSpeechMenu.h"
 #include "ui/text/TextEntryRules.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QUrl>
 
 #include <limits>
 
@@ -23,12 +23,6 @@ namespace {
 constexpr int kMostTexts = 21;
 const QColor kLinkColour(0x00, 0x00, 0xFF);
 const QColor kPressedLinkColour(0xFF, 0x00, 0x00);
-
-SwappableHook<TextFieldUndo::UrlOpener> &urlOpener()
-{
-    static SwappableHook<TextFieldUndo::UrlOpener> hook;
-    return hook;
-}
 
 // Only web and mail links leave the program: a text that names another
 // scheme (file:, smb:, a custom handler) could start anything at all.
@@ -381,15 +375,7 @@ void TextFieldUndo::openLink()
         url = QUrl(QStringLiteral("http://") + link);
     if (!opensAsLink(url))
         return;
-    if (const UrlOpener opener = urlOpener().get())
-        opener(url);
-    else
-        QDesktopServices::openUrl(url);
-}
-
-TextFieldUndo::UrlOpener TextFieldUndo::setUrlOpener(UrlOpener opener)
-{
-    return urlOpener().exchange(std::move(opener));
+    fw::openInBrowser(url, QStringLiteral("The link could not be opened."), url.toDisplayString());
 }
 
 // ---- the menu bar

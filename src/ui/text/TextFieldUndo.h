@@ -6,7 +6,6 @@
 
 #include <QLineEdit>
 #include <QStringList>
-#include <QUrl>
 
 #include <functional>
 
@@ -116,11 +115,6 @@ public:
         std::function<void(qint32 x, qint32 y)> DoubleClick;
     };
     Handlers on;
-
-    // How links are opened: the desktop's handler, or a test's. Returns the
-    // previous opener; an empty one restores the desktop's.
-    using UrlOpener = std::function<void(const QUrl &url)>;
-    static UrlOpener setUrlOpener(UrlOpener opener);
 
 protected:
     // ---- events raised to the holder

@@ -16,6 +16,8 @@
 #include "message_window/document/MessageDocumentCodec.h"
 #include "files/gui/FileDialogs.h"
 #include "model/DeliveryJournal.h"
+#include "platform/gui/WebBrowser.h"
+#include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PythonPeer.h"
 #include "support/StoredMessages.h"
@@ -138,6 +140,40 @@ qsizetype journaled(const QString &document)
     return journal ? journal->entries.size() : 0;
 }
 
+// The value the Headers tab shows for the field, or a note that it is not
+// there.
+QString shownHeader(const wndDeliverMessages &sheet, const QString &name)
+{
+    const SidebarListbox *list = sheet.lstAddressing();
+    for (int row = 0; row < list->ListCount(); ++row) {
+        if (list->Cell(row, 0) == name)
+            return list->Cell(row, 1);
+    }
+    return QStringLiteral("(no %1)").arg(name);
+}
+
+// The sheet's preview engine with the subject as it would stand on the
+// wire, whatever the merge gives.
+class WireSubjectEngine : public MessageEngine
+{
+public:
+    WireSubjectEngine(wndDeliverMessages &sheet, const QString &subject)
+        : MessageEngine(sheet.wParent->messageDesign(), sheet.xSendListRef, sheet.xRecipListRef,
+                        sheet.txtTemporaryStyledField()->document())
+        , m_subject(subject)
+    {
+    }
+    QMEMailMessage CreateMessageForRecord(const QMContactEntry &recipient, const QString &address) override
+    {
+        QMEMailMessage message = MessageEngine::CreateMessageForRecord(recipient, address);
+        message.Headers().SetHeader(QStringLiteral("Subject"), m_subject);
+        return message;
+    }
+
+private:
+    QString m_subject;
+};
+
 const char kDeliverUntilKilled[] = "--deliver-until-killed";
 
 // The test program run again as the program that is killed: it opens the
@@ -179,6 +215,8 @@ private Q_SLOTS:
     void navigationRowIsRemembered_data();
     void navigationRowIsRemembered();
     void previewOfTheChosenRecipients();
+    void headersAsAMailProgramShowsThem_data();
+    void headersAsAMailProgramShowsThem();
     void previewInTheBrowser();
     void deliveryPressedOnTheSheet_data();
     void deliveryPressedOnTheSheet();
@@ -211,7 +249,7 @@ void TestDeliverySheet::cleanup()
 {
     closeAll();
     WindowTVX::setModalHook({});
-    wndDeliverMessages::setBrowserOpener({});
+    fw::setBrowserHook({});
     SmtpDeliveryClient::setSocketFactoryHook({});
     wndMessage::setJournalQuestionHook({});
     CorePreferences::SetPrefsDictionaryValue(QStringLiteral("WindowDeliver"), std::nullopt);
@@ -436,13 +474,54 @@ void TestDeliverySheet::previewOfTheChosenRecipients()
                                  QStringLiteral("Dear Carla C")}));
 }
 
+void TestDeliverySheet::headersAsAMailProgramShowsThem_data()
+{
+    QTest::addColumn<QString>("wire");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Latin-1 and UTF-8 words around a plain one")
+        << "=?ISO-8859-1?B?R3L832U=?= aus =?UTF-8?B?VMWNa3nFjQ==?=" << QStringLiteral(u"Grüße aus Tōkyō");
+    QTest::newRow("adjacent words of two charsets join")
+        << "=?UTF-8?Q?Gr=C3=BC?= =?UTF-8?Q?=C3=9Fe?=\t=?ISO-8859-1?Q?_aus_K=F6ln?=" << QStringLiteral(u"Grüße aus Köln");
+    QTest::newRow("folded between words") << "=?utf-8?q?Gr=C3=BC?=\r\n =?utf-8?b?w59l?= aus Bonn" << QStringLiteral(u"Grüße aus Bonn");
+    QTest::newRow("a charset of ICU's") << "Aus =?ISO-8859-2?Q?=A3=F3d=BC?=" << QStringLiteral(u"Aus Łódź");
+    QTest::newRow("malformed words left as they stand")
+        << "=?UTF-8?X?abc?= =?UTF-8?B?VMWN broken" << "=?UTF-8?X?abc?= =?UTF-8?B?VMWN broken";
+    QTest::newRow("plain") << "50% off =? today" << "50% off =? today";
+}
+
+void TestDeliverySheet::headersAsAMailProgramShowsThem()
+{
+    QFETCH(QString, wire);
+    QFETCH(QString, shown);
+    wndMessage *window = open(mailing(2, QStringLiteral("mail.example.com"), QStringLiteral("25"), -1));
+    QString to;
+    QString subject;
+    deliver(window, [&](wndDeliverMessages &sheet) {
+        // The merge encodes the recipient's name.
+        to = shownHeader(sheet, QStringLiteral("To"));
+        sheet.xMsgEnginePreview = std::make_unique<WireSubjectEngine>(sheet, wire);
+        sheet.btnNextMessage()->Push();
+        subject = shownHeader(sheet, QStringLiteral("Subject"));
+    });
+    QCOMPARE(to, QStringLiteral(u"Zoë Last1 <r1@example.com>"));
+    QCOMPARE(subject, shown);
+}
+
 void TestDeliverySheet::previewInTheBrowser()
 {
     QList<QUrl> opened;
-    wndDeliverMessages::setBrowserOpener([&opened](const QUrl &url) { opened.append(url); });
+    bool started = true;
+    fw::setBrowserHook([&](const QUrl &url) {
+        opened.append(url);
+        return started;
+    });
     wndMessage *window = open(mailing(2, QStringLiteral("mail.example.com"), QStringLiteral("25"), -1));
     MessageBoxRecorder boxes;
+    LogRecorder log;
     deliver(window, [&](wndDeliverMessages &sheet) {
+        sheet.btnPreviewInBrowser()->Push();
+        // Without a web browser the user is told so.
+        started = false;
         sheet.btnPreviewInBrowser()->Push();
         // Without HTML there is nothing to show.
         sheet.txtHTML()->setText(QString());
@@ -450,7 +529,12 @@ void TestDeliverySheet::previewInTheBrowser()
     });
     QCOMPARE(boxes.texts,
              QStringList{QStringLiteral("There is no HTML content to preview.\n\nYour web browser will not be launched.")});
-    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(log.alerts(),
+             QStringList{QStringLiteral("The HTML preview could not be opened.\n\nNo web browser could be started to show "
+                                        "the page written to %1. Please install a web browser or choose a default "
+                                        "one, and try again.")
+                             .arg(opened.last().toLocalFile())});
     const QString path = opened.first().toLocalFile();
     // Every "cid:", in any letter case, is gone: the images are names beside
     // the page.

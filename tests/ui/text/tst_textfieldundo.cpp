@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gui/Keyboard.h"
+#include "platform/gui/WebBrowser.h"
+#include "support/LogRecorder.h"
 #include "texttest_helper.h"
 #include "ui/text/TextFieldUndo.h"
 
@@ -61,7 +63,7 @@ private Q_SLOTS:
     {
         m_window->clear();
         fw::Keyboard::setModifierSource({});
-        TextFieldUndo::setUrlOpener({});
+        fw::setBrowserHook({});
     }
 
     void anOpenedFieldHasOneTextAndNothingToUndo()
@@ -329,18 +331,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("host") << "example.com/page" << "http://example.com/page";
-        QTest::newRow("address") << "Jo Ann@example.com" << "mailto:Jo%20Ann%40example.com";
-        QTest::newRow("web address as typed") << "https://example.com/a?b=c" << "https://example.com/a?b=c";
-        QTest::newRow("file scheme") << "file:///etc/passwd" << "";
-        QTest::newRow("custom scheme") << "handler://run" << "";
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("host") << "example.com/page" << "http://example.com/page" << true << QString();
+        QTest::newRow("address") << "Jo Ann@example.com" << "mailto:Jo%20Ann%40example.com" << true << QString();
+        QTest::newRow("web address as typed") << "https://example.com/a?b=c" << "https://example.com/a?b=c" << true
+                                              << QString();
+        QTest::newRow("file scheme") << "file:///etc/passwd" << "" << true << QString();
+        QTest::newRow("custom scheme") << "handler://run" << "" << true << QString();
+        QTest::newRow("host without a browser")
+            << "example.com/page" << "http://example.com/page" << false
+            << "The link could not be opened.\n\nNo web browser could be started to show http://example.com/page. "
+               "Please install a web browser or choose a default one, and try again.";
     }
     void linkOpensOnCommandPress()
     {
         QFETCH(QString, text);
         QFETCH(QString, opened);
+        QFETCH(bool, started);
+        QFETCH(QString, told);
         QStringList urls;
-        TextFieldUndo::setUrlOpener([&urls](const QUrl &url) { urls.append(url.toString(QUrl::FullyEncoded)); });
+        fw::setBrowserHook([&](const QUrl &url) {
+            urls.append(url.toString(QUrl::FullyEncoded));
+            return started;
+        });
+        LogRecorder log;
         m_window->clear();
         // As a layout sets it up: the mode before the field opens.
         auto *link = new TextFieldUndo;
@@ -360,12 +375,16 @@ private Q_SLOTS:
         QTest::mouseRelease(link, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
         QCOMPARE(link->TextColor(), QColor(0x00, 0x00, 0xFF));
         QCOMPARE(urls, opened.isEmpty() ? QStringList() : QStringList{opened});
+        QCOMPARE(log.alerts(), told.isEmpty() ? QStringList() : QStringList{told});
     }
 
     void anEmptyLinkFieldOpensNothing()
     {
         QStringList urls;
-        TextFieldUndo::setUrlOpener([&urls](const QUrl &url) { urls.append(url.toString()); });
+        fw::setBrowserHook([&urls](const QUrl &url) {
+            urls.append(url.toString());
+            return true;
+        });
         m_field->URLField = true;
         fw::Keyboard::setModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
         QTest::mouseClick(m_field, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5), 1000);

@@ -3,23 +3,16 @@
 
 #include "files/TextFiles.h"
 #include "platform/filesystem/TempFiles.h"
+#include "platform/gui/WebBrowser.h"
 #include "platform/system/DebugLog.h"
-#include "platform/system/SwappableHook.h"
 #include "ui/services/MenuItems.h"
 #include "ui/text/html/HTMLEngineLoader.h"
 #include "ui/window_services/CoreBasicUIMessageBox.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QVBoxLayout>
 
 namespace {
-
-SwappableHook<HTMLViewerTVX::LinkOpener> &linkOpener()
-{
-    static SwappableHook<HTMLViewerTVX::LinkOpener> hook;
-    return hook;
-}
 
 const QString kNoTemporaryItem = QStringLiteral(
     "Could not load temporary HTML page because a temporary item could not be allocated on the startup disk.\n\n"
@@ -40,11 +33,16 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget *parent)
     if (!create)
         return;
     HTMLEngineHooks hooks;
-    hooks.openLink = [](const QUrl &url) {
-        if (const LinkOpener opener = linkOpener().get())
-            opener(url);
-        else
-            QDesktopServices::openUrl(url);
+    hooks.openLink = [this](const QUrl &url) {
+        // Not within the engine's navigation call: telling that no browser
+        // started waits in a message box, and the engine is not to be
+        // re-entered from there.
+        QMetaObject::invokeMethod(
+            this,
+            [url] {
+                fw::openInBrowser(url, QStringLiteral("The link could not be opened."), url.toDisplayString());
+            },
+            Qt::QueuedConnection);
     };
     hooks.loadStarted = [this] { Q_EMIT loadStarted(); };
     hooks.loadFinished = [this](bool ok) { Q_EMIT loadFinished(ok); };
@@ -60,11 +58,6 @@ HTMLViewerTVX::~HTMLViewerTVX()
         delete m_engine->widget();
     m_engine.reset();
     Destructor();
-}
-
-HTMLViewerTVX::LinkOpener HTMLViewerTVX::setLinkOpener(LinkOpener opener)
-{
-    return linkOpener().exchange(std::move(opener));
 }
 
 QWidget *HTMLViewerTVX::engineView() const

@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class HTMLEngineView;
@@ -33,11 +32,6 @@ class HTMLViewerTVX : public QWidget, public fw::MenuTarget
 public:
     explicit HTMLViewerTVX(QWidget *parent = nullptr);
     ~HTMLViewerTVX() override;
-
-    // How clicked links are opened: the desktop's handler, or a test's.
-    // Returns the previous opener; an empty one restores the desktop's.
-    using LinkOpener = std::function<void(const QUrl &url)>;
-    static LinkOpener setLinkOpener(LinkOpener opener);
 
     // Writes the text to a new temporary file and loads it. A failure is
     // shown to the user and nothing is loaded.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/gui/WebBrowser.h"
 #include "support/LogRecorder.h"
 #include "support/WebEngineTestMain.h"
 #include "ui/text/html/HTMLViewerTVX.h"
@@ -161,29 +162,48 @@ private Q_SLOTS:
     void clickedLinksOpenOutside_data()
     {
         QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("started");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("web") << "https://example.com/notes" << true;
-        QTest::newRow("mail") << "mailto:help@example.com" << true;
-        QTest::newRow("local file") << "file:///etc/passwd" << false;
-        QTest::newRow("custom scheme") << "handler:run" << false;
+        QTest::addColumn<QString>("told");
+        const QString none = QStringLiteral("The link could not be opened.\n\nNo %1 could be started to show %2. Please "
+                                            "install a %1 or choose a default one, and try again.");
+        QTest::newRow("web") << "https://example.com/notes" << true << true << QString();
+        QTest::newRow("mail") << "mailto:help@example.com" << true << true << QString();
+        QTest::newRow("web without a browser") << "https://example.com/notes" << false << true
+                                               << none.arg(QStringLiteral("web browser"),
+                                                           QStringLiteral("https://example.com/notes"));
+        QTest::newRow("mail without a mail program") << "mailto:help@example.com" << false << true
+                                                     << none.arg(QStringLiteral("mail program"),
+                                                                 QStringLiteral("mailto:help@example.com"));
+        QTest::newRow("local file") << "file:///etc/passwd" << true << false << QString();
+        QTest::newRow("custom scheme") << "handler:run" << true << false << QString();
     }
     void clickedLinksOpenOutside()
     {
         QFETCH(QString, link);
+        QFETCH(bool, started);
         QFETCH(bool, opened);
+        QFETCH(QString, told);
         QList<QUrl> urls;
-        const auto previous = HTMLViewerTVX::setLinkOpener([&urls](const QUrl &url) { urls.append(url); });
+        const fw::BrowserHook previous = fw::setBrowserHook([&](const QUrl &url) {
+            urls.append(url);
+            return started;
+        });
+        LogRecorder log;
         HTMLViewerTVX viewer;
         auto *page = qobject_cast<HTMLViewerPage *>(view(viewer)->page());
         QVERIFY(page);
         const QUrl url(link);
         // The viewer itself never follows a click.
         QVERIFY(!page->acceptNavigationRequest(url, QWebEnginePage::NavigationTypeLinkClicked, true));
+        // The desktop is asked once the engine's call is over.
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(urls, opened ? QList<QUrl>{url} : QList<QUrl>());
+        QCOMPARE(log.alerts(), told.isEmpty() ? QStringList() : QStringList{told});
         // Loading its own page is no click.
         QVERIFY(page->acceptNavigationRequest(QUrl::fromLocalFile(QStringLiteral("/tmp/x.html")),
                                               QWebEnginePage::NavigationTypeTyped, true));
-        HTMLViewerTVX::setLinkOpener(previous);
+        fw::setBrowserHook(previous);
     }
 };
 
