@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 wndMessage::JournalQuestionHook &journalQuestionHook()
@@ -25,22 +27,35 @@ QString wordCounts(const QList<QPair<QString, qsizetype>> &counts)
 
 // Whom a delivery again should choose: the records not yet mailed still
 // carry the status they had before the run (imported ones "Imported", not
-// "Ready"), and a filter on another status finds none of them.
-QString scopeAdvice(const QStringList &otherWords)
+// "Ready"), and a filter on another status finds none of them. Where that
+// status is one the run gave too, no filter tells them apart, and the user
+// must hear it rather than advice that mails people twice.
+QString applyQuestion(const DeliveryJournal::Matched &matched)
 {
-    if (otherWords.size() == 1)
-        return QStringLiteral("the \"%1\" recipients").arg(otherWords.constFirst());
-    return QStringLiteral("the recipients with the status the other recipients still carry");
+    if (matched.otherWords.size() != 1)
+        return QStringLiteral("Apply these statuses, so that delivering again to the recipients with the status the "
+                              "other recipients still carry does not mail anyone twice?");
+    const QString &word = matched.otherWords.constFirst();
+    const bool alsoGiven = std::any_of(matched.wordCounts.cbegin(), matched.wordCounts.cend(),
+                                       [&word](const auto &count) { return count.first == word; });
+    if (alsoGiven)
+        return QStringLiteral("Apply these statuses? The recipients it did not reach carry \"%1\" too, so no status "
+                              "tells them from those it mailed: delivering again to the \"%1\" recipients would mail "
+                              "some of them twice.")
+            .arg(word);
+    return QStringLiteral("Apply these statuses, so that delivering again to the \"%1\" recipients does not mail "
+                          "anyone twice?")
+        .arg(word);
 }
 
 QString journalExplanation(const DeliveryJournal::Matched &matched, qsizetype unanswered)
 {
     const qsizetype total = qsizetype(matched.found.size()) + matched.missing;
-    QString text = QStringLiteral("It gave %1 %2 a status that this message does not hold yet: %3. Apply these "
-                                  "statuses, so that delivering again to %4 does not mail anyone twice?")
+    QString text = QStringLiteral("It gave %1 %2 a status that this message does not hold yet: %3. ")
                        .arg(total)
                        .arg(total == 1 ? QStringLiteral("recipient") : QStringLiteral("recipients"))
-                       .arg(wordCounts(matched.wordCounts), scopeAdvice(matched.otherWords));
+                       .arg(wordCounts(matched.wordCounts))
+        + applyQuestion(matched);
     if (unanswered == 1)
         text += QStringLiteral(" 1 of these recipients may already have received this message: it was sent, and "
                                "no answer came before the delivery stopped.");

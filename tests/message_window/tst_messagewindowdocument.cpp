@@ -538,11 +538,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("applied");
         QTest::addColumn<bool>("journalStays");
         // The statuses of the two records the delivery never reached, and
-        // whom the advice says to deliver to again.
+        // the question with its advice on whom to deliver to again.
         QTest::addColumn<QStringList>("others");
         QTest::addColumn<QString>("advice");
         const QStringList imported(2, QStringLiteral("Imported"));
-        const QString toImported = QStringLiteral("the \"Imported\" recipients");
+        const QString toImported = QStringLiteral("Apply these statuses, so that delivering again to the \"Imported\" "
+                                                  "recipients does not mail anyone twice?");
         QTest::newRow("apply") << int(wndMessage::JournalAnswer::Apply) << true << false << imported << toImported;
         QTest::newRow("discard") << int(wndMessage::JournalAnswer::Discard) << false << false << imported
                                  << toImported;
@@ -550,7 +551,15 @@ private Q_SLOTS:
         QTest::newRow("apply, the others differ")
             << int(wndMessage::JournalAnswer::Apply) << true << false
             << QStringList{QStringLiteral("Imported"), QStringLiteral("Ready")}
-            << QStringLiteral("the recipients with the status the other recipients still carry");
+            << QStringLiteral("Apply these statuses, so that delivering again to the recipients with the status the "
+                              "other recipients still carry does not mail anyone twice?");
+        // A list mailed before: the records not reached are "Sent" as well,
+        // and advice to deliver to the "Sent" ones would mail people twice.
+        QTest::newRow("apply, the others carry a word the run gave")
+            << int(wndMessage::JournalAnswer::Apply) << true << false << QStringList(2, QStringLiteral("Sent"))
+            << QStringLiteral("Apply these statuses? The recipients it did not reach carry \"Sent\" too, so no status "
+                              "tells them from those it mailed: delivering again to the \"Sent\" recipients would mail "
+                              "some of them twice.");
     }
 
     void aJournalLeftByADeliveryIsOffered()
@@ -605,8 +614,7 @@ private Q_SLOTS:
         QCOMPARE(asked,
                  QStringList({QStringLiteral("A delivery of this message stopped before it finished."),
                               QStringLiteral("It gave 5 recipients a status that this message does not hold yet: 3 "
-                                             "Sent, 1 Connection Error, 1 Relay Denied. Apply these statuses, so "
-                                             "that delivering again to %1 does not mail anyone twice? 1 of these "
+                                             "Sent, 1 Connection Error, 1 Relay Denied. %1 1 of these "
                                              "recipients may already have received this message: it was sent, and "
                                              "no answer came before the delivery stopped. 1 of these recipients is "
                                              "no longer in this message and is left out. Cancel keeps them for the "
