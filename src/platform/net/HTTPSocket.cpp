@@ -212,6 +212,7 @@ void HTTPSocket::start(Method method, const QString &url, const FolderItem &file
     m_page.clear();
     m_fileError.clear();
     m_errorReason.clear();
+    m_errorPageCut = false;
     m_fileItem = file;
     m_file.reset();
 
@@ -384,10 +385,16 @@ void HTTPSocket::onReadyRead()
 
 void HTTPSocket::refuseLargerThanLimit()
 {
-    m_errorReason = QStringLiteral("The server's answer is larger than %1.")
-                        .arg(FolderItemExtension::FormatFileSize(double(m_answerLimit), -1, true));
-    m_page = QByteArray();
-    // Ends in onFinished, which sees the reason.
+    // A missing file's long error page says more by its status than by its
+    // size; what fits is kept and the rest never read.
+    if (m_statusCode >= 400) {
+        m_errorPageCut = true;
+    } else {
+        m_errorReason = QStringLiteral("The server's answer is larger than %1.")
+                            .arg(FolderItemExtension::FormatFileSize(double(m_answerLimit), -1, true));
+        m_page = QByteArray();
+    }
+    // Ends in onFinished, which sees the reason or the cut.
     m_reply->abort();
 }
 
@@ -405,7 +412,8 @@ void HTTPSocket::onFinished()
     if (!reply)
         return;
     m_trafficTimer.stop();
-    if (m_fileError.isEmpty() && m_errorReason.isEmpty() && !m_timedOut && reply->bytesAvailable() > 0)
+    if (m_fileError.isEmpty() && m_errorReason.isEmpty() && !m_timedOut && !m_errorPageCut
+        && reply->bytesAvailable() > 0)
         onReadyRead();
     m_reply.clear();
     reply->disconnect(this);
@@ -432,7 +440,7 @@ void HTTPSocket::onFinished()
         code = SocketErrorCode::NetworkFailure;
     else if (m_timedOut)
         code = SocketErrorCode::TimedOut;
-    else if (!(status.isValid() && isAnswer(reply->error())))
+    else if (!m_errorPageCut && !(status.isValid() && isAnswer(reply->error())))
         code = codeFor(reply->error());
     if (code != 0) {
         fail(code);

@@ -38,6 +38,8 @@ using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
 // caller sets its own): an announced length beyond the cap ends the request
 // before the body is read, a body that grows past it ends the request as it
 // does, and what was read is dropped. Either is an Error, never a page.
+// An error page (status 400 and up) past the cap is cut instead and ends as
+// its status's page: the caller hears the server's refusal, not a size.
 //
 // Any answer that carries an HTTP status, 404 and 500 included, is a page:
 // PageReceived or DownloadComplete with that status. Error comes only when no
@@ -208,6 +210,7 @@ private:
     qint32 m_statusCode = 0;
     bool m_connected = false;
     bool m_waiting = false;
+    bool m_errorPageCut = false;
     bool m_timedOut = false;
     bool m_headersSeen = false;
     bool m_connectedRaised = false;

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void httpsToHttpRedirectRefused();
+    void errorPagesBeyondTheLimitAreCut_data();
+    void errorPagesBeyondTheLimitAreCut();
     void answersBeyondTheLimit_data();
     void answersBeyondTheLimit();
     void downloadIntoFile();
@@ -303,6 +305,49 @@ void TestHttpSocket::answersBeyondTheLimit_data()
     QTest::newRow("into a file") << flood(64 << 20, false) << qint64(64 << 10) << QStringLiteral("file")
                                  << QStringLiteral("The server's answer is larger than 64 KiB.");
     QTest::newRow("waiting") << flood(64 << 20, false) << qint64(0) << QStringLiteral("waiting") << overDefault;
+}
+
+// An error page beyond the cap is no reason to hide the server's refusal:
+// it is cut, and the request ends as that status's page.
+void TestHttpSocket::errorPagesBeyondTheLimitAreCut_data()
+{
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::addColumn<QString>("form"); // "page" or "file"
+    QTest::newRow("announced beyond the cap")
+        << QJsonObject{{QStringLiteral("status"), 404}, {QStringLiteral("body"), QString(200, QLatin1Char('e'))}}
+        << QStringLiteral("page");
+    QTest::newRow("streaming past the cap")
+        << QJsonObject{{QStringLiteral("status"), 500}, {QStringLiteral("flood"), 64 << 20},
+                       {QStringLiteral("length"), false}}
+        << QStringLiteral("page");
+    QTest::newRow("into a file")
+        << QJsonObject{{QStringLiteral("status"), 404}, {QStringLiteral("flood"), 64 << 20},
+                       {QStringLiteral("length"), false}}
+        << QStringLiteral("file");
+}
+
+void TestHttpSocket::errorPagesBeyondTheLimitAreCut()
+{
+    QFETCH(QJsonObject, answer);
+    QFETCH(QString, form);
+    m_peer.script(QStringLiteral("/missing"), answer);
+    HTTPSocket socket;
+    socket.setAnswerLimit(64);
+    EventLog log(socket);
+    const FolderItem file(m_dir.filePath(QStringLiteral("missing.bin")));
+    if (form == QLatin1String("file"))
+        socket.Get(m_peer.url(QStringLiteral("/missing")), file);
+    else
+        socket.Get(m_peer.url(QStringLiteral("/missing")));
+    QTRY_VERIFY_WITH_TIMEOUT(log.ended(), 30'000);
+    const QString status = QString::number(answer.value(QStringLiteral("status")).toInt());
+    QCOMPARE(log.events.last(), (form == QLatin1String("file") ? QStringLiteral("download:") : QStringLiteral("page:"))
+                                    + status);
+    QCOMPARE(socket.LastErrorCode(), 0);
+    QCOMPARE(socket.LastErrorReason(), QString());
+    QVERIFY(log.page.size() <= 64);
+    if (form == QLatin1String("file"))
+        QVERIFY(QFileInfo(file.path()).size() <= 64);
 }
 
 // The cap holds while the answer streams: the request ends as an error with
