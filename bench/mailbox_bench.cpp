@@ -14,12 +14,15 @@
 //   status=TEXT seconds=T peak_rss_mb=M
 // where TEXT is the last status the window would show, on one line, T the
 // time from Check to the end and M the process's peak resident memory. A
-// check that ends on an error exits with 1, after the status line.
+// check that ends on an error exits with 1, after the status line; one that
+// checked no message measured nothing and exits with 3.
+#include "BenchCheck.h"
 #include "PeakMemory.h"
 #include "core/CorePreferences.h"
 #include "flagging/MailboxCheck.h"
 #include "model/LocalPreferences.h"
 #include "model/QMAddressList.h"
+
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,12 +32,6 @@
 
 namespace {
 
-// The preferences the window's four removal boxes show.
-const QString kRemoveBounces = QStringLiteral("FlagMailboxRemoveBounces");
-const QString kRemoveBouncesRequireExisting = QStringLiteral("FlagMailboxRemoveBouncesRequireExisting");
-const QString kRemoveUnsubscribe = QStringLiteral("FlagMailboxRemoveUnsubscribe");
-const QString kRemoveUnsubscribeRequireExisting = QStringLiteral("FlagMailboxRemoveUnsubscribeRequireExisting");
-
 // The window without its widgets: what it would show goes to the output.
 class PrintingView : public MailboxCheckView
 {
@@ -43,17 +40,13 @@ public:
     bool failed = false;
     bool ended = false;
 
-    RemovalOptions removalOptions() const override
-    {
-        return {CorePreferences::GetPrefsBoolValue(kRemoveBounces),
-                CorePreferences::GetPrefsBoolValue(kRemoveBouncesRequireExisting),
-                CorePreferences::GetPrefsBoolValue(kRemoveUnsubscribe),
-                CorePreferences::GetPrefsBoolValue(kRemoveUnsubscribeRequireExisting)};
-    }
+    qint64 messages = 0;
+
+    RemovalOptions removalOptions() const override { return RemovalOptions::stored(); }
     void checkStarted() override {}
     void setStatus(const QString &text) override { status = text; }
     void clearServerMessages() override {}
-    void addServerMessage(const MailboxMessageRef &) override {}
+    void addServerMessage(const MailboxMessageRef &) override { ++messages; }
     void removeServerMessage(qint32) override {}
     void clearResults() override {}
     // A message without an address flags nothing.
@@ -112,5 +105,7 @@ int main(int argc, char **argv)
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     std::printf("status=%s seconds=%.3f peak_rss_mb=%.1f\n", qPrintable(view.status.simplified()), seconds,
                 peakRssMegabytes());
-    return view.failed || !view.ended ? 1 : 0;
+    if (view.failed || !view.ended)
+        return 1;
+    return BenchCheck::some("mailbox_bench", "messages checked", view.messages) ? 0 : BenchCheck::kFiguresDoNotHold;
 }

@@ -197,6 +197,12 @@ QStringList ThreadTVX::takeAlerts()
     return std::exchange(m_alerts, {});
 }
 
+void ThreadTVX::handAlertsTo(const ShowAlerts &show)
+{
+    if (const QStringList alerts = takeAlerts(); !alerts.isEmpty() && show)
+        show(alerts);
+}
+
 std::exception_ptr ThreadTVX::takeException()
 {
     QMutexLocker lock(&m_mutex);

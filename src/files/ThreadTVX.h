@@ -148,6 +148,8 @@ public:
     // moment they are due: its window shows them (PlainAlert::showEach), so
     // no such library raises a box itself.
     using ShowAlerts = std::function<void(const QStringList &texts)>;
+    // Takes the alerts and hands them to show, when there are any.
+    void handAlertsTo(const ShowAlerts &show);
 
     // Ends the thread, then destroys the worker; see WorkerPtr.
     struct Deleter

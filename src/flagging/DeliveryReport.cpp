@@ -170,9 +170,14 @@ bool failed(const Recipient &recipient)
 
 } // namespace
 
-QString failedRecipient(const EmailMessage &message)
+QString failedRecipient(const EmailMessage &message, bool *actionGiven)
 {
-    for (const Recipient &recipient : recipientsOf(message)) {
+    const QList<Recipient> recipients = recipientsOf(message);
+    if (actionGiven) {
+        *actionGiven = std::any_of(recipients.cbegin(), recipients.cend(),
+                                   [](const Recipient &recipient) { return recipient.hasAction; });
+    }
+    for (const Recipient &recipient : recipients) {
         if (!failed(recipient))
             continue;
         // A forwarding address reports the address it forwarded to as the
@@ -189,13 +194,6 @@ bool reportsNoFailure(const EmailMessage &message)
 {
     const QList<Recipient> recipients = recipientsOf(message);
     return !recipients.isEmpty() && std::none_of(recipients.cbegin(), recipients.cend(), failed);
-}
-
-bool givesAction(const EmailMessage &message)
-{
-    const QList<Recipient> recipients = recipientsOf(message);
-    return std::any_of(recipients.cbegin(), recipients.cend(),
-                       [](const Recipient &recipient) { return recipient.hasAction; });
 }
 
 } // namespace DeliveryReport

@@ -21,8 +21,11 @@ namespace DeliveryReport {
 // where it could stand in an envelope (no blank, control character or angle
 // bracket inside). The address is given as written, without surrounding
 // blanks or angle brackets; empty when the message carries no report or no
-// recipient failed.
-QString failedRecipient(const EmailMessage &message);
+// recipient failed. actionGiven, when given, tells whether a report gives
+// an Action for a recipient: such a report alone says whom a bounce was
+// for, so where it names no one we can use, the text is not searched
+// instead.
+QString failedRecipient(const EmailMessage &message, bool *actionGiven = nullptr);
 
 // True when the message carries a report that tells of recipients but fails
 // none of them: a delay notice, or a notice of delivery or relay. Such a
@@ -31,10 +34,5 @@ QString failedRecipient(const EmailMessage &message);
 // a Status of 5.x.x. A group of fields that names no recipient but gives
 // an Action or a Status tells of one all the same.
 bool reportsNoFailure(const EmailMessage &message);
-
-// True when a report of the message gives an Action for a recipient. Such
-// a report alone says whom a bounce was for: where it names no one we can
-// use, the text is not searched instead.
-bool givesAction(const EmailMessage &message);
 
 } // namespace DeliveryReport

@@ -2,6 +2,7 @@
 #include "flagging/MailboxCheck.h"
 
 #include "flagging/RecordFlagging.h"
+#include "core/CorePreferences.h"
 #include "platform/net/ErrorCodeHandler.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "platform/text/ControlPictures.h"
@@ -71,6 +72,14 @@ MailboxCheck::MailboxCheck(MailboxCheckView &view, QObject *parent)
     connect(m_client.get(), &POP3SecureSocket::ServerError, this, &MailboxCheck::onServerError);
     connect(m_client.get(), &POP3SecureSocket::ServerAvailable, this, &MailboxCheck::onServerAvailable);
     connect(m_client.get(), &POP3SecureSocket::Disconnected, this, &MailboxCheck::onDisconnected);
+}
+
+MailboxCheckView::RemovalOptions MailboxCheckView::RemovalOptions::stored()
+{
+    return {CorePreferences::GetPrefsBoolValue(kRemoveBouncesKey),
+            CorePreferences::GetPrefsBoolValue(kRemoveBouncesRequireExistingKey),
+            CorePreferences::GetPrefsBoolValue(kRemoveUnsubscribeKey),
+            CorePreferences::GetPrefsBoolValue(kRemoveUnsubscribeRequireExistingKey)};
 }
 
 MailboxCheck::~MailboxCheck()

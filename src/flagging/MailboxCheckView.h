@@ -17,6 +17,16 @@ public:
         bool removeBouncesRequireExisting = false;
         bool removeUnsubscribe = false;
         bool removeUnsubscribeRequireExisting = false;
+
+        // The preferences the window's four boxes keep them in.
+        static inline const QString kRemoveBouncesKey = QStringLiteral("FlagMailboxRemoveBounces");
+        static inline const QString kRemoveBouncesRequireExistingKey =
+            QStringLiteral("FlagMailboxRemoveBouncesRequireExisting");
+        static inline const QString kRemoveUnsubscribeKey = QStringLiteral("FlagMailboxRemoveUnsubscribe");
+        static inline const QString kRemoveUnsubscribeRequireExistingKey =
+            QStringLiteral("FlagMailboxRemoveUnsubscribeRequireExisting");
+        // The four as the preferences hold them.
+        static RemovalOptions stored();
     };
 
     virtual ~MailboxCheckView() = default;

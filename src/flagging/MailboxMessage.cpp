@@ -61,11 +61,12 @@ void MailboxMessage::FindAddress(const QSet<QString> &listAddresses)
     // anything else, and a bounce's human part may name the sender first: the
     // first address of the body is then the wrong one.
     if (MessageType == Bounce) {
-        FoundEMail = DeliveryReport::failedRecipient(message).toLower();
+        bool actionGiven = false;
+        FoundEMail = DeliveryReport::failedRecipient(message, &actionGiven).toLower();
         // A report that says what became of its recipients but not whom
         // the failure was for leaves no address: its human part names the
         // delayed and the delivered alike, and the mailing's sender too.
-        if (!FoundEMail.isEmpty() || DeliveryReport::givesAction(message))
+        if (!FoundEMail.isEmpty() || actionGiven)
             return;
     } else if (MessageType == Unsubscribe) {
         const QString sender = message.FromAddress().toLower();

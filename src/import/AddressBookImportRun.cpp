@@ -51,8 +51,7 @@ AddressBookImportRun::Outcome AddressBookImportRun::finish(const ThreadTVX::Show
                                                            const FinishOptions &options, const Confirm &confirm)
 {
     WorkerPtr<ThreadImporterAB> worker = std::move(m_worker);
-    if (const QStringList alerts = worker->takeAlerts(); !alerts.isEmpty() && showAlerts)
-        showAlerts(alerts);
+    worker->handAlertsTo(showAlerts);
     Outcome outcome;
     // A worker that ended by an exception hands over nothing: a half-read
     // address book never reaches the list.

@@ -71,8 +71,7 @@ ImportRun::Tick ImportRun::tick(const std::function<void(const Progress &)> &sho
 ImportRun::Tick ImportRun::finish(const ThreadTVX::ShowAlerts &showAlerts)
 {
     WorkerPtr<ThreadImportGeneral> worker = std::move(m_worker);
-    if (const QStringList alerts = worker->takeAlerts(); !alerts.isEmpty() && showAlerts)
-        showAlerts(alerts);
+    worker->handAlertsTo(showAlerts);
     if (const std::exception_ptr error = worker->takeException()) {
         m_failure = failureFor(error);
         return Tick::Failed;

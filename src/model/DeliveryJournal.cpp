@@ -269,7 +269,6 @@ bool Writer::begin(const QString &documentPath)
     m_path = pathFor(documentPath);
     const std::optional<Contents> existing = read(documentPath);
     m_kept = existing && !existing->entries.isEmpty() ? existing->completeBytes : 0;
-    m_written = m_kept;
     m_pending.clear();
     m_file.reset();
     m_active = true;
@@ -309,10 +308,9 @@ bool Writer::openFile()
 
 bool Writer::flush()
 {
+    // An active writer holds its file from begin() on.
     if (!m_active || m_pending.isEmpty())
         return true;
-    if (!m_file && !openFile())
-        return false;
     const qint64 wrote = m_file->write(m_pending);
     if (wrote != m_pending.size()) {
         // Half a line would spoil the line after it.

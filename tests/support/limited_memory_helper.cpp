@@ -17,11 +17,11 @@
 #include "export/TextExportWriter.h"
 #include "import/CSVImportLoad.h"
 #include "message_window/document/MessageDocumentCodec.h"
+#include "platform/system/SystemInformation.h"
 #include "support/AvailableMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -30,18 +30,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-qint64 processSize()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
 
 int say(const char *outcome, const QString &message = QString())
 {
@@ -72,8 +60,8 @@ int main(int argc, char **argv)
         list->Records.append(record);
     }
 
-    const qint64 size = processSize();
-    if (size < 0)
+    const qint64 size = SystemInformation::processMemory().virtualBytes;
+    if (size <= 0)
         return 3;
     rlimit limit = {};
     if (::getrlimit(RLIMIT_AS, &limit) != 0)

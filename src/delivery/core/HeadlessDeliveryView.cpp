@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/core/HeadlessDeliveryView.h"
 
+#include <cstdio>
+
 HeadlessDeliveryView::HeadlessDeliveryView(const MessageDesign &design, QMAddressListRef senders,
                                            QMAddressListRef recipients)
     : m_engine(design, std::move(senders), std::move(recipients), &m_field)
@@ -19,6 +21,12 @@ void HeadlessDeliveryView::appendLogLines(const QStringList &lines)
     log += lines;
     if (onLogLines)
         onLogLines(lines);
+}
+
+void HeadlessDeliveryView::showAlerts(const QStringList &texts)
+{
+    for (const QString &text : texts)
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
 void HeadlessDeliveryView::clearLog()

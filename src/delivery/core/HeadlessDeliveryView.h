@@ -28,8 +28,6 @@ public:
     QStringList log;
     std::optional<FWDate> deliveredAt;
     bool closed = false;
-    // The alerts the run handed over, in order.
-    QStringList alerts;
     // Called with each batch of new log lines (the benchmark prints them).
     std::function<void(const QStringList &)> onLogLines;
 
@@ -42,7 +40,8 @@ public:
     DeliverySetting pauseBetweenSets() const override { return pause; }
     void deliveryStarted(const FWDate &when) override { deliveredAt = when; }
     void beep() override {}
-    void showAlerts(const QStringList &texts) override { alerts += texts; }
+    // No window to show them in: they go to standard error, in order.
+    void showAlerts(const QStringList &texts) override;
     void closeSheet() override { closed = true; }
 
 private:

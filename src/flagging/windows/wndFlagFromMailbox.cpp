@@ -29,10 +29,7 @@
 namespace {
 
 const QString kSmallInfo = QStringLiteral("lblSmallInfo");
-const QString kRemoveBounces = QStringLiteral("FlagMailboxRemoveBounces");
-const QString kRemoveBouncesRequireExisting = QStringLiteral("FlagMailboxRemoveBouncesRequireExisting");
-const QString kRemoveUnsubscribe = QStringLiteral("FlagMailboxRemoveUnsubscribe");
-const QString kRemoveUnsubscribeRequireExisting = QStringLiteral("FlagMailboxRemoveUnsubscribeRequireExisting");
+using Removal = MailboxCheckView::RemovalOptions;
 constexpr qint32 kPanelLeft = 180;
 
 // A place given in window coordinates, on a page of the panel.
@@ -250,10 +247,11 @@ void wndFlagFromMailbox::ConfigureControls()
 {
     const bool before = assigning_values;
     assigning_values = true;
-    m_removeBounces->setValue(CorePreferences::GetPrefsBoolValue(kRemoveBounces));
-    m_removeBouncesExisting->setValue(CorePreferences::GetPrefsBoolValue(kRemoveBouncesRequireExisting));
-    m_removeUnsubscribe->setValue(CorePreferences::GetPrefsBoolValue(kRemoveUnsubscribe));
-    m_removeUnsubscribeExisting->setValue(CorePreferences::GetPrefsBoolValue(kRemoveUnsubscribeRequireExisting));
+    const Removal stored = Removal::stored();
+    m_removeBounces->setValue(stored.removeBounces);
+    m_removeBouncesExisting->setValue(stored.removeBouncesRequireExisting);
+    m_removeUnsubscribe->setValue(stored.removeUnsubscribe);
+    m_removeUnsubscribeExisting->setValue(stored.removeUnsubscribeRequireExisting);
     m_unsubscribeEditor->fill();
     m_bounceEditor->fill();
     assigning_values = before;
@@ -296,26 +294,26 @@ void wndFlagFromMailbox::chkRemoveBounces_Action()
 {
     m_removeBouncesExisting->setEnabled(m_removeBounces->Value());
     if (!assigning_values)
-        CorePreferences::SetPrefsValue(kRemoveBounces, m_removeBounces->Value());
+        CorePreferences::SetPrefsValue(Removal::kRemoveBouncesKey, m_removeBounces->Value());
 }
 
 void wndFlagFromMailbox::chkRemoveBouncesRequireExisting_Action()
 {
     if (!assigning_values)
-        CorePreferences::SetPrefsValue(kRemoveBouncesRequireExisting, m_removeBouncesExisting->Value());
+        CorePreferences::SetPrefsValue(Removal::kRemoveBouncesRequireExistingKey, m_removeBouncesExisting->Value());
 }
 
 void wndFlagFromMailbox::chkRemoveUnsubscribe_Action()
 {
     m_removeUnsubscribeExisting->setEnabled(m_removeUnsubscribe->Value());
     if (!assigning_values)
-        CorePreferences::SetPrefsValue(kRemoveUnsubscribe, m_removeUnsubscribe->Value());
+        CorePreferences::SetPrefsValue(Removal::kRemoveUnsubscribeKey, m_removeUnsubscribe->Value());
 }
 
 void wndFlagFromMailbox::chkRemoveUnsubscribeRequireExisting_Action()
 {
     if (!assigning_values)
-        CorePreferences::SetPrefsValue(kRemoveUnsubscribeRequireExisting, m_removeUnsubscribeExisting->Value());
+        CorePreferences::SetPrefsValue(Removal::kRemoveUnsubscribeRequireExistingKey, m_removeUnsubscribeExisting->Value());
 }
 
 // ---- the rule editors

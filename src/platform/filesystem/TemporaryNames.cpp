@@ -19,35 +19,22 @@ constexpr qsizetype kCheckDigits = 2;
 constexpr quint64 kCheckRange = 36 * 36;
 static_assert(kIdDigits + kStartDigits + kCheckDigits == kMarkLength);
 
-constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-
 // value in exactly `digits` base-36 digits; false when it needs more.
 bool appendBase36(QString &text, quint64 value, qsizetype digits)
 {
-    QString part(digits, QLatin1Char('0'));
-    for (qsizetype i = digits - 1; i >= 0; --i) {
-        part[i] = QLatin1Char(kDigits[value % 36]);
-        value /= 36;
-    }
-    text += part;
-    return value == 0;
+    const QString part = QString::number(value, 36);
+    if (part.size() > digits)
+        return false;
+    text += part.rightJustified(digits, u'0');
+    return true;
 }
 
+// Marks are matched as lower-case digits before they are read.
 std::optional<quint64> fromBase36(QStringView digits)
 {
-    quint64 value = 0;
-    for (const QChar c : digits) {
-        const char16_t u = c.unicode();
-        int digit = -1;
-        if (u >= u'0' && u <= u'9')
-            digit = u - u'0';
-        else if (u >= u'a' && u <= u'z')
-            digit = u - u'a' + 10;
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 36 + quint64(digit);
-    }
-    return value;
+    bool ok = false;
+    const quint64 value = digits.toULongLong(&ok, 36);
+    return ok ? std::optional<quint64>(value) : std::nullopt;
 }
 
 // The process-id namespace this process sees, so that a mark is only read
@@ -153,10 +140,16 @@ QString qtNamePattern(const QString &prefix)
 
 QString processMark()
 {
-    // Read each time rather than kept: a forked child is another process.
+    // Kept by process id, so that a forked child makes its own.
+    thread_local qint64 markedFor = 0;
+    thread_local QString mark;
     const qint64 self = ::getpid();
-    const std::optional<quint64> started = startTimeOf(self);
-    return started ? markFor(self, *started) : QString();
+    if (self != markedFor || mark.isEmpty()) {
+        const std::optional<quint64> started = startTimeOf(self);
+        mark = started ? markFor(self, *started) : QString();
+        markedFor = self;
+    }
+    return mark;
 }
 
 std::optional<quint64> startTimeOf(qint64 processId)
@@ -178,7 +171,7 @@ Maker makerOf(QStringView name)
     if (!processId || !startTime || *processId == 0 || mark.mid(kIdDigits + kStartDigits) != checkOf(idAndStart))
         return Maker::Unknown;
     // Where this process cannot see itself, no process can be seen ended.
-    if (!startTimeOf(::getpid()))
+    if (processMark().isEmpty())
         return Maker::Unknown;
     const ProcessState state = stateOf(qint64(*processId));
     switch (state.process) {

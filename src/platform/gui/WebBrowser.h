@@ -13,9 +13,9 @@ namespace fw {
 // When none could be started (none installed, no desktop to ask) the desktop
 // says nothing, so the user is told in the plain message box: the title,
 // then that no such program could be started to show `shown`. Every link,
-// page and folder the program opens outside goes through here. False when
-// nothing was started.
-bool openInBrowser(const QUrl &url, const QString &title, const QString &shown);
+// page and folder the program opens outside goes through here; only a
+// downloaded package goes to the desktop's installer on its own.
+void openInBrowser(const QUrl &url, const QString &title, const QString &shown);
 
 // Tests answer in place of the desktop. Returns the previous hook; an empty
 // hook gives the desktop back.

@@ -392,7 +392,6 @@ void HTTPSocket::refuseLargerThanLimit()
     } else {
         m_errorReason = QStringLiteral("The server's answer is larger than %1.")
                             .arg(FolderItemExtension::FormatFileSize(double(m_answerLimit), -1, true));
-        m_page = QByteArray();
     }
     // Ends in onFinished, which sees the reason or the cut.
     m_reply->abort();

@@ -195,8 +195,7 @@ void POP3SecureSocket::startReplyDeadline(const Command &command)
     qint64 milliseconds = std::max(timeLimits.replyDeadlineMs, 1);
     if (timeLimits.slowLinkBytesPerSecond > 0)
         milliseconds += expectedBytes * 1000 / timeLimits.slowLinkBytesPerSecond;
-    m_replyDeadlineMs = int(std::min<qint64>(milliseconds, std::numeric_limits<int>::max()));
-    m_replyDeadline.start(m_replyDeadlineMs);
+    m_replyDeadline.start(int(std::min<qint64>(milliseconds, std::numeric_limits<int>::max())));
 }
 
 void POP3SecureSocket::replyDeadlinePassed()
@@ -211,12 +210,12 @@ void POP3SecureSocket::replyDeadlinePassed()
     }
     if (m_current->kind == Kind::Greeting) {
         fail(SocketErrorCode::TimedOut, false,
-             QStringLiteral("The server's greeting did not end within %1.").arg(secondsText(m_replyDeadlineMs)));
+             QStringLiteral("The server's greeting did not end within %1.").arg(secondsText(m_replyDeadline.interval())));
         return;
     }
     fail(SocketErrorCode::TimedOut, m_sessionOpen,
          QStringLiteral("The server's answer to %1 did not end within %2.")
-             .arg(m_replyName, secondsText(m_replyDeadlineMs)));
+             .arg(m_replyName, secondsText(m_replyDeadline.interval())));
 }
 
 // --- Transport -------------------------------------------------------------
@@ -311,31 +310,35 @@ void POP3SecureSocket::startBody(Kind kind, const QByteArray &statusLine)
         m_body = statusLine + kCrLf;
         m_listingLines = 0;
         m_listedSizes.clear();
-        m_tooLongReason = QStringLiteral("The list of messages is larger than %1 bytes.").arg(maxMessageBytes);
         return;
     }
-    m_tooLongReason = QStringLiteral("The message is larger than %1 bytes.").arg(maxMessageBytes);
     const auto listed = m_listedSizes.constFind(m_current->number);
     if (kind == Kind::Retrieve && listed != m_listedSizes.cend()) {
         const qint64 size = *listed;
         const qint64 bound = size > (m_bodyLimit - kListedSizeSlack) / kListedSizeFactor
                                  ? m_bodyLimit
                                  : size * kListedSizeFactor + kListedSizeSlack;
-        if (bound < m_bodyLimit) {
-            m_bodyLimit = bound;
-            m_tooLongReason = QStringLiteral("The server sent more than %1 bytes for message %2, which it listed "
-                                             "at %3 bytes.")
-                                  .arg(bound)
-                                  .arg(m_current->number)
-                                  .arg(size);
-        }
+        m_bodyLimit = std::min(bound, m_bodyLimit);
     }
 }
 
 void POP3SecureSocket::failTooLong()
 {
-    const int code = m_current && m_current->kind == Kind::List ? POP3Error::ListFailed : POP3Error::RetrieveFailed;
-    fail(code, true, m_tooLongReason);
+    if (m_current && m_current->kind == Kind::List) {
+        fail(POP3Error::ListFailed, true,
+             QStringLiteral("The list of messages is larger than %1 bytes.").arg(maxMessageBytes));
+        return;
+    }
+    // A bound below the largest message taken came from the size listed.
+    if (m_bodyLimit < maxMessageBytes) {
+        fail(POP3Error::RetrieveFailed, true,
+             QStringLiteral("The server sent more than %1 bytes for message %2, which it listed at %3 bytes.")
+                 .arg(m_bodyLimit)
+                 .arg(m_current->number)
+                 .arg(m_listedSizes.value(m_current->number)));
+        return;
+    }
+    fail(POP3Error::RetrieveFailed, true, QStringLiteral("The message is larger than %1 bytes.").arg(maxMessageBytes));
 }
 
 bool POP3SecureSocket::takeListingLine(const QByteArray &line)

@@ -172,7 +172,6 @@ private:
     QByteArray m_body;
     qint64 m_bodyBytes = 0;
     qint64 m_bodyLimit = 0;
-    QString m_tooLongReason;
     // The count STAT gave, the lines of the listing so far, and the size
     // the listing gave for each message number.
     qint64 m_messageCount = 0;
@@ -180,7 +179,6 @@ private:
     QHash<qint32, qint64> m_listedSizes;
     // The deadline of the reply under way, however steadily it trickles.
     QTimer m_replyDeadline;
-    int m_replyDeadlineMs = 0;
     QString m_replyName; // the command it answers, as the reason names it
     QString m_lastErrorReason;
     // The CAPA reply is read line by line and not kept.

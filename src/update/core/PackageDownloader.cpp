@@ -188,7 +188,8 @@ void PackageDownloader::pageReceived(qint32 status, const QByteArray &content)
 
 void PackageDownloader::statementReceived(qint32 status, const QByteArray &content)
 {
-    if (!isSuccess(status) || content.isEmpty() || content.size() > ReleaseStatement::kMaximumSize) {
+    // The answer's cap keeps a longer statement from arriving at all.
+    if (!isSuccess(status) || content.isEmpty()) {
         refuse(kLocal_NotVerified(), kLocal_NoSignature());
         return;
     }
