@@ -13,7 +13,8 @@
 // document with the recipients' new status words afterwards, --log prints
 // the delivery log, --journal keeps the run's delivery journal as the
 // delivery sheet does (keyed on the document's path, under
-// $XDG_STATE_HOME; a run that ends removes it). The last line reads
+// $XDG_STATE_HOME; removed after the run, as the window's save removes it).
+// The last line reads
 //   messages=N seconds=T rate=R peak_rss_mb=M
 // where N counts the messages the server accepted and M is the process's
 // peak resident memory.
@@ -22,6 +23,7 @@
 #include "delivery/core/SmtpDeliveryClient.h"
 #include "message_window/document/DeliveryValidation.h"
 #include "message_window/document/MessageDocumentCodec.h"
+#include "model/DeliveryJournal.h"
 
 #include "BenchCheck.h"
 
@@ -166,6 +168,10 @@ int main(int argc, char **argv)
     loop.exec();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     const qint64 messages = qint64(run.TotalMessagesActuallySent);
+    // As the window's save does once the file holds the words: the next
+    // run begins with no journal, as this one did.
+    if (options->journal)
+        DeliveryJournal::remove(QFileInfo(options->document).absoluteFilePath());
 
     // Save, as the message window does: the records carry their new words.
     FolderItem saveTo(QFileInfo(options->saveTo).absoluteFilePath());

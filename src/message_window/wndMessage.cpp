@@ -244,7 +244,7 @@ void wndMessage::onPositioningComplete()
     m_beingPlaced = false;
     // The question blocks; the notice after it does not.
     if (std::exchange(m_offerJournal, false))
-        offerDeliveryJournal();
+        offerDeliveryJournal(false);
     tellOfBrokenAttachments(std::exchange(m_brokenAttachments, 0));
 }
 

@@ -136,9 +136,9 @@ public:
     // The number the list has among the address lists the document's file
     // keeps (from 1, in the sidebar's row order); -1 when no row shows it.
     qint32 addressListNumber(qint32 uid) const;
-    // What the user answers when an opened document has words of a
-    // delivery that did not finish: apply them to the records, throw them
-    // away, or decide the next time the document is opened.
+    // What the user answers when an opened document (or Deliver) finds words
+    // of a delivery that its file does not hold: apply them to the records,
+    // throw them away, or decide the next time the document is opened.
     enum class JournalAnswer { Apply, Discard, Later };
     // How that question is answered: the box, shown window-modal over the
     // window and held in wMsg, answers the button pressed. Tests answer
@@ -546,9 +546,15 @@ private:
     void tellOfBrokenAttachments(qsizetype count);
     // "1 attachment was broken..." or "N attachments were broken...".
     static QString brokenAttachmentsText(qsizetype count);
-    // A journal of the document's file left by a delivery the program never
-    // finished: the user is told what it holds and chooses.
-    void offerDeliveryJournal();
+    // A journal of the document's file holding words its file does not
+    // hold (a delivery the program never finished, or one never saved): the
+    // user is told what it holds and chooses. False when the user put the
+    // choice off (Cancel); the journal then waits, and Deliver asks again.
+    bool offerDeliveryJournal(bool beforeDelivery);
+    // The window holds the words of its document's journal (applied, or
+    // given by its own runs): a save puts them into the file, and the
+    // journal goes once the new file is in place; "Don't Save" drops both.
+    void dropHeldJournal(const QString &documentPath);
     JournalAnswer askAboutJournal(const QString &text, const QString &explanation, const QString &details);
     // The save dialog of Save and Save As; nil when cancelled.
     FolderItem chooseSaveFile(const QString &title);
@@ -633,6 +639,11 @@ private:
     // The window was filled from its file: a journal of it is offered once
     // the window is on screen.
     bool m_offerJournal = false;
+    // The journal of the document was offered and put off: Deliver offers
+    // it again first, and no save removes it.
+    bool m_journalWaiting = false;
+    // The window holds the journal's words (see dropHeldJournal).
+    bool m_journalHeld = false;
     // The plain and coded bodies as the opened document holds them.
     StoredBodyText m_storedPlainText;
     StoredBodyText m_storedCodedHTML;

@@ -58,6 +58,8 @@ bool wndMessage::onCancelClose(bool appQuitting)
         return target.isNull() || !SaveMessageToDisk(target);
     }
     case QMessageBox::Discard:
+        // The user drops the changes, the delivery words among them.
+        dropHeldJournal(file.path());
         return false;
     default:
         return true;

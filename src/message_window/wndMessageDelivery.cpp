@@ -25,6 +25,10 @@ wndMessage::DeliverySheetOpener wndMessage::setDeliverySheetOpener(DeliverySheet
 
 void wndMessage::BeginDelivery()
 {
+    // Words of an earlier delivery that the window does not hold would let
+    // this one mail people twice: the user chooses first.
+    if (m_journalWaiting && !offerDeliveryJournal(true))
+        return;
     const DeliveryPlan plan = DeliveryValidation::checkDelivery(deliverySnapshot());
     if (!plan.ok()) {
         CoreBasicUI::MsgBoxTVX(plan.failure->text(), false, true, false, nullptr);
@@ -37,10 +41,12 @@ void wndMessage::BeginDelivery()
     }
     if (!opener(this, plan.senderList, plan.recipientList))
         return;
+    // The run's words are in the window and in the document's journal,
+    // whichever list the table shows: the save that holds them removes it.
+    ContentsChanged = true;
+    m_journalHeld = !GetWindowFileTVX().isNull();
     // The table shows the new status words when it shows the recipients;
     // another list is read afresh when it is next shown.
-    if (xCurrentAddressListRef && xCurrentAddressListRef->UniqueID == plan.recipientList->UniqueID) {
+    if (xCurrentAddressListRef && xCurrentAddressListRef->UniqueID == plan.recipientList->UniqueID)
         AddressList_ReloadRecords();
-        ContentsChanged = true;
-    }
 }

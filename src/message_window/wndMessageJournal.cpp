@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The delivery journal of the window's document: the words a delivery gave
-// before the program died, offered when the document is opened again.
+// that the document's file does not hold yet, offered when the document is
+// opened again after the program died, and kept until a save holds them.
 #include "message_window/wndMessage.h"
 
 #include "model/DeliveryJournal.h"
@@ -48,8 +49,13 @@ QString applyQuestion(const DeliveryJournal::Matched &matched)
         .arg(word);
 }
 
-QString journalExplanation(const DeliveryJournal::Matched &matched, qsizetype unanswered)
+QString journalExplanation(const DeliveryJournal::Matched &matched, qsizetype unanswered, bool finished,
+                           bool beforeDelivery)
 {
+    // A run that ended in the program's hands did not stop: it was only
+    // never saved.
+    const QString noAnswer =
+        finished ? QStringLiteral("no answer came") : QStringLiteral("no answer came before the delivery stopped");
     const qsizetype total = qsizetype(matched.found.size()) + matched.missing;
     QString text = QStringLiteral("It gave %1 %2 a status that this message does not hold yet: %3. ")
                        .arg(total)
@@ -58,16 +64,21 @@ QString journalExplanation(const DeliveryJournal::Matched &matched, qsizetype un
         + applyQuestion(matched);
     if (unanswered == 1)
         text += QStringLiteral(" 1 of these recipients may already have received this message: it was sent, and "
-                               "no answer came before the delivery stopped.");
+                               "%1.")
+                    .arg(noAnswer);
     else if (unanswered > 1)
         text += QStringLiteral(" %1 of these recipients may already have received this message: it was sent to "
-                               "them, and no answer came before the delivery stopped.")
-                    .arg(unanswered);
+                               "them, and %2.")
+                    .arg(unanswered)
+                    .arg(noAnswer);
     if (matched.missing == 1)
         text += QStringLiteral(" 1 of these recipients is no longer in this message and is left out.");
     else if (matched.missing > 1)
         text += QStringLiteral(" %1 of these recipients are no longer in this message and are left out.")
                     .arg(matched.missing);
+    if (beforeDelivery)
+        return text + QStringLiteral(" Cancel keeps them for the next time this message is opened, and delivers "
+                                     "nothing.");
     return text + QStringLiteral(" Cancel keeps them for the next time this message is opened.");
 }
 
@@ -88,18 +99,27 @@ qint32 wndMessage::addressListNumber(qint32 uid) const
     return -1;
 }
 
-void wndMessage::offerDeliveryJournal()
+bool wndMessage::offerDeliveryJournal(bool beforeDelivery)
 {
+    m_journalWaiting = false;
     const QString document = GetWindowFileTVX().path();
+    if (DeliveryJournal::inUse(document)) {
+        // Another run of the document is writing it: what it holds is not
+        // final, and that run's window holds its words. It is looked at
+        // again at Deliver, which that run refuses meanwhile.
+        m_journalWaiting = true;
+        return true;
+    }
     const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(document);
     if (!journal)
-        return;
+        return true;
     if (journal->entries.isEmpty()) {
         // Nothing in it but its header: nothing to offer.
         DeliveryJournal::remove(document);
-        return;
+        return true;
     }
-    // Just opened, the lists stand in the file's order.
+    // The journal's list numbers count the lists in the file's order, as
+    // the window keeps them; the names decide first.
     const DeliveryJournal::Matched matched = DeliveryJournal::match(*journal, AddressLists);
     // The delivery log's line for each of them, as the run would have shown.
     QStringList unanswered;
@@ -107,8 +127,12 @@ void wndMessage::offerDeliveryJournal()
         if (entry.unanswered)
             unanswered.append(DeliveryJournal::noAnswerLine(entry.to));
     }
-    switch (askAboutJournal(QStringLiteral("A delivery of this message stopped before it finished."),
-                            journalExplanation(matched, unanswered.size()), unanswered.join(QLatin1Char('\n')))) {
+    const QString text =
+        journal->finished
+            ? QStringLiteral("A delivery of this message ended, but the statuses it gave were never saved.")
+            : QStringLiteral("A delivery of this message stopped before it finished.");
+    switch (askAboutJournal(text, journalExplanation(matched, unanswered.size(), journal->finished, beforeDelivery),
+                            unanswered.join(QLatin1Char('\n')))) {
     case JournalAnswer::Apply:
         for (const DeliveryJournal::Matched::Found &found : matched.found)
             found.record->Status = found.word;
@@ -117,14 +141,25 @@ void wndMessage::offerDeliveryJournal()
             if (xCurrentAddressListRef)
                 AddressList_ReloadRecords();
         }
-        DeliveryJournal::remove(document);
-        return;
+        // The journal stays until a save has put the words into the file.
+        m_journalHeld = true;
+        return true;
     case JournalAnswer::Discard:
         DeliveryJournal::remove(document);
-        return;
+        m_journalHeld = false;
+        return true;
     case JournalAnswer::Later:
-        return;
+        m_journalWaiting = true;
+        return false;
     }
+    return false;
+}
+
+void wndMessage::dropHeldJournal(const QString &documentPath)
+{
+    if (!std::exchange(m_journalHeld, false) || documentPath.isEmpty())
+        return;
+    DeliveryJournal::remove(documentPath);
 }
 
 wndMessage::JournalAnswer wndMessage::askAboutJournal(const QString &text, const QString &explanation,

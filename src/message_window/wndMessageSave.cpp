@@ -21,6 +21,9 @@ bool wndMessage::SaveMessageToDisk(const FolderItem &file)
         failure.show();
         return false;
     }
+    // The file holds the delivery words now; their journal was kept under
+    // the name the window had until this save.
+    dropHeldJournal(GetWindowFileTVX().path());
     LocalPreferences::AddFileToRecent(SmartFolderItemTVX::Create(destination));
     setWindowTitle(destination.displayName());
     SetWindowFileTVX(destination);

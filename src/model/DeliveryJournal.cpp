@@ -2,6 +2,8 @@
 #include "model/DeliveryJournal.h"
 
 #include "core/StringCoding.h"
+#include "platform/filesystem/FileErrors.h"
+#include "platform/filesystem/PosixFiles.h"
 #include "platform/system/StateFolders.h"
 
 #include <QCryptographicHash>
@@ -10,8 +12,16 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DeliveryJournal {
 
@@ -21,7 +31,8 @@ const QByteArray kFirstLine = QByteArrayLiteral("QuillmarshDeliveryJournal 1");
 const QByteArray kDocument = QByteArrayLiteral("document ");
 const QByteArray kRecord = QByteArrayLiteral("record");
 const QByteArray kUnanswered = QByteArrayLiteral("unanswered");
-constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QByteArray kRunBegins = QByteArrayLiteral("run");
+const QByteArray kRunEnded = QByteArrayLiteral("ended");
 
 QByteArray encoded(const QString &text)
 {
@@ -93,6 +104,8 @@ std::optional<Contents> parse(const QByteArray &bytes)
             if (!line.startsWith(kDocument))
                 return std::nullopt;
             contents.documentPath = decoded(line.mid(kDocument.size()));
+        } else if (line == kRunBegins || line == kRunEnded) {
+            contents.finished = line == kRunEnded;
         } else if (const std::optional<Entry> entry = parseRecord(line)) {
             const QString key = recordKey(*entry);
             if (const auto at = byRecord.constFind(key); at != byRecord.cend()) {
@@ -117,7 +130,7 @@ QMAddressListRef listOf(const Entry &entry, const QList<QMAddressListRef> &lists
         return numbered;
     const auto named = std::find_if(lists.cbegin(), lists.cend(),
                                     [&entry](const QMAddressListRef &list) { return list->Name == entry.listName; });
-    return named != lists.cend() ? *named : numbered;
+    return named != lists.cend() ? *named : nullptr;
 }
 
 // The words of the records of the lists that no entry took, each once.
@@ -179,10 +192,29 @@ std::optional<Contents> read(const QString &documentPath)
     return contents;
 }
 
+bool inUse(const QString &documentPath)
+{
+    const int descriptor = ::open(QFile::encodeName(pathFor(documentPath)).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
+}
+
 bool remove(const QString &documentPath)
 {
-    const QString path = pathFor(documentPath);
-    return QFile::remove(path) || !QFileInfo::exists(path);
+    const QByteArray path = QFile::encodeName(pathFor(documentPath));
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return errno == ENOENT;
+    // Taken out under the lock: a run that opened the file meanwhile sees,
+    // once it holds the lock, that its file is gone, and makes its own.
+    bool removed = false;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        removed = ::unlink(path.constData()) == 0 || errno == ENOENT;
+    ::close(descriptor);
+    return removed;
 }
 
 Matched match(const Contents &journal, const QList<QMAddressListRef> &lists)
@@ -250,35 +282,148 @@ Matched match(const Contents &journal, const QList<QMAddressListRef> &lists)
 
 // ---- Writer
 
+namespace {
+
+// The syncs wait for the disk, for as long as it takes; one thread does
+// them all, in turn, so none of them holds up the thread that writes.
+QThreadPool &syncThread()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        pool.setObjectName(QStringLiteral("DeliveryJournalSync"));
+        return true;
+    }();
+    Q_UNUSED(once);
+    return pool;
+}
+
+QString notMadeText(const QString &path, int errorNumber)
+{
+    return QStringLiteral("The delivery was not started, because its journal could not be made. The journal keeps "
+                          "the recipients' statuses safe from a crash until this message is saved.")
+        + QStringLiteral("\n\n") + FolderItemExtension::FileErrorText(errorNumber) + QStringLiteral("\n\n") + path;
+}
+
+QString inUseText()
+{
+    return QStringLiteral("The delivery was not started, because this message is being delivered already, in "
+                          "another window or another copy of Quillmarsh. Try again once that delivery has ended.");
+}
+
+// The first two lines are this document's journal heading.
+bool isHeadingOf(const QByteArray &start, const QString &document)
+{
+    return start.startsWith(QByteArray(kFirstLine + '\n' + kDocument + encoded(document) + '\n'));
+}
+
+} // namespace
+
+// The journal's descriptor, shared with the sync in progress: it closes when
+// both have let it go, so a sync never meets a descriptor closed or reused.
+struct Writer::OpenFile
+{
+    explicit OpenFile(int opened) : descriptor(opened) {}
+    ~OpenFile() { ::close(descriptor); }
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+
+    const int descriptor;
+    // The errno of a failed sync, for the next flush to tell.
+    std::atomic<int> syncError{0};
+    std::atomic<bool> syncing{false};
+};
+
 Writer::Writer() = default;
 
 Writer::~Writer()
 {
-    // A run that never ended keeps its journal: that is what it is for.
+    // A run that never ended keeps its journal as it stands: that is what
+    // it is for.
     if (m_active)
         flush();
+    release();
 }
 
-bool Writer::begin(const QString &documentPath)
+Failure Writer::begin(const QString &documentPath)
 {
     if (m_active)
         finish();
-    if (!StateFolders::preparePrivate(folder()))
-        return false;
-    m_document = canonicalPath(documentPath);
-    m_path = pathFor(documentPath);
-    const std::optional<Contents> existing = read(documentPath);
-    m_kept = existing && !existing->entries.isEmpty() ? existing->completeBytes : 0;
+    m_failure.clear();
     m_pending.clear();
-    m_file.reset();
-    m_active = true;
-    // The file is there before the first connection: a run killed at any
-    // moment leaves a journal, even one without a word.
-    if (!openFile() || !flush()) {
-        finish();
-        return false;
+    const QString document = canonicalPath(documentPath);
+    m_path = pathFor(documentPath);
+    StateFolders::preparePrivate(folder());
+    const QByteArray path = QFile::encodeName(m_path);
+    int descriptor = -1;
+    // A journal removed between the open and the lock is gone for good:
+    // the lock must be on the file the name leads to.
+    for (int attempt = 0;; ++attempt) {
+        descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (descriptor < 0)
+            return Failure(notMadeText(m_path, errno));
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(descriptor);
+            return Failure(error == EWOULDBLOCK ? inUseText() : notMadeText(m_path, error));
+        }
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
+        if (::fstat(descriptor, &opened) == 0 && ::stat(path.constData(), &named) == 0
+            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            break;
+        ::close(descriptor);
+        if (attempt == 8)
+            return Failure(notMadeText(m_path, ENOENT));
     }
-    return true;
+    m_file = std::make_shared<OpenFile>(descriptor);
+    ::fchmod(descriptor, S_IRUSR | S_IWUSR);
+
+    // What an earlier run of the document left stays, up to its last whole
+    // line: a line torn when the program died goes before the first new one.
+    struct stat info
+    {
+    };
+    QByteArray start(int(kFirstLine.size() + kDocument.size() + encoded(document).size() + 2), '\0');
+    const bool known = ::fstat(descriptor, &info) == 0
+        && ::pread(descriptor, start.data(), size_t(start.size()), 0) == start.size() && isHeadingOf(start, document);
+    m_written = 0;
+    if (known) {
+        char last = 0;
+        for (qint64 end = info.st_size; end > 0; --end) {
+            if (::pread(descriptor, &last, 1, end - 1) == 1 && last == '\n') {
+                m_written = end;
+                break;
+            }
+        }
+    }
+    if (::ftruncate(descriptor, m_written) != 0 || ::lseek(descriptor, m_written, SEEK_SET) != m_written) {
+        const int error = errno;
+        release();
+        return Failure(notMadeText(m_path, error));
+    }
+    if (m_written == 0)
+        m_pending = header(document);
+    m_pending += kRunBegins + '\n';
+    m_active = true;
+    if (!flush()) {
+        const int error = errno;
+        // A file this run made and could not begin is no journal.
+        if (m_written == 0)
+            ::unlink(path.constData());
+        m_active = false;
+        release();
+        return Failure(notMadeText(m_path, error));
+    }
+    // The file and its name in the folder reach the disk at once; that
+    // covers the heading just written.
+    m_syncTimer->stop();
+    startSync(true);
+    return {};
 }
 
 void Writer::append(const Entry &entry)
@@ -290,53 +435,100 @@ void Writer::append(const Entry &entry)
         flush();
 }
 
-bool Writer::openFile()
-{
-    auto file = std::make_unique<QFile>(m_path);
-    const bool opened = m_kept > 0 ? file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)
-                                   : file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
-                                                kPrivate);
-    // A line torn when the program died goes before the first new one.
-    if (!opened || !file->setPermissions(kPrivate) || !file->resize(m_kept) || !file->seek(m_kept))
-        return false;
-    if (m_kept == 0)
-        m_pending.prepend(header(m_document));
-    m_written = m_kept;
-    m_file = std::move(file);
-    return true;
-}
-
 bool Writer::flush()
 {
     // An active writer holds its file from begin() on.
-    if (!m_active || m_pending.isEmpty())
-        return true;
-    const qint64 wrote = m_file->write(m_pending);
-    if (wrote != m_pending.size()) {
-        // Half a line would spoil the line after it.
-        m_file->resize(m_written);
-        m_file->seek(m_written);
+    if (!m_active || !m_failure.isEmpty())
+        return m_failure.isEmpty();
+    if (const int syncError = m_file->syncError.load()) {
+        failWith(syncError);
         return false;
     }
-    m_written += wrote;
+    if (m_pending.isEmpty())
+        return true;
+    if (const int error = PosixFiles::writeAll(m_file->descriptor, m_pending.constData(), m_pending.size())) {
+        // Half a line would spoil the line after it.
+        if (::ftruncate(m_file->descriptor, m_written) == 0)
+            ::lseek(m_file->descriptor, m_written, SEEK_SET);
+        failWith(error);
+        errno = error;
+        return false;
+    }
+    m_written += m_pending.size();
     m_pending.clear();
+    syncSoon();
     return true;
+}
+
+void Writer::failWith(int errorNumber)
+{
+    m_failure =
+        m_path + QStringLiteral(": ") + FolderItemExtension::FileErrorText(errorNumber).section(QLatin1Char('\n'), 0, 0);
 }
 
 void Writer::finish()
 {
     if (!m_active)
         return;
+    m_pending += kRunEnded + '\n';
+    flush();
     m_active = false;
     m_pending.clear();
-    if (m_kept > 0) {
-        if (m_file)
-            m_file->resize(m_kept);
-    } else {
-        m_file.reset();
-        QFile::remove(m_path);
+    release();
+}
+
+void Writer::release()
+{
+    if (!m_file)
+        return;
+    // Let go at once, so the next run need not wait for the disk; the last
+    // sync closes the descriptor when it is done.
+    ::flock(m_file->descriptor, LOCK_UN);
+    if (m_syncTimer && m_syncTimer->isActive()) {
+        m_syncTimer->stop();
+        startSync(false);
     }
     m_file.reset();
+}
+
+void Writer::syncSoon()
+{
+    if (!m_syncTimer) {
+        m_syncTimer = std::make_unique<QTimer>();
+        m_syncTimer->setSingleShot(true);
+        QObject::connect(m_syncTimer.get(), &QTimer::timeout, m_syncTimer.get(), [this] {
+            if (!m_file)
+                return;
+            // One sync at a time; the one in progress may have begun before
+            // the last write, so another follows soon after it.
+            if (m_file->syncing.load())
+                m_syncTimer->start(kSyncMilliseconds / 10);
+            else
+                startSync(false);
+        });
+    }
+    if (!m_syncTimer->isActive())
+        m_syncTimer->start(kSyncMilliseconds);
+}
+
+void Writer::startSync(bool withFolder)
+{
+    std::shared_ptr<OpenFile> file = m_file;
+    file->syncing.store(true);
+    const QByteArray place = withFolder ? QFile::encodeName(folder()) : QByteArray();
+    syncThread().start([file = std::move(file), place] {
+        if (::fdatasync(file->descriptor) != 0 && errno != EINVAL)
+            file->syncError.store(errno);
+        if (!place.isEmpty()) {
+            const int folderDescriptor = ::open(place.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folderDescriptor >= 0) {
+                if (::fsync(folderDescriptor) != 0 && errno != EINVAL)
+                    file->syncError.store(errno);
+                ::close(folderDescriptor);
+            }
+        }
+        file->syncing.store(false);
+    });
 }
 
 } // namespace DeliveryJournal

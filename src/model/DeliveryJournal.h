@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/QMAddressList.h"
+#include "platform/system/Failure.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,15 +14,16 @@
 #include <optional>
 #include <utility>
 
-class QFile;
+class QTimer;
 
 // The status words a delivery run gives its recipients reach the document
-// only when the user saves. A run the program never finished (a crash, a
-// kill) would leave every record "Ready" in the file, and the advice to
-// deliver to the "Ready" records again would mail everyone a second time.
-// So while a run goes, each word it gives is appended to a journal beside
-// the program's state; a run that ends normally takes its lines out again,
-// and a document opened with a journal left over offers its words.
+// only when the user saves. A program that dies before that (a crash, a
+// kill, a power cut) would leave every record "Ready" in the file, and the
+// advice to deliver to the "Ready" records again would mail everyone a
+// second time. So each word a run gives is appended to a journal beside the
+// program's state, and the journal stays until a save of the document has
+// put the words into its file (or the user drops them): a document opened,
+// or delivered, with a journal waiting offers its words.
 //
 // One journal per document file, named by the SHA-256 of the document's
 // canonical path: StateFolders::root()/Journals/<hex>.journal (the folder
@@ -29,20 +31,31 @@ class QFile;
 // blank, every text URL-encoded (StringCoding::EncodingToURL):
 //   QuillmarshDeliveryJournal 1
 //   document <canonical path of the document>
+//   run
 //   record <list number> <list name> <record index> <address field> <word>
 //   unanswered <list number> <list name> <record index> <address field> <word> <to>
 //   ...
-// The list number counts the document's address lists from 1 in the order
-// the file keeps them; the record index counts the list's records from 0 as
-// the run saw them. A later line for the same record replaces an earlier
-// one. A line without its line end (the program died while writing it) and
-// a line that does not parse are left out.
+//   ended
+//   run
+//   ...
+// Each run begins with "run" and, when it ends in the program's own hands
+// (finished, stopped, the sheet closed), ends with "ended"; several runs
+// without a save between follow one another. The list number counts the
+// document's address lists from 1 in the order the file keeps them; the
+// record index counts the list's records from 0 as the run saw them. A
+// later line for the same record replaces an earlier one. A line without
+// its line end (the program died while writing it) and a line that does
+// not parse are left out; journals of earlier versions, without "run" and
+// "ended", read as a run that never ended.
 //
 // An "unanswered" line is in the file before a message's end of data goes
 // out, and the server's answer replaces it: one still standing names a
 // message that may or may not have reached its recipient (<to>, its To as
-// the delivery log shows it), whose record takes <word>. Journals without
-// such lines read as before.
+// the delivery log shows it), whose record takes <word>.
+//
+// A run holds an exclusive lock (flock) on its journal from begin() to
+// finish(), so a second run of the same document, in this process or
+// another, is refused, and nothing removes a journal a run is writing.
 namespace DeliveryJournal {
 
 struct Entry
@@ -75,6 +88,9 @@ QString noAnswerLine(const QString &shownTo);
 struct Contents
 {
     QString documentPath;
+    // The last run the journal holds ended in the program's hands: its
+    // words are all given, they were only never saved.
+    bool finished = false;
     // One per record, with its last word, in the order first journaled.
     QList<Entry> entries;
     // The length of the file up to the end of its last whole line.
@@ -92,7 +108,11 @@ QString pathFor(const QString &documentPath);
 // The journal of the document; none when there is none, or the file is of
 // another document or no journal at all.
 std::optional<Contents> read(const QString &documentPath);
-// Removes the document's journal; true when none is left.
+// A run of the document is writing its journal now (in this process or
+// another).
+bool inUse(const QString &documentPath);
+// Removes the document's journal, unless a run is writing it; true when
+// none is left.
 bool remove(const QString &documentPath);
 
 // The journal's words against the document's address lists.
@@ -115,15 +135,19 @@ struct Matched
 };
 // lists: the document's address lists in the order its file keeps them. A
 // list is the one of that number when its name matches, else the first of
-// that name, else the one of that number; a record is the one at the index
+// that name; an entry whose list name the document does not have counts as
+// missing, never as a word for another list at that place. A record is the one at the index
 // when its address field matches, else the first of the list with that
 // address field that no other entry took.
 Matched match(const Contents &journal, const QList<QMAddressListRef> &lists);
 
 // The journal of one delivery run, written as the run goes. Lines gather in
-// memory and reach the file with one write(2) (no sync: what the kernel
-// holds outlives the process) when flushed, when a good deal has gathered,
-// and when the writer goes; the run flushes before every end of data.
+// memory and reach the file with one write(2) when flushed, when a good deal
+// has gathered, and when the writer goes; the run flushes before every end
+// of data, so a kill finds them in the kernel's hands. Against a power cut,
+// the file and its folder entry are synced as soon as the file is made, and
+// what was written at least once a second: never on the calling thread
+// (a sync can take long), but on a thread of the journal's own.
 class Writer
 {
 public:
@@ -132,36 +156,44 @@ public:
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
 
-    // Starts the journal of a run over a list of the document, and makes
-    // its file with its heading at once. What a journal of the document
-    // already holds stays (words of a run that did not finish, not yet
-    // applied). False, journaling nothing, when the file cannot be made.
-    bool begin(const QString &documentPath);
+    // Starts the journal of a run of the document: takes the journal's
+    // lock and makes its file, with its heading, at once. What a journal of
+    // the document already holds stays (runs not yet saved). The failure,
+    // in words, when another run holds the journal or the file cannot be
+    // made; nothing is journaled then.
+    Failure begin(const QString &documentPath);
     bool isActive() const { return m_active; }
     void append(const Entry &entry);
-    // False when the file could not take the lines; they are tried again at
-    // the next flush.
+    // False when the file could not take the lines, and from then on:
+    // a journal with a gap would name less than the server took.
     bool flush();
-    // The run has ended and its words are in the window: its lines go,
-    // what the journal held before it began stays (no journal is left when
-    // it held nothing).
+    // Why the file stopped taking lines, with the journal's path; empty
+    // while it takes them.
+    const QString &failureText() const { return m_failure; }
+    // The run has ended: the journal says so and is let go, its lines stay
+    // until the document is saved.
     void finish();
 
     // A run's lines gathered beyond this many bytes are written at once.
     static constexpr qsizetype kFlushBytes = 64 * 1024;
+    // At most this long between a write and the start of its sync.
+    static constexpr int kSyncMilliseconds = 1000;
 
 private:
-    bool openFile();
+    struct OpenFile;
+    void release();
+    void failWith(int errorNumber);
+    void syncSoon();
+    void startSync(bool withFolder);
 
     bool m_active = false;
-    QString m_document;
     QString m_path;
-    // The bytes of whole lines the file held before the run began.
-    qint64 m_kept = 0;
+    QString m_failure;
     // The bytes the file holds as far as the writer knows them whole.
     qint64 m_written = 0;
     QByteArray m_pending;
-    std::unique_ptr<QFile> m_file;
+    std::shared_ptr<OpenFile> m_file;
+    std::unique_ptr<QTimer> m_syncTimer;
 };
 
 } // namespace DeliveryJournal

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A delivery run in a separate process, killed while a set is on the wire:
-// the run writes nothing to the mailing's file, so the file must be left
-// exactly as it was saved; its journal names everyone the server took, so
-// that applying it and delivering again mails nobody twice.
+// A delivery run in a separate process, killed while a set is on the wire or
+// after the run ended, before any save: the run writes nothing to the
+// mailing's file, so the file must be left exactly as it was saved; its
+// journal names everyone the server took, so that applying it and
+// delivering again mails nobody twice. A second run of the document is
+// refused, and a journal that stops taking lines stops the run before the
+// server can take a message it does not name.
 #include "core/XMLData.h"
 #include "core/XMLExtension.h"
 #include "message_window/document/MessageDocumentCodec.h"
@@ -13,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,11 +63,51 @@ MessageDocument mailing(int recipientCount, quint16 port, int perConnection)
     return document;
 }
 
-void startHelper(QProcess &helper, const QString &document, quint16 port)
+void startHelper(QProcess &helper, const QString &document, quint16 port, const QStringList &options = {})
 {
-    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its reasons on the test's own output, unless the test reads them.
+    if (helper.processChannelMode() == QProcess::SeparateChannels)
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     helper.start(QStringLiteral(QM_DELIVERY_RUN_HELPER),
-                 {document, QStringLiteral("127.0.0.1"), QString::number(port)});
+                 QStringList{document, QStringLiteral("127.0.0.1"), QString::number(port)} + options);
+}
+
+// The helper's lines until it has ended (or printed the line that starts
+// with until).
+QStringList linesOf(QProcess &helper, const QByteArray &until = {})
+{
+    QStringList lines;
+    for (;;) {
+        while (helper.canReadLine()) {
+            const QByteArray line = helper.readLine().trimmed();
+            lines.append(QString::fromUtf8(line));
+            if (!until.isEmpty() && line.startsWith(until))
+                return lines;
+        }
+        if (helper.state() == QProcess::NotRunning || !helper.waitForReadyRead(120'000)) {
+            if (helper.state() != QProcess::NotRunning || !helper.canReadLine())
+                return lines;
+        }
+    }
+}
+
+// The addresses the journal names as sent and as sent without an answer.
+struct Named
+{
+    QSet<QString> sent;
+    QSet<QString> unanswered;
+};
+
+Named namedIn(const DeliveryJournal::Contents &journal)
+{
+    Named named;
+    for (const DeliveryJournal::Entry &entry : journal.entries) {
+        if (entry.unanswered)
+            named.unanswered.insert(entry.address);
+        else if (entry.word == QLatin1String("Sent"))
+            named.sent.insert(entry.address);
+    }
+    return named;
 }
 
 } // namespace
@@ -76,6 +120,8 @@ private Q_SLOTS:
     void killedRunLeavesTheDocumentFileAsItWas();
     void journalOfAKilledRunNamesEveryoneTheServerTook_data();
     void journalOfAKilledRunNamesEveryoneTheServerTook();
+    void aSecondRunOfTheDocumentIsRefused();
+    void aJournalThatStopsTakingLinesStopsTheRun();
 };
 
 void TestDeliveryKill::killedRunLeavesTheDocumentFileAsItWas()
@@ -131,12 +177,15 @@ void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook_data()
     // the kill waits for that.
     QTest::addColumn<int>("stored");
     QTest::addColumn<bool>("held");
+    // 0 stored: killed once the run has ended, as a window left open with
+    // its statuses never saved.
     QTest::newRow("one set, at its first message") << 0 << 1 << false;
     QTest::newRow("one set, mid-set") << 0 << 120 << false;
     QTest::newRow("one set, a message unanswered") << 0 << 120 << true;
     QTest::newRow("sets of 100, mid-set") << 100 << 150 << false;
     QTest::newRow("sets of 100, first message of a set unanswered") << 100 << 200 << true;
     QTest::newRow("sets of 100, mid-set message unanswered") << 100 << 250 << true;
+    QTest::newRow("sets of 100, after the run ended, before any save") << 100 << 0 << false;
 }
 
 void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook()
@@ -158,11 +207,18 @@ void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook()
     FolderItem file(path);
     QVERIFY(MessageDocumentCodec::save(mailing(kMany, peer.port(), perConnection), file).ok());
 
+    const bool ended = stored == 0;
     QProcess helper;
-    startHelper(helper, path, peer.port());
+    startHelper(helper, path, peer.port(), ended ? QStringList{QStringLiteral("--stay")} : QStringList{});
     QVERIFY(helper.waitForStarted());
-    const QString moment = held ? received + QStringLiteral("/held") : received + QStringLiteral("/%1.json").arg(stored);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(moment), 120'000);
+    if (ended) {
+        const QStringList lines = linesOf(helper, "ended");
+        QVERIFY2(lines.contains(QStringLiteral("ended")), qPrintable(lines.join(QLatin1Char('\n'))));
+    } else {
+        const QString moment =
+            held ? received + QStringLiteral("/held") : received + QStringLiteral("/%1.json").arg(stored);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(moment), 120'000);
+    }
     helper.kill();
     QVERIFY(helper.waitForFinished(60'000));
     QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
@@ -171,16 +227,13 @@ void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook()
     // without an answer; and only those it took are named as sent.
     const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(path);
     QVERIFY(journal);
-    QSet<QString> sent;
-    QSet<QString> unanswered;
-    for (const DeliveryJournal::Entry &entry : journal->entries) {
-        if (entry.unanswered)
-            unanswered.insert(entry.address);
-        else if (entry.word == QLatin1String("Sent"))
-            sent.insert(entry.address);
-    }
+    QCOMPARE(journal->finished, ended);
+    const auto [sent, unanswered] = namedIn(*journal);
     const QStringList taken = storedRecipients(received);
-    QVERIFY2(taken.size() >= stored && taken.size() < kMany, qPrintable(QString::number(taken.size())));
+    if (ended)
+        QCOMPARE(taken.size(), kMany);
+    else
+        QVERIFY2(taken.size() >= stored && taken.size() < kMany, qPrintable(QString::number(taken.size())));
     for (const QString &address : taken)
         QVERIFY2(sent.contains(address) || unanswered.contains(address), qPrintable(address + QStringLiteral(" unnamed")));
     for (const QString &address : std::as_const(sent))
@@ -199,10 +252,17 @@ void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook()
     MessageDocument &document = opened.document;
     const DeliveryJournal::Matched matched = DeliveryJournal::match(*journal, document.AddressLists);
     QCOMPARE(matched.missing, 0);
-    QCOMPARE(matched.otherWords, QStringList{QStringLiteral("Imported")});
     for (const DeliveryJournal::Matched::Found &found : matched.found)
         found.record->Status = found.word;
     QVERIFY(DeliveryJournal::remove(path));
+    if (ended) {
+        // Every recipient has the mailing and says so: none still carries
+        // the status a delivery again would choose.
+        QCOMPARE(matched.otherWords, QStringList{});
+        QCOMPARE(sent.size(), kMany);
+        return;
+    }
+    QCOMPARE(matched.otherWords, QStringList{QStringLiteral("Imported")});
     document.MailScopeStatusFilterEnabled = true;
     document.MailScopeStatusFilter = matched.otherWords.constFirst();
     QVERIFY(MessageDocumentCodec::save(document, file).ok());
@@ -213,7 +273,9 @@ void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook()
     QVERIFY(again.waitForFinished(120'000));
     QCOMPARE(again.exitStatus(), QProcess::NormalExit);
     QCOMPARE(again.exitCode(), 0);
-    QVERIFY(!QFile::exists(DeliveryJournal::pathFor(path)));
+    // The run ended; its words wait in the journal for a save.
+    QVERIFY(DeliveryJournal::read(path));
+    QVERIFY(DeliveryJournal::read(path)->finished);
 
     QSet<QString> reached;
     for (const QString &address : storedRecipients(received)) {
@@ -224,6 +286,91 @@ void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook()
     // else has the mailing.
     reached += unanswered;
     QCOMPARE(reached.size(), kMany);
+}
+
+void TestDeliveryKill::aSecondRunOfTheDocumentIsRefused()
+{
+    // A run of this process holds the journal: the run of another process
+    // is refused before it connects, and leaves that journal as it was.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString received = folder.filePath(QStringLiteral("received"));
+    QVERIFY(QDir().mkpath(received));
+    PythonPeer peer;
+    QVERIFY2(peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), {received}), qPrintable(peer.error()));
+    const QString path = folder.filePath(QStringLiteral("mailing.qmmsg"));
+    FolderItem file(path);
+    QVERIFY(MessageDocumentCodec::save(mailing(3, peer.port(), 0), file).ok());
+    DeliveryJournal::Writer running;
+    QVERIFY(running.begin(path).ok());
+    running.append({1, QStringLiteral("My Recipients"), 0, QStringLiteral("r1@example.com"), QStringLiteral("Sent")});
+    QVERIFY(running.flush());
+    const QByteArray journal = fileBytes(DeliveryJournal::pathFor(path));
+
+    QProcess refused;
+    refused.setProcessChannelMode(QProcess::MergedChannels);
+    startHelper(refused, path, peer.port());
+    QVERIFY(refused.waitForFinished(60'000));
+    QCOMPARE(refused.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(refused.exitCode(), 5);
+    const QByteArray said = refused.readAll();
+    QVERIFY2(said.contains("this message is being delivered already") && said.endsWith("refused\n"), said.constData());
+    QCOMPARE(storedMessages(received).size(), 0);
+    QCOMPARE(fileBytes(DeliveryJournal::pathFor(path)), journal);
+
+    // Once that run has ended, the next one goes.
+    running.finish();
+    QProcess next;
+    startHelper(next, path, peer.port());
+    QVERIFY(next.waitForFinished(120'000));
+    QCOMPARE(next.exitCode(), 0);
+    QCOMPARE(storedMessages(received).size(), 3);
+}
+
+void TestDeliveryKill::aJournalThatStopsTakingLinesStopsTheRun()
+{
+    // The journal's file may grow to a few of the run's lines, then every
+    // write fails (a full disk would do the same): the run stops at the
+    // next message, whose end of data never goes out, so the server holds
+    // no message the journal does not name; the log says why, and the
+    // records not reached keep their status.
+    constexpr int kMany = 100;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString received = folder.filePath(QStringLiteral("received"));
+    QVERIFY(QDir().mkpath(received));
+    PythonPeer peer;
+    QVERIFY2(peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), {received}), qPrintable(peer.error()));
+    const QString path = folder.filePath(QStringLiteral("mailing.qmmsg"));
+    FolderItem file(path);
+    QVERIFY(MessageDocumentCodec::save(mailing(kMany, peer.port(), 0), file).ok());
+
+    QProcess helper;
+    startHelper(helper, path, peer.port(), {QStringLiteral("--file-size-limit"), QStringLiteral("2000")});
+    QVERIFY(helper.waitForStarted());
+    const QStringList lines = linesOf(helper);
+    QVERIFY(helper.state() == QProcess::NotRunning || helper.waitForFinished(60'000));
+    QCOMPARE(helper.exitCode(), 0);
+    const QString journalPath = DeliveryJournal::pathFor(path);
+    const qsizetype stopped = lines.indexOf(
+        QStringLiteral("log Delivery stopped: its journal could not be written, so nothing more was sent."));
+    QVERIFY2(stopped >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(
+        lines.value(stopped + 1).startsWith(QStringLiteral("log ") + journalPath + QStringLiteral(": File too large")),
+        qPrintable(lines.value(stopped + 1)));
+
+    const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(path);
+    QVERIFY(journal);
+    const auto [sent, unanswered] = namedIn(*journal);
+    const QStringList taken = storedRecipients(received);
+    QVERIFY2(!taken.isEmpty() && taken.size() < kMany, qPrintable(QString::number(taken.size())));
+    for (const QString &address : taken)
+        QVERIFY2(sent.contains(address) || unanswered.contains(address),
+                 qPrintable(address + QStringLiteral(" unnamed")));
+    // Those the run never reached are as they were when it began.
+    const QStringList ready = lines.filter(QRegularExpression(QStringLiteral("^status \\d+ Ready$")));
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(ready.first().section(QLatin1Char(' '), 1, 1).toInt() + taken.size(), kMany);
 }
 
 QTEST_MAIN(TestDeliveryKill)

@@ -6,7 +6,11 @@
 #include "delivery/core/DeliveryRun.h"
 #include "model/DeliveryJournal.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -119,8 +123,10 @@ private Q_SLOTS:
     void dropWhileALargeSetIsBuilt();
     void displayIsBatched();
     void timesAndSavedLog();
-    void journalHoldsTheWordsUntilTheRunEnds_data();
-    void journalHoldsTheWordsUntilTheRunEnds();
+    void journalKeepsTheWordsAfterTheRunEnds_data();
+    void journalKeepsTheWordsAfterTheRunEnds();
+    void noRunWithoutItsJournal_data();
+    void noRunWithoutItsJournal();
 };
 
 void TestDeliveryRun::oneSetLog()
@@ -832,7 +838,7 @@ void TestDeliveryRun::timesAndSavedLog()
     QVERIFY(bytes.endsWith("Message Delivered To: c@example.com"));
 }
 
-void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds_data()
+void TestDeliveryRun::journalKeepsTheWordsAfterTheRunEnds_data()
 {
     QTest::addColumn<QString>("ending");
     QTest::newRow("no messages left") << QStringLiteral("no messages left");
@@ -842,13 +848,14 @@ void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds_data()
     QTest::newRow("connection lost after a message's data") << QStringLiteral("lost");
 }
 
-void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds()
+void TestDeliveryRun::journalKeepsTheWordsAfterTheRunEnds()
 {
     // Every word the run gives, accepted or refused, reaches the journal of
     // the document: each message is in the file as sent without an answer
     // before its end of data goes out, and its answer before the next one's
-    // or as soon as nothing more goes out. However the run ends, short of
-    // the program dying, its words are in the window and the journal goes.
+    // or as soon as nothing more goes out. However the run ends, its words
+    // stay in the journal, marked as a run that ended, until the window's
+    // save holds them.
     QFETCH(QString, ending);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -906,21 +913,89 @@ void TestDeliveryRun::journalHoldsTheWordsUntilTheRunEnds()
     } else {
         QVERIFY(!sheet.run->CancelClose(false));
     }
-    QVERIFY(!QFile::exists(DeliveryJournal::pathFor(document)));
-    QCOMPARE(statuses(*sheet.list).mid(0, 3), (QStringList{QStringLiteral("Sent"), QStringLiteral("Relay Denied"),
-                                                           QStringLiteral("Sent")}));
+    QCOMPARE(statuses(*sheet.list).mid(0, 3),
+             (QStringList{QStringLiteral("Sent"), QStringLiteral("Relay Denied"), QStringLiteral("Sent")}));
+    const std::optional<DeliveryJournal::Contents> kept = DeliveryJournal::read(document);
+    QVERIFY(kept);
+    QVERIFY(kept->finished);
+    QCOMPARE(journalOf(document).mid(0, 3), (QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent"),
+                                                         QStringLiteral("2, Customers, 1, b@example.com: Relay Denied"),
+                                                         QStringLiteral("2, Customers, 2, c@example.com: Sent")}));
+    QCOMPARE(journalOf(document).size(), 4);
 
     if (ending == QLatin1String("socket error")) {
-        // Deliver again from the sheet: the records that keep "Sent" are
-        // not mailed again, and the document's file lacks their word as
-        // much as the new ones, so the new run's journal starts with it.
+        // Deliver again from the sheet, no save between: the records that
+        // keep "Sent" are not mailed again, and the journal holds both runs,
+        // a later word for a record replacing the earlier.
         sheet.run->Deliver();
         QTRY_COMPARE(sheet.run->state(), State::Sending);
-        QCOMPARE(journalOf(document), (QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent"),
-                                                   QStringLiteral("2, Customers, 2, c@example.com: Sent")}));
         QCOMPARE(sheet.client.queuedTo(),
                  (QStringList{QStringLiteral("b@example.com"), QStringLiteral("d@example.com")}));
+        QVERIFY(!DeliveryJournal::read(document)->finished);
+        sheet.client.acceptAll();
+        QTRY_COMPARE(sheet.run->state(), State::Idle);
+        QCOMPARE(journalOf(document), (QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent"),
+                                                   QStringLiteral("2, Customers, 1, b@example.com: Sent"),
+                                                   QStringLiteral("2, Customers, 2, c@example.com: Sent"),
+                                                   QStringLiteral("2, Customers, 3, d@example.com: Sent")}));
+        QVERIFY(DeliveryJournal::read(document)->finished);
     }
+}
+
+void TestDeliveryRun::noRunWithoutItsJournal_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("alert");
+    QTest::newRow("the journals' folder is a file")
+        << QStringLiteral("file")
+        << QStringLiteral("The delivery was not started, because its journal could not be made.");
+    QTest::newRow("another run of the document")
+        << QStringLiteral("run")
+        << QStringLiteral("The delivery was not started, because this message is being delivered already");
+}
+
+void TestDeliveryRun::noRunWithoutItsJournal()
+{
+    // Deliver is refused with the reason, and nothing has changed: no
+    // status, no connection, no start, and the other run's journal intact.
+    QFETCH(QString, obstacle);
+    QFETCH(QString, alert);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString document = dir.filePath(QStringLiteral("mailing.qmmsg"));
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString journals = DeliveryJournal::folder();
+    DeliveryJournal::Writer other;
+    if (obstacle == QLatin1String("file")) {
+        QDir(journals).removeRecursively();
+        QFile blocking(journals);
+        QVERIFY(blocking.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(other.begin(document).ok());
+        other.append({2, QStringLiteral("Customers"), 0, QStringLiteral("a@example.com"), QStringLiteral("Sent")});
+        QVERIFY(other.flush());
+    }
+    const auto restore = qScopeGuard([&] {
+        if (QFileInfo(journals).isFile())
+            QFile::remove(journals);
+    });
+    Sheet sheet({QStringLiteral("a@example.com"), QStringLiteral("b@example.com")});
+    sheet.list->Name = QStringLiteral("Customers");
+    sheet.run->setJournalTarget(document, 2);
+    sheet.run->Deliver();
+    QCOMPARE(sheet.view.alerts.size(), 1);
+    QVERIFY2(sheet.view.alerts.first().startsWith(alert), qPrintable(sheet.view.alerts.first()));
+    if (obstacle == QLatin1String("file"))
+        QVERIFY(sheet.view.alerts.first().endsWith(DeliveryJournal::pathFor(document)));
+    QCOMPARE(sheet.run->state(), State::Idle);
+    QCOMPARE(sheet.view.starts, 0);
+    QCOMPARE(statuses(*sheet.list), QStringList(2, QStringLiteral("Imported")));
+    QCOMPARE(sheet.client.sessions, 0);
+    QVERIFY(sheet.run->display().deliverEnabled);
+    if (obstacle == QLatin1String("run"))
+        QCOMPARE(journalOf(document), QStringList{QStringLiteral("2, Customers, 0, a@example.com: Sent")});
 }
 
 QTEST_GUILESS_MAIN(TestDeliveryRun)

@@ -7,9 +7,11 @@
 #include "core/GlobalMethods.h"
 #include "support/FileTest.h"
 #include "support/LogRecorder.h"
+#include "support/SyncRecorder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -206,6 +208,29 @@ private Q_SLOTS:
         QVERIFY(recorder.alerts().isEmpty());
         QVERIFY(recorder.logLines().isEmpty());
         QVERIFY(tempNamesIn(m_dir.path()).isEmpty());
+    }
+
+    // A save reported as done survives a power cut: the new file is on the
+    // disk before the rename, and its new name after it.
+    void replacementReachesTheDisk()
+    {
+        FolderItem temp = freshTemp("new content");
+        FolderItem destination(at(QStringLiteral("synced.txt")));
+        SyncRecorder::clear();
+        QVERIFY(ApplyTempFile(temp, destination).ok());
+        const QString folder = QFileInfo(m_dir.path()).canonicalFilePath();
+        const QString target = QFileInfo(destination.path()).canonicalFilePath();
+        QStringList order;
+        for (const SyncRecorder::Call &call : SyncRecorder::calls()) {
+            if (call.what == QLatin1String("rename") && QFileInfo(call.path).canonicalFilePath() == target)
+                order.append(QStringLiteral("rename"));
+            else if (call.what == QLatin1String("fsync") && call.path == folder)
+                order.append(QStringLiteral("folder synced"));
+            else if (call.what == QLatin1String("fsync") && QFileInfo(call.path).absolutePath() == folder)
+                order.append(QStringLiteral("file synced"));
+        }
+        QCOMPARE(order, (QStringList{QStringLiteral("file synced"), QStringLiteral("rename"),
+                                     QStringLiteral("folder synced")}));
     }
 
     void replaceKeepsAttributes()

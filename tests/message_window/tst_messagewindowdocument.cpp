@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -141,6 +142,43 @@ class TestMessageWindowDocument : public QObject
         FolderItem file(path(name));
         if (MessageDocumentCodec::save(richDocument(m_folder.path()), file).failed())
             qWarning("The document could not be written.");
+        return file;
+    }
+
+    // A mailing that passes the checks of Deliver, two recipients
+    // "Imported", saved; with a journal that gave the first one "Sent" in a
+    // run that never finished.
+    FolderItem deliverableWithJournal(const QString &name, bool withJournal = true)
+    {
+        MessageDocument document = MessageDocument::newDocument();
+        document.Subject = QStringLiteral("Offer");
+        document.MessagePlainText = QStringLiteral("Our offer.");
+        document.IncludePlainText = true;
+        document.IncludeStyledText = false;
+        document.SMTP.Server = QStringLiteral("127.0.0.1");
+        document.SMTP.Port = QStringLiteral("2525");
+        const QMAddressListRef recipients = document.AddressLists.at(0);
+        QList<QMContactEntryRef> records;
+        for (int i = 1; i <= 2; ++i) {
+            records.append(std::make_shared<QMContactEntry>(*recipients));
+            records.last()->EMailAddress = QStringLiteral("r%1@example.com").arg(i);
+            records.last()->Status = QStringLiteral("Imported");
+        }
+        recipients->appendNewRecords(records);
+        const QMAddressListRef senders = document.AddressLists.at(1);
+        auto sender = std::make_shared<QMContactEntry>(*senders);
+        sender->EMailAddress = QStringLiteral("mailer@example.com");
+        senders->appendNewRecords({sender});
+        FolderItem file(path(name));
+        if (MessageDocumentCodec::save(document, file).failed())
+            qWarning("The document could not be written.");
+        DeliveryJournal::remove(file.path());
+        if (withJournal) {
+            DeliveryJournal::Writer journal;
+            if (journal.begin(file.path()).failed())
+                qWarning("The journal could not be begun.");
+            journal.append({1, recipients->Name, 0, QStringLiteral("r1@example.com"), QStringLiteral("Sent")});
+        }
         return file;
     }
 
@@ -541,25 +579,34 @@ private Q_SLOTS:
         // the question with its advice on whom to deliver to again.
         QTest::addColumn<QStringList>("others");
         QTest::addColumn<QString>("advice");
+        // The run ended in the program's hands; its words were never saved.
+        QTest::addColumn<bool>("ended");
         const QStringList imported(2, QStringLiteral("Imported"));
         const QString toImported = QStringLiteral("Apply these statuses, so that delivering again to the \"Imported\" "
                                                   "recipients does not mail anyone twice?");
-        QTest::newRow("apply") << int(wndMessage::JournalAnswer::Apply) << true << false << imported << toImported;
-        QTest::newRow("discard") << int(wndMessage::JournalAnswer::Discard) << false << false << imported
-                                 << toImported;
-        QTest::newRow("later") << int(wndMessage::JournalAnswer::Later) << false << true << imported << toImported;
+        // Applied words stay in the journal until a save holds them.
+        QTest::newRow("apply") << int(wndMessage::JournalAnswer::Apply) << true << true << imported << toImported
+                               << false;
+        QTest::newRow("apply, a run that ended")
+            << int(wndMessage::JournalAnswer::Apply) << true << true << imported << toImported << true;
+        QTest::newRow("discard") << int(wndMessage::JournalAnswer::Discard) << false << false << imported << toImported
+                                 << false;
+        QTest::newRow("later") << int(wndMessage::JournalAnswer::Later) << false << true << imported << toImported
+                               << false;
         QTest::newRow("apply, the others differ")
-            << int(wndMessage::JournalAnswer::Apply) << true << false
+            << int(wndMessage::JournalAnswer::Apply) << true << true
             << QStringList{QStringLiteral("Imported"), QStringLiteral("Ready")}
             << QStringLiteral("Apply these statuses, so that delivering again to the recipients with the status the "
-                              "other recipients still carry does not mail anyone twice?");
+                              "other recipients still carry does not mail anyone twice?")
+            << false;
         // A list mailed before: the records not reached are "Sent" as well,
         // and advice to deliver to the "Sent" ones would mail people twice.
         QTest::newRow("apply, the others carry a word the run gave")
-            << int(wndMessage::JournalAnswer::Apply) << true << false << QStringList(2, QStringLiteral("Sent"))
+            << int(wndMessage::JournalAnswer::Apply) << true << true << QStringList(2, QStringLiteral("Sent"))
             << QStringLiteral("Apply these statuses? The recipients it did not reach carry \"Sent\" too, so no status "
                               "tells them from those it mailed: delivering again to the \"Sent\" recipients would mail "
-                              "some of them twice.");
+                              "some of them twice.")
+            << false;
     }
 
     void aJournalLeftByADeliveryIsOffered()
@@ -569,6 +616,7 @@ private Q_SLOTS:
         QFETCH(bool, journalStays);
         QFETCH(QStringList, others);
         QFETCH(QString, advice);
+        QFETCH(bool, ended);
         MessageDocument document = MessageDocument::newDocument();
         const QMAddressListRef recipients = document.AddressLists.at(0);
         QList<QMContactEntryRef> records;
@@ -584,7 +632,7 @@ private Q_SLOTS:
             // The run gave four words, one to a record the saved file never
             // had, sent a message that got no answer, and died.
             DeliveryJournal::Writer journal;
-            QVERIFY(journal.begin(file.path()));
+            QVERIFY(journal.begin(file.path()).ok());
             const QString list = recipients->Name;
             journal.append({1, list, 0, QStringLiteral("r1@example.com"), QStringLiteral("Sent")});
             journal.append({1, list, 2, QStringLiteral("r3@example.com"), QStringLiteral("Relay Denied")});
@@ -595,7 +643,10 @@ private Q_SLOTS:
             unanswered.unanswered = true;
             unanswered.to = QStringLiteral("Rob <r2@example.com>");
             journal.append(unanswered);
+            if (ended)
+                journal.finish();
         }
+        const QByteArray journalBytes = readFile(DeliveryJournal::pathFor(file.path()));
 
         QStringList asked;
         wndMessage::setJournalQuestionHook([&](QMessageBox *box) {
@@ -612,14 +663,16 @@ private Q_SLOTS:
         });
         wndMessage *window = openWindow(file);
         QCOMPARE(asked,
-                 QStringList({QStringLiteral("A delivery of this message stopped before it finished."),
+                 QStringList({ended ? QStringLiteral("A delivery of this message ended, but the statuses it gave were "
+                                                     "never saved.")
+                                    : QStringLiteral("A delivery of this message stopped before it finished."),
                               QStringLiteral("It gave 5 recipients a status that this message does not hold yet: 3 "
                                              "Sent, 1 Connection Error, 1 Relay Denied. %1 1 of these "
                                              "recipients may already have received this message: it was sent, and "
-                                             "no answer came before the delivery stopped. 1 of these recipients is "
-                                             "no longer in this message and is left out. Cancel keeps them for the "
-                                             "next time this message is opened.")
-                                  .arg(advice),
+                                             "%2. 1 of these recipients is no longer in this message and is left "
+                                             "out. Cancel keeps them for the next time this message is opened.")
+                                  .arg(advice, ended ? QStringLiteral("no answer came")
+                                                     : QStringLiteral("no answer came before the delivery stopped")),
                               QStringLiteral("No answer after the message was sent to: Rob <r2@example.com>"),
                               QStringLiteral("&Apply"), QStringLiteral("&Discard"),
                               QStringLiteral("caution, over the window, Escape for later")}));
@@ -633,8 +686,144 @@ private Q_SLOTS:
                                    : before);
         // Applied words are the window's, to be saved or not.
         QCOMPARE(window->ContentsChanged, applied);
-        QCOMPARE(QFile::exists(DeliveryJournal::pathFor(file.path())), journalStays);
+        // A kill now, before any save, finds the journal as it was.
+        if (journalStays)
+            QCOMPARE(readFile(DeliveryJournal::pathFor(file.path())), journalBytes);
+        else
+            QVERIFY(!QFile::exists(DeliveryJournal::pathFor(file.path())));
         QCOMPARE(readFile(file.path()).contains("Relay"), false);
+    }
+
+    // A journal put off when the document was opened comes first at
+    // Deliver: Cancel there starts no delivery.
+    void aJournalPutOffComesFirstAtDeliver_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("delivered");
+        QTest::addColumn<bool>("journalStays");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("cancel") << int(wndMessage::JournalAnswer::Later) << false << true << QStringLiteral("Imported");
+        QTest::newRow("apply") << int(wndMessage::JournalAnswer::Apply) << true << true << QStringLiteral("Sent");
+        QTest::newRow("discard") << int(wndMessage::JournalAnswer::Discard) << true << false
+                                 << QStringLiteral("Imported");
+    }
+
+    void aJournalPutOffComesFirstAtDeliver()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, delivered);
+        QFETCH(bool, journalStays);
+        QFETCH(QString, status);
+        const FolderItem file = deliverableWithJournal(QStringLiteral("put off.qmmsg"));
+        MessageBoxRecorder boxes;
+        QStringList asked;
+        wndMessage::JournalAnswer next = wndMessage::JournalAnswer::Later;
+        wndMessage::setJournalQuestionHook([&](QMessageBox *box) {
+            asked.append(box->informativeText());
+            return next;
+        });
+        int opened = 0;
+        const wndMessage::DeliverySheetOpener before =
+            wndMessage::setDeliverySheetOpener([&](wndMessage *, QMAddressListRef, QMAddressListRef) {
+                ++opened;
+                return false;
+            });
+        const auto restore = qScopeGuard([&] { wndMessage::setDeliverySheetOpener(before); });
+        wndMessage *window = openWindow(file);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first().endsWith(QStringLiteral(" Cancel keeps them for the next time this message is opened.")));
+
+        next = wndMessage::JournalAnswer(answer);
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(asked.last().endsWith(QStringLiteral(" Cancel keeps them for the next time this message is opened, "
+                                                     "and delivers nothing.")));
+        QCOMPARE(boxes.texts, QStringList{});
+        QCOMPARE(opened, int(delivered));
+        QCOMPARE(window->AddressLists.at(0)->Records.at(0)->Status, status);
+        QCOMPARE(QFile::exists(DeliveryJournal::pathFor(file.path())), journalStays);
+        // Answered, the journal is not asked about again.
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+        QCOMPARE(asked.size(), delivered ? 2 : 3);
+    }
+
+    // The journal goes only once the document's file holds its words, or
+    // when the user drops them.
+    void theJournalGoesWithTheSave_data()
+    {
+        // How the window came to hold the words, and what the user does.
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("journalStays");
+        QTest::newRow("delivered, Save") << QStringLiteral("delivery") << QStringLiteral("save") << false;
+        QTest::newRow("delivered, Save As") << QStringLiteral("delivery") << QStringLiteral("save as") << false;
+        QTest::newRow("delivered, Save on closing")
+            << QStringLiteral("delivery") << QStringLiteral("close, save") << false;
+        QTest::newRow("delivered, Don't Save")
+            << QStringLiteral("delivery") << QStringLiteral("close, don't save") << false;
+        QTest::newRow("delivered, Cancel on closing")
+            << QStringLiteral("delivery") << QStringLiteral("close, cancel") << true;
+        QTest::newRow("applied, Save") << QStringLiteral("apply") << QStringLiteral("save") << false;
+        QTest::newRow("put off, Save") << QStringLiteral("later") << QStringLiteral("save") << true;
+        QTest::newRow("put off, Don't Save") << QStringLiteral("later") << QStringLiteral("close, don't save") << true;
+    }
+
+    void theJournalGoesWithTheSave()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, then);
+        QFETCH(bool, journalStays);
+        const FolderItem file =
+            deliverableWithJournal(QStringLiteral("words.qmmsg"), held != QLatin1String("delivery"));
+        const QString journal = DeliveryJournal::pathFor(file.path());
+        MessageBoxRecorder boxes;
+        wndMessage::setJournalQuestionHook([&](QMessageBox *) {
+            return held == QLatin1String("apply") ? wndMessage::JournalAnswer::Apply : wndMessage::JournalAnswer::Later;
+        });
+        // The sheet's run: it journals the word it gives, and ends.
+        const wndMessage::DeliverySheetOpener before =
+            wndMessage::setDeliverySheetOpener([&](wndMessage *window, QMAddressListRef, QMAddressListRef recipients) {
+                DeliveryJournal::Writer run;
+                if (run.begin(window->GetWindowFileTVX().path()).failed())
+                    return false;
+                recipients->Records.at(0)->Status = QStringLiteral("Sent");
+                run.append({1, recipients->Name, 0, recipients->Records.at(0)->EMailAddress, QStringLiteral("Sent")});
+                run.finish();
+                return true;
+            });
+        const auto restore = qScopeGuard([&] { wndMessage::setDeliverySheetOpener(before); });
+        wndMessage *window = openWindow(file);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (held == QLatin1String("delivery")) {
+            QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+            QCOMPARE(boxes.texts, QStringList{});
+        } else {
+            window->txtSubject()->setText(QStringLiteral("Edited"));
+        }
+        QVERIFY(window->ContentsChanged);
+        QVERIFY(QFile::exists(journal));
+
+        const QString other = path(QStringLiteral("words elsewhere.qmmsg"));
+        if (then == QLatin1String("save")) {
+            QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+        } else if (then == QLatin1String("save as")) {
+            FolderItemExtension::setNextChoiceForTesting(QStringList{other});
+            QVERIFY(window->handleMenuItem(QStringLiteral("FileSaveAs")));
+            QCOMPARE(window->GetWindowFileTVX().path(), other);
+            QVERIFY(!QFile::exists(DeliveryJournal::pathFor(other)));
+        } else {
+            const QMessageBox::StandardButton answer = then.endsWith(QLatin1String("don't save")) ? QMessageBox::Discard
+                                                       : then.endsWith(QLatin1String("cancel"))   ? QMessageBox::Cancel
+                                                                                                  : QMessageBox::Save;
+            wndMessage::setSaveQuestionHook([answer](QMessageBox *) { return answer; });
+            QCOMPARE(window->close(), answer != QMessageBox::Cancel);
+        }
+        QCOMPARE(QFile::exists(journal), journalStays);
+        if (then.contains(QLatin1String("save")) && !then.contains(QLatin1String("don't"))
+            && held != QLatin1String("later"))
+            QVERIFY(readFile(then == QLatin1String("save as") ? other : file.path()).contains("Sent"));
+        delete window;
+        DeliveryJournal::remove(file.path());
     }
 
     // An unchanged window closes without a question, and the windows opened

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The delivery journal's file: where it lives and who may read it, what a
 // run writes and what is read back (a line torn by a kill left out, a
-// message sent without an answer until its answer), what a run that ends
-// takes out again, and how its words find the records of the document as it
-// was last saved.
+// message sent without an answer until its answer), the runs it keeps until
+// a save, the lock of the run that writes it, the journal that cannot be
+// made, and how its words find the records of the document as it was last
+// saved.
 #include "model/DeliveryJournal.h"
 
 #include "platform/system/StateFolders.h"
+#include "support/PrivateMounts.h"
+#include "support/SyncRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,8 +97,12 @@ private Q_SLOTS:
     void sentWithoutAnswerUntilTheAnswer();
     void tornLastLineIsLeftOut();
     void keyedByTheDocumentsCanonicalPath();
-    void aRunThatEndsTakesOutItsLines_data();
-    void aRunThatEndsTakesOutItsLines();
+    void runsAreKeptUntilTheSave_data();
+    void runsAreKeptUntilTheSave();
+    void aRunHoldsItsJournal();
+    void syncedOffTheWritingThread();
+    void aJournalThatCannotBeMade_data();
+    void aJournalThatCannotBeMade();
     void wordsFindTheirRecords_data();
     void wordsFindTheirRecords();
     void wordsTheOthersCarry_data();
@@ -108,7 +115,7 @@ void TestDeliveryJournal::journalOfARun()
     QVERIFY(!DeliveryJournal::read(document));
     {
         DeliveryJournal::Writer writer;
-        QVERIFY(writer.begin(document));
+        QVERIFY(writer.begin(document).ok());
         // The file is there, with its heading, before any word is given.
         const std::optional<DeliveryJournal::Contents> started = DeliveryJournal::read(document);
         QVERIFY(started);
@@ -160,7 +167,7 @@ void TestDeliveryJournal::sentWithoutAnswerUntilTheAnswer()
     };
     {
         DeliveryJournal::Writer writer;
-        QVERIFY(writer.begin(document));
+        QVERIFY(writer.begin(document).ok());
         writer.append(unanswered(0, QStringLiteral("a@example.com"), QStringLiteral("Ann <a@example.com>")));
         writer.append(unanswered(1, QStringLiteral("b@example.com"), QStringLiteral(u"Zoë <b@example.com>")));
         // The answer of the first replaces its mark.
@@ -187,7 +194,7 @@ void TestDeliveryJournal::tornLastLineIsLeftOut()
     const QString document = newDocument();
     {
         DeliveryJournal::Writer writer;
-        QVERIFY(writer.begin(document));
+        QVERIFY(writer.begin(document).ok());
         writer.append(entry(0, QStringLiteral("a@example.com"), QStringLiteral("Sent")));
         writer.append(entry(1, QStringLiteral("b@example.com"), QStringLiteral("Sent")));
         QVERIFY(writer.flush());
@@ -206,7 +213,7 @@ void TestDeliveryJournal::tornLastLineIsLeftOut()
     // The next run keeps the whole lines and writes after them, never
     // after the torn one.
     DeliveryJournal::Writer writer;
-    QVERIFY(writer.begin(document));
+    QVERIFY(writer.begin(document).ok());
     writer.append(entry(2, QStringLiteral("c@example.com"), QStringLiteral("Bounced")));
     QVERIFY(writer.flush());
     journal = DeliveryJournal::read(document);
@@ -241,7 +248,7 @@ void TestDeliveryJournal::keyedByTheDocumentsCanonicalPath()
 
     {
         DeliveryJournal::Writer writer;
-        QVERIFY(writer.begin(link));
+        QVERIFY(writer.begin(link).ok());
         writer.append(entry(0, QStringLiteral("a@example.com"), QStringLiteral("Sent")));
     }
     QVERIFY(DeliveryJournal::read(roundabout));
@@ -251,54 +258,206 @@ void TestDeliveryJournal::keyedByTheDocumentsCanonicalPath()
     QVERIFY(!DeliveryJournal::read(other));
 }
 
-void TestDeliveryJournal::aRunThatEndsTakesOutItsLines_data()
+void TestDeliveryJournal::runsAreKeptUntilTheSave_data()
 {
     QTest::addColumn<bool>("earlierRun");
+    QTest::addColumn<bool>("earlierEnded");
     QTest::addColumn<bool>("wroteAnything");
-    QTest::newRow("no journal before") << false << true;
-    QTest::newRow("no journal before, no word given") << false << false;
-    QTest::newRow("words of a run that did not finish") << true << true;
-    QTest::newRow("words of a run that did not finish, no word given") << true << false;
+    QTest::newRow("no journal before") << false << false << true;
+    QTest::newRow("no journal before, no word given") << false << false << false;
+    QTest::newRow("a run that did not finish") << true << false << true;
+    QTest::newRow("a run that did not finish, no word given") << true << false << false;
+    QTest::newRow("a run that ended, never saved") << true << true << true;
 }
 
-void TestDeliveryJournal::aRunThatEndsTakesOutItsLines()
+void TestDeliveryJournal::runsAreKeptUntilTheSave()
 {
+    // A run's end leaves its words: only a save of the document puts them
+    // where a crash cannot take them. Runs without a save between follow
+    // one another, a later word for a record replacing an earlier one.
     QFETCH(bool, earlierRun);
+    QFETCH(bool, earlierEnded);
     QFETCH(bool, wroteAnything);
     const QString document = newDocument();
     const QString path = DeliveryJournal::pathFor(document);
     QByteArray before;
     if (earlierRun) {
         DeliveryJournal::Writer writer;
-        QVERIFY(writer.begin(document));
+        QVERIFY(writer.begin(document).ok());
         writer.append(entry(0, QStringLiteral("a@example.com"), QStringLiteral("Sent")));
+        writer.append(entry(2, QStringLiteral("c@example.com"), QStringLiteral("Relay Denied")));
         QVERIFY(writer.flush());
+        if (earlierEnded)
+            writer.finish();
         before = readFile(path);
-        // Torn by the kill that ended that run.
-        QVERIFY(appendBytes(path, "record 1 My"));
+        if (!earlierEnded)
+            // Torn by the kill that ended that run.
+            QVERIFY(appendBytes(path, "record 1 My"));
     }
+    QCOMPARE(DeliveryJournal::read(document).has_value(), earlierRun);
+    if (earlierRun)
+        QCOMPARE(DeliveryJournal::read(document)->finished, earlierEnded);
+
     DeliveryJournal::Writer writer;
-    QVERIFY(writer.begin(document));
+    QVERIFY(writer.begin(document).ok());
     QVERIFY(writer.isActive());
+    QVERIFY(!DeliveryJournal::read(document)->finished);
     if (wroteAnything) {
         writer.append(entry(1, QStringLiteral("b@example.com"), QStringLiteral("Sent")));
-        writer.append(entry(2, QStringLiteral("c@example.com"), QStringLiteral("Cancelled")));
+        writer.append(entry(2, QStringLiteral("c@example.com"), QStringLiteral("Sent")));
         QVERIFY(writer.flush());
-        QCOMPARE(DeliveryJournal::read(document)->entries.size(), earlierRun ? 3 : 2);
     }
     writer.finish();
     QVERIFY(!writer.isActive());
-    if (earlierRun) {
+
+    // In the order first journaled, each with its last word.
+    QStringList expected;
+    if (earlierRun)
+        expected << QStringLiteral("0 a@example.com Sent")
+                 << (wroteAnything ? QStringLiteral("2 c@example.com Sent")
+                                   : QStringLiteral("2 c@example.com Relay Denied"));
+    if (wroteAnything)
+        expected << QStringLiteral("1 b@example.com Sent");
+    if (wroteAnything && !earlierRun)
+        expected << QStringLiteral("2 c@example.com Sent");
+    const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(document);
+    QVERIFY(journal);
+    QVERIFY(journal->finished);
+    QCOMPARE(described(journal->entries), expected);
+    if (earlierRun)
         QCOMPARE(readFile(path).left(before.size()), before);
-        QCOMPARE(described(DeliveryJournal::read(document)->entries),
-                 QStringList{QStringLiteral("0 a@example.com Sent")});
-    } else {
-        QVERIFY(!QFile::exists(path));
-    }
     // Words given after the end go nowhere.
+    const QByteArray ended = readFile(path);
     writer.append(entry(3, QStringLiteral("d@example.com"), QStringLiteral("Sent")));
     QVERIFY(writer.flush());
-    QCOMPARE(QFile::exists(path), earlierRun);
+    QCOMPARE(readFile(path), ended);
+}
+
+void TestDeliveryJournal::aRunHoldsItsJournal()
+{
+    // One run per document: a second, of this process or another, is
+    // refused, and nothing takes out the journal a run is writing.
+    const QString document = newDocument();
+    const QString path = DeliveryJournal::pathFor(document);
+    DeliveryJournal::Writer first;
+    QVERIFY(first.begin(document).ok());
+    first.append(entry(0, QStringLiteral("a@example.com"), QStringLiteral("Sent")));
+    QVERIFY(first.flush());
+    QVERIFY(DeliveryJournal::inUse(document));
+
+    DeliveryJournal::Writer second;
+    const Failure refused = second.begin(document);
+    QVERIFY(refused.failed());
+    QCOMPARE(refused.text(), QStringLiteral("The delivery was not started, because this message is being delivered "
+                                            "already, in another window or another copy of Quillmarsh. Try again "
+                                            "once that delivery has ended."));
+    QVERIFY(!second.isActive());
+    const PrivateMounts::ChildResult other =
+        PrivateMounts::runInChild([&] { return DeliveryJournal::Writer().begin(document).text().toUtf8(); });
+    QCOMPARE(QString::fromUtf8(other.output), refused.text());
+
+    QVERIFY(!DeliveryJournal::remove(document));
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(described(DeliveryJournal::read(document)->entries), QStringList{QStringLiteral("0 a@example.com Sent")});
+
+    first.finish();
+    QVERIFY(!DeliveryJournal::inUse(document));
+    QVERIFY(second.begin(document).ok());
+    second.finish();
+    QVERIFY(DeliveryJournal::remove(document));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestDeliveryJournal::syncedOffTheWritingThread()
+{
+    // Against a power cut: the file and its name in the folder as soon as
+    // it is made, then what was written, again and again while the run
+    // goes, and at its end; never on the thread that writes, which a slow
+    // disk would hold up.
+    const QString document = newDocument();
+    SyncRecorder::clear();
+    DeliveryJournal::Writer writer;
+    QVERIFY(writer.begin(document).ok());
+    const QString file = QFileInfo(DeliveryJournal::pathFor(document)).canonicalFilePath();
+    const QString folder = QFileInfo(DeliveryJournal::folder()).canonicalFilePath();
+    const auto seen = [] {
+        QStringList lines;
+        for (const SyncRecorder::Call &call : SyncRecorder::calls())
+            lines.append(call.what + QLatin1Char(' ') + call.path);
+        return lines.join(QLatin1Char('\n'));
+    };
+    QTRY_VERIFY2(SyncRecorder::syncsOf(file) >= 1 && SyncRecorder::syncsOf(folder) >= 1, qPrintable(seen()));
+    for (int round = 1; round <= 2; ++round) {
+        const int before = SyncRecorder::syncsOf(file);
+        writer.append(entry(round, QStringLiteral("a%1@example.com").arg(round), QStringLiteral("Sent")));
+        QVERIFY(writer.flush());
+        QTRY_VERIFY_WITH_TIMEOUT(SyncRecorder::syncsOf(file) > before, 5000);
+    }
+    // Written and ended at once: the end's sync does not wait for its turn.
+    const int before = SyncRecorder::syncsOf(file);
+    writer.append(entry(9, QStringLiteral("z@example.com"), QStringLiteral("Sent")));
+    QVERIFY(writer.flush());
+    writer.finish();
+    QTRY_VERIFY(SyncRecorder::syncsOf(file) > before);
+    for (const SyncRecorder::Call &call : SyncRecorder::calls())
+        QVERIFY2(!call.onMainThread, qPrintable(call.what + QLatin1Char(' ') + call.path));
+}
+
+void TestDeliveryJournal::aJournalThatCannotBeMade_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the journals' folder is a file") << QStringLiteral("file") << QStringLiteral("Not a folder");
+    QTest::newRow("a read-only disk") << QStringLiteral("read-only") << QStringLiteral("read-only");
+    QTest::newRow("a full disk") << QStringLiteral("full") << QStringLiteral("No space left");
+}
+
+void TestDeliveryJournal::aJournalThatCannotBeMade()
+{
+    // The run cannot start then: the failure says why and where.
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    const QString document = newDocument();
+    const QString journals = DeliveryJournal::folder();
+    QVERIFY(QDir().mkpath(journals));
+    const PrivateMounts::ChildResult child = PrivateMounts::runInChild([&]() -> QByteArray {
+        if (place == QLatin1String("file")) {
+            QDir(journals).removeRecursively();
+            QFile file(journals);
+            if (!file.open(QIODevice::WriteOnly))
+                return "setup failed";
+        } else {
+            if (!PrivateMounts::enterOwnMountNamespace() || !PrivateMounts::mountTmpfs(journals, 64 * 1024))
+                return PrivateMounts::skipMarker();
+            if (place == QLatin1String("read-only")) {
+                if (!PrivateMounts::remountReadOnly(journals))
+                    return PrivateMounts::skipMarker();
+            } else {
+                QFile filler(journals + QStringLiteral("/filler"));
+                if (!filler.open(QIODevice::WriteOnly))
+                    return "setup failed";
+                while (filler.write(QByteArray(4096, 'x')) > 0) {
+                }
+            }
+        }
+        DeliveryJournal::Writer writer;
+        const Failure failure = writer.begin(document);
+        const bool left = QFile::exists(DeliveryJournal::pathFor(document));
+        return failure.text().toUtf8() + (writer.isActive() ? "\nactive" : "") + (left ? "\nfile left" : "");
+    });
+    if (place == QLatin1String("file")) {
+        QVERIFY(QFile::remove(journals));
+        QVERIFY(QDir().mkpath(journals));
+    }
+    if (child.output == PrivateMounts::skipMarker())
+        QSKIP("No private mounts on this system.");
+    const QString text = QString::fromUtf8(child.output);
+    QVERIFY2(text.startsWith(QStringLiteral("The delivery was not started, because its journal could not be made. "
+                                            "The journal keeps the recipients' statuses safe from a crash until "
+                                            "this message is saved.\n\n")),
+             qPrintable(text));
+    QVERIFY2(text.contains(reason, Qt::CaseInsensitive), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("\n\n") + DeliveryJournal::pathFor(document)), qPrintable(text));
 }
 
 void TestDeliveryJournal::wordsFindTheirRecords_data()
@@ -327,9 +486,10 @@ void TestDeliveryJournal::wordsFindTheirRecords_data()
         << QStringList{QStringLiteral("S: s"), QStringLiteral("R: a, b, c")}
         << QStringList{QStringLiteral("1|R|1|b|Sent")}
         << QStringList{QStringLiteral("S: -"), QStringLiteral("R: -, Sent, -")} << 0;
-    QTest::newRow("list renamed: found by number")
+    // Another list at the place the run's list had is not that list.
+    QTest::newRow("list renamed: missing")
         << QStringList{QStringLiteral("Renamed: a, b, c")} << QStringList{QStringLiteral("1|R|1|b|Sent")}
-        << QStringList{QStringLiteral("Renamed: -, Sent, -")} << 0;
+        << QStringList{QStringLiteral("Renamed: -, -, -")} << 1;
     QTest::newRow("no such list") << three << QStringList{QStringLiteral("4|Gone|0|a|Sent")}
                                   << QStringList{QStringLiteral("R: -, -, -"), QStringLiteral("S: -")} << 1;
     // Two records with one address: the one in place keeps its own word,

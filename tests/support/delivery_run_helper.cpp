@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Delivers a saved mailing document as the delivery sheet does, without
 // widgets, for tests that kill a run half-way:
-//   delivery_run_helper DOC.qmmsg HOST PORT
+//   delivery_run_helper DOC.qmmsg HOST PORT [--stay] [--file-size-limit BYTES]
 // The document is opened with the codec and checked as "Deliver Mail" checks
 // it; its own per-connection limit applies. When the server has accepted
 // the first message it prints "accepted <address>"; when the run ends it
-// prints "ended". It never writes the document; it journals the run's
-// words, as the sheet does.
+// prints "ended", then "log <line>" for each line of the delivery log and
+// "status <count> <word>" for each status word of the recipients. A run
+// refused before it starts prints "refused" (the reason goes to stderr)
+// and ends with status 5. It never writes the document; it journals the
+// run's words, as the sheet does. --stay keeps the process after the run,
+// as a window left open, until it is killed; --file-size-limit sets the
+// process's RLIMIT_FSIZE before the run, so the journal's writes fail
+// beyond it.
 #include "delivery/core/DeliveryRun.h"
 #include "delivery/core/HeadlessDeliveryView.h"
 #include "delivery/core/SmtpDeliveryClient.h"
@@ -16,17 +22,27 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QTextDocument>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    QStringList arguments = application.arguments();
+    const bool stay = arguments.removeAll(QStringLiteral("--stay")) > 0;
+    qint64 fileSizeLimit = -1;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--file-size-limit"));
+        at > 0 && at + 1 < arguments.size()) {
+        fileSizeLimit = arguments.at(at + 1).toLongLong();
+        arguments.remove(at, 2);
+    }
     if (arguments.size() != 4)
         return 2;
     MessageDocumentCodec::Opened opened =
@@ -58,7 +74,20 @@ int main(int argc, char **argv)
         std::printf("accepted %s\n", qPrintable(message->ToAddress()));
         std::fflush(stdout);
     });
+    if (fileSizeLimit >= 0) {
+        // As the program does at start-up: a write past the limit fails
+        // with its reason instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 6;
+    }
     run.Deliver();
+    if (run.state() == DeliveryRun::State::Idle) {
+        std::printf("refused\n");
+        std::fflush(stdout);
+        return 5;
+    }
     QEventLoop loop;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
@@ -68,6 +97,15 @@ int main(int argc, char **argv)
     watch.start(20);
     loop.exec();
     std::printf("ended\n");
+    for (const QString &line : std::as_const(view.log))
+        std::printf("log %s\n", qPrintable(line));
+    QMap<QString, int> words;
+    for (const QMContactEntryRef &record : std::as_const(plan.recipientList->Records))
+        ++words[record->Status];
+    for (auto it = words.cbegin(); it != words.cend(); ++it)
+        std::printf("status %d %s\n", it.value(), qPrintable(it.key()));
     std::fflush(stdout);
+    if (stay)
+        return application.exec();
     return 0;
 }

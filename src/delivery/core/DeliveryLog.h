@@ -20,6 +20,9 @@ inline const QString kDisconnecting = QStringLiteral("Disconnecting...");
 inline const QString kCancelledDelivery = QStringLiteral("Cancelled Delivery");
 inline const QString kServiceUnavailable = QStringLiteral("Service Unavailable");
 inline const QString kAuthenticationFailed = QStringLiteral("Authentication Failed");
+// The journal's file stopped taking lines; its path and the reason follow.
+inline const QString kJournalNotWritten =
+    QStringLiteral("Delivery stopped: its journal could not be written, so nothing more was sent.");
 
 // "Created message(s) for " + the record's whole address field.
 QString createdFor(const QString &addressField);

@@ -77,6 +77,12 @@ void DeliveryRun::Deliver()
 {
     if (m_closed || m_state != State::Idle || !m_progress.display().deliverEnabled)
         return;
+    // A run its journal cannot keep safe from a crash does not start, and
+    // nothing has changed yet when it is refused.
+    if (const Failure refused = beginJournal(); refused.failed()) {
+        m_view.showAlerts({refused.text()});
+        return;
+    }
     m_view.deliveryStarted(FWDate());
     m_progress.clearLog();
     // Records whose every address was accepted from this sheet keep "Sent"
@@ -97,7 +103,13 @@ void DeliveryRun::Deliver()
     display.busy = true;
     m_nextRecord = 0;
     m_progress.startTicking();
-    beginJournal();
+    if (m_journal.isActive()) {
+        // The run is going from here: a journal that fails ends it.
+        m_state = State::Building;
+        m_records.journalTo(&m_journal, m_journalListNumber);
+        if (!journalHolds())
+            return;
+    }
     DeliverNextSet();
 }
 
@@ -107,19 +119,38 @@ void DeliveryRun::setJournalTarget(const QString &documentPath, qint32 listNumbe
     m_journalListNumber = listNumber;
 }
 
-void DeliveryRun::beginJournal()
+Failure DeliveryRun::beginJournal()
 {
-    if (m_journalDocument.isEmpty() || !m_journal.begin(m_journalDocument))
-        return;
-    m_records.journalTo(&m_journal, m_journalListNumber);
-    m_journal.flush();
+    m_journalBroken = false;
+    if (m_journalDocument.isEmpty())
+        return {};
+    return m_journal.begin(m_journalDocument);
 }
 
 void DeliveryRun::finishJournal()
 {
-    // The run's words are in the window now; saving is the user's choice.
+    // The run's words are in the window now; the journal keeps them until
+    // the window's save has put them into the document's file.
     m_records.journalTo(nullptr, 0);
     m_journal.finish();
+}
+
+bool DeliveryRun::journalHolds()
+{
+    if (m_journal.flush())
+        return true;
+    if (std::exchange(m_journalBroken, true))
+        return false;
+    // A crash from now on would lose whom the server took: nothing more
+    // goes out. The words given so far stay in the window.
+    m_records.journalTo(nullptr, 0);
+    if (m_state == State::Idle || m_state == State::Stopping) {
+        m_progress.appendLines({DeliveryLog::kJournalNotWritten, m_journal.failureText()});
+        return false;
+    }
+    m_journalStop = true;
+    DisconnectAndSetStatusForUnset(DeliveryLog::kJournalNotWritten, std::nullopt, m_journal.failureText());
+    return false;
 }
 
 void DeliveryRun::Stop()
@@ -252,7 +283,8 @@ void DeliveryRun::DeliverNextSet()
 void DeliveryRun::RequestDeliverNextSet()
 {
     // A set has ended: what it gave reaches the journal's file now.
-    m_journal.flush();
+    if (!journalHolds())
+        return;
     resetSet();
     const DeliverySetting pause = m_view.pauseBetweenSets();
     if (!pause.enabled) {

@@ -36,11 +36,14 @@
 //
 // A record becomes "Sent" only when the server accepted its message. The
 // run writes nothing to the document file: the words reach it when the user
-// saves. Until the run ends, its words go to the document's delivery
-// journal as well (DeliveryJournal), so that a run the program never
-// finished does not lose them: the file is made when the run starts, and
-// before a message's end of data goes out, the answers read so far and that
-// message, as sent without an answer, are in it.
+// saves. Its words go to the document's delivery journal as well
+// (DeliveryJournal), which the message window removes once a save holds
+// them, so that a program that dies first does not lose them: the file is
+// made when the run starts (a run whose journal cannot be made, or whose
+// document another run is delivering, does not start), and before a
+// message's end of data goes out, the answers read so far and that message,
+// as sent without an answer, are in it. A journal that stops taking lines
+// stops the run before the next end of data.
 class DeliveryRun : public QObject
 {
     Q_OBJECT
@@ -62,7 +65,8 @@ public:
     void refuseDelivery(const QStringList &reasons);
 
     // The Deliver button: resets the chosen records to "Ready" and starts the
-    // first set.
+    // first set. Refused, with the view's alert and nothing changed, when
+    // the journal cannot be begun.
     void Deliver();
     // The Stop/Done button.
     void Stop();
@@ -177,8 +181,11 @@ private:
     void closeSheet();
     void resetSet();
     void armPauseStep();
-    void beginJournal();
+    Failure beginJournal();
     void finishJournal();
+    // Flushes the journal; false once it has stopped taking lines, when the
+    // run has been stopped (or told, when already stopping).
+    bool journalHolds();
 
     bool sessionLive() const;
     bool mustWaitForDrain() const;
@@ -209,6 +216,9 @@ private:
     QString m_journalDocument;
     qint32 m_journalListNumber = 0;
     DeliveryJournal::Writer m_journal;
+    bool m_journalBroken = false;
+    // The run is being stopped because its journal failed.
+    bool m_journalStop = false;
 
     State m_state = State::Idle;
     StopKind m_stopKind = StopKind::Cancel;

@@ -33,10 +33,13 @@ void DeliveryRun::DisconnectAndSetStatusForUnset(const QString &text, const std:
 
 void DeliveryRun::finishIdle(const std::optional<QString> &word)
 {
+    // Deliver comes here too, before its run begins; its journal is for
+    // the run, not for that.
+    const bool runEnds = m_state != State::Idle;
     // Whatever the run still held was not delivered: with a word, its
     // records get it, even those with another address already accepted.
     QList<EmailMessagePtr> pending = m_client.Messages() + unqueued() + asEmail(releaseThread());
-    if (word && m_state != State::Idle)
+    if (word && runEnds)
         giveWord(pending, *word);
     m_poll.stop();
     m_pause.stop();
@@ -64,7 +67,9 @@ void DeliveryRun::finishIdle(const std::optional<QString> &word)
     m_state = State::Idle;
     m_progress.stopTicking();
     m_progress.flush();
-    finishJournal();
+    m_journalStop = false;
+    if (runEnds)
+        finishJournal();
 }
 
 void DeliveryRun::lostConnection()
@@ -107,6 +112,10 @@ void DeliveryRun::finishStopping(int code)
     if (code != SocketErrorCode::LostConnection)
         logSocketError(code);
     if (m_stopKind == StopKind::EndWithWord) {
+        // Stopped for its journal, the records not reached keep their
+        // status; one whose message went out without an answer may have it.
+        if (m_journalStop)
+            giveWord(m_client.UnansweredMessages(), kConnectionError);
         finishIdle(m_endWord);
         return;
     }

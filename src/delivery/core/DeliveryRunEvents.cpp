@@ -85,7 +85,9 @@ void DeliveryRun::sktDeliverMail_MessageDataGoingOut(const EmailMessagePtr &mess
     // A kill from here on may find the message in the server's hands: it is
     // in the file, with every answer read before, ahead of its end of data.
     m_records.dataGoingOut(*message);
-    m_journal.flush();
+    // A journal that cannot take that stops the run here: the client sends
+    // no data once the session is cut.
+    journalHolds();
 }
 
 void DeliveryRun::sktDeliverMail_MessageSent(const EmailMessagePtr &message)
@@ -147,7 +149,8 @@ void DeliveryRun::sktDeliverMail_MailSent()
         return;
     // Nothing more goes out for now: the answers are in the file at once,
     // not when the session has closed or the next step goes out.
-    m_journal.flush();
+    if (!journalHolds())
+        return;
     if (!sessionLive() || m_state != State::Sending) {
         m_progress.appendLine(DeliveryLog::kMailQueueDelivered);
         return;

@@ -46,7 +46,8 @@ Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination,
 
 // A new content for destination, written as it comes into a new file of a
 // temporary name beside it and renamed over it by commit once whole and
-// flushed to the disk, so the old file stays whole until then and no copy of
+// flushed to the disk (the folder is synced after the rename, so the new
+// name is on the disk too), so the old file stays whole until then and no copy of
 // the content is ever kept in memory or elsewhere on the disk. The new file
 // keeps the old one's permissions, group and owner where the system allows;
 // one that replaces nothing gets the permissions access gives.

@@ -27,7 +27,8 @@
 // - MessageDataGoingOut(it) just before a message's data, up to its end,
 //   is handed to the connection, after the events of every answer read
 //   before: a caller can write down which messages the server may hold
-//   before one more can reach it (a handler must not call the client);
+//   before one more can reach it; a handler may only Disconnect, and the
+//   data then never goes out;
 // - for each queued message, in queue order, exactly one of MessageSent(it)
 //   (the server took its data) or ServerError(code, reply, it); the message
 //   has left Messages() when its event comes, and after a refusal the client

@@ -791,8 +791,13 @@ void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
     expected[19] = QStringLiteral("Ready");
     expected[23] = QStringLiteral("Connection Error");
     QCOMPARE(statuses(*recipients), expected);
-    // The run ended: its words are the window's, to be saved.
+    // The run ended: its words are the window's and still the journal's,
+    // until the save has put them into the file.
+    QVERIFY(DeliveryJournal::read(file.path()));
+    QVERIFY(DeliveryJournal::read(file.path())->finished);
+    QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
     QVERIFY(!QFile::exists(DeliveryJournal::pathFor(file.path())));
+    QCOMPARE(statuses(*listWithId(MessageDocumentCodec::open(file).document, 1)), expected);
 
     // Every address once: 39 records with an address, two of them with two,
     // but for record 24's, which the server held.
