@@ -33,6 +33,9 @@ QString wordCounts(const QList<QPair<QString, qsizetype>> &counts)
 // must hear it rather than advice that mails people twice.
 QString applyQuestion(const DeliveryJournal::Matched &matched)
 {
+    // It gave every recipient of its lists a word: nobody is left to name.
+    if (matched.otherWords.isEmpty())
+        return QStringLiteral("Apply these statuses, so that a delivery again by status does not mail anyone twice?");
     if (matched.otherWords.size() != 1)
         return QStringLiteral("Apply these statuses, so that delivering again to the recipients with the status the "
                               "other recipients still carry does not mail anyone twice?");

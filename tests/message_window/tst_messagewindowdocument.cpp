@@ -589,6 +589,11 @@ private Q_SLOTS:
                                << false;
         QTest::newRow("apply, a run that ended")
             << int(wndMessage::JournalAnswer::Apply) << true << true << imported << toImported << true;
+        // A run that reached them all leaves nobody to choose.
+        QTest::newRow("apply, every recipient named")
+            << int(wndMessage::JournalAnswer::Apply) << true << true << QStringList{}
+            << QStringLiteral("Apply these statuses, so that a delivery again by status does not mail anyone twice?")
+            << true;
         QTest::newRow("discard") << int(wndMessage::JournalAnswer::Discard) << false << false << imported << toImported
                                  << false;
         QTest::newRow("later") << int(wndMessage::JournalAnswer::Later) << false << true << imported << toImported
@@ -620,7 +625,7 @@ private Q_SLOTS:
         MessageDocument document = MessageDocument::newDocument();
         const QMAddressListRef recipients = document.AddressLists.at(0);
         QList<QMContactEntryRef> records;
-        for (int i = 1; i <= 6; ++i) {
+        for (int i = 1; i <= 4 + others.size(); ++i) {
             records.append(std::make_shared<QMContactEntry>(*recipients));
             records.last()->EMailAddress = QStringLiteral("r%1@example.com").arg(i);
             records.last()->Status = i <= 4 ? QStringLiteral("Imported") : others.at(i - 5);
