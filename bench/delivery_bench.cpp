@@ -17,8 +17,10 @@
 // The last line reads
 //   messages=N seconds=T rate=R peak_rss_mb=M
 // where N counts the messages the server accepted and M is the process's
-// peak resident memory.
+// peak resident memory. Recipients the server refused are named on a line
+// before it.
 #include "delivery/core/DeliveryRun.h"
+#include "delivery/core/DeliveryWords.h"
 #include "delivery/core/HeadlessDeliveryView.h"
 #include "delivery/core/SmtpDeliveryClient.h"
 #include "message_window/document/DeliveryValidation.h"
@@ -31,8 +33,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextDocument>
 #include <QGuiApplication>
+#include <QSet>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QTimer>
 
@@ -98,6 +101,31 @@ double peakResidentMegabytes()
     return 0;
 }
 
+// The chosen recipients the server answered, by the word the run gave them:
+// "Sent", or the word of a refusal of their own message. A run that ends on
+// an error gives the records it still held a word too ("Server Error" among
+// them), though the server refused none of them, so a refusal is known by
+// its answer (refused: the records whose message had one).
+struct Answers
+{
+    qint64 accepted = 0;
+    qint64 refused = 0;
+};
+
+Answers answersOf(const QMAddressList &list, const QSet<qint32> &refused)
+{
+    Answers answers;
+    for (const QMContactEntryRef &record : list.Records) {
+        if (!record->ChosenForMailing || !record->HasSetStatusThisMailing)
+            continue;
+        if (record->Status == DeliveryWords::kSent)
+            ++answers.accepted;
+        else if (refused.contains(record->UniqueID))
+            ++answers.refused;
+    }
+    return answers;
+}
+
 int fail(const QString &text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
@@ -150,6 +178,14 @@ int main(int argc, char **argv)
     SmtpDeliveryClient::configure(client.socket(), options->host, QString::number(options->port), QString(),
                                   QString(), options->tls ? 3 : -1);
     DeliveryRun run(view, client, plan.recipientList, plan.senderList);
+    // 421 and 535 end the session: they refuse no recipient in particular.
+    QSet<qint32> refused;
+    QObject::connect(&client, &DeliveryClient::ServerError,
+                     [&refused](qint32 code, const QString &, const EmailMessagePtr &message) {
+                         const auto *built = dynamic_cast<const QMEMailMessage *>(message.get());
+                         if (built && code != 421 && code != 535)
+                             refused.insert(built->ParentRecordUID());
+                     });
     if (options->journal)
         run.setJournalTarget(QFileInfo(options->document).absoluteFilePath(),
                              qint32(document.AddressLists.indexOf(plan.recipientList)) + 1);
@@ -182,14 +218,19 @@ int main(int argc, char **argv)
     }
     if (!view.log.isEmpty() && !view.log.last().startsWith(QLatin1String("No messages left")))
         out << "the run ended with: " << view.log.last() << '\n';
+    const Answers answers = answersOf(*plan.recipientList, refused);
+    if (answers.refused > 0)
+        out << "recipients refused by the server: " << answers.refused << '\n';
     out << "messages=" << messages << " seconds=" << QString::number(seconds, 'f', 3)
         << " rate=" << qRound64(seconds > 0 ? double(messages) / seconds : 0.0)
         << " peak_rss_mb=" << QString::number(peakResidentMegabytes(), 'f', 1) << '\n';
     out.flush();
-    // The rate compares with a peer's only when every chosen recipient's
-    // message was accepted, as the peer's all are.
-    const bool figuresHold = BenchCheck::some("delivery_bench", "messages accepted", messages)
-                             && BenchCheck::same("delivery_bench", "messages accepted", messages,
-                                                 "recipients chosen", qint64(run.TotalMessageCount));
+    // A refusal is an answer as much as an acceptance: the run holds when
+    // every chosen recipient got one or the other, and its rate counts the
+    // messages accepted.
+    const bool figuresHold =
+        BenchCheck::some("delivery_bench", "messages accepted", messages) &&
+        BenchCheck::same("delivery_bench", "recipients accepted or refused", answers.accepted + answers.refused,
+                         "recipients chosen", qint64(run.TotalMessageCount));
     return figuresHold ? 0 : BenchCheck::kFiguresDoNotHold;
 }

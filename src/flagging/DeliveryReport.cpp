@@ -170,14 +170,9 @@ bool failed(const Recipient &recipient)
 
 } // namespace
 
-QString failedRecipient(const EmailMessage &message, bool *actionGiven)
+QString failedRecipient(const EmailMessage &message)
 {
-    const QList<Recipient> recipients = recipientsOf(message);
-    if (actionGiven) {
-        *actionGiven = std::any_of(recipients.cbegin(), recipients.cend(),
-                                   [](const Recipient &recipient) { return recipient.hasAction; });
-    }
-    for (const Recipient &recipient : recipients) {
+    for (const Recipient &recipient : recipientsOf(message)) {
         if (!failed(recipient))
             continue;
         // A forwarding address reports the address it forwarded to as the

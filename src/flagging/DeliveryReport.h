@@ -21,11 +21,9 @@ namespace DeliveryReport {
 // where it could stand in an envelope (no blank, control character or angle
 // bracket inside). The address is given as written, without surrounding
 // blanks or angle brackets; empty when the message carries no report or no
-// recipient failed. actionGiven, when given, tells whether a report gives
-// an Action for a recipient: such a report alone says whom a bounce was
-// for, so where it names no one we can use, the text is not searched
-// instead.
-QString failedRecipient(const EmailMessage &message, bool *actionGiven = nullptr);
+// recipient failed, or when none it failed is named by an address we can
+// use.
+QString failedRecipient(const EmailMessage &message);
 
 // True when the message carries a report that tells of recipients but fails
 // none of them: a delay notice, or a notice of delivery or relay. Such a

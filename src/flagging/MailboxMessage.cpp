@@ -61,12 +61,11 @@ void MailboxMessage::FindAddress(const QSet<QString> &listAddresses)
     // anything else, and a bounce's human part may name the sender first: the
     // first address of the body is then the wrong one.
     if (MessageType == Bounce) {
-        bool actionGiven = false;
-        FoundEMail = DeliveryReport::failedRecipient(message, &actionGiven).toLower();
-        // A report that says what became of its recipients but not whom
-        // the failure was for leaves no address: its human part names the
-        // delayed and the delivered alike, and the mailing's sender too.
-        if (!FoundEMail.isEmpty() || actionGiven)
+        // A report that fails someone without naming whom is still a bounce
+        // (a report that fails no one never gets here: it is no bounce), and
+        // its human part is all that is left to name the recipient.
+        FoundEMail = DeliveryReport::failedRecipient(message).toLower();
+        if (!FoundEMail.isEmpty())
             return;
     } else if (MessageType == Unsubscribe) {
         const QString sender = message.FromAddress().toLower();

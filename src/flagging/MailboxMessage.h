@@ -39,12 +39,12 @@ public:
 
     // Sets FoundEMail. A bounce carrying a delivery report takes the first
     // recipient the report says failed, by its original address when the
-    // report gives one, and nothing when it names none but gives an Action;
-    // an unsubscribe request sent from an
-    // address of the current list (listAddresses, in lower case) takes that
-    // sender. Otherwise, or when these give nothing, the first address found
-    // in the plain body, else the HTML body, else the sender, else the
-    // enriched body. Call it after AssignType.
+    // report gives one; an unsubscribe request sent from an address of the
+    // current list (listAddresses, in lower case) takes that sender.
+    // Otherwise, or when these give nothing (a report that fails a recipient
+    // it names by no address we can use), the first address found in the
+    // plain body, else the HTML body, else the sender, else the enriched
+    // body. Call it after AssignType.
     void FindAddress(const QSet<QString> &listAddresses);
 
     // Drops what only classification needed: the attachments, which in a

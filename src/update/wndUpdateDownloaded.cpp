@@ -4,9 +4,10 @@
 #include "core/GlobalLocalization.h"
 #include "files/gui/FileReveal.h"
 #include "platform/gui/SystemLook.h"
+#include "platform/gui/WebBrowser.h"
 #include "ui/layout/Label.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QPushButton>
 #include <QUrl>
 
@@ -47,5 +48,7 @@ void wndUpdateDownloaded::btnOpenPackage_Action()
 {
     // The package was verified before this window opened; the desktop's
     // package installer takes it from here.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_package.path()));
+    fw::openInBrowser(QUrl::fromLocalFile(m_package.path()), QStringLiteral("The package could not be opened."),
+                      QStringLiteral("the package ") + QDir::toNativeSeparators(m_package.path()),
+                      QStringLiteral("package installer"));
 }

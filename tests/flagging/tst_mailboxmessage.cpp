@@ -175,10 +175,15 @@ void TestMailboxMessage::addressTaken_data()
     QTest::newRow("delay notice naming no recipient is no bounce")
         << QStringLiteral("bounces/b03-delay-dsn-no-recipient-field.eml") << list << 0
         << QStringLiteral("paul@slow.example");
-    // The report says a recipient failed but not whom; the human part names
-    // the mailing's sender first.
-    QTest::newRow("failure naming no recipient: no address")
-        << QStringLiteral("bounces/failed-dsn-no-recipient-field.eml") << list << 1 << QString();
+    // The report says a recipient failed but not whom: the human part is
+    // searched as in a bounce without a report.
+    QTest::newRow("failure naming no recipient: the text's address")
+        << QStringLiteral("bounces/b04-failed-dsn-no-recipient-field.eml") << list << 1
+        << QStringLiteral("greta@harbour.example");
+    // The search takes the first address, here the mailing's own sender.
+    QTest::newRow("failure naming no recipient: the text's first address")
+        << QStringLiteral("bounces/failed-dsn-no-recipient-field.eml") << list << 1
+        << QStringLiteral("news@ourlist.example");
 }
 
 void TestMailboxMessage::addressTaken()

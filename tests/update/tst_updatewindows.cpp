@@ -2,8 +2,9 @@
 // The update window and the package download as the user meets them,
 // against a scripted server over TLS and a release key the test makes: what the
 // window shows and stores, the home page without an address, a verified
-// package handed over, the refusals and Cancel leaving nothing behind, and
-// the version check of the menu ending in the window.
+// package handed over and the user told when nothing could open it, the
+// refusals and Cancel leaving nothing behind, and the version check of the
+// menu ending in the window.
 #include "core/AppInfo.h"
 #include "updatetest_helper.h"
 
@@ -31,9 +32,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,6 +92,7 @@ private Q_SLOTS:
     void checkBoxesStoreAtOnce();
     void downloadWithoutAddressOpensTheHomePage();
     void verifiedPackageIsHandedOver();
+    void packageNothingCouldOpenIsTold();
     void refusalsLeaveNothing_data();
     void refusalsLeaveNothing();
     void cancelLeavesNothing();
@@ -258,6 +262,36 @@ void TestUpdateWindows::verifiedPackageIsHandedOver()
              QDir(PackageDownloader::downloadFolder()).filePath(QStringLiteral("quillmarsh_3.2_amd64.deb")));
     handOver->btnDone()->click();
     QTRY_VERIFY(openWindows<wndUpdateDownloaded>().isEmpty());
+}
+
+void TestUpdateWindows::packageNothingCouldOpenIsTold()
+{
+    const QString path = m_dir.filePath(QStringLiteral("quillmarsh_3.2_amd64.deb"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QList<QUrl> asked;
+    bool opens = true;
+    const fw::BrowserHook previous = fw::setBrowserHook([&](const QUrl &url) {
+        asked.append(url);
+        return opens;
+    });
+    const auto restore = qScopeGuard([&] { fw::setBrowserHook(previous); });
+    LogRecorder log;
+    auto *window = new wndUpdateDownloaded(QStringLiteral("3.2"), FolderItem(path));
+    window->show();
+    window->btnOpenPackage()->click();
+    QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QVERIFY(log.alerts().isEmpty());
+
+    opens = false;
+    window->btnOpenPackage()->click();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(log.alerts(),
+             QStringList{QStringLiteral("The package could not be opened.\n\nNo package installer could be started to "
+                                        "show the package %1. Please install a package installer or choose a default "
+                                        "one, and try again.")
+                             .arg(QDir::toNativeSeparators(path))});
 }
 
 void TestUpdateWindows::refusalsLeaveNothing_data()

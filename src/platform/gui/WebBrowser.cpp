@@ -25,14 +25,13 @@ QString handlerName(const QUrl &url)
 
 } // namespace
 
-void openInBrowser(const QUrl &url, const QString &title, const QString &shown)
+void openInBrowser(const QUrl &url, const QString &title, const QString &shown, const QString &program)
 {
     if (s_hook ? s_hook(url) : QDesktopServices::openUrl(url))
         return;
-    const QString program = handlerName(url);
     PlainAlert::show(QStringLiteral("%1\n\nNo %2 could be started to show %3. Please install a %2 or choose a default "
                                     "one, and try again.")
-                         .arg(title, program, shown));
+                         .arg(title, program.isEmpty() ? handlerName(url) : program, shown));
 }
 
 BrowserHook setBrowserHook(BrowserHook hook)

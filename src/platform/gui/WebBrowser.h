@@ -12,10 +12,11 @@ namespace fw {
 // mail program for a "mailto:" address, the file manager for a folder.
 // When none could be started (none installed, no desktop to ask) the desktop
 // says nothing, so the user is told in the plain message box: the title,
-// then that no such program could be started to show `shown`. Every link,
-// page and folder the program opens outside goes through here; only a
-// downloaded package goes to the desktop's installer on its own.
-void openInBrowser(const QUrl &url, const QString &title, const QString &shown);
+// then that no such program could be started to show `shown`. `program`
+// names that program where the address cannot tell it (a downloaded
+// package's installer); empty, it follows from the address. Every link,
+// page, folder and package the program opens outside goes through here.
+void openInBrowser(const QUrl &url, const QString &title, const QString &shown, const QString &program = QString());
 
 // Tests answer in place of the desktop. Returns the previous hook; an empty
 // hook gives the desktop back.
