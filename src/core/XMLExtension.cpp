@@ -13,6 +13,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <new>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,8 +24,9 @@ namespace {
 
 void appendValue(pugi::xml_node node, const QString &name, const QByteArray &text)
 {
-    pugi::xml_node element = node.append_child(name.toUtf8().constData());
-    element.append_child(pugi::node_pcdata).set_value(text.constData(), size_t(text.size()));
+    pugi::xml_node value = appendElement(node, name.toUtf8().constData()).append_child(pugi::node_pcdata);
+    if (!value || !value.set_value(text.constData(), size_t(text.size())))
+        throw std::bad_alloc();
 }
 
 QByteArray encoded(const QString &text, bool urlEncode)
@@ -84,6 +87,15 @@ Failure fileFailure(const FolderItem &target, const char *sentence, int errorNum
 
 } // namespace
 
+pugi::xml_node appendElement(pugi::xml_node parent, const char *name)
+{
+    // append_child(name) would keep an element whose name found no room.
+    pugi::xml_node element = parent.append_child(pugi::node_element);
+    if (!element || !element.set_name(name))
+        throw std::bad_alloc();
+    return element;
+}
+
 void SetString(pugi::xml_node node, const QString &name, const QString &text, bool urlEncode)
 {
     appendValue(node, name, encoded(text, urlEncode));
@@ -121,7 +133,7 @@ void SetArray(pugi::xml_node node, const QString &listName, const QString &itemN
 {
     if (entries.isEmpty())
         return;
-    pugi::xml_node list = node.append_child(listName.toUtf8().constData());
+    pugi::xml_node list = appendElement(node, listName.toUtf8().constData());
     for (const QString &entry : entries)
         appendValue(list, itemName, encoded(entry, urlEncode));
 }

@@ -18,7 +18,16 @@
 // element per value, holding the value as text, in exactly the shape the
 // getters of XMLData read back. They append; an existing element of the same
 // name is left alone (and is the one a getter reads first).
+//
+// Every writer throws std::bad_alloc when the tree has no room for what it
+// appends. The XML library itself answers a lack of memory with a node or
+// value that is not there, and a tree written on regardless would be a
+// shortened file; so every element of a tree that is written goes through
+// these writers or appendElement, never through append_child alone.
 namespace XMLExtension {
+
+// The new last child element of parent, a node of a document.
+pugi::xml_node appendElement(pugi::xml_node parent, const char *name);
 
 void SetString(pugi::xml_node node, const QString &name, const QString &text, bool urlEncode);
 // Data whose bytes must come back unchanged, URL-encoded; read back with

@@ -15,7 +15,7 @@ template<typename List>
 std::unique_ptr<pugi::xml_document> documentWithRoot(const List &list, const char *rootName)
 {
     auto xml = std::make_unique<pugi::xml_document>();
-    list.Save(xml->append_child(rootName));
+    list.Save(XMLExtension::appendElement(*xml, rootName));
     return xml;
 }
 

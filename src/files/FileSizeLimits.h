@@ -71,7 +71,7 @@ QString outOfMemoryText(const QString &notDone);
 // the rest: for a document opened, a file imported.
 QString readOutOfMemoryText(const FolderItem &file);
 // "The file "NAME" could not be written; it has been left as it was." and
-// the rest: for a file exported.
+// the rest: for a document saved, a file exported.
 QString writeOutOfMemoryText(const FolderItem &file);
 
 } // namespace FileSizeLimits

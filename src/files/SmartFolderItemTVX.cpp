@@ -239,7 +239,7 @@ QString SmartFolderItemTVX::GetXML()
 {
     UpdateFromFile(GetFile());
     pugi::xml_document document;
-    pugi::xml_node root = document.append_child("root");
+    pugi::xml_node root = XMLExtension::appendElement(document, "root");
     XMLExtension::SetURLEncodedBytes(root, QString::fromLatin1(kRelData), LocateRelativeData);
     XMLExtension::SetString(root, QString::fromLatin1(kAbsPath), LocateAbsolutePath, true);
     XMLExtension::SetString(root, QString::fromLatin1(kUrlPath), LocateURLPath, true);

@@ -156,15 +156,15 @@ void QMAddressList::Load(const XMLData &list)
 
 void QMAddressList::Save(pugi::xml_node parent) const
 {
-    pugi::xml_node list = parent.append_child("List");
-    pugi::xml_node configuration = list.append_child("Configuration");
+    pugi::xml_node list = XMLExtension::appendElement(parent, "List");
+    pugi::xml_node configuration = XMLExtension::appendElement(list, "Configuration");
     XMLExtension::SetString(configuration, kName, Name, true);
     XMLExtension::SetArray(configuration, kExtraFieldNames, kFieldName, ExtraFieldNames, true);
 
-    pugi::xml_node records = list.append_child("Records");
+    pugi::xml_node records = XMLExtension::appendElement(list, "Records");
     QStringList values;
     for (const QMContactEntryRef &record : Records) {
-        pugi::xml_node element = records.append_child("Record");
+        pugi::xml_node element = XMLExtension::appendElement(records, "Record");
         XMLExtension::SetString(element, kAddressBookUUID, record->AddressBookUUID, true);
         XMLExtension::SetString(element, kCompanyName, record->CompanyName, true);
         XMLExtension::SetString(element, kEMailAddress, record->EMailAddress, true);

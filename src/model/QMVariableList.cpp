@@ -58,7 +58,7 @@ void QMVariableList::Save(pugi::xml_node node) const
     texts.reserve(Records.size());
     for (const QMVariableRef &value : Records)
         texts.append(value->Value);
-    pugi::xml_node list = node.append_child("List");
-    XMLExtension::SetString(list.append_child("Configuration"), kName, Name, true);
+    pugi::xml_node list = XMLExtension::appendElement(node, "List");
+    XMLExtension::SetString(XMLExtension::appendElement(list, "Configuration"), kName, Name, true);
     XMLExtension::SetArray(list, kVariables, kVariable, texts, true);
 }

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <limits>
+#include <new>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -53,7 +55,40 @@ void fillDocument(pugi::xml_document &document)
     SetString(root, QStringLiteral("MessagePlainText"), QString(200 * 1024, QLatin1Char('x')), false);
 }
 
+// The XML library's memory refused while it lives, as a full address space
+// refuses it; what the library already holds is given back as usual.
+class RefusedTreeMemory
+{
+public:
+    RefusedTreeMemory() : m_allocate(pugi::get_memory_allocation_function())
+    {
+        refusals = 0;
+        pugi::set_memory_management_functions(&refuse, pugi::get_memory_deallocation_function());
+    }
+    ~RefusedTreeMemory()
+    {
+        pugi::set_memory_management_functions(m_allocate, pugi::get_memory_deallocation_function());
+    }
+    RefusedTreeMemory(const RefusedTreeMemory &) = delete;
+    RefusedTreeMemory &operator=(const RefusedTreeMemory &) = delete;
+
+    static inline int refusals = 0;
+
+private:
+    static void *refuse(size_t)
+    {
+        ++refusals;
+        return nullptr;
+    }
+
+    pugi::allocation_function m_allocate;
+};
+
+using TreeWrite = std::function<void(pugi::xml_node)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(TreeWrite)
 
 class TestXMLExtension : public QObject
 {
@@ -135,6 +170,37 @@ private Q_SLOTS:
         const XMLData view(root);
         QCOMPARE(view.GetRawStrings(QStringLiteral("n")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         QCOMPARE(view.GetInteger(QStringLiteral("n"), 0), 1);
+    }
+
+    // The library answers a lack of memory with a node or value that is not
+    // there; a writer that let it pass would leave a shortened tree.
+    void writersThrowWhatFindsNoRoom_data()
+    {
+        QTest::addColumn<TreeWrite>("write");
+        const int beyondABlock = 10000;
+        QTest::newRow("elements") << TreeWrite([](pugi::xml_node root) {
+            for (int n = 0; n < beyondABlock; ++n)
+                appendElement(root, "a");
+        });
+        QTest::newRow("a long name") << TreeWrite(
+            [](pugi::xml_node root) { appendElement(root, QByteArray(64 * 1024, 'n').constData()); });
+        QTest::newRow("a long value") << TreeWrite([](pugi::xml_node root) {
+            SetString(root, QStringLiteral("Text"), QString(64 * 1024, QLatin1Char('v')), false);
+        });
+        QTest::newRow("list items") << TreeWrite([](pugi::xml_node root) {
+            SetArray(root, QStringLiteral("Items"), QStringLiteral("Item"),
+                     QStringList(beyondABlock, QStringLiteral("x")), false);
+        });
+    }
+
+    void writersThrowWhatFindsNoRoom()
+    {
+        QFETCH(TreeWrite, write);
+        pugi::xml_document document;
+        const pugi::xml_node root = appendElement(document, "r");
+        const RefusedTreeMemory refused;
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, write(root));
+        QVERIFY(RefusedTreeMemory::refusals > 0);
     }
 
     void savingReplacesTheTargetAndLeavesNoTemporaryFile()

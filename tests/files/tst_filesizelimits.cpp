@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The memory the readers may take: the smallest room the machine, the
 // process's own limits and its control groups leave, read from copies of
-// the system's files; and the real readers under a real address-space
-// limit, in a process of their own.
+// the system's files; and the real readers and writers under a real
+// address-space limit, in a process of their own.
 #include "files/FileSizeLimits.h"
 
 #include "support/AvailableMemory.h"
 #include "support/FileTest.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -173,7 +174,27 @@ void TestFileSizeLimits::realReadersUnderARealLimit_data()
                                << "failed\nThe file \"export.csv\" could not be written; it has been left as it "
                                   "was."
             + memoryRanOut;
+    // The XML library answers a lack of memory while a tree is built with
+    // nodes that are not there: a tree that does not fit must not be written
+    // short.
+    QTest::newRow("a document save whose tree does not fit")
+        << "save" << false << QByteArray("<Configuration><Subject>Before</Subject></Configuration>")
+        << "failed\nThe file \"mailing.qmmsg\" could not be written; it has been left as it was." + memoryRanOut;
+    QTest::newRow("a list-file export whose tree does not fit")
+        << "listfile" << false << QByteArray()
+        << "failed\nThe file \"export.qmal\" could not be written; it has been left as it was." + memoryRanOut;
 }
+
+namespace {
+
+QByteArray contentHash(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+} // namespace
 
 void TestFileSizeLimits::realReadersUnderARealLimit()
 {
@@ -192,7 +213,16 @@ void TestFileSizeLimits::realReadersUnderARealLimit()
         QVERIFY(AvailableMemory::makeFile(folder.filePath(QStringLiteral("mailing.qmmsg")), 96 * kMiB));
     }
 
+    const QString document = folder.filePath(QStringLiteral("mailing.qmmsg"));
+    const QByteArray documentBefore = contentHash(document);
+    QVERIFY(!documentBefore.isEmpty());
+
     QProcess helper;
+    // A save's temporary copy is made in the temporary folder: there it is
+    // seen if it stays.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), folder.path());
+    helper.setProcessEnvironment(environment);
     QStringList arguments{action, folder.path(), QStringLiteral("48")};
     if (pastTheCheck)
         arguments.append(QStringLiteral("--past-the-check"));
@@ -202,7 +232,9 @@ void TestFileSizeLimits::realReadersUnderARealLimit()
     QVERIFY2(helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0,
              qPrintable(output + QString::fromUtf8(helper.readAllStandardError())));
     QVERIFY2(output.startsWith(said), qPrintable(output));
-    // Nothing half-written stays beside the files.
+    // Nothing half-written stays beside the files, and the document is as it
+    // was, byte for byte.
+    QCOMPARE(contentHash(document), documentBefore);
     const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(left, (QStringList{QStringLiteral("list.csv"), QStringLiteral("mailing.qmmsg")}));
 }

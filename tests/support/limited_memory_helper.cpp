@@ -7,12 +7,17 @@
 //
 // The limit (RLIMIT_AS) is the process's size once ready plus HEADROOM_MB.
 // ACTION is "open" (the document FOLDER/mailing.qmmsg), "import" (the rows
-// of FOLDER/list.csv) or "export" (a list whose one record holds 32 MiB of
-// text, made before the limit, written as CSV to FOLDER/export.csv). With
+// of FOLDER/list.csv), "export" (a list whose one record holds 32 MiB of
+// text, made before the limit, written as CSV to FOLDER/export.csv), or
+// "save" and "listfile" (a list whose one record holds 14 MiB of text, made
+// before the limit, whose XML tree does not fit in the headroom beside the
+// text's UTF-8 form; saved in a document over FOLDER/mailing.qmmsg or
+// exported to FOLDER/export.qmal). With
 // --past-the-check the readers find memory enough for any file, as when
 // another program takes it after the check. Prints "refused" or "failed"
 // and the action's message, or "done"; ends with status 0 unless the action
 // ended the program.
+#include "export/ListFileExport.h"
 #include "export/TextExportFormat.h"
 #include "export/TextExportWriter.h"
 #include "import/CSVImportLoad.h"
@@ -58,6 +63,13 @@ int main(int argc, char **argv)
         auto record = std::make_shared<QMContactEntry>(*list);
         record->FirstName = QString(32 * 1024 * 1024, QLatin1Char('x'));
         list->Records.append(record);
+    } else if (action == QLatin1String("save") || action == QLatin1String("listfile")) {
+        // Its text made UTF-8 takes three bytes a character at first, which
+        // fits; the tree's copy of it does not fit beside that, and once the
+        // copy has failed the rest of the writing has that room again.
+        auto record = std::make_shared<QMContactEntry>(*list);
+        record->FirstName = QString(14 * 1024 * 1024, QLatin1Char('n'));
+        list->Records.append(record);
     }
 
     const qint64 size = SystemInformation::processMemory().virtualBytes;
@@ -88,6 +100,18 @@ int main(int argc, char **argv)
         const TextExportWriter::Exported exported = TextExportWriter::exportTo(
             FolderItem(folder.filePath(QStringLiteral("export.csv"))), settings, *list, std::nullopt);
         return exported.written ? say("done") : say("failed", exported.failure.text());
+    }
+    if (action == QLatin1String("save")) {
+        MessageDocument document;
+        document.AddressLists.append(list);
+        FolderItem target(folder.filePath(QStringLiteral("mailing.qmmsg")));
+        const Failure failure = MessageDocumentCodec::save(document, target);
+        return failure.failed() ? say("failed", failure.text()) : say("done");
+    }
+    if (action == QLatin1String("listfile")) {
+        FolderItem target(folder.filePath(QStringLiteral("export.qmal")));
+        const Failure failure = ListFileExport::write(*list, target);
+        return failure.failed() ? say("failed", failure.text()) : say("done");
     }
     return 2;
 }

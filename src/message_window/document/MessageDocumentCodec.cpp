@@ -129,10 +129,10 @@ void writeVisualBody(pugi::xml_node contents, const StyledBody &editorBody)
     // The runs and the RTF give one body, the one the runs can hold: an
     // RTF of other sizes would read as another body than the runs.
     const StyledBody body = inWholePoints(editorBody);
-    pugi::xml_node runs = contents.append_child("MessageVisualHTML");
+    pugi::xml_node runs = appendElement(contents, "MessageVisualHTML");
     qint32 position = 0;
     for (const StyleRun &run : body.runs()) {
-        pugi::xml_node element = runs.append_child("style_run");
+        pugi::xml_node element = appendElement(runs, "style_run");
         SetBoolean(element, QStringLiteral("Bold"), run.Bold);
         setText(element, "Font", run.Font);
         SetBoolean(element, QStringLiteral("Italic"), run.Italic);
@@ -147,9 +147,9 @@ void writeVisualBody(pugi::xml_node contents, const StyledBody &editorBody)
 
     SetURLEncodedBytes(contents, QStringLiteral("RTFData"), RTFData::fromStyledBody(body));
 
-    pugi::xml_node paragraphs = contents.append_child("MessageVisualHTMLParagraphs");
+    pugi::xml_node paragraphs = appendElement(contents, "MessageVisualHTMLParagraphs");
     for (const StyledBody::Paragraph &paragraph : body.paragraphs()) {
-        pugi::xml_node element = paragraphs.append_child("paragraph_data");
+        pugi::xml_node element = appendElement(paragraphs, "paragraph_data");
         SetInteger(element, QStringLiteral("StartPos"), paragraph.start);
         SetInteger(element, QStringLiteral("EndPos"), paragraph.end);
         SetInteger(element, QStringLiteral("Length"), paragraph.length);
@@ -177,9 +177,9 @@ QStringList attachmentReferences(const MessageDocument &document)
 
 void writeHeaders(pugi::xml_node root, const MessageDocument &document)
 {
-    pugi::xml_node headers = root.append_child("AdditionalHeaders");
+    pugi::xml_node headers = appendElement(root, "AdditionalHeaders");
     for (const auto &[key, value] : document.AdditionalHeaders) {
-        pugi::xml_node header = headers.append_child("Header");
+        pugi::xml_node header = appendElement(headers, "Header");
         setText(header, "Key", key);
         setText(header, "Value", value);
     }
@@ -517,16 +517,16 @@ Opened open(const FolderItem &file)
 std::unique_ptr<pugi::xml_document> write(const MessageDocument &document)
 {
     auto tree = std::make_unique<pugi::xml_document>();
-    pugi::xml_node root = tree->append_child("QMMessageDocument");
-    writeConfiguration(root.append_child("Configuration"), document);
-    writeContents(root.append_child("MessageContents"), document);
+    pugi::xml_node root = appendElement(*tree, "QMMessageDocument");
+    writeConfiguration(appendElement(root, "Configuration"), document);
+    writeContents(appendElement(root, "MessageContents"), document);
     SetArray(root, QStringLiteral("MessageAttachments"), QStringLiteral("smart_data"), attachmentReferences(document),
              true);
     writeHeaders(root, document);
-    pugi::xml_node addressLists = root.append_child("AddressLists");
+    pugi::xml_node addressLists = appendElement(root, "AddressLists");
     for (const QMAddressListRef &list : writtenLists(document.AddressLists))
         list->Save(addressLists);
-    pugi::xml_node variableLists = root.append_child("VariableLists");
+    pugi::xml_node variableLists = appendElement(root, "VariableLists");
     for (const QMVariableListRef &list : writtenLists(document.VariableLists))
         list->Save(variableLists);
     return tree;
@@ -534,13 +534,19 @@ std::unique_ptr<pugi::xml_document> write(const MessageDocument &document)
 
 Failure save(const MessageDocument &document, FolderItem &destination)
 {
-    const std::unique_ptr<pugi::xml_document> tree = write(document);
-    // A password is only obscured in the file: a new file holding one is
-    // for its owner's eyes. An existing file keeps the permissions it has.
-    const bool holdsPassword = !document.SMTP.Password.isEmpty() || !document.POP3.Password.isEmpty();
-    return ApplyXMLFile(tree.get(), destination, QString(), QString(),
-                        holdsPassword ? FolderItemExtension::NewFileAccess::OwnerOnly
-                                      : FolderItemExtension::NewFileAccess::AsAnyNewFile);
+    try {
+        const std::unique_ptr<pugi::xml_document> tree = write(document);
+        // A password is only obscured in the file: a new file holding one is
+        // for its owner's eyes. An existing file keeps the permissions it has.
+        const bool holdsPassword = !document.SMTP.Password.isEmpty() || !document.POP3.Password.isEmpty();
+        return ApplyXMLFile(tree.get(), destination, QString(), QString(),
+                            holdsPassword ? FolderItemExtension::NewFileAccess::OwnerOnly
+                                          : FolderItemExtension::NewFileAccess::AsAnyNewFile);
+    } catch (const std::bad_alloc &) {
+        // Nothing is written before the whole tree is made, and a new file
+        // half copied goes with its SafeReplacement.
+        return Failure(FileSizeLimits::writeOutOfMemoryText(destination));
+    }
 }
 
 } // namespace MessageDocumentCodec

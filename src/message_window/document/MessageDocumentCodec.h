@@ -72,7 +72,9 @@ Opened open(const FolderItem &file);
 MessageDocument read(const XMLData &root, qsizetype *brokenAttachments = nullptr);
 
 // The whole document tree, in the order the format gives its elements.
-// Attachments whose file no longer exists are left out.
+// Attachments whose file no longer exists are left out. Throws
+// std::bad_alloc when the tree does not fit in memory: never a tree short
+// of what did not fit.
 std::unique_ptr<pugi::xml_document> write(const MessageDocument &document);
 
 // Writes the document in the destination's place through a temporary file,
@@ -80,7 +82,8 @@ std::unique_ptr<pugi::xml_document> write(const MessageDocument &document);
 // during a save leaves the old file whole. A new file is readable by its
 // owner alone when the document holds an SMTP or POP3 password; a replaced
 // file keeps its permissions. A failure answers its words, for the caller
-// to show, with the destination untouched. On success the destination names
+// to show, with the destination untouched; a lack of memory answers
+// FileSizeLimits::writeOutOfMemoryText. On success the destination names
 // the new file.
 Failure save(const MessageDocument &document, FolderItem &destination);
 
