@@ -9,11 +9,13 @@
 // --deadline-ms shortens the request's deadline, --file writes the answer
 // into the file, --authority trusts that certificate authority besides the
 // system's, --busy-ms keeps the main thread busy that long once the headers
-// are in, as a window at other work would. Prints, one a line: "peak-before <kB>" and "read-before
-// <bytes>" once the socket is made, the request's end ("page <status>
-// <bytes>", "download <status>" or "error <code>"), "read-after <bytes>",
-// "reason <LastErrorReason>" and "peak-after <kB>". The bytes read are all
-// the process's read calls returned, the connection's among them.
+// are in, as a window at other work would.
+//
+// Prints, one a line: "peak-before <kB>" and "read-before <bytes>" once the
+// socket is made, the request's end ("page <status> <bytes>", "download
+// <status>" or "error <code>"), "read-after <bytes>", "reason
+// <LastErrorReason>" and "peak-after <kB>". The bytes read are all the
+// process's read calls returned, the connection's among them.
 #include "platform/filesystem/FolderItem.h"
 #include "platform/net/HTTPSocket.h"
 

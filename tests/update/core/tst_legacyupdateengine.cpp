@@ -247,9 +247,11 @@ void TestLegacyUpdateEngine::failuresKeepTheLastDate_data()
     QTest::newRow("feed beyond the cap")
         << m_peer.url(QStringLiteral("/flood")) << 0 << unknown
         << refused + QStringLiteral("The server's answer is larger than 4 MiB.\n") + unknown;
+    // Shorter than the time without traffic, so the deadline comes first
+    // however the bytes are delayed.
     QTest::newRow("feed past its deadline")
-        << m_peer.url(QStringLiteral("/trickle")) << 1000 << unknown
-        << refused + QStringLiteral("The server's answer did not end within 1 second.\n") + unknown;
+        << m_peer.url(QStringLiteral("/trickle")) << 200 << unknown
+        << refused + QStringLiteral("The server's answer did not end within 0.2 seconds.\n") + unknown;
     QTest::newRow("redirect loop")
         << loop << 0 << unknown
         << refused
