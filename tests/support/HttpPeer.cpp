@@ -83,6 +83,17 @@ QList<HttpPeer::Request> HttpPeer::requests() const
     return result;
 }
 
+QStringList HttpPeer::closedStreams() const
+{
+    QStringList paths;
+    QFile file(m_dir.filePath(QStringLiteral("streams.jsonl")));
+    if (!file.open(QIODevice::ReadOnly))
+        return paths;
+    while (!file.atEnd())
+        paths.append(QJsonDocument::fromJson(file.readLine()).object().value(QStringLiteral("path")).toString());
+    return paths;
+}
+
 QList<QPair<QString, QString>> HttpPeer::parsedForm(const QByteArray &body)
 {
     QTemporaryFile bodyFile;

@@ -36,6 +36,10 @@ public:
         QString header(const QString &name) const;
     };
     QList<Request> requests() const;
+
+    // The paths of the endless or trickled answers whose connection has
+    // closed, in the order they closed.
+    QStringList closedStreams() const;
     // The body parsed by Python's urllib.parse.parse_qsl, in order.
     static QList<QPair<QString, QString>> parsedForm(const QByteArray &body);
 

@@ -15,7 +15,17 @@ an object from a path to an answer:
    "close_after": N,      # announce the whole body, send N bytes, close
    "flood": N,            # the body is N bytes of "x", written as the client
                           # takes them (with "length": false, close ends it)
+   "endless": "chunked",  # a body of "x" without end, written as fast as the
+   "endless": "close",    # client takes it: in chunks, or without a length
+                          # and with Connection: close
+   "trickle": S,          # a 200 without a length, then one "x" every S
+                          # seconds, without end
    "gzip": true}          # the body gzip-compressed, as Content-Encoding says
+
+An endless or trickled answer goes on until the client closes the connection
+(or STALL_SECONDS pass with the client taking nothing); then one JSON object
+is appended to FOLDER/streams.jsonl: path, sent (bytes of the body written)
+and seconds (from the end of the headers to the close).
 
 A path without a script gets 404. Every request is appended to
 FOLDER/requests.jsonl as one JSON object: method, target (as sent, absolute
@@ -30,11 +40,13 @@ import base64
 import gzip
 import json
 import os
+import select
 import signal
 import socket
 import ssl
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import urlsplit
 
@@ -102,6 +114,9 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        if "endless" in script or "trickle" in script:
+            self._stream(path, script)
+            return
         if "flood" in script and not script.get("gzip"):
             self._flood(script)
             return
@@ -152,6 +167,41 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:
             # The client stopped reading: what the flood is for.
             pass
+
+    def _stream(self, path, script):
+        self.send_response(script.get("status", 200))
+        if script.get("endless") == "chunked":
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.flush()
+        self.close_connection = True
+        self.connection.settimeout(STALL_SECONDS)
+        started = time.monotonic()
+        sent = 0
+        try:
+            if "trickle" in script:
+                while True:
+                    # The client's close shows as the end of what it sends.
+                    readable, _, _ = select.select([self.connection], [], [], script["trickle"])
+                    if readable and not self.connection.recv(4096):
+                        break
+                    self.connection.sendall(b"x")
+                    sent += 1
+            else:
+                body = b"x" * 65536
+                piece = b"%x\r\n%s\r\n" % (len(body), body) if script["endless"] == "chunked" else body
+                while True:
+                    self.connection.sendall(piece)
+                    sent += len(body)
+        except OSError:
+            # The client closed the connection or stopped taking the body.
+            pass
+        record = {"path": path, "sent": sent, "seconds": time.monotonic() - started}
+        with self.server.lock:
+            with open(os.path.join(self.server.folder, "streams.jsonl"), "a") as handle:
+                handle.write(json.dumps(record) + "\n")
 
     do_GET = _answer
     do_POST = _answer

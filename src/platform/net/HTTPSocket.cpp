@@ -10,7 +10,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QStringList>
 #include <QUrl>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -24,6 +28,40 @@ std::chrono::milliseconds &trafficLimit()
 {
     static std::chrono::milliseconds limit{60'000};
     return limit;
+}
+
+// How much of an answer the network layer hands over before it waits for
+// the socket to read it. Without a bound, Qt's HTTP thread reads a body for
+// as long as the connection has bytes waiting, in one go: a server that
+// sends faster than the thread takes a chunked body apart keeps it there
+// for good, so the abort, which reaches that thread only as a queued call,
+// never arrives and the connection stays open; and every piece it reads
+// waits for the main thread in an event of its own, which holds back the
+// readyRead the cap is checked in. With a bound, the thread hands over that
+// much, stops reading the connection until the socket has taken it, and so
+// goes back to its event loop between pieces.
+constexpr qint64 kNetworkBufferBytes = 64 * 1024;
+
+// "2 minutes", "12 minutes and 40 seconds"; under a minute, to a tenth of a
+// second where it is not whole.
+QString durationText(std::chrono::milliseconds duration)
+{
+    const qint64 milliseconds = duration.count();
+    if (milliseconds < 60'000 && milliseconds % 1000 != 0)
+        return QString::number(double(milliseconds) / 1000.0, 'f', 1) + QStringLiteral(" seconds");
+    const qint64 seconds = (milliseconds + 999) / 1000;
+    QStringList parts;
+    const auto add = [&parts](qint64 count, const QString &one, const QString &many) {
+        if (count > 0)
+            parts.append(count == 1 ? one : QString::number(count) + QLatin1Char(' ') + many);
+    };
+    add(seconds / 3600, QStringLiteral("1 hour"), QStringLiteral("hours"));
+    add(seconds % 3600 / 60, QStringLiteral("1 minute"), QStringLiteral("minutes"));
+    add(seconds % 60, QStringLiteral("1 second"), QStringLiteral("seconds"));
+    if (parts.isEmpty())
+        return QStringLiteral("0 seconds");
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 QByteArray formEncoded(const QString &text)
@@ -63,6 +101,8 @@ HTTPSocket::HTTPSocket(QObject *parent)
     , m_manager(new QNetworkAccessManager(this))
 {
     m_trafficTimer.setSingleShot(true);
+    m_deadlineTimer.setSingleShot(true);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &HTTPSocket::deadlinePassed);
     connect(&m_trafficTimer, &QTimer::timeout, this, [this] {
         if (!m_reply)
             return;
@@ -121,6 +161,12 @@ void HTTPSocket::SetRequestHeader(const QByteArray &name, const QByteArray &valu
 void HTTPSocket::ClearRequestHeaders()
 {
     m_requestHeaders.clear();
+}
+
+void HTTPSocket::setAnswerDeadline(std::chrono::milliseconds base, qint64 bytesPerSecond)
+{
+    m_deadlineBase = base;
+    m_deadlineBytesPerSecond = bytesPerSecond;
 }
 
 QString HTTPSocket::withLastErrorReason(const QString &text) const
@@ -242,6 +288,7 @@ void HTTPSocket::start(Method method, const QString &url, const FolderItem &file
 
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaximumRedirects);
     for (const auto &[name, value] : m_requestHeaders)
         request.setRawHeader(name, value);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -260,7 +307,10 @@ void HTTPSocket::start(Method method, const QString &url, const FolderItem &file
                           m_postType.isEmpty() ? QByteArray("application/x-www-form-urlencoded") : m_postType);
         reply = m_manager->post(request, m_postBody);
     }
+    reply->setReadBufferSize(kNetworkBufferBytes);
     m_reply = reply;
+    m_started.start();
+    armDeadline(m_answerLimit);
     connect(reply, &QNetworkReply::requestSent, this, [this] {
         restartTrafficTimer();
         if (m_connectedRaised || m_waiting || !passesEvents())
@@ -319,6 +369,7 @@ HTTPSocket::Outcome HTTPSocket::wait(qint32 timeoutSeconds)
 void HTTPSocket::abortSilently()
 {
     m_trafficTimer.stop();
+    m_deadlineTimer.stop();
     if (QNetworkReply *reply = m_reply.data()) {
         m_reply.clear();
         reply->disconnect(this);
@@ -333,6 +384,28 @@ void HTTPSocket::abortSilently()
 void HTTPSocket::restartTrafficTimer()
 {
     m_trafficTimer.start(trafficLimit());
+}
+
+void HTTPSocket::armDeadline(qint64 answerBytes)
+{
+    constexpr qint64 kLongest = std::numeric_limits<int>::max();
+    qint64 milliseconds = std::clamp<qint64>(m_deadlineBase.count(), 0, kLongest);
+    if (m_deadlineBytesPerSecond > 0 && answerBytes > 0) {
+        const qint64 seconds = std::min(answerBytes / m_deadlineBytesPerSecond, kLongest / 1000);
+        milliseconds += seconds * 1000 + answerBytes % m_deadlineBytesPerSecond * 1000 / m_deadlineBytesPerSecond;
+    }
+    milliseconds = std::min(milliseconds, kLongest);
+    m_deadline = std::chrono::milliseconds(milliseconds);
+    m_deadlineTimer.start(std::chrono::milliseconds(std::max<qint64>(milliseconds - m_started.elapsed(), 0)));
+}
+
+void HTTPSocket::deadlinePassed()
+{
+    if (!m_reply)
+        return;
+    m_errorReason = QStringLiteral("The server's answer did not end within %1.").arg(durationText(m_deadline));
+    // Ends in onFinished, which sees the reason.
+    m_reply->abort();
 }
 
 void HTTPSocket::onMetaData()
@@ -353,6 +426,10 @@ void HTTPSocket::onMetaData()
         refuseLargerThanLimit();
         return;
     }
+    // A deadline in proportion to the answer's size follows the length this
+    // answer announced, still counted from the request's start.
+    if (m_deadlineBytesPerSecond > 0)
+        armDeadline(m_announced > 0 ? m_announced : m_answerLimit);
     if (!m_waiting && passesEvents())
         Event_HeadersReceived(headers(), m_statusCode);
 }
@@ -411,6 +488,7 @@ void HTTPSocket::onFinished()
     if (!reply)
         return;
     m_trafficTimer.stop();
+    m_deadlineTimer.stop();
     if (m_fileError.isEmpty() && m_errorReason.isEmpty() && !m_timedOut && !m_errorPageCut
         && reply->bytesAvailable() > 0)
         onReadyRead();
@@ -433,6 +511,10 @@ void HTTPSocket::onFinished()
         m_errorReason = QStringLiteral("The server redirected the secure request to an address without https (%1), "
                                        "which was not followed.")
                             .arg(redirectTarget(reply));
+    } else if (reply->error() == QNetworkReply::TooManyRedirectsError) {
+        m_errorReason = QStringLiteral("The server redirected the request more than %1 times, and the last redirect "
+                                       "was not followed.")
+                            .arg(kMaximumRedirects);
     }
     qint32 code = 0;
     if (!m_fileError.isEmpty() || !m_errorReason.isEmpty())

@@ -4,6 +4,7 @@
 #include "platform/filesystem/FolderItem.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -40,6 +41,14 @@ using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
 // does, and what was read is dropped. Either is an Error, never a page.
 // An error page (status 400 and up) past the cap is cut instead and ends as
 // its status's page: the caller hears the server's refusal, not a size.
+// The network layer stops reading the connection while 64 KiB of the answer
+// wait for the socket, so memory stays small while an answer streams,
+// however busy the program is, and a refused answer's connection is closed
+// at once, whatever its framing.
+//
+// Every request has a deadline that no trickle of bytes puts off
+// (setAnswerDeadline, 2 minutes unless the caller sets its own); past it the
+// request ends as an Error, with the reason.
 //
 // Any answer that carries an HTTP status, 404 and 500 included, is a page:
 // PageReceived or DownloadComplete with that status. Error comes only when no
@@ -49,7 +58,8 @@ using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
 //   110 no traffic for the time limit
 //   111 the TLS handshake or the certificate failed
 //   112 the connection closed before the answer was complete
-//   114 anything else (an answer beyond the cap or a refused redirect, with
+//   114 anything else (an answer beyond the cap or past its deadline, a
+//       refused redirect or more than kMaximumRedirects of them, with
 //       LastErrorReason saying so; an unsupported address; a file that could
 //       not be written: see LastFileError)
 // Error, like the page events, comes from the event loop, never from inside
@@ -84,6 +94,19 @@ public:
     static constexpr qint64 kDefaultAnswerLimit = 4 * 1024 * 1024;
     void setAnswerLimit(qint64 bytes) { m_answerLimit = bytes; }
     qint64 answerLimit() const { return m_answerLimit; }
+
+    // The longest every later request may take, from its start to its
+    // answer's end, however steadily the bytes come: the base, and, where
+    // bytesPerSecond is above 0, the time the answer's announced length (the
+    // cap while none is announced) takes at that rate.
+    static constexpr std::chrono::milliseconds kDefaultAnswerDeadline{120'000};
+    void setAnswerDeadline(std::chrono::milliseconds base, qint64 bytesPerSecond = 0);
+    // The deadline of the request under way, or of the last one, counted
+    // from its start.
+    std::chrono::milliseconds answerDeadline() const { return m_deadline; }
+
+    // Redirects followed for one request; one more ends it with 114.
+    static constexpr int kMaximumRedirects = 50;
 
     // The body of the next POST: the fields form-encoded in their order
     // (application/x-www-form-urlencoded, blanks as "+", every byte outside
@@ -123,7 +146,8 @@ public:
     // The system's text when writing the answer into its file failed.
     QString LastFileError() const { return m_fileError; }
     // Why the last request failed, in words, where the code alone does not
-    // tell it (an answer beyond the cap, a refused redirect); else empty.
+    // tell it (an answer beyond the cap or past its deadline, a refused
+    // redirect); else empty.
     QString LastErrorReason() const { return m_errorReason; }
     // The text followed, on a line of its own, by LastErrorReason() when
     // there is one.
@@ -183,6 +207,8 @@ private:
     void fail(qint32 code);
     void finishWith(const std::function<void()> &event);
     void restartTrafficTimer();
+    void armDeadline(qint64 answerBytes);
+    void deadlinePassed();
     bool writeToFile(const QByteArray &bytes);
     void endWait();
     HTTPHeaders headers() const;
@@ -193,6 +219,11 @@ private:
     QEventLoop *m_waitLoop = nullptr;
     QPointer<QNetworkReply> m_reply;
     QTimer m_trafficTimer;
+    QTimer m_deadlineTimer;
+    QElapsedTimer m_started;
+    std::chrono::milliseconds m_deadlineBase = kDefaultAnswerDeadline;
+    qint64 m_deadlineBytesPerSecond = 0;
+    std::chrono::milliseconds m_deadline = kDefaultAnswerDeadline;
     QByteArray m_postBody;
     QByteArray m_postType;
     HTTPHeaders m_requestHeaders;

@@ -51,13 +51,21 @@ void LegacyUpdateEngine::Event_Error(qint32 code)
     progress(0, 0, false, QString());
     // A check the user asked for that ends without an answer (no network,
     // most often) is told like every other outcome of such a check.
-    // The stored status keeps to the code's own line; the box also says why,
-    // where the socket knows (an answer too large, a refused redirect).
+    // The stored status keeps to the code's own line. Where the socket knows
+    // why (an answer too large or too slow, a refused redirect), the server
+    // was reached: the box says why instead of sending the user to check
+    // their connection.
     if (showAllNotices) {
-        UpdateHost::alert(withLastErrorReason(
-            QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
-                           "Please check your internet connection and try again.")
-            + (line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line)));
+        const QString errorLine = line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line;
+        if (LastErrorReason().isEmpty()) {
+            UpdateHost::alert(QStringLiteral("Cannot check for updates because the update server could not be "
+                                             "reached.\n\nPlease check your internet connection and try again.")
+                              + errorLine);
+        } else {
+            UpdateHost::alert(QStringLiteral("Cannot check for updates because the update server's answer was not "
+                                             "accepted.\n\n")
+                              + LastErrorReason() + errorLine);
+        }
     }
 }
 

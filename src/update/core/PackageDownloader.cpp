@@ -168,6 +168,7 @@ void PackageDownloader::start(const QString &url, const QString &version)
     m_running = true;
     m_stage = Stage::Statement;
     m_socket->setAnswerLimit(ReleaseStatement::kMaximumSize);
+    m_socket->setAnswerDeadline(HTTPSocket::kDefaultAnswerDeadline);
     m_socket->Get(fileAddress(QStringLiteral(".statement")));
 }
 
@@ -233,6 +234,7 @@ void PackageDownloader::statementSignatureReceived(qint32 status, const QByteArr
     partial.close();
     m_stage = Stage::Package;
     m_socket->setAnswerLimit(kLargestPackage);
+    m_socket->setAnswerDeadline(kPackageDeadline, kSlowLinkBytesPerSecond);
     m_socket->Get(m_url, FolderItem(m_partialFile));
 }
 

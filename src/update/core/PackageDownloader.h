@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class HTTPSocketTVX;
@@ -54,6 +55,12 @@ public:
     // an announced length (Content-Length) beyond it is refused before
     // anything is written.
     static constexpr qint64 kLargestPackage = qint64(1) << 30;
+    // The package's deadline, however steadily its bytes come: this, plus
+    // its announced size (kLargestPackage while none is announced) at
+    // kSlowLinkBytesPerSecond, a slow but honest link. The statement and its
+    // signature keep the socket's own.
+    static constexpr std::chrono::milliseconds kPackageDeadline{600'000};
+    static constexpr qint64 kSlowLinkBytesPerSecond = 32 * 1024;
     // Where a download killed with the program leaves its hidden partial
     // file, for the start-up's removal of stale files; makes no folder.
     static StaleFiles::Place stalePlace();

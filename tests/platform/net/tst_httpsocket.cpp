@@ -6,9 +6,12 @@
 #include "support/HttpPeer.h"
 #include "support/QueuedInput.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,6 +69,75 @@ quint16 closedPort()
     return server.serverPort();
 }
 
+// The process's resident memory in kB (VmRSS), -1 when it cannot be read.
+qint64 residentKilobytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// What http_request_helper printed about its one request.
+struct HelperRequest
+{
+    QString end;
+    QString reason;
+    qint64 peakBefore = -1; // kB
+    qint64 peakAfter = -1;
+    qint64 readBefore = -1; // bytes the process's read calls returned
+    qint64 readAfter = -1;
+    QString failure; // why the helper gave no account
+};
+
+// Runs the request in a process of its own, whose peak memory is the
+// request's alone. A process whose memory grows past what any bounded
+// request takes, or that does not end, is killed instead of waited for.
+HelperRequest requestInAProcess(const QStringList &arguments)
+{
+    constexpr qint64 kMostResidentKilobytes = 512 * 1024;
+    HelperRequest result;
+    QProcess helper;
+    helper.start(QStringLiteral(QM_HTTP_REQUEST_HELPER), arguments);
+    if (!helper.waitForStarted()) {
+        result.failure = helper.errorString();
+        return result;
+    }
+    QElapsedTimer patience;
+    patience.start();
+    while (!helper.waitForFinished(50)) {
+        const qint64 resident = residentKilobytes(helper.processId());
+        if (resident > kMostResidentKilobytes || patience.elapsed() > 60'000) {
+            result.failure =
+                QStringLiteral("killed after %1 ms at %2 kB resident").arg(patience.elapsed()).arg(resident);
+            helper.kill();
+            helper.waitForFinished();
+            return result;
+        }
+    }
+    for (const QString &line : QString::fromUtf8(helper.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char(' '), 0, 0);
+        const QString value = line.section(QLatin1Char(' '), 1);
+        if (key == QLatin1String("peak-before"))
+            result.peakBefore = value.toLongLong();
+        else if (key == QLatin1String("peak-after"))
+            result.peakAfter = value.toLongLong();
+        else if (key == QLatin1String("read-before"))
+            result.readBefore = value.toLongLong();
+        else if (key == QLatin1String("read-after"))
+            result.readAfter = value.toLongLong();
+        else if (key == QLatin1String("reason"))
+            result.reason = value;
+        else if (!key.isEmpty())
+            result.end = line;
+    }
+    return result;
+}
+
 } // namespace
 
 class TestHttpSocket : public QObject
@@ -87,6 +159,8 @@ private Q_SLOTS:
     void errorPagesBeyondTheLimitAreCut();
     void answersBeyondTheLimit_data();
     void answersBeyondTheLimit();
+    void endlessAnswersEnd_data();
+    void endlessAnswersEnd();
     void downloadIntoFile();
     void waitingForms();
     void userInputWaitsForTheAnswer();
@@ -394,6 +468,85 @@ void TestHttpSocket::answersBeyondTheLimit()
         QVERIFY(received <= cap);
     if (form == QLatin1String("file"))
         QVERIFY(QFileInfo(file.path()).size() <= cap);
+}
+
+void TestHttpSocket::endlessAnswersEnd_data()
+{
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("intoFile");
+    QTest::addColumn<int>("busyMs"); // the main thread busy once the headers are in
+    QTest::addColumn<int>("deadlineMs"); // 0: the socket's own
+    QTest::addColumn<QString>("reason");
+
+    const QString overCap = QStringLiteral("The server's answer is larger than 4 MiB.");
+    const QJsonObject chunked{{QStringLiteral("endless"), QStringLiteral("chunked")}};
+    QTest::newRow("endless chunked body") << chunked << false << false << 0 << 0 << overCap;
+    QTest::newRow("endless chunked body over TLS into a file, the program busy")
+        << chunked << true << true << 2000 << 0 << overCap;
+    QTest::newRow("endless body with Connection: close, the program busy")
+        << QJsonObject{{QStringLiteral("endless"), QStringLiteral("close")}} << false << false << 2000 << 0 << overCap;
+    QTest::newRow("one byte a second") << QJsonObject{{QStringLiteral("trickle"), 1}} << false << false << 0 << 3000
+                                       << QStringLiteral("The server's answer did not end within 3 seconds.");
+    const QString loop = QStringLiteral("/endless/loop");
+    QTest::newRow("redirect loop") << QJsonObject{{QStringLiteral("redirect"), m_peer.url(loop)}} << false << false
+                                   << 0 << 0
+                                   << QStringLiteral("The server redirected the request more than 50 times, and the "
+                                                     "last redirect was not followed.");
+}
+
+// An answer that would never end on its own ends at its cap or its
+// deadline, with the reason, however the body is framed and however busy
+// the program is meanwhile: the process reads little beyond the cap, its
+// peak memory grows by a few times the cap, and the server sees its
+// connection closed.
+void TestHttpSocket::endlessAnswersEnd()
+{
+    QFETCH(QJsonObject, answer);
+    QFETCH(bool, tls);
+    QFETCH(bool, intoFile);
+    QFETCH(int, busyMs);
+    QFETCH(int, deadlineMs);
+    QFETCH(QString, reason);
+    constexpr qint64 kCap = HTTPSocket::kDefaultAnswerLimit;
+    // The body at the cap, held and copied once, and the first use of the
+    // network and TLS code.
+    constexpr qint64 kMostGrowthKilobytes = 24 * 1024;
+    // What the connection held when reading stopped, and the process's own
+    // reads of its certificates.
+    constexpr qint64 kMostReadBeyondCap = 8 << 20;
+    HttpPeer &peer = tls ? m_tlsPeer : m_peer;
+    static const QRegularExpression notLetters(QStringLiteral("[^A-Za-z]+"));
+    const QString path = answer.contains(QStringLiteral("redirect"))
+        ? QStringLiteral("/endless/loop")
+        : QStringLiteral("/endless/")
+            + QString::fromLatin1(QTest::currentDataTag()).replace(notLetters, QStringLiteral("-"));
+    peer.script(path, answer);
+
+    QStringList arguments{peer.url(path)};
+    if (tls)
+        arguments << QStringLiteral("--authority") << m_certificates.caFile();
+    if (busyMs > 0)
+        arguments << QStringLiteral("--busy-ms") << QString::number(busyMs);
+    if (deadlineMs > 0)
+        arguments << QStringLiteral("--deadline-ms") << QString::number(deadlineMs);
+    if (intoFile)
+        arguments << QStringLiteral("--file") << m_dir.filePath(QStringLiteral("endless.bin"));
+    const HelperRequest request = requestInAProcess(arguments);
+    QVERIFY2(request.failure.isEmpty(), qPrintable(request.failure));
+    QCOMPARE(request.end, QStringLiteral("error 114"));
+    QCOMPARE(request.reason, reason);
+    QVERIFY(request.peakBefore > 0 && request.readBefore >= 0);
+    QVERIFY2(request.peakAfter - request.peakBefore <= kMostGrowthKilobytes,
+             qPrintable(QStringLiteral("peak %1 kB, then %2 kB").arg(request.peakBefore).arg(request.peakAfter)));
+    QVERIFY2(request.readAfter - request.readBefore <= kCap + kMostReadBeyondCap,
+             qPrintable(QStringLiteral("%1 bytes read").arg(request.readAfter - request.readBefore)));
+    if (intoFile)
+        QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("endless.bin"))).size() <= kCap);
+    if (answer.contains(QStringLiteral("redirect")))
+        return;
+
+    QTRY_VERIFY_WITH_TIMEOUT(peer.closedStreams().contains(path), 10'000);
 }
 
 void TestHttpSocket::downloadIntoFile()

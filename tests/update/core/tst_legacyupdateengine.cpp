@@ -226,17 +226,38 @@ void TestLegacyUpdateEngine::progressWithAndWithoutLength()
 void TestLegacyUpdateEngine::failuresKeepTheLastDate_data()
 {
     QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("deadlineMs"); // 0: the engine's own
     QTest::addColumn<QString>("error");
-    QTest::addColumn<QString>("reason"); // the socket's, told after the code's line
+    QTest::addColumn<QString>("told"); // the box of a user check
     m_peer.script(QStringLiteral("/stalled"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
     m_peer.script(QStringLiteral("/flood"), QJsonObject{{QStringLiteral("flood"), 64 << 20}, {QStringLiteral("length"), false}});
-    QTest::newRow("stalled") << m_peer.url(QStringLiteral("/stalled")) << QStringLiteral("Error: Unknown Socket Error")
-                             << QString();
-    QTest::newRow("unknown host") << QStringLiteral("http://quillmarsh-test.invalid/versioncheck.php")
-                                  << QStringLiteral("Error: NameResolutionError (Code 103)") << QString();
-    QTest::newRow("feed beyond the cap") << m_peer.url(QStringLiteral("/flood"))
-                                         << QStringLiteral("Error: Unknown Socket Error")
-                                         << QStringLiteral("\nThe server's answer is larger than 4 MiB.");
+    m_peer.script(QStringLiteral("/trickle"), QJsonObject{{QStringLiteral("trickle"), 0.1}});
+    const QString loop = m_peer.url(QStringLiteral("/loop"));
+    m_peer.script(QStringLiteral("/loop"), QJsonObject{{QStringLiteral("redirect"), loop}});
+    const QString unknown = QStringLiteral("Error: Unknown Socket Error");
+    const QString unreached = QStringLiteral("Cannot check for updates because the update server could not be "
+                                             "reached.\n\nPlease check your internet connection and try again.\n");
+    const QString refused =
+        QStringLiteral("Cannot check for updates because the update server's answer was not accepted.\n\n");
+    QTest::newRow("stalled") << m_peer.url(QStringLiteral("/stalled")) << 0 << unknown << unreached + unknown;
+    const QString noName = QStringLiteral("Error: NameResolutionError (Code 103)");
+    QTest::newRow("unknown host") << QStringLiteral("http://quillmarsh-test.invalid/versioncheck.php") << 0 << noName
+                                  << unreached + noName;
+    // The server was reached: the box says why its answer was not taken.
+    QTest::newRow("feed beyond the cap")
+        << m_peer.url(QStringLiteral("/flood")) << 0 << unknown
+        << refused + QStringLiteral("The server's answer is larger than 4 MiB.\n") + unknown;
+    // Shorter than the time without traffic, so the deadline comes first
+    // however the bytes are delayed.
+    QTest::newRow("feed past its deadline")
+        << m_peer.url(QStringLiteral("/trickle")) << 200 << unknown
+        << refused + QStringLiteral("The server's answer did not end within 0.2 seconds.\n") + unknown;
+    QTest::newRow("redirect loop")
+        << loop << 0 << unknown
+        << refused
+            + QStringLiteral("The server redirected the request more than 50 times, and the last redirect was not "
+                             "followed.\n")
+            + unknown;
 }
 
 // A failed check keeps the date of the last answer; the user who asked for
@@ -244,8 +265,9 @@ void TestLegacyUpdateEngine::failuresKeepTheLastDate_data()
 void TestLegacyUpdateEngine::failuresKeepTheLastDate()
 {
     QFETCH(QString, address);
+    QFETCH(int, deadlineMs);
     QFETCH(QString, error);
-    QFETCH(QString, reason);
+    QFETCH(QString, told);
     HTTPSocket::setNoTrafficLimit(300ms);
     const FWDate earlier = FWDate::fromFields(2020, 5, 6, 7, 8, 9);
     CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastCheck"), earlier);
@@ -253,17 +275,15 @@ void TestLegacyUpdateEngine::failuresKeepTheLastDate()
     for (const bool userCheck : {true, false}) {
         RecordingUpdateHost host;
         LegacyUpdateEngine engine;
+        if (deadlineMs > 0)
+            engine.setAnswerDeadline(std::chrono::milliseconds(deadlineMs));
         engine.showAllNotices = userCheck;
         runCheck(engine);
         QCOMPARE(CorePreferences::GetPrefsStrValue(QStringLiteral("SoftwareUpdateLastMsg")), error);
         QCOMPARE(CorePreferences::GetPrefsDateValue(QStringLiteral("SoftwareUpdateLastCheck"), std::nullopt)->TotalSeconds(),
                  earlier.TotalSeconds());
         QCOMPARE(host.calls.last(), QStringLiteral("progress:0/0:0:"));
-        const QStringList told{
-            QStringLiteral("Cannot check for updates because the update server could not be reached.\n\n"
-                           "Please check your internet connection and try again.\n")
-            + error + reason};
-        QCOMPARE(host.alerts, userCheck ? told : QStringList());
+        QCOMPARE(host.alerts, userCheck ? QStringList{told} : QStringList());
     }
 }
 

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void refusalsLeaveNothing_data();
     void refusalsLeaveNothing();
     void cancelLeavesNothing();
+    void deadlineFollowsTheAnswer();
     void packageNames_data();
     void packageNames();
     void signingKey();
@@ -290,6 +291,51 @@ void TestPackageDownloader::cancelLeavesNothing()
     QVERIFY(!downloader.isRunning());
     QCOMPARE(folderEntries(), QStringList());
     QVERIFY(!host.ended());
+}
+
+// The statement and its signature have the socket's two minutes; the
+// package ten minutes and its size at 32 KiB/s: the size its headers
+// announce, the cap until they do and when they do not.
+void TestPackageDownloader::deadlineFollowsTheAnswer()
+{
+    using std::chrono::milliseconds;
+    const auto stallingPackage = [this](const QString &name, const QJsonArray &headers) {
+        const QByteArray statement = ReleaseSigning::statement(name, QStringLiteral("3.2"), m_package);
+        publish(QStringLiteral("/") + name, m_package, statement);
+        m_peer.script(QStringLiteral("/") + name,
+                      QJsonObject{{QStringLiteral("headers"), headers},
+                                  {QStringLiteral("length"), false},
+                                  {QStringLiteral("body"), QStringLiteral("first part")},
+                                  {QStringLiteral("stall"), QStringLiteral("body")}});
+    };
+    stallingPackage(QStringLiteral("sized.deb"),
+                    QJsonArray{QJsonArray{QStringLiteral("Content-Length"), QStringLiteral("3000000")}});
+    stallingPackage(QStringLiteral("unsized.deb"), QJsonArray());
+    m_peer.script(QStringLiteral("/stalled.deb.statement"),
+                  QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
+
+    RecordingDownloadHost host;
+    PackageDownloader downloader(&host);
+    const HTTPSocket *socket = downloader.findChild<HTTPSocket *>();
+    QVERIFY(socket);
+    const QList<QPair<QString, milliseconds>> steps{
+        // 3,000,000 bytes take 91.552 s at 32 KiB/s.
+        {QStringLiteral("/sized.deb"), milliseconds(600'000 + 91'552)},
+        // 1 GiB takes 32,768 s.
+        {QStringLiteral("/unsized.deb"), milliseconds(600'000 + 32'768'000)},
+        // The package's deadline is not left on the statement.
+        {QStringLiteral("/stalled.deb"), milliseconds(120'000)},
+    };
+    for (const auto &[path, deadline] : steps) {
+        host.progress.clear();
+        downloader.start(m_peer.url(path), QStringLiteral("3.2"));
+        QTRY_COMPARE(socket->answerDeadline(), deadline);
+        if (path != QLatin1String("/stalled.deb"))
+            QTRY_VERIFY(!host.progress.isEmpty());
+        QCOMPARE(socket->answerDeadline(), deadline);
+        downloader.cancel();
+        QVERIFY(!host.ended());
+    }
 }
 
 void TestPackageDownloader::packageNames_data()

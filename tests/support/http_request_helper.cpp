@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Makes one request with the web client in a process of its own, so a test
+// can tell from the process's peak resident memory (VmHWM) what the request
+// took, whatever the tests before it used:
+//
+//   http_request_helper URL [--deadline-ms N] [--file PATH] [--authority FILE]
+//                           [--busy-ms N]
+//
+// --deadline-ms shortens the request's deadline, --file writes the answer
+// into the file, --authority trusts that certificate authority besides the
+// system's, --busy-ms keeps the main thread busy that long once the headers
+// are in, as a window at other work would.
+//
+// Prints, one a line: "peak-before <kB>" and "read-before <bytes>" once the
+// socket is made, the request's end ("page <status> <bytes>", "download
+// <status>" or "error <code>"), "read-after <bytes>", "reason
+// <LastErrorReason>" and "peak-after <kB>". The bytes read are all the
+// process's read calls returned, the connection's among them.
+#include "platform/filesystem/FolderItem.h"
+#include "platform/net/HTTPSocket.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSslCertificate>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// A figure of a file of /proc/self: "VmHWM" of status (kB), "rchar" of io
+// (the bytes the process's read calls returned, its sockets' included).
+qint64 figure(const QString &file, const QByteArray &name)
+{
+    QFile source(QStringLiteral("/proc/self/") + file);
+    if (!source.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : source.readAll().split('\n')) {
+        if (line.startsWith(name) && line.mid(name.size()).startsWith(':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() < 2)
+        return 2;
+    const QString url = arguments.at(1);
+    const auto option = [&arguments](const QString &name) {
+        const qsizetype at = arguments.indexOf(name);
+        return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+    };
+    if (const QString authority = option(QStringLiteral("--authority")); !authority.isEmpty())
+        HTTPSocket::setAdditionalAuthorities(QSslCertificate::fromPath(authority));
+
+    HTTPSocket socket;
+    if (const QString deadline = option(QStringLiteral("--deadline-ms")); !deadline.isEmpty())
+        socket.setAnswerDeadline(std::chrono::milliseconds(deadline.toLongLong()));
+    if (const QString busy = option(QStringLiteral("--busy-ms")); !busy.isEmpty()) {
+        QObject::connect(&socket, &HTTPSocket::HeadersReceived, &application,
+                         [busy] { QThread::msleep(busy.toULong()); });
+    }
+    const auto end = [](const QString &line) {
+        say(line);
+        QCoreApplication::quit();
+    };
+    QObject::connect(&socket, &HTTPSocket::PageReceived, &application,
+                     [end](const QString &, qint32 status, const HTTPHeaders &, const QByteArray &content) {
+                         end(QStringLiteral("page %1 %2").arg(status).arg(content.size()));
+                     });
+    QObject::connect(&socket, &HTTPSocket::DownloadComplete, &application,
+                     [end](const QString &, qint32 status, const HTTPHeaders &, const FolderItem &) {
+                         end(QStringLiteral("download %1").arg(status));
+                     });
+    QObject::connect(&socket, &HTTPSocket::Error, &application,
+                     [end](qint32 code) { end(QStringLiteral("error %1").arg(code)); });
+
+    say(QStringLiteral("peak-before %1").arg(figure(QStringLiteral("status"), "VmHWM")));
+    say(QStringLiteral("read-before %1").arg(figure(QStringLiteral("io"), "rchar")));
+    if (const QString file = option(QStringLiteral("--file")); !file.isEmpty())
+        socket.Get(url, FolderItem(file));
+    else
+        socket.Get(url);
+    application.exec();
+    say(QStringLiteral("read-after %1").arg(figure(QStringLiteral("io"), "rchar")));
+    say(QStringLiteral("reason ") + socket.LastErrorReason());
+    say(QStringLiteral("peak-after %1").arg(figure(QStringLiteral("status"), "VmHWM")));
+    return 0;
+}
