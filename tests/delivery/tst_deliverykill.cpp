@@ -32,6 +32,26 @@ QByteArray fileBytes(const QString &path)
     return file.readAll();
 }
 
+// A temporary folder and an SMTP peer on loopback that stores what it
+// takes in the folder's "received".
+struct Stage
+{
+    QTemporaryDir folder;
+    QString received;
+    PythonPeer peer;
+    QString error;
+
+    bool start(const QStringList &peerOptions = {})
+    {
+        received = folder.filePath(QStringLiteral("received"));
+        if (!folder.isValid() || !QDir().mkpath(received))
+            error = QStringLiteral("no folder for the test");
+        else if (!peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), QStringList{received} + peerOptions))
+            error = peer.error();
+        return error.isEmpty();
+    }
+};
+
 // A plain-text mailing from mailer@example.com to r1@example.com ...
 // rN@example.com, all "Imported", sent over 127.0.0.1:port, perConnection
 // recipients a set (0: one set).
@@ -126,23 +146,19 @@ private Q_SLOTS:
 
 void TestDeliveryKill::killedRunLeavesTheDocumentFileAsItWas()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString received = folder.filePath(QStringLiteral("received"));
-    QVERIFY(QDir().mkpath(received));
-    PythonPeer peer;
-    QVERIFY2(peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), {received}), qPrintable(peer.error()));
+    Stage stage;
+    QVERIFY2(stage.start(), qPrintable(stage.error));
 
     // Sets of 50, so the first accepted message is well inside the first set.
-    const MessageDocument document = mailing(kRecipients, peer.port(), 50);
-    FolderItem target(folder.filePath(QStringLiteral("mailing.qmmsg")));
+    const MessageDocument document = mailing(kRecipients, stage.peer.port(), 50);
+    FolderItem target(stage.folder.filePath(QStringLiteral("mailing.qmmsg")));
     const std::unique_ptr<pugi::xml_document> tree = MessageDocumentCodec::write(document);
     QVERIFY(XMLExtension::ApplyXMLFile(tree.get(), target).ok());
     const QByteArray before = fileBytes(target.path());
     QVERIFY(!before.isEmpty());
 
     QProcess helper;
-    startHelper(helper, target.path(), peer.port());
+    startHelper(helper, target.path(), stage.peer.port());
     QVERIFY(helper.waitForStarted());
     while (!helper.canReadLine())
         QVERIFY2(helper.waitForReadyRead(60000), "the helper accepted nothing");
@@ -154,11 +170,11 @@ void TestDeliveryKill::killedRunLeavesTheDocumentFileAsItWas()
 
     // The server took some of the mailing, not all of it: the kill landed
     // inside the run.
-    const qsizetype taken = storedMessages(received).size();
+    const qsizetype taken = storedMessages(stage.received).size();
     QVERIFY2(taken >= 1 && taken < kRecipients, qPrintable(QString::number(taken)));
 
     QCOMPARE(fileBytes(target.path()), before);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("mailing.qmmsg")});
+    QCOMPARE(QDir(stage.folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("mailing.qmmsg")});
     const XMLData root = XMLData::CreateFromFile(target);
     QVERIFY(root.Exists());
     const MessageDocument reopened = MessageDocumentCodec::read(root);
@@ -194,29 +210,23 @@ void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook()
     QFETCH(int, stored);
     QFETCH(bool, held);
     constexpr int kMany = 300;
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString received = folder.filePath(QStringLiteral("received"));
-    QVERIFY(QDir().mkpath(received));
-    PythonPeer peer;
-    QStringList peerArguments{received};
-    if (held)
-        peerArguments << QStringLiteral("--hold-after") << QString::number(stored);
-    QVERIFY2(peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), peerArguments), qPrintable(peer.error()));
-    const QString path = folder.filePath(QStringLiteral("mailing.qmmsg"));
+    Stage stage;
+    QVERIFY2(stage.start(held ? QStringList{QStringLiteral("--hold-after"), QString::number(stored)} : QStringList{}),
+             qPrintable(stage.error));
+    const QString path = stage.folder.filePath(QStringLiteral("mailing.qmmsg"));
     FolderItem file(path);
-    QVERIFY(MessageDocumentCodec::save(mailing(kMany, peer.port(), perConnection), file).ok());
+    QVERIFY(MessageDocumentCodec::save(mailing(kMany, stage.peer.port(), perConnection), file).ok());
 
     const bool ended = stored == 0;
     QProcess helper;
-    startHelper(helper, path, peer.port(), ended ? QStringList{QStringLiteral("--stay")} : QStringList{});
+    startHelper(helper, path, stage.peer.port(), ended ? QStringList{QStringLiteral("--stay")} : QStringList{});
     QVERIFY(helper.waitForStarted());
     if (ended) {
         const QStringList lines = linesOf(helper, "ended");
         QVERIFY2(lines.contains(QStringLiteral("ended")), qPrintable(lines.join(QLatin1Char('\n'))));
     } else {
         const QString moment =
-            held ? received + QStringLiteral("/held") : received + QStringLiteral("/%1.json").arg(stored);
+            held ? stage.received + QStringLiteral("/held") : stage.received + QStringLiteral("/%1.json").arg(stored);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(moment), 120'000);
     }
     helper.kill();
@@ -229,7 +239,7 @@ void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook()
     QVERIFY(journal);
     QCOMPARE(journal->finished, ended);
     const auto [sent, unanswered] = namedIn(*journal);
-    const QStringList taken = storedRecipients(received);
+    const QStringList taken = storedRecipients(stage.received);
     if (ended)
         QCOMPARE(taken.size(), kMany);
     else
@@ -268,7 +278,7 @@ void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook()
     QVERIFY(MessageDocumentCodec::save(document, file).ok());
 
     QProcess again;
-    startHelper(again, path, peer.port());
+    startHelper(again, path, stage.peer.port());
     QVERIFY(again.waitForStarted());
     QVERIFY(again.waitForFinished(120'000));
     QCOMPARE(again.exitStatus(), QProcess::NormalExit);
@@ -278,7 +288,7 @@ void TestDeliveryKill::journalOfAKilledRunNamesEveryoneTheServerTook()
     QVERIFY(DeliveryJournal::read(path)->finished);
 
     QSet<QString> reached;
-    for (const QString &address : storedRecipients(received)) {
+    for (const QString &address : storedRecipients(stage.received)) {
         QVERIFY2(!reached.contains(address), qPrintable(address + QStringLiteral(" twice")));
         reached.insert(address);
     }
@@ -292,15 +302,11 @@ void TestDeliveryKill::aSecondRunOfTheDocumentIsRefused()
 {
     // A run of this process holds the journal: the run of another process
     // is refused before it connects, and leaves that journal as it was.
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString received = folder.filePath(QStringLiteral("received"));
-    QVERIFY(QDir().mkpath(received));
-    PythonPeer peer;
-    QVERIFY2(peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), {received}), qPrintable(peer.error()));
-    const QString path = folder.filePath(QStringLiteral("mailing.qmmsg"));
+    Stage stage;
+    QVERIFY2(stage.start(), qPrintable(stage.error));
+    const QString path = stage.folder.filePath(QStringLiteral("mailing.qmmsg"));
     FolderItem file(path);
-    QVERIFY(MessageDocumentCodec::save(mailing(3, peer.port(), 0), file).ok());
+    QVERIFY(MessageDocumentCodec::save(mailing(3, stage.peer.port(), 0), file).ok());
     DeliveryJournal::Writer running;
     QVERIFY(running.begin(path).ok());
     running.append({1, QStringLiteral("My Recipients"), 0, QStringLiteral("r1@example.com"), QStringLiteral("Sent")});
@@ -309,22 +315,22 @@ void TestDeliveryKill::aSecondRunOfTheDocumentIsRefused()
 
     QProcess refused;
     refused.setProcessChannelMode(QProcess::MergedChannels);
-    startHelper(refused, path, peer.port());
+    startHelper(refused, path, stage.peer.port());
     QVERIFY(refused.waitForFinished(60'000));
     QCOMPARE(refused.exitStatus(), QProcess::NormalExit);
     QCOMPARE(refused.exitCode(), 5);
     const QByteArray said = refused.readAll();
     QVERIFY2(said.contains("this message is being delivered already") && said.endsWith("refused\n"), said.constData());
-    QCOMPARE(storedMessages(received).size(), 0);
+    QCOMPARE(storedMessages(stage.received).size(), 0);
     QCOMPARE(fileBytes(DeliveryJournal::pathFor(path)), journal);
 
     // Once that run has ended, the next one goes.
     running.finish();
     QProcess next;
-    startHelper(next, path, peer.port());
+    startHelper(next, path, stage.peer.port());
     QVERIFY(next.waitForFinished(120'000));
     QCOMPARE(next.exitCode(), 0);
-    QCOMPARE(storedMessages(received).size(), 3);
+    QCOMPARE(storedMessages(stage.received).size(), 3);
 }
 
 void TestDeliveryKill::aJournalThatStopsTakingLinesStopsTheRun()
@@ -335,18 +341,14 @@ void TestDeliveryKill::aJournalThatStopsTakingLinesStopsTheRun()
     // no message the journal does not name; the log says why, and the
     // records not reached keep their status.
     constexpr int kMany = 100;
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString received = folder.filePath(QStringLiteral("received"));
-    QVERIFY(QDir().mkpath(received));
-    PythonPeer peer;
-    QVERIFY2(peer.start(QStringLiteral(QM_TEST_SUPPORT_DIR "/smtp_peer.py"), {received}), qPrintable(peer.error()));
-    const QString path = folder.filePath(QStringLiteral("mailing.qmmsg"));
+    Stage stage;
+    QVERIFY2(stage.start(), qPrintable(stage.error));
+    const QString path = stage.folder.filePath(QStringLiteral("mailing.qmmsg"));
     FolderItem file(path);
-    QVERIFY(MessageDocumentCodec::save(mailing(kMany, peer.port(), 0), file).ok());
+    QVERIFY(MessageDocumentCodec::save(mailing(kMany, stage.peer.port(), 0), file).ok());
 
     QProcess helper;
-    startHelper(helper, path, peer.port(), {QStringLiteral("--file-size-limit"), QStringLiteral("2000")});
+    startHelper(helper, path, stage.peer.port(), {QStringLiteral("--file-size-limit"), QStringLiteral("2000")});
     QVERIFY(helper.waitForStarted());
     const QStringList lines = linesOf(helper);
     QVERIFY(helper.state() == QProcess::NotRunning || helper.waitForFinished(60'000));
@@ -362,7 +364,7 @@ void TestDeliveryKill::aJournalThatStopsTakingLinesStopsTheRun()
     const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(path);
     QVERIFY(journal);
     const auto [sent, unanswered] = namedIn(*journal);
-    const QStringList taken = storedRecipients(received);
+    const QStringList taken = storedRecipients(stage.received);
     QVERIFY2(!taken.isEmpty() && taken.size() < kMany, qPrintable(QString::number(taken.size())));
     for (const QString &address : taken)
         QVERIFY2(sent.contains(address) || unanswered.contains(address),

@@ -88,6 +88,15 @@ QStringList journalOf(const QString &document)
     return lines;
 }
 
+// An empty file in dir, for a run's journal to be keyed on; empty when it
+// could not be made.
+QString emptyDocumentIn(const QTemporaryDir &dir)
+{
+    const QString document = dir.filePath(QStringLiteral("mailing.qmmsg"));
+    QFile file(document);
+    return dir.isValid() && file.open(QIODevice::WriteOnly) ? document : QString();
+}
+
 } // namespace
 
 class TestDeliveryRun : public QObject
@@ -858,11 +867,8 @@ void TestDeliveryRun::journalKeepsTheWordsAfterTheRunEnds()
     // save holds them.
     QFETCH(QString, ending);
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString document = dir.filePath(QStringLiteral("mailing.qmmsg"));
-    QFile file(document);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString document = emptyDocumentIn(dir);
+    QVERIFY(!document.isEmpty());
     Sheet sheet({QStringLiteral("a@example.com"), QStringLiteral("b@example.com"), QStringLiteral("c@example.com"),
                  QStringLiteral("d@example.com")});
     sheet.list->Name = QStringLiteral("Customers");
@@ -961,11 +967,8 @@ void TestDeliveryRun::noRunWithoutItsJournal()
     QFETCH(QString, obstacle);
     QFETCH(QString, alert);
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString document = dir.filePath(QStringLiteral("mailing.qmmsg"));
-    QFile file(document);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString document = emptyDocumentIn(dir);
+    QVERIFY(!document.isEmpty());
     const QString journals = DeliveryJournal::folder();
     DeliveryJournal::Writer other;
     if (obstacle == QLatin1String("file")) {
