@@ -228,9 +228,9 @@ int main(int argc, char **argv)
     // A refusal is an answer as much as an acceptance: the run holds when
     // every chosen recipient got one or the other, and its rate counts the
     // messages accepted.
-    const bool figuresHold =
-        BenchCheck::some("delivery_bench", "messages accepted", messages) &&
-        BenchCheck::same("delivery_bench", "recipients accepted or refused", answers.accepted + answers.refused,
-                         "recipients chosen", qint64(run.TotalMessageCount));
+    const bool figuresHold = BenchCheck::some("delivery_bench", "messages accepted", messages)
+                             && BenchCheck::same("delivery_bench", "recipients accepted or refused",
+                                                 answers.accepted + answers.refused, "recipients chosen",
+                                                 qint64(run.TotalMessageCount));
     return figuresHold ? 0 : BenchCheck::kFiguresDoNotHold;
 }

@@ -122,6 +122,18 @@ std::optional<Contents> parse(const QByteArray &bytes)
     return contents;
 }
 
+// The journal the open file holds, read from where it stands, when it is
+// the journal of the document at that canonical path.
+std::optional<Contents> journalOf(QFile &file, const QString &document)
+{
+    std::optional<Contents> contents = parse(file.readAll());
+    // Another document's path with the same name would be a collision of
+    // SHA-256; a journal copied from elsewhere is as foreign.
+    if (!contents || contents->documentPath != document)
+        return std::nullopt;
+    return contents;
+}
+
 QMAddressListRef listOf(const Entry &entry, const QList<QMAddressListRef> &lists)
 {
     const qsizetype position = qsizetype(entry.listNumber) - 1;
@@ -184,12 +196,7 @@ std::optional<Contents> read(const QString &documentPath)
     QFile file(pathFor(documentPath));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    std::optional<Contents> contents = parse(file.readAll());
-    // Another document's path with the same name would be a collision of
-    // SHA-256; a journal copied from elsewhere is as foreign.
-    if (!contents || contents->documentPath != canonicalPath(documentPath))
-        return std::nullopt;
-    return contents;
+    return journalOf(file, canonicalPath(documentPath));
 }
 
 bool inUse(const QString &documentPath)
@@ -311,12 +318,6 @@ QString inUseText()
                           "another window or another copy of Quillmarsh. Try again once that delivery has ended.");
 }
 
-// The first two lines are this document's journal heading.
-bool isHeadingOf(const QByteArray &start, const QString &document)
-{
-    return start.startsWith(QByteArray(kFirstLine + '\n' + kDocument + encoded(document) + '\n'));
-}
-
 } // namespace
 
 // The journal's descriptor, shared with the sync in progress: it closes when
@@ -385,22 +386,13 @@ Failure Writer::begin(const QString &documentPath)
 
     // What an earlier run of the document left stays, up to its last whole
     // line: a line torn when the program died goes before the first new one.
-    struct stat info
-    {
-    };
-    QByteArray start(int(kFirstLine.size() + kDocument.size() + encoded(document).size() + 2), '\0');
-    const bool known = ::fstat(descriptor, &info) == 0
-        && ::pread(descriptor, start.data(), size_t(start.size()), 0) == start.size() && isHeadingOf(start, document);
-    m_written = 0;
-    if (known) {
-        char last = 0;
-        for (qint64 end = info.st_size; end > 0; --end) {
-            if (::pread(descriptor, &last, 1, end - 1) == 1 && last == '\n') {
-                m_written = end;
-                break;
-            }
-        }
-    }
+    const std::optional<Contents> existing = [descriptor, &document]() -> std::optional<Contents> {
+        QFile held;
+        if (!held.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            return std::nullopt;
+        return journalOf(held, document);
+    }();
+    m_written = existing ? existing->completeBytes : 0;
     if (::ftruncate(descriptor, m_written) != 0 || ::lseek(descriptor, m_written, SEEK_SET) != m_written) {
         const int error = errno;
         release();
@@ -515,17 +507,13 @@ void Writer::startSync(bool withFolder)
 {
     std::shared_ptr<OpenFile> file = m_file;
     file->syncing.store(true);
-    const QByteArray place = withFolder ? QFile::encodeName(folder()) : QByteArray();
+    const QString place = withFolder ? folder() : QString();
     syncThread().start([file = std::move(file), place] {
         if (::fdatasync(file->descriptor) != 0 && errno != EINVAL)
             file->syncError.store(errno);
         if (!place.isEmpty()) {
-            const int folderDescriptor = ::open(place.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (folderDescriptor >= 0) {
-                if (::fsync(folderDescriptor) != 0 && errno != EINVAL)
-                    file->syncError.store(errno);
-                ::close(folderDescriptor);
-            }
+            if (const int error = PosixFiles::syncFolder(place))
+                file->syncError.store(error);
         }
         file->syncing.store(false);
     });

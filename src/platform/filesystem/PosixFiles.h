@@ -13,6 +13,9 @@ int writeAll(int descriptor, const char *data, qint64 size);
 // Replaces the content of the file at path (created private to its owner
 // when missing) by data and closes it. A symbolic link at path is refused.
 int writeWholeFile(const QString &path, const QByteArray &data);
+// Syncs the folder at path, so the names it holds reach the disk; a file
+// system that cannot sync a folder (EINVAL) counts as done.
+int syncFolder(const QString &path);
 
 // A write beyond the user's file-size limit (RLIMIT_FSIZE) would otherwise
 // end the process by SIGXFSZ, with every unsaved document; ignored, the

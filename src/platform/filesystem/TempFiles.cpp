@@ -254,14 +254,10 @@ Failure SafeReplacement::commit()
     // The new name is on the disk too, so a save reported as done survives
     // a power cut. The file is in place by now: a folder that cannot be
     // synced is only noted.
-    const QByteArray folder = QFile::encodeName(m_destination.parent().path());
-    const int folderDescriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor < 0 || (::fsync(folderDescriptor) != 0 && errno != EINVAL))
+    if (const int error = PosixFiles::syncFolder(m_destination.parent().path()))
         DebugLog::write(QLatin1String("Failed to sync the folder of a saved file: ")
-                        + QString::number(FrameworkErrorCodeFromErrno(errno)) + QLatin1Char('(')
+                        + QString::number(FrameworkErrorCodeFromErrno(error)) + QLatin1Char('(')
                         + unixPath(m_destination) + QLatin1Char(')'));
-    if (folderDescriptor >= 0)
-        ::close(folderDescriptor);
     return {};
 }
 

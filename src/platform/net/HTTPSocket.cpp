@@ -2,6 +2,7 @@
 #include "platform/net/HTTPSocket.h"
 
 #include "platform/filesystem/FileErrors.h"
+#include "platform/net/MailClientBase.h"
 #include "platform/net/SocketErrorCodes.h"
 
 #include <QAuthenticator>
@@ -42,13 +43,13 @@ std::chrono::milliseconds &trafficLimit()
 // goes back to its event loop between pieces.
 constexpr qint64 kNetworkBufferBytes = 64 * 1024;
 
-// "2 minutes", "12 minutes and 40 seconds"; under a minute, to a tenth of a
-// second where it is not whole.
+// "2 minutes", "12 minutes and 40 seconds"; under a minute, as the mail
+// clients give their deadlines.
 QString durationText(std::chrono::milliseconds duration)
 {
     const qint64 milliseconds = duration.count();
-    if (milliseconds < 60'000 && milliseconds % 1000 != 0)
-        return QString::number(double(milliseconds) / 1000.0, 'f', 1) + QStringLiteral(" seconds");
+    if (milliseconds < 60'000)
+        return MailClientBase::secondsText(int(milliseconds));
     const qint64 seconds = (milliseconds + 999) / 1000;
     QStringList parts;
     const auto add = [&parts](qint64 count, const QString &one, const QString &many) {
@@ -58,8 +59,6 @@ QString durationText(std::chrono::milliseconds duration)
     add(seconds / 3600, QStringLiteral("1 hour"), QStringLiteral("hours"));
     add(seconds % 3600 / 60, QStringLiteral("1 minute"), QStringLiteral("minutes"));
     add(seconds % 60, QStringLiteral("1 second"), QStringLiteral("seconds"));
-    if (parts.isEmpty())
-        return QStringLiteral("0 seconds");
     const QString last = parts.takeLast();
     return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }

@@ -84,6 +84,8 @@ public:
     // Default sockets that also trust the certificate authorities of the
     // PEM file (a private mail server's own authority).
     static MailSocketFactory factoryTrusting(const QString &caFile);
+    // A time limit in words: "1 second", "0.5 seconds", "600 seconds".
+    static QString secondsText(int milliseconds);
 
 protected:
     // Starts the connection the settings describe. Returns 0, or the error
@@ -130,8 +132,6 @@ protected:
     // the certificate's fault, the time limit that ran out, what the socket
     // reported. Empty for a lost session (102), which says enough itself.
     QString failureReason(int code) const;
-    // A time limit in words: "1 second", "0.5 seconds", "600 seconds".
-    static QString secondsText(int milliseconds);
 
     // A line for the debug log while debugging is on; the subclass keeps
     // secrets out of it.
