@@ -139,7 +139,7 @@ void SetArray(pugi::xml_node node, const QString &listName, const QString &itemN
 }
 
 Failure ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, const QString &typeCode,
-                     const QString &creatorCode, FolderItemExtension::NewFileAccess access)
+                     const QString &creatorCode, FolderItemExtension::NewFileAccess access, bool *folderSynced)
 {
     // Linux files have no type or creator codes to set.
     Q_UNUSED(typeCode)
@@ -165,7 +165,7 @@ Failure ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, con
         return fileFailure(target, " could not be saved as its temporary copy could not be written.", failure,
                            FolderItemExtension::UnixPathTVX(temporary, false));
     }
-    Failure applied = FolderItemExtension::ApplyTempFile(temporary, target, access);
+    Failure applied = FolderItemExtension::ApplyTempFile(temporary, target, access, folderSynced);
     // The copy is of no use once the save has failed, and would stay for good.
     if (applied.failed())
         QFile::remove(temporary.path());

@@ -49,10 +49,12 @@ void SetArray(pugi::xml_node node, const QString &listName, const QString &itemN
 // the file system with its reason and the file it concerns; a nil target
 // fails with nothing to tell (Failure::untold). On success the target
 // refers to the new file, which replaces an existing one with its
-// permissions or is created with those access gives. The type and creator
-// codes are kept for callers; Linux files carry none.
+// permissions or is created with those access gives, and folderSynced, when
+// given, tells whether its folder reached the disk too. The type and
+// creator codes are kept for callers; Linux files carry none.
 Failure ApplyXMLFile(const pugi::xml_document *document, FolderItem &target, const QString &typeCode = QString(),
                      const QString &creatorCode = QString(),
-                     FolderItemExtension::NewFileAccess access = FolderItemExtension::NewFileAccess::AsAnyNewFile);
+                     FolderItemExtension::NewFileAccess access = FolderItemExtension::NewFileAccess::AsAnyNewFile,
+                     bool *folderSynced = nullptr);
 
 } // namespace XMLExtension

@@ -482,8 +482,12 @@ DeliverySetting wndDeliverMessages::pauseBetweenSets() const
 
 void wndDeliverMessages::deliveryStarted(const FWDate &when)
 {
-    if (wParent)
-        wParent->setDateLastDelivered(when);
+    if (!wParent)
+        return;
+    wParent->setDateLastDelivered(when);
+    // The run journals under an id of its own: the window holds its words.
+    if (m_run)
+        wParent->holdJournalRun(m_run->journalDocument(), m_run->journalRunId());
 }
 
 void wndDeliverMessages::beep()

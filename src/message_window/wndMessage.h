@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -145,6 +146,10 @@ public:
     // instead; returns the previous hook.
     using JournalQuestionHook = std::function<JournalAnswer(QMessageBox *box)>;
     static JournalQuestionHook setJournalQuestionHook(JournalQuestionHook hook);
+    // A run of the window's delivery sheet journals its words under that
+    // id in the document's journal: the window holds them, and its save
+    // takes them out of the journal.
+    void holdJournalRun(const QString &documentPath, const QString &runId);
 
     // ---- services
     // The index in AddressLists of the first list with the UniqueID, -1
@@ -546,15 +551,18 @@ private:
     void tellOfBrokenAttachments(qsizetype count);
     // "1 attachment was broken..." or "N attachments were broken...".
     static QString brokenAttachmentsText(qsizetype count);
-    // A journal of the document's file holding words its file does not
-    // hold (a delivery the program never finished, or one never saved): the
-    // user is told what it holds and chooses. False when the user put the
-    // choice off (Cancel); the journal then waits, and Deliver asks again.
+    // Words of its document's journal the window does not hold (a delivery
+    // the program never finished, one never saved, another copy's), and
+    // those put off under a name the window had before: the user is told
+    // what they are and chooses. False when the user put the choice off
+    // (Cancel); the words then wait, and Deliver asks again.
     bool offerDeliveryJournal(bool beforeDelivery);
-    // The window holds the words of its document's journal (applied, or
-    // given by its own runs): a save puts them into the file, and the
-    // journal goes once the new file is in place; "Don't Save" drops both.
-    void dropHeldJournal(const QString &documentPath);
+    // The runs whose words the window holds (applied, or given by its own
+    // runs) leave their journals: after a save has put the words into the
+    // file and the file and its folder have reached the disk, or when the
+    // user drops them ("Don't Save"). Runs whose journal cannot be
+    // rewritten stay held, for the next save.
+    void dropHeldJournal();
     JournalAnswer askAboutJournal(const QString &text, const QString &explanation, const QString &details);
     // The save dialog of Save and Save As; nil when cancelled.
     FolderItem chooseSaveFile(const QString &title);
@@ -639,11 +647,14 @@ private:
     // The window was filled from its file: a journal of it is offered once
     // the window is on screen.
     bool m_offerJournal = false;
-    // The journal of the document was offered and put off: Deliver offers
-    // it again first, and no save removes it.
-    bool m_journalWaiting = false;
-    // The window holds the journal's words (see dropHeldJournal).
-    bool m_journalHeld = false;
+    // Journal runs, by the canonical path of the document whose journal
+    // holds them.
+    using JournalRuns = QHash<QString, QSet<QString>>;
+    // Runs offered and put off: Deliver offers them first, whatever name
+    // the window has by then, and no save removes them.
+    JournalRuns m_waitingRuns;
+    // The runs whose words the window holds (see dropHeldJournal).
+    JournalRuns m_heldRuns;
     // The plain and coded bodies as the opened document holds them.
     StoredBodyText m_storedPlainText;
     StoredBodyText m_storedCodedHTML;

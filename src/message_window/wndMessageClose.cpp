@@ -59,7 +59,7 @@ bool wndMessage::onCancelClose(bool appQuitting)
     }
     case QMessageBox::Discard:
         // The user drops the changes, the delivery words among them.
-        dropHeldJournal(file.path());
+        dropHeldJournal();
         return false;
     default:
         return true;

@@ -26,8 +26,10 @@ wndMessage::DeliverySheetOpener wndMessage::setDeliverySheetOpener(DeliverySheet
 void wndMessage::BeginDelivery()
 {
     // Words of an earlier delivery that the window does not hold would let
-    // this one mail people twice: the user chooses first.
-    if (m_journalWaiting && !offerDeliveryJournal(true))
+    // this one mail people twice: the user chooses first. The journal is
+    // read afresh each time, as another copy of the program may have
+    // delivered the document since.
+    if (!offerDeliveryJournal(true))
         return;
     const DeliveryPlan plan = DeliveryValidation::checkDelivery(deliverySnapshot());
     if (!plan.ok()) {
@@ -41,10 +43,9 @@ void wndMessage::BeginDelivery()
     }
     if (!opener(this, plan.senderList, plan.recipientList))
         return;
-    // The run's words are in the window and in the document's journal,
-    // whichever list the table shows: the save that holds them removes it.
+    // The run's words are in the window and in the document's journal
+    // (the sheet told the window its runs), whichever list the table shows.
     ContentsChanged = true;
-    m_journalHeld = !GetWindowFileTVX().isNull();
     // The table shows the new status words when it shows the recipients;
     // another list is read afresh when it is next shown.
     if (xCurrentAddressListRef && xCurrentAddressListRef->UniqueID == plan.recipientList->UniqueID)

@@ -102,41 +102,97 @@ qint32 wndMessage::addressListNumber(qint32 uid) const
     return -1;
 }
 
+void wndMessage::holdJournalRun(const QString &documentPath, const QString &runId)
+{
+    if (!documentPath.isEmpty() && !runId.isEmpty())
+        m_heldRuns[DeliveryJournal::canonicalPath(documentPath)].insert(runId);
+}
+
 bool wndMessage::offerDeliveryJournal(bool beforeDelivery)
 {
-    m_journalWaiting = false;
-    const QString document = GetWindowFileTVX().path();
-    if (DeliveryJournal::inUse(document)) {
-        // Another run of the document is writing it: what it holds is not
-        // final, and that run's window holds its words. It is looked at
-        // again at Deliver, which that run refuses meanwhile.
-        m_journalWaiting = true;
-        return true;
+    // The words of runs this window does not hold: any in its document's
+    // journal (another window's, another copy's, one that died), and those
+    // put off under a name the window had before a Save As.
+    struct Offered
+    {
+        QString document;
+        QStringList runs;
+    };
+    QList<Offered> offered;
+    DeliveryJournal::Contents journal;
+    journal.finished = true;
+    const QString current =
+        GetWindowFileTVX().isNull() ? QString() : DeliveryJournal::canonicalPath(GetWindowFileTVX().path());
+    QStringList documents = m_waitingRuns.keys();
+    documents.sort();
+    if (!current.isEmpty()) {
+        documents.removeAll(current);
+        documents.prepend(current);
     }
-    const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(document);
-    if (!journal)
-        return true;
-    if (journal->entries.isEmpty()) {
-        // Nothing in it but its header: nothing to offer.
-        DeliveryJournal::remove(document);
-        return true;
+    for (const QString &document : std::as_const(documents)) {
+        // Another run is writing it: what it holds is not final, and that
+        // run's window holds its words. It is looked at again at the next
+        // Deliver, and the run this one would start is refused meanwhile.
+        if (DeliveryJournal::inUse(document))
+            continue;
+        const QSet<QString> held = m_heldRuns.value(document);
+        const QSet<QString> waiting = m_waitingRuns.value(document);
+        const bool ownDocument = document == current;
+        const std::optional<DeliveryJournal::Contents> words =
+            DeliveryJournal::read(document, [&](const QString &run) {
+                return !held.contains(run) && (ownDocument || waiting.contains(run));
+            });
+        if (!words || words->runs.isEmpty())
+            continue;
+        if (words->entries.isEmpty()) {
+            // Runs that gave no word: nothing to offer.
+            DeliveryJournal::removeRuns(document, QSet<QString>(words->runs.cbegin(), words->runs.cend())).log();
+            continue;
+        }
+        offered.append({document, words->runs});
+        journal.entries += words->entries;
+        journal.finished = journal.finished && words->finished;
     }
+    if (offered.isEmpty())
+        return true;
+
     // The journal's list numbers count the lists in the file's order, as
     // the window keeps them; the names decide first.
-    const DeliveryJournal::Matched matched = DeliveryJournal::match(*journal, AddressLists);
+    const DeliveryJournal::Matched matched = DeliveryJournal::match(journal, AddressLists);
     // The delivery log's line for each of them, as the run would have shown.
     QStringList unanswered;
-    for (const DeliveryJournal::Entry &entry : journal->entries) {
+    for (const DeliveryJournal::Entry &entry : std::as_const(journal.entries)) {
         if (entry.unanswered)
             unanswered.append(DeliveryJournal::noAnswerLine(entry.to));
     }
     const QString text =
-        journal->finished
+        journal.finished
             ? QStringLiteral("A delivery of this message ended, but the statuses it gave were never saved.")
             : QStringLiteral("A delivery of this message stopped before it finished.");
-    switch (askAboutJournal(text, journalExplanation(matched, unanswered.size(), journal->finished, beforeDelivery),
-                            unanswered.join(QLatin1Char('\n')))) {
-    case JournalAnswer::Apply:
+    const JournalAnswer answer =
+        askAboutJournal(text, journalExplanation(matched, unanswered.size(), journal.finished, beforeDelivery),
+                        unanswered.join(QLatin1Char('\n')));
+    for (const Offered &runs : std::as_const(offered)) {
+        const QSet<QString> ids(runs.runs.cbegin(), runs.runs.cend());
+        if (answer == JournalAnswer::Later) {
+            m_waitingRuns[runs.document].unite(ids);
+            continue;
+        }
+        if (const auto waiting = m_waitingRuns.find(runs.document); waiting != m_waitingRuns.end()) {
+            waiting->subtract(ids);
+            if (waiting->isEmpty())
+                m_waitingRuns.erase(waiting);
+        }
+        // Applied, the journal stays until a save has put the words into
+        // the file; discarded, they go now.
+        if (answer == JournalAnswer::Apply)
+            m_heldRuns[runs.document].unite(ids);
+        else
+            DeliveryJournal::removeRuns(runs.document, ids).log();
+    }
+    if (answer == JournalAnswer::Later)
+        return false;
+    if (answer == JournalAnswer::Apply) {
         for (const DeliveryJournal::Matched::Found &found : matched.found)
             found.record->Status = found.word;
         if (!matched.found.isEmpty()) {
@@ -144,25 +200,21 @@ bool wndMessage::offerDeliveryJournal(bool beforeDelivery)
             if (xCurrentAddressListRef)
                 AddressList_ReloadRecords();
         }
-        // The journal stays until a save has put the words into the file.
-        m_journalHeld = true;
-        return true;
-    case JournalAnswer::Discard:
-        DeliveryJournal::remove(document);
-        m_journalHeld = false;
-        return true;
-    case JournalAnswer::Later:
-        m_journalWaiting = true;
-        return false;
     }
-    return false;
+    return true;
 }
 
-void wndMessage::dropHeldJournal(const QString &documentPath)
+void wndMessage::dropHeldJournal()
 {
-    if (!std::exchange(m_journalHeld, false) || documentPath.isEmpty())
-        return;
-    DeliveryJournal::remove(documentPath);
+    for (auto held = m_heldRuns.begin(); held != m_heldRuns.end();) {
+        if (const Failure failure = DeliveryJournal::removeRuns(held.key(), held.value()); failure.failed()) {
+            // Held still: the next save tries again.
+            failure.log();
+            ++held;
+        } else {
+            held = m_heldRuns.erase(held);
+        }
+    }
 }
 
 wndMessage::JournalAnswer wndMessage::askAboutJournal(const QString &text, const QString &explanation,

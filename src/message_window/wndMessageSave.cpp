@@ -17,13 +17,16 @@ bool wndMessage::SaveMessageToDisk(const FolderItem &file)
     MessageDocument document = messageDocument();
     document.MessageCodedHTML = m_storedCodedHTML.body(document.MessageCodedHTML);
     document.MessagePlainText = m_storedPlainText.body(document.MessagePlainText);
-    if (const Failure failure = MessageDocumentCodec::save(document, destination); failure.failed()) {
+    bool folderSynced = false;
+    if (const Failure failure = MessageDocumentCodec::save(document, destination, &folderSynced); failure.failed()) {
         failure.show();
         return false;
     }
-    // The file holds the delivery words now; their journal was kept under
-    // the name the window had until this save.
-    dropHeldJournal(GetWindowFileTVX().path());
+    // The file holds the delivery words now; their runs leave the journals
+    // once a power cut cannot bring back the old file, which lacks them.
+    // Until then the journal keeps them, and a later save tries again.
+    if (folderSynced)
+        dropHeldJournal();
     LocalPreferences::AddFileToRecent(SmartFolderItemTVX::Create(destination));
     setWindowTitle(destination.displayName());
     SetWindowFileTVX(destination);

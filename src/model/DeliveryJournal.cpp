@@ -4,6 +4,7 @@
 #include "core/StringCoding.h"
 #include "platform/filesystem/FileErrors.h"
 #include "platform/filesystem/PosixFiles.h"
+#include "platform/system/DebugLog.h"
 #include "platform/system/StateFolders.h"
 
 #include <QCryptographicHash>
@@ -12,12 +13,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QCoreApplication>
 #include <QThreadPool>
 #include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -86,63 +90,140 @@ QString recordKey(const Entry &entry)
         + QString::number(entry.recordIndex) + QLatin1Char('\n') + entry.address;
 }
 
+// One run's lines as the file holds them.
+struct RunLines
+{
+    QString id;
+    bool ended = false;
+    // Its lines, "run" to the last whole one, as bytes of the file.
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QList<Entry> entries;
+};
+
+struct Parsed
+{
+    QString documentPath;
+    // The heading's bytes.
+    qsizetype headingEnd = 0;
+    QList<RunLines> runs;
+    qint64 completeBytes = 0;
+};
+
+// A run begins with "run <id>", or with "run" alone (and the lines before
+// any "run" are one) where an earlier version wrote the journal.
+bool beginsRun(const QByteArray &line, QString *id)
+{
+    if (line == kRunBegins) {
+        id->clear();
+        return true;
+    }
+    if (line.size() <= kRunBegins.size() || !line.startsWith(kRunBegins) || line.at(kRunBegins.size()) != ' ')
+        return false;
+    *id = QString::fromLatin1(line.mid(kRunBegins.size() + 1));
+    return true;
+}
+
 // The whole lines of the file; none when its first two lines are not those
 // of a journal.
-std::optional<Contents> parse(const QByteArray &bytes)
+std::optional<Parsed> parseRuns(const QByteArray &bytes)
 {
-    Contents contents;
-    QHash<QString, qsizetype> byRecord;
+    Parsed parsed;
     qsizetype start = 0;
+    qsizetype lineStart = 0;
     int lineNumber = 0;
+    const auto current = [&parsed, &lineStart]() -> RunLines & {
+        if (parsed.runs.isEmpty())
+            parsed.runs.append(RunLines{QString(), false, lineStart, lineStart, {}});
+        return parsed.runs.last();
+    };
     for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', start), ++lineNumber) {
         const QByteArray line = bytes.mid(start, end - start);
+        lineStart = start;
         start = end + 1;
+        QString id;
         if (lineNumber == 0) {
             if (line != kFirstLine)
                 return std::nullopt;
         } else if (lineNumber == 1) {
             if (!line.startsWith(kDocument))
                 return std::nullopt;
-            contents.documentPath = decoded(line.mid(kDocument.size()));
-        } else if (line == kRunBegins || line == kRunEnded) {
-            contents.finished = line == kRunEnded;
-        } else if (const std::optional<Entry> entry = parseRecord(line)) {
-            const QString key = recordKey(*entry);
-            if (const auto at = byRecord.constFind(key); at != byRecord.cend()) {
-                contents.entries[*at] = *entry;
-            } else {
-                byRecord.insert(key, contents.entries.size());
-                contents.entries.append(*entry);
-            }
+            parsed.documentPath = decoded(line.mid(kDocument.size()));
+            parsed.headingEnd = start;
+        } else if (beginsRun(line, &id)) {
+            parsed.runs.append(RunLines{id, false, lineStart, start, {}});
+        } else if (line == kRunEnded) {
+            current().ended = true;
+        } else if (std::optional<Entry> entry = parseRecord(line)) {
+            current().entries.append(std::move(*entry));
         }
-        contents.completeBytes = start;
+        if (lineNumber >= 2)
+            current().end = start;
+        parsed.completeBytes = start;
     }
     if (lineNumber < 2)
         return std::nullopt;
+    for (RunLines &run : parsed.runs) {
+        if (run.id.isEmpty())
+            run.id = QString::fromLatin1(
+                QCryptographicHash::hash(bytes.mid(run.start, run.end - run.start), QCryptographicHash::Sha256)
+                    .toHex());
+    }
+    return parsed;
+}
+
+// The runs the filter takes, each record with its last word.
+Contents contentsOf(const Parsed &parsed, const RunFilter &takes)
+{
+    Contents contents;
+    contents.documentPath = parsed.documentPath;
+    contents.completeBytes = parsed.completeBytes;
+    QHash<QString, qsizetype> byRecord;
+    for (const RunLines &run : parsed.runs) {
+        if (takes && !takes(run.id))
+            continue;
+        contents.runs.append(run.id);
+        contents.finished = run.ended;
+        for (Entry entry : run.entries) {
+            entry.run = run.id;
+            const QString key = recordKey(entry);
+            if (const auto at = byRecord.constFind(key); at != byRecord.cend()) {
+                contents.entries[*at] = std::move(entry);
+            } else {
+                byRecord.insert(key, contents.entries.size());
+                contents.entries.append(std::move(entry));
+            }
+        }
+    }
     return contents;
 }
 
 // The journal the open file holds, read from where it stands, when it is
 // the journal of the document at that canonical path.
-std::optional<Contents> journalOf(QFile &file, const QString &document)
+std::optional<Parsed> journalOf(QFile &file, const QString &document)
 {
-    std::optional<Contents> contents = parse(file.readAll());
+    std::optional<Parsed> parsed = parseRuns(file.readAll());
     // Another document's path with the same name would be a collision of
     // SHA-256; a journal copied from elsewhere is as foreign.
-    if (!contents || contents->documentPath != document)
+    if (!parsed || parsed->documentPath != document)
         return std::nullopt;
-    return contents;
+    return parsed;
 }
 
-QMAddressListRef listOf(const Entry &entry, const QList<QMAddressListRef> &lists)
+// The entry's list, and whether it was found by its number alone.
+std::pair<QMAddressListRef, bool> listOf(const Entry &entry, const QList<QMAddressListRef> &lists)
 {
     const qsizetype position = qsizetype(entry.listNumber) - 1;
     const QMAddressListRef numbered = position >= 0 && position < lists.size() ? lists.at(position) : nullptr;
     if (numbered && numbered->Name == entry.listName)
-        return numbered;
+        return {numbered, false};
     const auto named = std::find_if(lists.cbegin(), lists.cend(),
                                     [&entry](const QMAddressListRef &list) { return list->Name == entry.listName; });
-    return named != lists.cend() ? *named : nullptr;
+    if (named != lists.cend())
+        return {*named, false};
+    // Renamed in the window after the last save: the run wrote the name the
+    // file does not have yet.
+    return {numbered, true};
 }
 
 // The words of the records of the lists that no entry took, each once.
@@ -191,12 +272,15 @@ QString pathFor(const QString &documentPath)
     return folder() + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".journal");
 }
 
-std::optional<Contents> read(const QString &documentPath)
+std::optional<Contents> read(const QString &documentPath, const RunFilter &runs)
 {
     QFile file(pathFor(documentPath));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return journalOf(file, canonicalPath(documentPath));
+    const std::optional<Parsed> parsed = journalOf(file, canonicalPath(documentPath));
+    if (!parsed)
+        return std::nullopt;
+    return contentsOf(*parsed, runs);
 }
 
 bool inUse(const QString &documentPath)
@@ -209,19 +293,119 @@ bool inUse(const QString &documentPath)
     return held;
 }
 
+namespace {
+
+// The journal file the name leads to, open and locked for this process
+// alone; -1 with errno set when it is not there (ENOENT), another holds it
+// (EWOULDBLOCK) or it cannot be opened. A file removed or replaced between
+// the open and the lock is no longer the journal: the lock must be on the
+// one the name leads to once it is held.
+int openLocked(const QByteArray &path, int flags)
+{
+    for (int attempt = 0; attempt <= 8; ++attempt) {
+        const int descriptor = ::open(path.constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (descriptor < 0)
+            return -1;
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(descriptor);
+            errno = error;
+            return -1;
+        }
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
+        if (::fstat(descriptor, &opened) == 0 && ::stat(path.constData(), &named) == 0
+            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            return descriptor;
+        ::close(descriptor);
+    }
+    errno = ENOENT;
+    return -1;
+}
+
+QString notRemovedText(const QString &path, int errorNumber)
+{
+    return QStringLiteral("The delivery journal %1 could not be rewritten: %2")
+        .arg(path, FolderItemExtension::FileErrorText(errorNumber).section(QLatin1Char('\n'), 0, 0));
+}
+
+// Writes the bytes to a new file beside the journal and renames it over
+// the journal, whose lock the caller holds: the journal is whole, old or
+// new, whenever the program or the machine stops.
+int replaceJournal(const QByteArray &path, const QByteArray &bytes)
+{
+    const QByteArray fresh = path + ".new";
+    const int descriptor = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0)
+        return errno;
+    int error = PosixFiles::writeAll(descriptor, bytes.constData(), bytes.size());
+    if (error == 0 && ::fdatasync(descriptor) != 0 && errno != EINVAL)
+        error = errno;
+    if (::close(descriptor) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(fresh.constData(), path.constData()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(fresh.constData());
+    return error;
+}
+
+} // namespace
+
 bool remove(const QString &documentPath)
 {
     const QByteArray path = QFile::encodeName(pathFor(documentPath));
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int descriptor = openLocked(path, O_RDONLY);
     if (descriptor < 0)
         return errno == ENOENT;
     // Taken out under the lock: a run that opened the file meanwhile sees,
     // once it holds the lock, that its file is gone, and makes its own.
-    bool removed = false;
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-        removed = ::unlink(path.constData()) == 0 || errno == ENOENT;
+    const bool removed = ::unlink(path.constData()) == 0 || errno == ENOENT;
     ::close(descriptor);
     return removed;
+}
+
+Failure removeRuns(const QString &documentPath, const QSet<QString> &runs)
+{
+    const QString journal = pathFor(documentPath);
+    const QByteArray path = QFile::encodeName(journal);
+    const int descriptor = openLocked(path, O_RDONLY);
+    if (descriptor < 0) {
+        if (errno == ENOENT)
+            return {};
+        if (errno == EWOULDBLOCK)
+            return Failure(QStringLiteral("The delivery journal %1 could not be rewritten: a delivery is writing it.")
+                               .arg(journal));
+        return Failure(notRemovedText(journal, errno));
+    }
+    const QByteArray bytes = [descriptor] {
+        QFile file;
+        return file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ? file.readAll() : QByteArray();
+    }();
+    const std::optional<Parsed> parsed = parseRuns(bytes);
+    int error = 0;
+    // Another document's journal, or none at all, is not ours to change.
+    if (parsed && parsed->documentPath == canonicalPath(documentPath)) {
+        // The others' lines as they stand, a torn last line left out.
+        QByteArray kept = bytes.left(parsed->headingEnd);
+        bool words = false;
+        for (const RunLines &run : std::as_const(parsed->runs)) {
+            if (runs.contains(run.id))
+                continue;
+            kept += bytes.mid(run.start, run.end - run.start);
+            words = words || !run.entries.isEmpty();
+        }
+        if (!words)
+            error = ::unlink(path.constData()) == 0 || errno == ENOENT ? 0 : errno;
+        else if (kept.size() < bytes.size())
+            error = replaceJournal(path, kept);
+    }
+    ::close(descriptor);
+    return error == 0 ? Failure() : Failure(notRemovedText(journal, error));
 }
 
 Matched match(const Contents &journal, const QList<QMAddressListRef> &lists)
@@ -238,14 +422,18 @@ Matched match(const Contents &journal, const QList<QMAddressListRef> &lists)
     for (qsizetype i = 0; i < journal.entries.size(); ++i) {
         const Entry &entry = journal.entries.at(i);
         ++counts[entry.word];
-        const QMAddressListRef list = listOf(entry, lists);
+        const auto [list, byNumber] = listOf(entry, lists);
         listFor.append(list);
-        if (!list || entry.recordIndex >= list->Records.size())
-            continue;
-        const QMContactEntryRef &record = list->Records.at(entry.recordIndex);
-        if (record->EMailAddress == entry.address && !taken.contains(record.get())) {
-            taken.insert(record.get());
-            records[i] = record;
+        const bool inPlace = list && entry.recordIndex < list->Records.size()
+            && list->Records.at(entry.recordIndex)->EMailAddress == entry.address
+            && !taken.contains(list->Records.at(entry.recordIndex).get());
+        if (inPlace) {
+            taken.insert(list->Records.at(entry.recordIndex).get());
+            records[i] = list->Records.at(entry.recordIndex);
+        } else if (byNumber) {
+            // The list at that place is only known to be the run's where
+            // its records agree.
+            listFor[i] = nullptr;
         }
     }
 
@@ -320,19 +508,97 @@ QString inUseText()
 
 } // namespace
 
+struct Writer::LateFailure
+{
+    std::function<void(const QString &failure)> handler;
+};
+
+namespace {
+
+QString failureOf(const QString &path, int errorNumber)
+{
+    return path + QStringLiteral(": ")
+        + FolderItemExtension::FileErrorText(errorNumber).section(QLatin1Char('\n'), 0, 0);
+}
+
+// A failure after the writer let its journal go reaches the writer's
+// handler on the application's thread, or the debug log once nobody is
+// left to tell.
+void tellLate(const std::weak_ptr<Writer::LateFailure> &late, const QString &failure)
+{
+    const auto tell = [late, failure] {
+        if (const std::shared_ptr<Writer::LateFailure> handler = late.lock(); handler && handler->handler)
+            handler->handler(failure);
+        else
+            DebugLog::write(QStringLiteral("The delivery journal could not be synced after its run: ") + failure);
+    };
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, tell, Qt::QueuedConnection);
+    else
+        tell();
+}
+
+} // namespace
+
 // The journal's descriptor, shared with the sync in progress: it closes when
 // both have let it go, so a sync never meets a descriptor closed or reused.
 struct Writer::OpenFile
 {
-    explicit OpenFile(int opened) : descriptor(opened) {}
+    OpenFile(int opened, QString journal)
+        : descriptor(opened)
+        , path(std::move(journal))
+    {
+    }
     ~OpenFile() { ::close(descriptor); }
     OpenFile(const OpenFile &) = delete;
     OpenFile &operator=(const OpenFile &) = delete;
 
+    // A sync failed (on the sync thread): the writer's next flush tells it
+    // while it holds the file; once it has let go, it is told late.
+    void syncFailed(int error)
+    {
+        std::weak_ptr<LateFailure> late;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_released) {
+                if (m_error == 0)
+                    m_error = error;
+                return;
+            }
+            late = m_late;
+        }
+        tellLate(late, failureOf(path, error));
+    }
+    // The failure of a sync, for a flush to tell, once.
+    int takeError()
+    {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_error, 0);
+    }
+    // The writer lets go: a failure no flush has told is told late, as is
+    // any that comes after.
+    void letGo(std::weak_ptr<LateFailure> late)
+    {
+        int untold = 0;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_released = true;
+            m_late = late;
+            untold = std::exchange(m_error, 0);
+        }
+        if (untold != 0)
+            tellLate(late, failureOf(path, untold));
+    }
+
     const int descriptor;
-    // The errno of a failed sync, for the next flush to tell.
-    std::atomic<int> syncError{0};
+    const QString path;
     std::atomic<bool> syncing{false};
+
+private:
+    std::mutex m_mutex;
+    int m_error = 0;
+    bool m_released = false;
+    std::weak_ptr<LateFailure> m_late;
 };
 
 Writer::Writer() = default;
@@ -346,6 +612,13 @@ Writer::~Writer()
     release();
 }
 
+void Writer::setLateFailureHandler(std::function<void(const QString &failure)> handler)
+{
+    if (!m_lateFailure)
+        m_lateFailure = std::make_shared<LateFailure>();
+    m_lateFailure->handler = std::move(handler);
+}
+
 Failure Writer::begin(const QString &documentPath)
 {
     if (m_active)
@@ -356,37 +629,15 @@ Failure Writer::begin(const QString &documentPath)
     m_path = pathFor(documentPath);
     StateFolders::preparePrivate(folder());
     const QByteArray path = QFile::encodeName(m_path);
-    int descriptor = -1;
-    // A journal removed between the open and the lock is gone for good:
-    // the lock must be on the file the name leads to.
-    for (int attempt = 0;; ++attempt) {
-        descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (descriptor < 0)
-            return Failure(notMadeText(m_path, errno));
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(descriptor);
-            return Failure(error == EWOULDBLOCK ? inUseText() : notMadeText(m_path, error));
-        }
-        struct stat opened
-        {
-        };
-        struct stat named
-        {
-        };
-        if (::fstat(descriptor, &opened) == 0 && ::stat(path.constData(), &named) == 0
-            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
-            break;
-        ::close(descriptor);
-        if (attempt == 8)
-            return Failure(notMadeText(m_path, ENOENT));
-    }
-    m_file = std::make_shared<OpenFile>(descriptor);
+    const int descriptor = openLocked(path, O_RDWR | O_CREAT);
+    if (descriptor < 0)
+        return Failure(errno == EWOULDBLOCK ? inUseText() : notMadeText(m_path, errno));
+    m_file = std::make_shared<OpenFile>(descriptor, m_path);
     ::fchmod(descriptor, S_IRUSR | S_IWUSR);
 
     // What an earlier run of the document left stays, up to its last whole
     // line: a line torn when the program died goes before the first new one.
-    const std::optional<Contents> existing = [descriptor, &document]() -> std::optional<Contents> {
+    const std::optional<Parsed> existing = [descriptor, &document]() -> std::optional<Parsed> {
         QFile held;
         if (!held.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             return std::nullopt;
@@ -400,7 +651,8 @@ Failure Writer::begin(const QString &documentPath)
     }
     if (m_written == 0)
         m_pending = header(document);
-    m_pending += kRunBegins + '\n';
+    m_runId = QUuid::createUuid().toString(QUuid::Id128);
+    m_pending += kRunBegins + ' ' + m_runId.toLatin1() + '\n';
     m_active = true;
     if (!flush()) {
         const int error = errno;
@@ -432,7 +684,7 @@ bool Writer::flush()
     // An active writer holds its file from begin() on.
     if (!m_active || !m_failure.isEmpty())
         return m_failure.isEmpty();
-    if (const int syncError = m_file->syncError.load()) {
+    if (const int syncError = m_file->takeError()) {
         failWith(syncError);
         return false;
     }
@@ -454,19 +706,19 @@ bool Writer::flush()
 
 void Writer::failWith(int errorNumber)
 {
-    m_failure =
-        m_path + QStringLiteral(": ") + FolderItemExtension::FileErrorText(errorNumber).section(QLatin1Char('\n'), 0, 0);
+    m_failure = failureOf(m_path, errorNumber);
 }
 
-void Writer::finish()
+bool Writer::finish()
 {
     if (!m_active)
-        return;
+        return true;
     m_pending += kRunEnded + '\n';
-    flush();
+    const bool written = flush();
     m_active = false;
     m_pending.clear();
     release();
+    return written;
 }
 
 void Writer::release()
@@ -474,8 +726,10 @@ void Writer::release()
     if (!m_file)
         return;
     // Let go at once, so the next run need not wait for the disk; the last
-    // sync closes the descriptor when it is done.
+    // sync closes the descriptor when it is done, and a failure of it is
+    // told late.
     ::flock(m_file->descriptor, LOCK_UN);
+    m_file->letGo(m_lateFailure);
     if (m_syncTimer && m_syncTimer->isActive()) {
         m_syncTimer->stop();
         startSync(false);
@@ -509,12 +763,11 @@ void Writer::startSync(bool withFolder)
     file->syncing.store(true);
     const QString place = withFolder ? folder() : QString();
     syncThread().start([file = std::move(file), place] {
-        if (::fdatasync(file->descriptor) != 0 && errno != EINVAL)
-            file->syncError.store(errno);
-        if (!place.isEmpty()) {
-            if (const int error = PosixFiles::syncFolder(place))
-                file->syncError.store(error);
-        }
+        int error = ::fdatasync(file->descriptor) != 0 && errno != EINVAL ? errno : 0;
+        if (error == 0 && !place.isEmpty())
+            error = PosixFiles::syncFolder(place);
+        if (error != 0)
+            file->syncFailed(error);
         file->syncing.store(false);
     });
 }

@@ -8,8 +8,10 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -31,22 +33,27 @@ class QTimer;
 // blank, every text URL-encoded (StringCoding::EncodingToURL):
 //   QuillmarshDeliveryJournal 1
 //   document <canonical path of the document>
-//   run
+//   run <run id>
 //   record <list number> <list name> <record index> <address field> <word>
 //   unanswered <list number> <list name> <record index> <address field> <word> <to>
 //   ...
 //   ended
-//   run
+//   run <run id>
 //   ...
-// Each run begins with "run" and, when it ends in the program's own hands
-// (finished, stopped, the sheet closed), ends with "ended"; several runs
-// without a save between follow one another. The list number counts the
+// Each run begins with "run" and its id (32 hex digits, new for every run)
+// and, when it ends in the program's own hands (finished, stopped, the sheet
+// closed), ends with "ended"; several runs without a save between follow one
+// another, of one window or of several (another copy of the program with the
+// same document open). A window holds the words of some runs (its own, those
+// it applied), and its save takes out just those runs: the others' words
+// are still in no file. The list number counts the
 // document's address lists from 1 in the order the file keeps them; the
 // record index counts the list's records from 0 as the run saw them. A
 // later line for the same record replaces an earlier one. A line without
 // its line end (the program died while writing it) and a line that does
 // not parse are left out; journals of earlier versions, without "run" and
-// "ended", read as a run that never ended.
+// "ended", read as a run that never ended, and a run without an id is
+// known by the SHA-256 of its lines, which no rewrite changes.
 //
 // An "unanswered" line is in the file before a message's end of data goes
 // out, and the server's answer replaces it: one still standing names a
@@ -79,6 +86,8 @@ struct Entry
     // recipient may have it already.
     bool unanswered = false;
     QString to;
+    // The run that gave the word (read back only).
+    QString run;
 };
 
 // The delivery log's line for a message whose data went out and whose
@@ -88,14 +97,19 @@ QString noAnswerLine(const QString &shownTo);
 struct Contents
 {
     QString documentPath;
-    // The last run the journal holds ended in the program's hands: its
-    // words are all given, they were only never saved.
+    // The last run read ended in the program's hands: its words are all
+    // given, they were only never saved.
     bool finished = false;
     // One per record, with its last word, in the order first journaled.
     QList<Entry> entries;
+    // The ids of the runs read, in the file's order.
+    QStringList runs;
     // The length of the file up to the end of its last whole line.
     qint64 completeBytes = 0;
 };
+
+// Which runs of a journal to read; every run when empty.
+using RunFilter = std::function<bool(const QString &run)>;
 
 // StateFolders::root()/Journals.
 QString folder();
@@ -105,15 +119,20 @@ QString canonicalPath(const QString &documentPath);
 // The journal file of the document.
 QString pathFor(const QString &documentPath);
 
-// The journal of the document; none when there is none, or the file is of
-// another document or no journal at all.
-std::optional<Contents> read(const QString &documentPath);
+// The journal of the document, of the runs the filter takes; none when
+// there is none, or the file is of another document or no journal at all.
+std::optional<Contents> read(const QString &documentPath, const RunFilter &runs = {});
 // A run of the document is writing its journal now (in this process or
 // another).
 bool inUse(const QString &documentPath);
 // Removes the document's journal, unless a run is writing it; true when
 // none is left.
 bool remove(const QString &documentPath);
+// Takes the runs' lines out of the document's journal, and the journal
+// itself once no other run has a word in it; the others' lines stay as
+// they were. Fails, with why, while a run is writing the journal or when
+// the file cannot be rewritten; nothing has changed then.
+Failure removeRuns(const QString &documentPath, const QSet<QString> &runs);
 
 // The journal's words against the document's address lists.
 struct Matched
@@ -135,10 +154,12 @@ struct Matched
 };
 // lists: the document's address lists in the order its file keeps them. A
 // list is the one of that number when its name matches, else the first of
-// that name; an entry whose list name the document does not have counts as
-// missing, never as a word for another list at that place. A record is the one at the index
-// when its address field matches, else the first of the list with that
-// address field that no other entry took.
+// that name, else the one of that number (a list renamed in the window and
+// not saved since). A record is the one at the index when its address field
+// matches, else, in a list found by its name, the first of the list with
+// that address field that no other entry took: in a list found by its
+// number alone, only the record at the index, so that words never reach
+// another list that happens to stand at that place.
 Matched match(const Contents &journal, const QList<QMAddressListRef> &lists);
 
 // The journal of one delivery run, written as the run goes. Lines gather in
@@ -163,6 +184,8 @@ public:
     // made; nothing is journaled then.
     Failure begin(const QString &documentPath);
     bool isActive() const { return m_active; }
+    // The id of the run begun last; empty before.
+    const QString &runId() const { return m_runId; }
     void append(const Entry &entry);
     // False when the file could not take the lines, and from then on:
     // a journal with a gap would name less than the server took.
@@ -171,8 +194,16 @@ public:
     // while it takes them.
     const QString &failureText() const { return m_failure; }
     // The run has ended: the journal says so and is let go, its lines stay
-    // until the document is saved.
-    void finish();
+    // until the document is saved. False when the end could not be written
+    // (failureText() says why): what the run gave since the last flush may
+    // be missing from the file.
+    bool finish();
+    // Where a sync that fails after the run let its journal go is told, on
+    // the calling thread, with the journal's path and the reason; to the
+    // debug log while none is set or once the writer has gone.
+    void setLateFailureHandler(std::function<void(const QString &failure)> handler);
+    // Where that handler is kept, for the syncs to find while it lives.
+    struct LateFailure;
 
     // A run's lines gathered beyond this many bytes are written at once.
     static constexpr qsizetype kFlushBytes = 64 * 1024;
@@ -188,12 +219,14 @@ private:
 
     bool m_active = false;
     QString m_path;
+    QString m_runId;
     QString m_failure;
     // The bytes the file holds as far as the writer knows them whole.
     qint64 m_written = 0;
     QByteArray m_pending;
     std::shared_ptr<OpenFile> m_file;
     std::unique_ptr<QTimer> m_syncTimer;
+    std::shared_ptr<LateFailure> m_lateFailure;
 };
 
 } // namespace DeliveryJournal

@@ -5,9 +5,11 @@
 // journal names everyone the server took, so that applying it and
 // delivering again mails nobody twice. A second run of the document is
 // refused, and a journal that stops taking lines stops the run before the
-// server can take a message it does not name.
+// server can take a message it does not name, or, at the run's end, tells
+// the user to save.
 #include "core/XMLData.h"
 #include "core/XMLExtension.h"
+#include "delivery/core/DeliveryLog.h"
 #include "message_window/document/MessageDocumentCodec.h"
 #include "model/DeliveryJournal.h"
 #include "support/PythonPeer.h"
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void journalOfAKilledRunNamesEveryoneTheServerTook();
     void aSecondRunOfTheDocumentIsRefused();
     void aJournalThatStopsTakingLinesStopsTheRun();
+    void aJournalThatFailsAtTheRunsEndIsTold();
 };
 
 void TestDeliveryKill::killedRunLeavesTheDocumentFileAsItWas()
@@ -373,6 +376,52 @@ void TestDeliveryKill::aJournalThatStopsTakingLinesStopsTheRun()
     const QStringList ready = lines.filter(QRegularExpression(QStringLiteral("^status \\d+ Ready$")));
     QCOMPARE(ready.size(), 1);
     QCOMPARE(ready.first().section(QLatin1Char(' '), 1, 1).toInt() + taken.size(), kMany);
+}
+
+void TestDeliveryKill::aJournalThatFailsAtTheRunsEndIsTold()
+{
+    // The journal takes every line of the run but its end: the server has
+    // taken the whole mailing, and only the window holds that now, so the
+    // log says so and asks for a save, as it would had the journal failed
+    // mid-run.
+    constexpr int kMany = 20;
+    Stage stage;
+    QVERIFY2(stage.start(), qPrintable(stage.error));
+    // Two documents whose journals are alike to the byte: one run learns
+    // how long the whole journal is, the other may write all of it but one
+    // byte.
+    const QString measure = stage.folder.filePath(QStringLiteral("measure.qmmsg"));
+    const QString limited = stage.folder.filePath(QStringLiteral("limited.qmmsg"));
+    for (const QString &path : {measure, limited}) {
+        FolderItem file(path);
+        QVERIFY(MessageDocumentCodec::save(mailing(kMany, stage.peer.port(), 0), file).ok());
+    }
+    QProcess whole;
+    startHelper(whole, measure, stage.peer.port());
+    QVERIFY(whole.waitForFinished(120'000));
+    QCOMPARE(whole.exitCode(), 0);
+    const QByteArray measured = fileBytes(DeliveryJournal::pathFor(measure));
+    QVERIFY2(measured.endsWith("\nended\n"), measured.constData());
+
+    QProcess helper;
+    startHelper(helper, limited, stage.peer.port(),
+                {QStringLiteral("--file-size-limit"), QString::number(measured.size() - 1)});
+    QVERIFY(helper.waitForStarted());
+    const QStringList lines = linesOf(helper);
+    QVERIFY(helper.state() == QProcess::NotRunning || helper.waitForFinished(60'000));
+    QCOMPARE(helper.exitCode(), 0);
+    const qsizetype told = lines.indexOf(QStringLiteral("log ") + DeliveryLog::kJournalNotWrittenAtEnd);
+    QVERIFY2(told >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.value(told + 1).startsWith(QStringLiteral("log ") + DeliveryJournal::pathFor(limited)
+                                              + QStringLiteral(": File too large")),
+             qPrintable(lines.value(told + 1)));
+    QCOMPARE(lines.indexOf(QStringLiteral("log ") + DeliveryLog::kJournalNotWritten), -1);
+    QVERIFY2(lines.contains(QStringLiteral("status %1 Sent").arg(kMany)), qPrintable(lines.join(QLatin1Char('\n'))));
+    // What the journal lacks is its end: a crash now would find a run that
+    // stopped, with its words.
+    const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(limited);
+    QVERIFY(journal);
+    QVERIFY(!journal->finished);
 }
 
 QTEST_MAIN(TestDeliveryKill)

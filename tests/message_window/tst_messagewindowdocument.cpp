@@ -13,6 +13,7 @@
 #include "model/LocalPreferences.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/SyncRecorder.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -31,6 +32,40 @@ namespace {
 QString subjectIn(const QString &path)
 {
     return MessageDocumentCodec::open(FolderItem(path)).document.Subject;
+}
+
+// The delivery sheet's run as it journals: every recipient "Sent", under
+// the list's name and number in the window, in a run whose words the
+// window holds; the run ends, unless the program dies first. Counts the
+// sheets opened.
+wndMessage::DeliverySheetOpener journalingRun(bool ends, int *opened = nullptr)
+{
+    return [ends, opened](wndMessage *window, QMAddressListRef, QMAddressListRef recipients) {
+        if (opened)
+            ++*opened;
+        DeliveryJournal::Writer run;
+        const QString document = window->GetWindowFileTVX().path();
+        if (run.begin(document).failed())
+            return false;
+        window->holdJournalRun(document, run.runId());
+        const qint32 number = window->addressListNumber(recipients->UniqueID);
+        for (qsizetype i = 0; i < recipients->Records.size(); ++i) {
+            const QMContactEntryRef &record = recipients->Records.at(i);
+            record->Status = QStringLiteral("Sent");
+            run.append({number, recipients->Name, i, record->EMailAddress, record->Status});
+        }
+        if (ends)
+            return run.finish();
+        return run.flush();
+    };
+}
+
+QStringList statusesOf(const wndMessage *window)
+{
+    QStringList statuses;
+    for (const QMContactEntryRef &record : window->AddressLists.at(0)->Records)
+        statuses.append(record->Status);
+    return statuses;
 }
 
 // A mailing that sets every value away from its default, with two
@@ -707,10 +742,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("delivered");
         QTest::addColumn<bool>("journalStays");
         QTest::addColumn<QString>("status");
-        QTest::newRow("cancel") << int(wndMessage::JournalAnswer::Later) << false << true << QStringLiteral("Imported");
-        QTest::newRow("apply") << int(wndMessage::JournalAnswer::Apply) << true << true << QStringLiteral("Sent");
-        QTest::newRow("discard") << int(wndMessage::JournalAnswer::Discard) << true << false
-                                 << QStringLiteral("Imported");
+        // Saved under another name before Deliver: the words put off stay
+        // with the window.
+        QTest::addColumn<bool>("savedAs");
+        for (const bool savedAs : {false, true}) {
+            const QString named = savedAs ? QStringLiteral(", saved as another name first") : QString();
+            QTest::addRow("cancel%s", qPrintable(named))
+                << int(wndMessage::JournalAnswer::Later) << false << true << QStringLiteral("Imported") << savedAs;
+            QTest::addRow("apply%s", qPrintable(named))
+                << int(wndMessage::JournalAnswer::Apply) << true << true << QStringLiteral("Sent") << savedAs;
+            QTest::addRow("discard%s", qPrintable(named)) << int(wndMessage::JournalAnswer::Discard) << true << false
+                                                          << QStringLiteral("Imported") << savedAs;
+        }
     }
 
     void aJournalPutOffComesFirstAtDeliver()
@@ -719,7 +762,11 @@ private Q_SLOTS:
         QFETCH(bool, delivered);
         QFETCH(bool, journalStays);
         QFETCH(QString, status);
+        QFETCH(bool, savedAs);
         const FolderItem file = deliverableWithJournal(QStringLiteral("put off.qmmsg"));
+        const QString renamed = path(QStringLiteral("put off, renamed.qmmsg"));
+        QFile::remove(renamed);
+        DeliveryJournal::remove(renamed);
         MessageBoxRecorder boxes;
         QStringList asked;
         wndMessage::JournalAnswer next = wndMessage::JournalAnswer::Later;
@@ -737,6 +784,14 @@ private Q_SLOTS:
         wndMessage *window = openWindow(file);
         QCOMPARE(asked.size(), 1);
         QVERIFY(asked.first().endsWith(QStringLiteral(" Cancel keeps them for the next time this message is opened.")));
+        if (savedAs) {
+            FolderItemExtension::setNextChoiceForTesting(QStringList{renamed});
+            QVERIFY(window->handleMenuItem(QStringLiteral("FileSaveAs")));
+            QCOMPARE(window->GetWindowFileTVX().path(), renamed);
+            QVERIFY(!QFile::exists(DeliveryJournal::pathFor(renamed)));
+            // Nothing the window held went with the save.
+            QVERIFY(QFile::exists(DeliveryJournal::pathFor(file.path())));
+        }
 
         next = wndMessage::JournalAnswer(answer);
         QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
@@ -750,6 +805,119 @@ private Q_SLOTS:
         // Answered, the journal is not asked about again.
         QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
         QCOMPARE(asked.size(), delivered ? 2 : 3);
+        // Applied words leave it with the save that holds them; words put
+        // off stay for the next time.
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+        QCOMPARE(QFile::exists(DeliveryJournal::pathFor(file.path())), answer == int(wndMessage::JournalAnswer::Later));
+    }
+
+    // The list renamed in the window and not saved: the run journals the
+    // new name, which the file lacks. Killed and opened again, its words
+    // still find their records.
+    void aListRenamedBeforeTheRunKeepsItsWords()
+    {
+        const FolderItem file = deliverableWithJournal(QStringLiteral("renamed list.qmmsg"), false);
+        MessageBoxRecorder boxes;
+        const wndMessage::DeliverySheetOpener before = wndMessage::setDeliverySheetOpener(journalingRun(false));
+        const auto restore = qScopeGuard([&] { wndMessage::setDeliverySheetOpener(before); });
+        wndMessage *window = openWindow(file);
+        window->AddressLists.at(0)->Name = QStringLiteral("Spring Customers");
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+        QCOMPARE(boxes.texts, QStringList{});
+        // The program dies: nothing the window holds leaves the journal.
+        delete window;
+
+        QStringList asked;
+        wndMessage::setJournalQuestionHook([&](QMessageBox *box) {
+            asked.append(box->informativeText());
+            return wndMessage::JournalAnswer::Apply;
+        });
+        wndMessage *reopened = openWindow(file);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(!asked.first().contains(QLatin1String("no longer in this message")), qPrintable(asked.first()));
+        QCOMPARE(statusesOf(reopened), QStringList(2, QStringLiteral("Sent")));
+        QVERIFY(reopened->AddressLists.at(0)->Name != QLatin1String("Spring Customers"));
+    }
+
+    // Another copy of the program with the document open delivers it and
+    // never saves: Deliver here offers those words first, however this
+    // window was opened, and this window's save leaves them in the journal.
+    void anotherCopysWordsAreOfferedAndKept()
+    {
+        const FolderItem file = deliverableWithJournal(QStringLiteral("shared.qmmsg"), false);
+        const QString journal = DeliveryJournal::pathFor(file.path());
+        MessageBoxRecorder boxes;
+        wndMessage *mine = openWindow(file);
+        wndMessage *other = openWindow(file);
+        QStringList asked;
+        wndMessage::JournalAnswer next = wndMessage::JournalAnswer::Apply;
+        wndMessage::setJournalQuestionHook([&](QMessageBox *box) {
+            asked.append(box->text());
+            return next;
+        });
+        int mineOpened = 0;
+        int otherOpened = 0;
+        const wndMessage::DeliverySheetOpener before = wndMessage::setDeliverySheetOpener({});
+        const auto restore = qScopeGuard([&] { wndMessage::setDeliverySheetOpener(before); });
+
+        // This window delivers; the other copy, asked about those words,
+        // applies them and delivers as well; neither saves.
+        wndMessage::setDeliverySheetOpener(journalingRun(true, &mineOpened));
+        QVERIFY(mine->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+        QCOMPARE(asked, QStringList{});
+        wndMessage::setDeliverySheetOpener(journalingRun(true, &otherOpened));
+        QVERIFY(other->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+        const QString ended = QStringLiteral("A delivery of this message ended, but the statuses it gave were never "
+                                             "saved.");
+        QCOMPARE(asked, QStringList{ended});
+        QCOMPARE(otherOpened, 1);
+        const QStringList runs = DeliveryJournal::read(file.path())->runs;
+        QCOMPARE(runs.size(), 2);
+
+        // This window's save takes out its own run only.
+        QVERIFY(mine->handleMenuItem(QStringLiteral("FileSave")));
+        QCOMPARE(boxes.texts, QStringList{});
+        QVERIFY(QFile::exists(journal));
+        QCOMPARE(DeliveryJournal::read(file.path())->runs, QStringList{runs.last()});
+
+        // The other copy's words come first at the next Deliver here, every
+        // time until answered.
+        wndMessage::setDeliverySheetOpener(journalingRun(true, &mineOpened));
+        next = wndMessage::JournalAnswer::Later;
+        QVERIFY(mine->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+        QVERIFY(mine->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+        QCOMPARE(asked, QStringList({ended, ended, ended}));
+        QCOMPARE(mineOpened, 1);
+        QCOMPARE(DeliveryJournal::read(file.path())->runs, QStringList{runs.last()});
+    }
+
+    // A save whose folder did not reach the disk may come back as the old
+    // file after a power cut: the journal keeps the words until a save
+    // reaches the disk whole.
+    void aSaveNotOnTheDiskKeepsTheJournal()
+    {
+        const FolderItem file = deliverableWithJournal(QStringLiteral("unsynced.qmmsg"), false);
+        const QString journal = DeliveryJournal::pathFor(file.path());
+        MessageBoxRecorder boxes;
+        const wndMessage::DeliverySheetOpener before = wndMessage::setDeliverySheetOpener(journalingRun(true));
+        const auto restore = qScopeGuard([&] { wndMessage::setDeliverySheetOpener(before); });
+        wndMessage *window = openWindow(file);
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+        QVERIFY(QFile::exists(journal));
+
+        LogRecorder log;
+        SyncRecorder::failSyncsOf(m_folder.path(), EIO);
+        const auto healed = qScopeGuard([] { SyncRecorder::failSyncsOf(QString(), 0); });
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+        QCOMPARE(boxes.texts, QStringList{});
+        QVERIFY(readFile(file.path()).contains("Sent"));
+        QVERIFY(!window->ContentsChanged);
+        QVERIFY(QFile::exists(journal));
+        QCOMPARE(log.logLines().filter(QStringLiteral("Failed to sync the folder of a saved file")).size(), 1);
+
+        SyncRecorder::failSyncsOf(QString(), 0);
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+        QVERIFY(!QFile::exists(journal));
     }
 
     // The journal goes only once the document's file holds its words, or
@@ -791,6 +959,7 @@ private Q_SLOTS:
                 DeliveryJournal::Writer run;
                 if (run.begin(window->GetWindowFileTVX().path()).failed())
                     return false;
+                window->holdJournalRun(window->GetWindowFileTVX().path(), run.runId());
                 recipients->Records.at(0)->Status = QStringLiteral("Sent");
                 run.append({1, recipients->Name, 0, recipients->Records.at(0)->EMailAddress, QStringLiteral("Sent")});
                 run.finish();

@@ -8,6 +8,7 @@
 #include "model/DeliveryJournal.h"
 
 #include "platform/system/StateFolders.h"
+#include "support/LogRecorder.h"
 #include "support/PrivateMounts.h"
 #include "support/SyncRecorder.h"
 
@@ -100,7 +101,10 @@ private Q_SLOTS:
     void runsAreKeptUntilTheSave_data();
     void runsAreKeptUntilTheSave();
     void aRunHoldsItsJournal();
+    void runsLeaveTheJournalOneByOne();
     void syncedOffTheWritingThread();
+    void aSyncThatFailsAfterTheRunIsTold_data();
+    void aSyncThatFailsAfterTheRunIsTold();
     void aJournalThatCannotBeMade_data();
     void aJournalThatCannotBeMade();
     void wordsFindTheirRecords_data();
@@ -297,6 +301,7 @@ void TestDeliveryJournal::runsAreKeptUntilTheSave()
     QCOMPARE(DeliveryJournal::read(document).has_value(), earlierRun);
     if (earlierRun)
         QCOMPARE(DeliveryJournal::read(document)->finished, earlierEnded);
+    const QStringList runsBefore = earlierRun ? DeliveryJournal::read(document)->runs : QStringList();
 
     DeliveryJournal::Writer writer;
     QVERIFY(writer.begin(document).ok());
@@ -324,6 +329,8 @@ void TestDeliveryJournal::runsAreKeptUntilTheSave()
     QVERIFY(journal);
     QVERIFY(journal->finished);
     QCOMPARE(described(journal->entries), expected);
+    QCOMPARE(journal->runs, runsBefore + QStringList{writer.runId()});
+    QVERIFY(writer.runId().contains(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))));
     if (earlierRun)
         QCOMPARE(readFile(path).left(before.size()), before);
     // Words given after the end go nowhere.
@@ -368,6 +375,67 @@ void TestDeliveryJournal::aRunHoldsItsJournal()
     QVERIFY(!QFile::exists(path));
 }
 
+void TestDeliveryJournal::runsLeaveTheJournalOneByOne()
+{
+    // A window's save takes out the runs whose words it holds; the words
+    // of the others, in no file yet, stay as they were.
+    const QString document = newDocument();
+    const QString path = DeliveryJournal::pathFor(document);
+    {
+        DeliveryJournal::Writer heading;
+        QVERIFY(heading.begin(document).ok());
+        QVERIFY(heading.finish());
+    }
+    const QByteArray header = readFile(path).left(readFile(path).indexOf("\nrun ") + 1);
+    // An earlier version's run, which has no id, that died.
+    const QByteArray legacy = "run\nrecord 1 My%20Recipients 0 a%40example.com Sent\n";
+    QVERIFY(QFile::resize(path, 0) && appendBytes(path, header + legacy));
+    const QString legacyRun = DeliveryJournal::read(document)->runs.value(0);
+    QVERIFY(legacyRun.contains(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$"))));
+
+    DeliveryJournal::Writer first;
+    QVERIFY(first.begin(document).ok());
+    first.append(entry(1, QStringLiteral("b@example.com"), QStringLiteral("Sent")));
+    QVERIFY(first.finish());
+    const qsizetype firstEnds = readFile(path).size();
+    DeliveryJournal::Writer second;
+    QVERIFY(second.begin(document).ok());
+    second.append(entry(0, QStringLiteral("a@example.com"), QStringLiteral("Relay Denied")));
+    second.append(entry(2, QStringLiteral("c@example.com"), QStringLiteral("Sent")));
+    QVERIFY(second.finish());
+    const QByteArray secondLines = readFile(path).mid(firstEnds);
+
+    QCOMPARE(DeliveryJournal::read(document)->runs, (QStringList{legacyRun, first.runId(), second.runId()}));
+    // Read without one of them, a record's word is the last the others gave.
+    const std::optional<DeliveryJournal::Contents> others =
+        DeliveryJournal::read(document, [&](const QString &run) { return run != second.runId(); });
+    QCOMPARE(described(others->entries),
+             (QStringList{QStringLiteral("0 a@example.com Sent"), QStringLiteral("1 b@example.com Sent")}));
+    QCOMPARE(others->runs, (QStringList{legacyRun, first.runId()}));
+    QCOMPARE(others->entries.at(1).run, first.runId());
+
+    QVERIFY(DeliveryJournal::removeRuns(document, {first.runId()}).ok());
+    QCOMPARE(readFile(path), header + legacy + secondLines);
+    QCOMPARE(DeliveryJournal::read(document)->runs, (QStringList{legacyRun, second.runId()}));
+    QCOMPARE(mode(path), 0600);
+
+    // Never under a run that is writing the journal.
+    DeliveryJournal::Writer running;
+    QVERIFY(running.begin(document).ok());
+    const QByteArray during = readFile(path);
+    const Failure refused = DeliveryJournal::removeRuns(document, {second.runId()});
+    QCOMPARE(refused.text(), QStringLiteral("The delivery journal %1 could not be rewritten: a delivery is writing it.")
+                                 .arg(path));
+    QCOMPARE(readFile(path), during);
+    QVERIFY(running.finish());
+
+    // Once no run left has a word in it, the journal goes.
+    QVERIFY(DeliveryJournal::removeRuns(document, {legacyRun, second.runId()}).ok());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(DeliveryJournal::removeRuns(document, {second.runId()}).ok());
+    QCOMPARE(QDir(DeliveryJournal::folder()).entryList(QDir::Files).filter(QFileInfo(path).fileName()), QStringList{});
+}
+
 void TestDeliveryJournal::syncedOffTheWritingThread()
 {
     // Against a power cut: the file and its name in the folder as soon as
@@ -401,6 +469,42 @@ void TestDeliveryJournal::syncedOffTheWritingThread()
     QTRY_VERIFY(SyncRecorder::syncsOf(file) > before);
     for (const SyncRecorder::Call &call : SyncRecorder::calls())
         QVERIFY2(!call.onMainThread, qPrintable(call.what + QLatin1Char(' ') + call.path));
+}
+
+void TestDeliveryJournal::aSyncThatFailsAfterTheRunIsTold_data()
+{
+    QTest::addColumn<bool>("handler");
+    QTest::newRow("to the run") << true;
+    QTest::newRow("to the debug log, without a run to tell") << false;
+}
+
+void TestDeliveryJournal::aSyncThatFailsAfterTheRunIsTold()
+{
+    // The end's sync runs once the run has let the journal go: a disk that
+    // fails it still reaches whoever can ask the user to save.
+    QFETCH(bool, handler);
+    const QString document = newDocument();
+    LogRecorder log;
+    QStringList told;
+    DeliveryJournal::Writer writer;
+    if (handler)
+        writer.setLateFailureHandler([&told](const QString &failure) { told.append(failure); });
+    SyncRecorder::clear();
+    QVERIFY(writer.begin(document).ok());
+    const QString file = QFileInfo(DeliveryJournal::pathFor(document)).canonicalFilePath();
+    const QString folder = QFileInfo(DeliveryJournal::folder()).canonicalFilePath();
+    // The sync of the file as it was made is over.
+    QTRY_VERIFY(SyncRecorder::syncsOf(folder) >= 1);
+    SyncRecorder::failSyncsOf(file, EIO);
+    const auto healed = qScopeGuard([] { SyncRecorder::failSyncsOf(QString(), 0); });
+    writer.append(entry(0, QStringLiteral("a@example.com"), QStringLiteral("Sent")));
+    QVERIFY(writer.flush());
+    QVERIFY(writer.finish());
+    const QString failure = DeliveryJournal::pathFor(document) + QStringLiteral(": Input/output error");
+    const QString prefix = handler ? QString() : QStringLiteral("The delivery journal could not be synced after its run: ");
+    const auto seen = [&] { return handler ? told : log.logLines().filter(failure); };
+    QTRY_COMPARE(seen().size(), 1);
+    QVERIFY2(seen().constFirst().startsWith(prefix + failure), qPrintable(seen().constFirst()));
 }
 
 void TestDeliveryJournal::aJournalThatCannotBeMade_data()
@@ -486,10 +590,20 @@ void TestDeliveryJournal::wordsFindTheirRecords_data()
         << QStringList{QStringLiteral("S: s"), QStringLiteral("R: a, b, c")}
         << QStringList{QStringLiteral("1|R|1|b|Sent")}
         << QStringList{QStringLiteral("S: -"), QStringLiteral("R: -, Sent, -")} << 0;
-    // Another list at the place the run's list had is not that list.
-    QTest::newRow("list renamed: missing")
-        << QStringList{QStringLiteral("Renamed: a, b, c")} << QStringList{QStringLiteral("1|R|1|b|Sent")}
-        << QStringList{QStringLiteral("Renamed: -, -, -")} << 1;
+    // The run saw the list renamed in the window, and the file still has
+    // its old name: the list at its number, where its records agree.
+    QTest::newRow("list renamed and not saved: found by its number")
+        << QStringList{QStringLiteral("Before: a, b, c")} << QStringList{QStringLiteral("1|R|1|b|Sent")}
+        << QStringList{QStringLiteral("Before: -, Sent, -")} << 0;
+    // Found by its number alone, a record is only the one in its place:
+    // the list there may be another.
+    QTest::newRow("list renamed, a record moved: missing")
+        << QStringList{QStringLiteral("Before: a, b, c")}
+        << QStringList{QStringLiteral("1|R|1|b|Sent"), QStringLiteral("1|R|0|c|Bounced")}
+        << QStringList{QStringLiteral("Before: -, Sent, -")} << 1;
+    QTest::newRow("another list at its number: missing")
+        << QStringList{QStringLiteral("Other: x, y, z")} << QStringList{QStringLiteral("1|R|1|b|Sent")}
+        << QStringList{QStringLiteral("Other: -, -, -")} << 1;
     QTest::newRow("no such list") << three << QStringList{QStringLiteral("4|Gone|0|a|Sent")}
                                   << QStringList{QStringLiteral("R: -, -, -"), QStringLiteral("S: -")} << 1;
     // Two records with one address: the one in place keeps its own word,

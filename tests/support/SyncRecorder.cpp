@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <dlfcn.h>
@@ -25,11 +26,30 @@ QList<SyncRecorder::Call> &recorded()
     return calls;
 }
 
+struct Failing
+{
+    QString path;
+    int errorNumber = 0;
+};
+
+Failing &failing()
+{
+    static Failing chosen;
+    return chosen;
+}
+
 void record(const char *what, const QString &path)
 {
     const bool main = ::gettid() == ::getpid();
     const std::lock_guard lock(guard());
     recorded().append({QString::fromLatin1(what), path, main});
+}
+
+// The errno the sync of the path is to fail with; 0 when it is to sync.
+int failureFor(const QString &path)
+{
+    const std::lock_guard lock(guard());
+    return !failing().path.isEmpty() && failing().path == path ? failing().errorNumber : 0;
 }
 
 QString pathOf(int descriptor)
@@ -45,20 +65,29 @@ template<typename Function> Function real(const char *name)
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+template<typename Sync> int syncUnlessFailing(const char *what, int descriptor, Sync sync)
+{
+    const QString path = pathOf(descriptor);
+    record(what, path);
+    if (const int error = failureFor(path)) {
+        errno = error;
+        return -1;
+    }
+    return sync(descriptor);
+}
+
 } // namespace
 
 extern "C" int fsync(int descriptor)
 {
     static const auto next = real<int (*)(int)>("fsync");
-    record("fsync", pathOf(descriptor));
-    return next(descriptor);
+    return syncUnlessFailing("fsync", descriptor, next);
 }
 
 extern "C" int fdatasync(int descriptor)
 {
     static const auto next = real<int (*)(int)>("fdatasync");
-    record("fdatasync", pathOf(descriptor));
-    return next(descriptor);
+    return syncUnlessFailing("fdatasync", descriptor, next);
 }
 
 extern "C" int rename(const char *from, const char *to)
@@ -82,6 +111,13 @@ QList<Call> calls()
 {
     const std::lock_guard lock(guard());
     return recorded();
+}
+
+void failSyncsOf(const QString &path, int errorNumber)
+{
+    const QString canonical = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+    const std::lock_guard lock(guard());
+    failing() = {canonical, errorNumber};
 }
 
 int syncsOf(const QString &path)

@@ -23,6 +23,11 @@ inline const QString kAuthenticationFailed = QStringLiteral("Authentication Fail
 // The journal's file stopped taking lines; its path and the reason follow.
 inline const QString kJournalNotWritten =
     QStringLiteral("Delivery stopped: its journal could not be written, so nothing more was sent.");
+// The journal failed as the run ended, or in its last sync; its path and
+// the reason follow.
+inline const QString kJournalNotWrittenAtEnd =
+    QStringLiteral("The delivery ended, but its journal could not be written: save this message now, so that a "
+                   "crash cannot lose the statuses it gave.");
 
 // "Created message(s) for " + the record's whole address field.
 QString createdFor(const QString &addressField);

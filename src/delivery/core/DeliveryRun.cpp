@@ -53,6 +53,7 @@ DeliveryRun::DeliveryRun(DeliveryView &view, DeliveryClient &client, QMAddressLi
     connect(&client, &DeliveryClient::MailSent, this, &DeliveryRun::sktDeliverMail_MailSent);
     connect(&client, &DeliveryClient::SendProgress, this, &DeliveryRun::sktDeliverMail_SendProgress);
     connect(&client, &DeliveryClient::Error, this, &DeliveryRun::sktDeliverMail_Error);
+    m_journal.setLateFailureHandler([this](const QString &failure) { journalFailedAtEnd(failure); });
 }
 
 DeliveryRun::~DeliveryRun() = default;
@@ -132,7 +133,17 @@ void DeliveryRun::finishJournal()
     // The run's words are in the window now; the journal keeps them until
     // the window's save has put them into the document's file.
     m_records.journalTo(nullptr, 0);
-    m_journal.finish();
+    // A journal that failed during the run has said so already.
+    if (m_journal.isActive() && !m_journal.finish() && !std::exchange(m_journalBroken, true))
+        journalFailedAtEnd(m_journal.failureText());
+}
+
+void DeliveryRun::journalFailedAtEnd(const QString &failure)
+{
+    // Only the window holds what the journal lacks now: a crash before a
+    // save would lose whom the server took.
+    m_progress.appendLines({DeliveryLog::kJournalNotWrittenAtEnd, failure});
+    m_progress.flush();
 }
 
 bool DeliveryRun::journalHolds()

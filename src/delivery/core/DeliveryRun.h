@@ -43,7 +43,9 @@
 // document another run is delivering, does not start), and before a
 // message's end of data goes out, the answers read so far and that message,
 // as sent without an answer, are in it. A journal that stops taking lines
-// stops the run before the next end of data.
+// stops the run before the next end of data; one that fails at the run's
+// end, or whose last sync fails after it, is told in the log, which asks
+// the user to save.
 class DeliveryRun : public QObject
 {
     Q_OBJECT
@@ -84,6 +86,11 @@ public:
     // order): each run journals its words for that document. Without one
     // (a mailing never saved) nothing is journaled.
     void setJournalTarget(const QString &documentPath, qint32 listNumber);
+    // The journaled document, and the id of its journal's run begun last
+    // (empty before Deliver, or without a journal): the window that opened
+    // the sheet holds that run's words.
+    const QString &journalDocument() const { return m_journalDocument; }
+    QString journalRunId() const { return m_journalDocument.isEmpty() ? QString() : m_journal.runId(); }
 
     State state() const { return m_state; }
     bool isClosed() const { return m_closed; }
@@ -183,6 +190,9 @@ private:
     void armPauseStep();
     Failure beginJournal();
     void finishJournal();
+    // The journal failed once the run was over: the log says so and asks
+    // for a save.
+    void journalFailedAtEnd(const QString &failure);
     // Flushes the journal; false once it has stopped taking lines, when the
     // run has been stopped (or told, when already stopping).
     bool journalHolds();

@@ -532,7 +532,7 @@ std::unique_ptr<pugi::xml_document> write(const MessageDocument &document)
     return tree;
 }
 
-Failure save(const MessageDocument &document, FolderItem &destination)
+Failure save(const MessageDocument &document, FolderItem &destination, bool *folderSynced)
 {
     try {
         const std::unique_ptr<pugi::xml_document> tree = write(document);
@@ -541,7 +541,8 @@ Failure save(const MessageDocument &document, FolderItem &destination)
         const bool holdsPassword = !document.SMTP.Password.isEmpty() || !document.POP3.Password.isEmpty();
         return ApplyXMLFile(tree.get(), destination, QString(), QString(),
                             holdsPassword ? FolderItemExtension::NewFileAccess::OwnerOnly
-                                          : FolderItemExtension::NewFileAccess::AsAnyNewFile);
+                                          : FolderItemExtension::NewFileAccess::AsAnyNewFile,
+                            folderSynced);
     } catch (const std::bad_alloc &) {
         // Nothing is written before the whole tree is made, and a new file
         // half copied goes with its SafeReplacement.

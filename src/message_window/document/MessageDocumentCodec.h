@@ -84,7 +84,8 @@ std::unique_ptr<pugi::xml_document> write(const MessageDocument &document);
 // file keeps its permissions. A failure answers its words, for the caller
 // to show, with the destination untouched; a lack of memory answers
 // FileSizeLimits::writeOutOfMemoryText. On success the destination names
-// the new file.
-Failure save(const MessageDocument &document, FolderItem &destination);
+// the new file, and folderSynced, when given, tells whether its folder
+// reached the disk too (SafeReplacement::folderSynced).
+Failure save(const MessageDocument &document, FolderItem &destination, bool *folderSynced = nullptr);
 
 } // namespace MessageDocumentCodec

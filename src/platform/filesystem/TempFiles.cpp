@@ -162,7 +162,7 @@ FolderItem GetTempFolderItemTVX(bool create, const QString &extension, const Fol
     return created.item;
 }
 
-Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination, NewFileAccess access)
+Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination, NewFileAccess access, bool *folderSynced)
 {
     if (destination.isNull())
         return Failure(QStringLiteral("The destination location could not be found."));
@@ -174,6 +174,8 @@ Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination, NewFileAcce
     copyContent(tempFile.path(), replacement);
     if (Failure failure = replacement.commit(); failure.failed())
         return failure;
+    if (folderSynced)
+        *folderSynced = replacement.folderSynced();
 
     // The document is saved; a temporary file left behind is only noted.
     if (::unlink(QFile::encodeName(tempFile.path()).constData()) != 0) {
@@ -253,8 +255,10 @@ Failure SafeReplacement::commit()
     }
     // The new name is on the disk too, so a save reported as done survives
     // a power cut. The file is in place by now: a folder that cannot be
-    // synced is only noted.
-    if (const int error = PosixFiles::syncFolder(m_destination.parent().path()))
+    // synced is only noted, and told to the caller who asks.
+    const int error = PosixFiles::syncFolder(m_destination.parent().path());
+    m_folderSynced = error == 0;
+    if (error != 0)
         DebugLog::write(QLatin1String("Failed to sync the folder of a saved file: ")
                         + QString::number(FrameworkErrorCodeFromErrno(error)) + QLatin1Char('(')
                         + unixPath(m_destination) + QLatin1Char(')'));

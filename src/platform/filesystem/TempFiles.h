@@ -41,8 +41,10 @@ FolderItem GetTempFolderItemTVX(bool create, const QString &extension = QString(
 // A failure answers its words (for the caller to show or log) with the
 // destination untouched. On success destination is replaced by a fresh item
 // for the same place; tempFile is never changed.
+// folderSynced, when given, tells whether the new name reached the disk as
+// well (see SafeReplacement::folderSynced).
 Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination,
-                      NewFileAccess access = NewFileAccess::AsAnyNewFile);
+                      NewFileAccess access = NewFileAccess::AsAnyNewFile, bool *folderSynced = nullptr);
 
 // A new content for destination, written as it comes into a new file of a
 // temporary name beside it and renamed over it by commit once whole and
@@ -78,6 +80,11 @@ public:
     // Puts the new file in the destination's place; answers why not when it
     // failed or was never made (then openFailure()).
     Failure commit();
+    // After a commit that succeeded: the folder was synced after the rename
+    // too, so the new file is the one a power cut leaves. A failed folder
+    // sync fails no save (the file is in place), but what must wait until
+    // the save is safe on the disk waits for a later one.
+    bool folderSynced() const { return m_folderSynced; }
 
 private:
     void discard();
@@ -89,6 +96,7 @@ private:
     FolderItem m_newFile;
     Failure m_openFailure;
     bool m_hadOld = false;
+    bool m_folderSynced = false;
     int m_descriptor = -1;
     int m_failure = 0;
     struct stat m_old = {};

@@ -70,14 +70,12 @@ SystemSnapshot handFilled()
 QList<int> serveUntilEnded(ThreadTVX &worker)
 {
     QList<int> served;
-    QElapsedTimer patience;
-    patience.start();
-    while (patience.elapsed() < 60'000) {
-        const ThreadTVX::TickResult tick = worker.serveTick([&](int reason) { served.append(reason); });
-        if (tick == ThreadTVX::TickResult::Ended)
-            break;
-        QTest::qWait(5);
-    }
+    if (!QTest::qWaitFor(
+            [&] {
+                return worker.serveTick([&](int reason) { served.append(reason); }) == ThreadTVX::TickResult::Ended;
+            },
+            60'000))
+        qWarning("The worker did not end.");
     return served;
 }
 
