@@ -8,6 +8,8 @@
 
 namespace {
 
+// libcurl's global set-up, which it wants once for the process before any
+// handle is made.
 void initialiseOnce()
 {
     static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
