@@ -20,12 +20,19 @@ an object from a path to an answer:
                           # and with Connection: close
    "trickle": S,          # a 200 without a length, then one "x" every S
                           # seconds, without end
-   "gzip": true}          # the body gzip-compressed, as Content-Encoding says
+   "endless_headers": "lines",  # a status line, then header lines of
+   "endless_headers": "line",   # "line_bytes" bytes each (1,000 unless
+                          # given), or one header line, without end,
+                          # written as fast as the client takes them
+   "gzip": true,          # the body gzip-compressed, as Content-Encoding says
+   "auth": "NAME:PASSWORD"}  # a 401 with a Basic challenge, and the body
+                          # "who are you", unless the request carries these
 
 An endless or trickled answer goes on until the client closes the connection
 (or STALL_SECONDS pass with the client taking nothing); then one JSON object
-is appended to FOLDER/streams.jsonl: path, sent (bytes of the body written)
-and seconds (from the end of the headers to the close).
+is appended to FOLDER/streams.jsonl: path, sent (bytes of the body written,
+or of the whole answer where its headers do not end) and seconds (from the
+end of the headers, or from the start where they do not end, to the close).
 
 A path without a script gets 404. Every request is appended to
 FOLDER/requests.jsonl as one JSON object: method, target (as sent, absolute
@@ -105,6 +112,11 @@ class Handler(BaseHTTPRequestHandler):
         script = self._script(path)
         if script is None:
             script = {"status": 404, "body": "not scripted"}
+        if "auth" in script:
+            expected = "Basic " + base64.b64encode(script["auth"].encode("utf-8")).decode("ascii")
+            if self.headers.get("Authorization") != expected:
+                script = {"status": 401, "headers": [["WWW-Authenticate", 'Basic realm="peer"']],
+                          "body": "who are you"}
         if script.get("stall") == "start":
             self._wait_for_client()
             return
@@ -116,6 +128,9 @@ class Handler(BaseHTTPRequestHandler):
             return
         if "endless" in script or "trickle" in script:
             self._stream(path, script)
+            return
+        if "endless_headers" in script:
+            self._endless_headers(path, script)
             return
         if "flood" in script and not script.get("gzip"):
             self._flood(script)
@@ -178,26 +193,57 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.flush()
         self.close_connection = True
         self.connection.settimeout(STALL_SECONDS)
+        if "trickle" not in script:
+            body = b"x" * 65536
+            block = b"%x\r\n%s\r\n" % (len(body), body) if script["endless"] == "chunked" else body
+            self._send_without_end(path, b"", block, len(body))
+            return
         started = time.monotonic()
         sent = 0
         try:
-            if "trickle" in script:
-                while True:
-                    # The client's close shows as the end of what it sends.
-                    readable, _, _ = select.select([self.connection], [], [], script["trickle"])
-                    if readable and not self.connection.recv(4096):
-                        break
-                    self.connection.sendall(b"x")
-                    sent += 1
-            else:
-                body = b"x" * 65536
-                piece = b"%x\r\n%s\r\n" % (len(body), body) if script["endless"] == "chunked" else body
-                while True:
-                    self.connection.sendall(piece)
-                    sent += len(body)
+            while True:
+                # The client's close shows as the end of what it sends.
+                readable, _, _ = select.select([self.connection], [], [], script["trickle"])
+                if readable and not self.connection.recv(4096):
+                    break
+                self.connection.sendall(b"x")
+                sent += 1
         except OSError:
-            # The client closed the connection or stopped taking the body.
+            # The client closed the connection.
             pass
+        self._record_close(path, sent, started)
+
+    def _endless_headers(self, path, script):
+        self.close_connection = True
+        self.connection.settimeout(STALL_SECONDS)
+        first = b"HTTP/1.1 200 OK\r\n"
+        if script["endless_headers"] == "lines":
+            width = script.get("line_bytes", 1000)
+            lines = []
+            for number in range(64):
+                name = b"X-Filler-%d: " % number
+                lines.append(name + b"v" * (width - len(name) - 2) + b"\r\n")
+            self._send_without_end(path, first, b"".join(lines), width * len(lines))
+        else:
+            self._send_without_end(path, first + b"X-Endless: ", b"v" * 65536, 65536)
+
+    def _send_without_end(self, path, first, block, counted):
+        """Writes first, then block again and again as fast as the client
+        takes it, counting each block as counted bytes, until the client
+        closes the connection or stops taking what comes."""
+        started = time.monotonic()
+        sent = 0
+        try:
+            self.connection.sendall(first)
+            sent += len(first)
+            while True:
+                self.connection.sendall(block)
+                sent += counted
+        except OSError:
+            pass
+        self._record_close(path, sent, started)
+
+    def _record_close(self, path, sent, started):
         record = {"path": path, "sent": sent, "seconds": time.monotonic() - started}
         with self.server.lock:
             with open(os.path.join(self.server.folder, "streams.jsonl"), "a") as handle:

@@ -15,7 +15,8 @@
 // socket is made, the request's end ("page <status> <bytes>", "download
 // <status>" or "error <code>"), "read-after <bytes>", "reason
 // <LastErrorReason>" and "peak-after <kB>". The bytes read are all the
-// process's read calls returned, the connection's among them.
+// process's read calls returned and what recv(2) returned, with which
+// libcurl reads a connection and which the kernel's count leaves out.
 #include "platform/filesystem/FolderItem.h"
 #include "platform/net/HTTPSocket.h"
 
@@ -24,9 +25,18 @@
 #include <QSslCertificate>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
+#include <dlfcn.h>
+#include <sys/socket.h>
 
 namespace {
+
+std::atomic<qint64> &receivedBytes()
+{
+    static std::atomic<qint64> bytes{0};
+    return bytes;
+}
 
 // A figure of a file of /proc/self: "VmHWM" of status (kB), "rchar" of io
 // (the bytes the process's read calls returned, its sockets' included).
@@ -42,6 +52,11 @@ qint64 figure(const QString &file, const QByteArray &name)
     return -1;
 }
 
+qint64 bytesRead()
+{
+    return figure(QStringLiteral("io"), "rchar") + receivedBytes().load();
+}
+
 void say(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
@@ -49,6 +64,15 @@ void say(const QString &line)
 }
 
 } // namespace
+
+extern "C" ssize_t recv(int socket, void *buffer, size_t length, int flags)
+{
+    static const auto next = reinterpret_cast<ssize_t (*)(int, void *, size_t, int)>(::dlsym(RTLD_NEXT, "recv"));
+    const ssize_t received = next(socket, buffer, length, flags);
+    if (received > 0)
+        receivedBytes() += received;
+    return received;
+}
 
 int main(int argc, char **argv)
 {
@@ -87,13 +111,13 @@ int main(int argc, char **argv)
                      [end](qint32 code) { end(QStringLiteral("error %1").arg(code)); });
 
     say(QStringLiteral("peak-before %1").arg(figure(QStringLiteral("status"), "VmHWM")));
-    say(QStringLiteral("read-before %1").arg(figure(QStringLiteral("io"), "rchar")));
+    say(QStringLiteral("read-before %1").arg(bytesRead()));
     if (const QString file = option(QStringLiteral("--file")); !file.isEmpty())
         socket.Get(url, FolderItem(file));
     else
         socket.Get(url);
     application.exec();
-    say(QStringLiteral("read-after %1").arg(figure(QStringLiteral("io"), "rchar")));
+    say(QStringLiteral("read-after %1").arg(bytesRead()));
     say(QStringLiteral("reason ") + socket.LastErrorReason());
     say(QStringLiteral("peak-after %1").arg(figure(QStringLiteral("status"), "VmHWM")));
     return 0;

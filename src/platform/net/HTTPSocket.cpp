@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/net/HTTPSocket.h"
 
-#include "platform/filesystem/FileErrors.h"
+#include "platform/net/CurlDriver.h"
 #include "platform/net/MailClientBase.h"
 #include "platform/net/SocketErrorCodes.h"
 
-#include <QAuthenticator>
 #include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
 #include <QStringList>
 #include <QUrl>
 
@@ -19,29 +15,11 @@
 
 namespace {
 
-QList<QSslCertificate> &additionalAuthorities()
-{
-    static QList<QSslCertificate> authorities;
-    return authorities;
-}
-
 std::chrono::milliseconds &trafficLimit()
 {
     static std::chrono::milliseconds limit{60'000};
     return limit;
 }
-
-// How much of an answer the network layer hands over before it waits for
-// the socket to read it. Without a bound, Qt's HTTP thread reads a body for
-// as long as the connection has bytes waiting, in one go: a server that
-// sends faster than the thread takes a chunked body apart keeps it there
-// for good, so the abort, which reaches that thread only as a queued call,
-// never arrives and the connection stays open; and every piece it reads
-// waits for the main thread in an event of its own, which holds back the
-// readyRead the cap is checked in. With a bound, the thread hands over that
-// much, stops reading the connection until the socket has taken it, and so
-// goes back to its event loop between pieces.
-constexpr qint64 kNetworkBufferBytes = 64 * 1024;
 
 // "2 minutes", "12 minutes and 40 seconds"; under a minute, as the mail
 // clients give their deadlines.
@@ -68,57 +46,25 @@ QByteArray formEncoded(const QString &text)
     return QUrl::toPercentEncoding(text, " ").replace(' ', '+');
 }
 
-// An answer whose status came with it is a page, whatever the status; only
-// failures below the HTTP layer are errors.
-bool isAnswer(QNetworkReply::NetworkError error)
-{
-    if (error == QNetworkReply::NoError)
-        return true;
-    const int value = int(error);
-    return (value >= QNetworkReply::ContentAccessDenied && value <= QNetworkReply::UnknownContentError)
-        || error == QNetworkReply::ProtocolInvalidOperationError
-        || (value >= QNetworkReply::InternalServerError && value <= QNetworkReply::UnknownServerError);
-}
-
-// Where a refused redirect led, without the path and query, which may be long
-// and say nothing to the user.
-QString redirectTarget(const QNetworkReply *reply)
-{
-    QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    if (target.isEmpty())
-        target = reply->header(QNetworkRequest::LocationHeader).toUrl();
-    return reply->url()
-        .resolved(target)
-        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
-        .toString();
-}
-
 } // namespace
 
 HTTPSocket::HTTPSocket(QObject *parent)
     : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
+    , m_driver(std::make_unique<CurlDriver>([this](const QList<CurlDriver::Ended> &ended) {
+        for (const CurlDriver::Ended &end : ended)
+            stepped(end.easy, end.result);
+        raisePending();
+    }))
 {
     m_trafficTimer.setSingleShot(true);
     m_deadlineTimer.setSingleShot(true);
     connect(&m_deadlineTimer, &QTimer::timeout, this, &HTTPSocket::deadlinePassed);
     connect(&m_trafficTimer, &QTimer::timeout, this, [this] {
-        if (!m_reply)
+        if (!m_easy)
             return;
         m_timedOut = true;
-        m_reply->abort();
+        fail(SocketErrorCode::TimedOut);
     });
-    connect(m_manager, &QNetworkAccessManager::authenticationRequired, this,
-            [this](QNetworkReply *reply, QAuthenticator *authenticator) {
-                if (reply != m_reply || m_waiting || !passesEvents())
-                    return;
-                QString name;
-                QString password;
-                if (Event_AuthenticationRequired(headers(), name, password)) {
-                    authenticator->setUser(name);
-                    authenticator->setPassword(password);
-                }
-            });
 }
 
 HTTPSocket::~HTTPSocket()
@@ -226,11 +172,6 @@ void HTTPSocket::Disconnect()
     endWait();
 }
 
-void HTTPSocket::setAdditionalAuthorities(const QList<QSslCertificate> &authorities)
-{
-    additionalAuthorities() = authorities;
-}
-
 void HTTPSocket::setNoTrafficLimit(std::chrono::milliseconds limit)
 {
     trafficLimit() = limit;
@@ -248,28 +189,30 @@ void HTTPSocket::start(Method method, const QString &url, const FolderItem &file
     m_connected = true;
     m_waiting = waiting;
     m_timedOut = false;
-    m_headersSeen = false;
-    m_connectedRaised = false;
+    m_requestSent = false;
+    m_credentialsAsked = false;
+    m_userName.clear();
+    m_password.clear();
     m_lastErrorCode = 0;
     m_statusCode = 0;
-    m_received = 0;
-    m_announced = 0;
-    m_page.clear();
     m_fileError.clear();
     m_errorReason.clear();
-    m_errorPageCut = false;
     m_fileItem = file;
-    m_file.reset();
+    m_method = method;
 
     const QUrl address(url.trimmed());
     m_finalUrl = address.toString();
+    m_address = address.toEncoded();
     const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || address.host().isEmpty()) {
+    const auto failLater = [this, generation] {
         QTimer::singleShot(0, this, [this, generation] {
             if (generation == m_generation)
                 fail(SocketErrorCode::NetworkFailure);
         });
+    };
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || address.host().isEmpty()) {
+        failLater();
         return;
     }
     if (!file.isNull()) {
@@ -277,61 +220,15 @@ void HTTPSocket::start(Method method, const QString &url, const FolderItem &file
         if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             m_fileError = m_file->errorString();
             m_file.reset();
-            QTimer::singleShot(0, this, [this, generation] {
-                if (generation == m_generation)
-                    fail(SocketErrorCode::NetworkFailure);
-            });
+            failLater();
             return;
         }
     }
-
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaximumRedirects);
-    for (const auto &[name, value] : m_requestHeaders)
-        request.setRawHeader(name, value);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!additionalAuthorities().isEmpty())
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + additionalAuthorities());
-    request.setSslConfiguration(tls);
-    m_manager->setProxy(proxy());
-
-    QNetworkReply *reply = nullptr;
-    if (method == Method::Get) {
-        reply = m_manager->get(request);
-    } else {
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          m_postType.isEmpty() ? QByteArray("application/x-www-form-urlencoded") : m_postType);
-        reply = m_manager->post(request, m_postBody);
-    }
-    reply->setReadBufferSize(kNetworkBufferBytes);
-    m_reply = reply;
     m_started.start();
     armDeadline(m_answerLimit);
-    connect(reply, &QNetworkReply::requestSent, this, [this] {
-        restartTrafficTimer();
-        if (m_connectedRaised || m_waiting || !passesEvents())
-            return;
-        m_connectedRaised = true;
-        Event_Connected();
-    });
-    connect(reply, &QNetworkReply::redirected, this, [this] {
-        m_headersSeen = false;
-        m_page.clear();
-        m_received = 0;
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, this, &HTTPSocket::onMetaData);
-    connect(reply, &QNetworkReply::readyRead, this, &HTTPSocket::onReadyRead);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this] { restartTrafficTimer(); });
-    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-        restartTrafficTimer();
-        if (passesEvents() && total > 0)
-            Event_SendProgress(sent, total - sent);
-    });
-    connect(reply, &QNetworkReply::finished, this, &HTTPSocket::onFinished);
     restartTrafficTimer();
+    if (!beginTransfer())
+        failLater();
 }
 
 HTTPSocket::Outcome HTTPSocket::wait(qint32 timeoutSeconds)
@@ -343,16 +240,16 @@ HTTPSocket::Outcome HTTPSocket::wait(qint32 timeoutSeconds)
         QTimer overall;
         overall.setSingleShot(true);
         connect(&overall, &QTimer::timeout, this, [this] {
-            if (!m_reply)
+            if (!m_easy)
                 return;
             m_timedOut = true;
-            m_reply->abort();
+            fail(SocketErrorCode::TimedOut);
         });
         if (timeoutSeconds > 0)
             overall.start(std::chrono::seconds(timeoutSeconds));
-        // The request ends through onFinished or a queued failure, which
-        // call endWait(). The user's input waits until then, so no handler
-        // runs inside the caller's wait.
+        // The request ends through finish or a failure, which call
+        // endWait(). The user's input waits until then, so no handler runs
+        // inside the caller's wait.
         m_waitLoop = &loop;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         m_waitLoop = nullptr;
@@ -369,12 +266,9 @@ void HTTPSocket::abortSilently()
 {
     m_trafficTimer.stop();
     m_deadlineTimer.stop();
-    if (QNetworkReply *reply = m_reply.data()) {
-        m_reply.clear();
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    m_pending.clear();
+    // A transfer removed before its end closes its connection.
+    releaseTransfer();
     if (m_file)
         m_file->close();
     m_file.reset();
@@ -400,77 +294,129 @@ void HTTPSocket::armDeadline(qint64 answerBytes)
 
 void HTTPSocket::deadlinePassed()
 {
-    if (!m_reply)
+    if (!m_easy)
         return;
     m_errorReason = QStringLiteral("The server's answer did not end within %1.").arg(durationText(m_deadline));
-    // Ends in onFinished, which sees the reason.
-    m_reply->abort();
+    fail(SocketErrorCode::NetworkFailure);
 }
 
-void HTTPSocket::onMetaData()
+// ------------------------------------------------ after each step
+
+void HTTPSocket::stepped(CURL *ended, int result)
 {
-    if (!m_reply)
+    if (ended != m_easy)
         return;
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        return;
-    restartTrafficTimer();
-    m_statusCode = status.toInt();
-    if (m_headersSeen)
-        return;
-    m_headersSeen = true;
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    m_announced = length.isValid() ? length.toLongLong() : 0;
-    if (m_announced > m_answerLimit) {
-        refuseLargerThanLimit();
-        return;
-    }
-    // A deadline in proportion to the answer's size follows the length this
-    // answer announced, still counted from the request's start.
-    if (m_deadlineBytesPerSecond > 0)
-        armDeadline(m_announced > 0 ? m_announced : m_answerLimit);
-    if (!m_waiting && passesEvents())
-        Event_HeadersReceived(headers(), m_statusCode);
+    // The last answer libcurl read is the final one.
+    if (result == CURLE_OK && !m_finalHeadersEnded)
+        takeFinalHeaders();
+    m_pending.push_back({Pending::Kind::Ended, 0, 0, {}, result});
 }
 
-void HTTPSocket::onReadyRead()
+// A handler may disconnect or start the next request, which empties the
+// queue; one that waits in a loop of its own sees the later steps' events
+// raised there, after its own.
+void HTTPSocket::raisePending()
 {
-    if (!m_reply)
-        return;
-    // Looked at before reading: bytes beyond the cap are never copied out.
-    if (m_reply->bytesAvailable() > m_answerLimit - m_received) {
-        refuseLargerThanLimit();
-        return;
-    }
-    const QByteArray bytes = m_reply->readAll();
-    if (bytes.isEmpty())
-        return;
-    restartTrafficTimer();
-    m_received += bytes.size();
-    if (m_file) {
-        if (!writeToFile(bytes)) {
-            m_reply->abort();
-            return;
+    while (!m_pending.empty()) {
+        const Pending pending = std::move(m_pending.front());
+        m_pending.pop_front();
+        const bool quiet = m_waiting || !passesEvents();
+        switch (pending.kind) {
+        case Pending::Kind::Connected:
+            if (!quiet)
+                Event_Connected();
+            break;
+        case Pending::Kind::Headers:
+            if (!quiet)
+                Event_HeadersReceived(m_answerHeaders, m_statusCode);
+            break;
+        case Pending::Kind::Received:
+            if (passesEvents())
+                Event_ReceiveProgress(pending.first, pending.second, pending.bytes);
+            break;
+        case Pending::Kind::Sent:
+            if (passesEvents())
+                Event_SendProgress(pending.first, pending.second);
+            break;
+        case Pending::Kind::Challenge:
+            askForCredentials();
+            break;
+        case Pending::Kind::Ended:
+            finish(pending.result);
+            break;
         }
-    } else {
-        m_page += bytes;
     }
-    if (passesEvents())
-        Event_ReceiveProgress(m_received, m_announced, bytes);
 }
 
-void HTTPSocket::refuseLargerThanLimit()
+void HTTPSocket::askForCredentials()
 {
-    // A missing file's long error page says more by its status than by its
-    // size; what fits is kept and the rest never read.
-    if (m_statusCode >= 400) {
-        m_errorPageCut = true;
-    } else {
-        m_errorReason = QStringLiteral("The server's answer is larger than %1.")
-                            .arg(FolderItemExtension::FormatFileSize(double(m_answerLimit), -1, true));
+    CURL *easy = m_easy;
+    const quint64 generation = m_generation;
+    m_credentialsAsked = true;
+    // The user may take a while over the name and password.
+    m_trafficTimer.stop();
+    QString name;
+    QString password;
+    const bool answered = passesEvents() && Event_AuthenticationRequired(m_responseHeaders, name, password);
+    // Disconnected, another request, or the deadline passed meanwhile.
+    if (generation != m_generation || m_easy != easy || !easy)
+        return;
+    restartTrafficTimer();
+    if (answered) {
+        m_userName = name;
+        m_password = password;
+        releaseTransfer();
+        if (!beginTransfer())
+            fail(SocketErrorCode::NetworkFailure);
+        return;
     }
-    // Ends in onFinished, which sees the reason or the cut.
-    m_reply->abort();
+    // The waiting empty line comes again, and the 401 is the answer; what
+    // that raises comes before an end it meets.
+    const CURLcode result = curl_easy_pause(easy, CURLPAUSE_CONT);
+    if (result != CURLE_OK)
+        m_pending.push_back({Pending::Kind::Ended, 0, 0, {}, result});
+}
+
+void HTTPSocket::finish(int result)
+{
+    CURL *easy = m_easy;
+    if (!easy)
+        return;
+    m_trafficTimer.stop();
+    m_deadlineTimer.stop();
+    long redirects = 0;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (redirects > 0) {
+        char *address = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &address);
+        m_finalUrl = QUrl::fromEncoded(QByteArray(address)).toString();
+    }
+    long systemError = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &systemError);
+    releaseTransfer();
+    if (m_file) {
+        if (!m_file->flush() && m_fileError.isEmpty())
+            m_fileError = m_file->errorString();
+        m_file->close();
+        m_file.reset();
+    }
+
+    const qint32 failure = failureOf(result, systemError);
+    if (failure != 0) {
+        fail(failure);
+        return;
+    }
+    if (m_waiting) {
+        endWait();
+        return;
+    }
+    const HTTPHeaders answerHeaders = m_answerHeaders;
+    if (m_fileItem.isNull()) {
+        finishWith([&] { Event_PageReceived(m_finalUrl, m_statusCode, answerHeaders, m_page); });
+    } else {
+        const FolderItem file = m_fileItem;
+        finishWith([&] { Event_DownloadComplete(m_finalUrl, m_statusCode, answerHeaders, file); });
+    }
 }
 
 bool HTTPSocket::writeToFile(const QByteArray &bytes)
@@ -479,65 +425,6 @@ bool HTTPSocket::writeToFile(const QByteArray &bytes)
         return true;
     m_fileError = m_file->errorString();
     return false;
-}
-
-void HTTPSocket::onFinished()
-{
-    QNetworkReply *reply = m_reply.data();
-    if (!reply)
-        return;
-    m_trafficTimer.stop();
-    m_deadlineTimer.stop();
-    if (m_fileError.isEmpty() && m_errorReason.isEmpty() && !m_timedOut && !m_errorPageCut
-        && reply->bytesAvailable() > 0)
-        onReadyRead();
-    m_reply.clear();
-    reply->disconnect(this);
-    reply->deleteLater();
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
-        m_statusCode = status.toInt();
-    m_finalUrl = reply->url().toString();
-    if (m_file) {
-        if (!m_file->flush() && m_fileError.isEmpty())
-            m_fileError = m_file->errorString();
-        m_file->close();
-        m_file.reset();
-    }
-
-    if (reply->error() == QNetworkReply::InsecureRedirectError) {
-        m_errorReason = QStringLiteral("The server redirected the secure request to an address without https (%1), "
-                                       "which was not followed.")
-                            .arg(redirectTarget(reply));
-    } else if (reply->error() == QNetworkReply::TooManyRedirectsError) {
-        m_errorReason = QStringLiteral("The server redirected the request more than %1 times, and the last redirect "
-                                       "was not followed.")
-                            .arg(kMaximumRedirects);
-    }
-    qint32 code = 0;
-    if (!m_fileError.isEmpty() || !m_errorReason.isEmpty())
-        code = SocketErrorCode::NetworkFailure;
-    else if (m_timedOut)
-        code = SocketErrorCode::TimedOut;
-    else if (!m_errorPageCut && !(status.isValid() && isAnswer(reply->error())))
-        code = codeFor(reply->error());
-    if (code != 0) {
-        fail(code);
-        return;
-    }
-
-    const HTTPHeaders answerHeaders = headers(reply);
-    if (m_waiting) {
-        endWait();
-        return;
-    }
-    if (m_fileItem.isNull()) {
-        finishWith([&] { Event_PageReceived(m_finalUrl, m_statusCode, answerHeaders, m_page); });
-    } else {
-        const FolderItem file = m_fileItem;
-        finishWith([&] { Event_DownloadComplete(m_finalUrl, m_statusCode, answerHeaders, file); });
-    }
 }
 
 void HTTPSocket::fail(qint32 code)
@@ -567,41 +454,6 @@ void HTTPSocket::finishWith(const std::function<void()> &event)
     // A handler that started the next request keeps the socket connected.
     if (generation == m_generation)
         m_connected = false;
-}
-
-HTTPHeaders HTTPSocket::headers() const
-{
-    return m_reply ? headers(m_reply.data()) : HTTPHeaders();
-}
-
-HTTPHeaders HTTPSocket::headers(const QNetworkReply *reply)
-{
-    HTTPHeaders result;
-    for (const auto &[name, value] : reply->rawHeaderPairs())
-        result.append({name, value});
-    return result;
-}
-
-qint32 HTTPSocket::codeFor(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-        return SocketErrorCode::ConnectionRefused;
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ProxyNotFoundError:
-        return SocketErrorCode::NameResolutionFailed;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
-        return SocketErrorCode::TimedOut;
-    case QNetworkReply::SslHandshakeFailedError:
-        return SocketErrorCode::SecureChannelFailed;
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-        return SocketErrorCode::SessionRefused;
-    default:
-        return SocketErrorCode::NetworkFailure;
-    }
 }
 
 // ---------------------------------------------------------------- events

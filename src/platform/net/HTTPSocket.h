@@ -7,33 +7,37 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
 #include <QSslCertificate>
 #include <QString>
 #include <QTimer>
 
 #include <chrono>
+#include <deque>
 #include <memory>
 
+class CurlDriver;
 class QEventLoop;
 class QFile;
-class QNetworkAccessManager;
+// libcurl's handle types, as curl/curl.h declares them.
+typedef void CURL;
+struct curl_slist;
 
 // The response headers of an answer, in the order they came.
 using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // The web client the update checks, the web notices and the problem reports
-// speak through: one request at a time over QNetworkAccessManager, every form
-// of the old framework's socket (an answer as a page or written into a file,
-// asynchronous or waiting), form and raw POST bodies, and its events.
+// speak through: one request at a time over libcurl, run by the event loop
+// of the socket's thread; every form of the old framework's socket (an
+// answer as a page or written into a file, asynchronous or waiting), form
+// and raw POST bodies, and its events.
 //
 // Only http and https addresses are opened; any other scheme fails with 114.
 // TLS is verified against the system's authorities (tests add one of their
-// own). Redirects are followed, but never from https to http. A request that
-// sees no traffic for a minute is ended with 110.
+// own). Redirects are followed, but never from https to http; the events
+// carry the headers of the final answer alone. A request that sees no
+// traffic for a minute is ended with 110.
 //
 // Every answer is capped while it streams (setAnswerLimit, 4 MiB unless the
 // caller sets its own): an announced length beyond the cap ends the request
@@ -41,10 +45,15 @@ using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
 // does, and what was read is dropped. Either is an Error, never a page.
 // An error page (status 400 and up) past the cap is cut instead and ends as
 // its status's page: the caller hears the server's refusal, not a size.
-// The network layer stops reading the connection while 64 KiB of the answer
-// wait for the socket, so memory stays small while an answer streams,
-// however busy the program is, and a refused answer's connection is closed
-// at once, whatever its framing.
+// libcurl reads a bounded amount at each turn of the event loop and nothing
+// while the program is busy elsewhere, so memory stays small while an
+// answer streams, the deadline and the no-traffic limit always come, and a
+// refused answer's connection is closed at once, whatever its framing.
+//
+// The headers of every answer are bounded as they arrive: past
+// kMaximumHeaderBytes in all, or past kMaximumHeaderFields fields, the
+// request ends as an Error, with the reason; so does a single line that
+// never ends (libcurl gives up on a line past 100 KiB).
 //
 // Every request has a deadline that no trickle of bytes puts off
 // (setAnswerDeadline, 2 minutes unless the caller sets its own); past it the
@@ -58,10 +67,11 @@ using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
 //   110 no traffic for the time limit
 //   111 the TLS handshake or the certificate failed
 //   112 the connection closed before the answer was complete
-//   114 anything else (an answer beyond the cap or past its deadline, a
-//       refused redirect or more than kMaximumRedirects of them, with
-//       LastErrorReason saying so; an unsupported address; a file that could
-//       not be written: see LastFileError)
+//   114 anything else (an answer beyond the cap or past its deadline,
+//       headers beyond their bound, a refused redirect or more than
+//       kMaximumRedirects of them, with LastErrorReason saying so; an
+//       unsupported address; a file that could not be written: see
+//       LastFileError)
 // Error, like the page events, comes from the event loop, never from inside
 // the call that started the request.
 //
@@ -108,6 +118,11 @@ public:
     // Redirects followed for one request; one more ends it with 114.
     static constexpr int kMaximumRedirects = 50;
 
+    // The bound of the headers of each answer: their bytes, lines ends
+    // included, and their fields.
+    static constexpr qint64 kMaximumHeaderBytes = 64 * 1024;
+    static constexpr int kMaximumHeaderFields = 100;
+
     // The body of the next POST: the fields form-encoded in their order
     // (application/x-www-form-urlencoded, blanks as "+", every byte outside
     // A-Z a-z 0-9 "-._~" escaped), or bytes of a given type. Either replaces
@@ -146,8 +161,8 @@ public:
     // The system's text when writing the answer into its file failed.
     QString LastFileError() const { return m_fileError; }
     // Why the last request failed, in words, where the code alone does not
-    // tell it (an answer beyond the cap or past its deadline, a refused
-    // redirect); else empty.
+    // tell it (an answer beyond the cap or past its deadline, headers beyond
+    // their bound, a refused redirect); else empty.
     QString LastErrorReason() const { return m_errorReason; }
     // The text followed, on a line of its own, by LastErrorReason() when
     // there is one.
@@ -166,6 +181,8 @@ Q_SIGNALS:
     void Connected();
     void DownloadComplete(const QString &url, qint32 httpStatus, const HTTPHeaders &headers, const FolderItem &file);
     // Answer true after filling in the name and password to try again.
+    // Asked once a request, before any event of the challenging answer; a
+    // 401 to the name and password given is the answer.
     bool AuthenticationRequired(const HTTPHeaders &headers, QString *name, QString *password);
     void Error(qint32 code);
     void HeadersReceived(const HTTPHeaders &headers, qint32 httpStatus);
@@ -196,14 +213,36 @@ private:
         bool answered = false;
         QByteArray content;
     };
+    // What libcurl's callbacks noted, raised in order once it has returned.
+    struct Pending
+    {
+        enum class Kind { Connected, Headers, Received, Sent, Challenge, Ended };
+        Kind kind;
+        qint64 first = 0;
+        qint64 second = 0;
+        QByteArray bytes = {};
+        int result = 0;
+    };
+    struct Callbacks;
+    friend struct Callbacks;
 
     void start(Method method, const QString &url, const FolderItem &file, bool waiting);
+    bool beginTransfer();
+    void releaseTransfer();
     Outcome wait(qint32 timeoutSeconds);
     void abortSilently();
-    void onReadyRead();
-    void onFinished();
-    void onMetaData();
-    void refuseLargerThanLimit();
+    size_t takeHeaderLine(const char *data, size_t length);
+    size_t endOfHeaders(size_t length);
+    bool takeFinalHeaders();
+    bool refuseInsecureRedirect();
+    size_t takeBody(const char *data, size_t length);
+    void noteRequestSent();
+    void noteProgress(qint64 downloaded, qint64 uploadTotal, qint64 uploaded);
+    void stepped(CURL *ended, int result);
+    void raisePending();
+    void askForCredentials();
+    void finish(int result);
+    qint32 failureOf(int result, long systemError);
     void fail(qint32 code);
     void finishWith(const std::function<void()> &event);
     void restartTrafficTimer();
@@ -211,31 +250,41 @@ private:
     void deadlinePassed();
     bool writeToFile(const QByteArray &bytes);
     void endWait();
-    HTTPHeaders headers() const;
-    static HTTPHeaders headers(const QNetworkReply *reply);
-    static qint32 codeFor(QNetworkReply::NetworkError error);
 
-    QNetworkAccessManager *m_manager = nullptr;
+    std::unique_ptr<CurlDriver> m_driver;
+    CURL *m_easy = nullptr;
+    curl_slist *m_easyHeaders = nullptr;
     QEventLoop *m_waitLoop = nullptr;
-    QPointer<QNetworkReply> m_reply;
     QTimer m_trafficTimer;
     QTimer m_deadlineTimer;
     QElapsedTimer m_started;
     std::chrono::milliseconds m_deadlineBase = kDefaultAnswerDeadline;
     qint64 m_deadlineBytesPerSecond = 0;
     std::chrono::milliseconds m_deadline = kDefaultAnswerDeadline;
+    Method m_method = Method::Get;
+    QByteArray m_address;
     QByteArray m_postBody;
     QByteArray m_postType;
     HTTPHeaders m_requestHeaders;
+    QString m_userName;
+    QString m_password;
     std::unique_ptr<QFile> m_file;
     FolderItem m_fileItem;
     QByteArray m_page;
     QString m_finalUrl;
     QString m_fileError;
     QString m_errorReason;
+    std::deque<Pending> m_pending;
+    // The answer being read, and the final one once its headers ended.
+    HTTPHeaders m_responseHeaders;
+    HTTPHeaders m_answerHeaders;
+    qint64 m_headerBytes = 0;
+    int m_headerFields = 0;
     qint64 m_answerLimit = kDefaultAnswerLimit;
     qint64 m_received = 0;
     qint64 m_announced = 0;
+    qint64 m_downloaded = 0;
+    qint64 m_uploaded = 0;
     quint64 m_generation = 0;
     qint32 m_lastErrorCode = 0;
     qint32 m_statusCode = 0;
@@ -243,6 +292,10 @@ private:
     bool m_waiting = false;
     bool m_errorPageCut = false;
     bool m_timedOut = false;
-    bool m_headersSeen = false;
-    bool m_connectedRaised = false;
+    bool m_atResponseStart = true;
+    bool m_finalHeadersEnded = false;
+    // A 401 answer the credentials given may yet replace.
+    bool m_provisional = false;
+    bool m_credentialsAsked = false;
+    bool m_requestSent = false;
 };

@@ -155,6 +155,8 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void httpsToHttpRedirectRefused();
+    void authenticationAsked_data();
+    void authenticationAsked();
     void errorPagesBeyondTheLimitAreCut_data();
     void errorPagesBeyondTheLimitAreCut();
     void answersBeyondTheLimit_data();
@@ -354,6 +356,49 @@ void TestHttpSocket::httpsToHttpRedirectRefused()
     QCOMPARE(log.lastUrl, m_tlsPeer.url(QStringLiteral("/secure")));
 }
 
+void TestHttpSocket::authenticationAsked_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("status");
+    QTest::newRow("name and password given") << QStringLiteral("s3cret") << true << 200;
+    QTest::newRow("wrong password") << QStringLiteral("guess") << true << 401;
+    QTest::newRow("declined") << QStringLiteral("s3cret") << false << 401;
+}
+
+// A challenge is put to the handler, once, before any event of its answer;
+// with a name and password the request goes again and only the answer to
+// that is heard.
+void TestHttpSocket::authenticationAsked()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, answer);
+    QFETCH(int, status);
+    m_peer.script(QStringLiteral("/guarded"), QJsonObject{{QStringLiteral("auth"), QStringLiteral("reader:s3cret")},
+                                                          {QStringLiteral("body"), QStringLiteral("inside")}});
+    HTTPSocket socket;
+    EventLog log(socket);
+    QByteArray challenge;
+    connect(&socket, &HTTPSocket::AuthenticationRequired, this,
+            [&](const HTTPHeaders &headers, QString *name, QString *given) {
+                log.events.append(QStringLiteral("asked"));
+                for (const auto &[field, value] : headers) {
+                    if (field.compare("WWW-Authenticate", Qt::CaseInsensitive) == 0)
+                        challenge = value;
+                }
+                *name = QStringLiteral("reader");
+                *given = password;
+                return answer;
+            });
+    socket.Get(m_peer.url(QStringLiteral("/guarded")));
+    QTRY_VERIFY(log.ended());
+    QCOMPARE(log.events, (QStringList{QStringLiteral("connected"), QStringLiteral("asked"),
+                                      QStringLiteral("headers:%1").arg(status),
+                                      QStringLiteral("page:%1").arg(status)}));
+    QCOMPARE(challenge, QByteArray("Basic realm=\"peer\""));
+    QCOMPARE(log.page, status == 200 ? QByteArray("inside") : QByteArray("who are you"));
+}
+
 void TestHttpSocket::answersBeyondTheLimit_data()
 {
     QTest::addColumn<QJsonObject>("answer");
@@ -486,6 +531,15 @@ void TestHttpSocket::endlessAnswersEnd_data()
         << chunked << true << true << 2000 << 0 << overCap;
     QTest::newRow("endless body with Connection: close, the program busy")
         << QJsonObject{{QStringLiteral("endless"), QStringLiteral("close")}} << false << false << 2000 << 0 << overCap;
+    const QString headersOverBound = QStringLiteral("The headers of the server's answer are larger than 64 KiB.");
+    const QString endlessHeaders = QStringLiteral("endless_headers");
+    QTest::newRow("endless header lines")
+        << QJsonObject{{endlessHeaders, QStringLiteral("lines")}} << false << false << 0 << 0 << headersOverBound;
+    QTest::newRow("endless short header lines")
+        << QJsonObject{{endlessHeaders, QStringLiteral("lines")}, {QStringLiteral("line_bytes"), 100}} << false << false
+        << 0 << 0 << QStringLiteral("The headers of the server's answer have more than 100 fields.");
+    QTest::newRow("one endless header line over TLS")
+        << QJsonObject{{endlessHeaders, QStringLiteral("line")}} << true << false << 0 << 0 << headersOverBound;
     QTest::newRow("one byte a second") << QJsonObject{{QStringLiteral("trickle"), 1}} << false << false << 0 << 3000
                                        << QStringLiteral("The server's answer did not end within 3 seconds.");
     const QString loop = QStringLiteral("/endless/loop");
@@ -495,11 +549,11 @@ void TestHttpSocket::endlessAnswersEnd_data()
                                                      "last redirect was not followed.");
 }
 
-// An answer that would never end on its own ends at its cap or its
-// deadline, with the reason, however the body is framed and however busy
-// the program is meanwhile: the process reads little beyond the cap, its
-// peak memory grows by a few times the cap, and the server sees its
-// connection closed.
+// An answer that would never end on its own ends at its cap, at the bound
+// of its headers or at its deadline, with the reason, however the body is
+// framed and however busy the program is meanwhile: the process reads
+// little beyond the cap, its peak memory grows by a few times the cap, and
+// the server sees its connection closed.
 void TestHttpSocket::endlessAnswersEnd()
 {
     QFETCH(QJsonObject, answer);
