@@ -85,6 +85,61 @@ QString journalExplanation(const DeliveryJournal::Matched &matched, qsizetype un
     return text + QStringLiteral(" Cancel keeps them for the next time this message is opened.");
 }
 
+using JournalRuns = QHash<QString, QSet<QString>>;
+
+// The words of the runs a window does not hold: any in its document's
+// journal (another window's, another copy's, one that died), and those put
+// off under a name the window had before a Save As; by the document whose
+// journal keeps them.
+struct NotHeld
+{
+    struct Runs
+    {
+        QString document;
+        QStringList runs;
+    };
+    QList<Runs> runs;
+    // All their words, as one journal.
+    DeliveryJournal::Contents words;
+};
+
+NotHeld wordsNotHeld(const QString &current, const JournalRuns &heldRuns, const JournalRuns &waitingRuns)
+{
+    NotHeld notHeld;
+    notHeld.words.finished = true;
+    QStringList documents = waitingRuns.keys();
+    documents.sort();
+    if (!current.isEmpty()) {
+        documents.removeAll(current);
+        documents.prepend(current);
+    }
+    for (const QString &document : std::as_const(documents)) {
+        // Another run is writing it: what it holds is not final, and that
+        // run's window holds its words. It is looked at again at the next
+        // Deliver, and the run this one would start is refused meanwhile.
+        if (DeliveryJournal::inUse(document))
+            continue;
+        const QSet<QString> held = heldRuns.value(document);
+        const QSet<QString> waiting = waitingRuns.value(document);
+        const bool ownDocument = document == current;
+        const std::optional<DeliveryJournal::Contents> words =
+            DeliveryJournal::read(document, [&](const QString &run) {
+                return !held.contains(run) && (ownDocument || waiting.contains(run));
+            });
+        if (!words || words->runs.isEmpty())
+            continue;
+        if (words->entries.isEmpty()) {
+            // Runs that gave no word: nothing to offer.
+            DeliveryJournal::removeRuns(document, QSet<QString>(words->runs.cbegin(), words->runs.cend())).log();
+            continue;
+        }
+        notHeld.runs.append({document, words->runs});
+        notHeld.words.entries += words->entries;
+        notHeld.words.finished = notHeld.words.finished && words->finished;
+    }
+    return notHeld;
+}
+
 } // namespace
 
 wndMessage::JournalQuestionHook wndMessage::setJournalQuestionHook(JournalQuestionHook hook)
@@ -110,49 +165,11 @@ void wndMessage::holdJournalRun(const QString &documentPath, const QString &runI
 
 bool wndMessage::offerDeliveryJournal(bool beforeDelivery)
 {
-    // The words of runs this window does not hold: any in its document's
-    // journal (another window's, another copy's, one that died), and those
-    // put off under a name the window had before a Save As.
-    struct Offered
-    {
-        QString document;
-        QStringList runs;
-    };
-    QList<Offered> offered;
-    DeliveryJournal::Contents journal;
-    journal.finished = true;
     const QString current =
         GetWindowFileTVX().isNull() ? QString() : DeliveryJournal::canonicalPath(GetWindowFileTVX().path());
-    QStringList documents = m_waitingRuns.keys();
-    documents.sort();
-    if (!current.isEmpty()) {
-        documents.removeAll(current);
-        documents.prepend(current);
-    }
-    for (const QString &document : std::as_const(documents)) {
-        // Another run is writing it: what it holds is not final, and that
-        // run's window holds its words. It is looked at again at the next
-        // Deliver, and the run this one would start is refused meanwhile.
-        if (DeliveryJournal::inUse(document))
-            continue;
-        const QSet<QString> held = m_heldRuns.value(document);
-        const QSet<QString> waiting = m_waitingRuns.value(document);
-        const bool ownDocument = document == current;
-        const std::optional<DeliveryJournal::Contents> words =
-            DeliveryJournal::read(document, [&](const QString &run) {
-                return !held.contains(run) && (ownDocument || waiting.contains(run));
-            });
-        if (!words || words->runs.isEmpty())
-            continue;
-        if (words->entries.isEmpty()) {
-            // Runs that gave no word: nothing to offer.
-            DeliveryJournal::removeRuns(document, QSet<QString>(words->runs.cbegin(), words->runs.cend())).log();
-            continue;
-        }
-        offered.append({document, words->runs});
-        journal.entries += words->entries;
-        journal.finished = journal.finished && words->finished;
-    }
+    const NotHeld notHeld = wordsNotHeld(current, m_heldRuns, m_waitingRuns);
+    const QList<NotHeld::Runs> &offered = notHeld.runs;
+    const DeliveryJournal::Contents &journal = notHeld.words;
     if (offered.isEmpty())
         return true;
 
@@ -172,7 +189,7 @@ bool wndMessage::offerDeliveryJournal(bool beforeDelivery)
     const JournalAnswer answer =
         askAboutJournal(text, journalExplanation(matched, unanswered.size(), journal.finished, beforeDelivery),
                         unanswered.join(QLatin1Char('\n')));
-    for (const Offered &runs : std::as_const(offered)) {
+    for (const NotHeld::Runs &runs : offered) {
         const QSet<QString> ids(runs.runs.cbegin(), runs.runs.cend());
         if (answer == JournalAnswer::Later) {
             m_waitingRuns[runs.document].unite(ids);
