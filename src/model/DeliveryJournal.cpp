@@ -184,14 +184,13 @@ Contents contentsOf(const Parsed &parsed, const RunFilter &takes)
             continue;
         contents.runs.append(run.id);
         contents.finished = run.ended;
-        for (Entry entry : run.entries) {
-            entry.run = run.id;
+        for (const Entry &entry : run.entries) {
             const QString key = recordKey(entry);
             if (const auto at = byRecord.constFind(key); at != byRecord.cend()) {
-                contents.entries[*at] = std::move(entry);
+                contents.entries[*at] = entry;
             } else {
                 byRecord.insert(key, contents.entries.size());
-                contents.entries.append(std::move(entry));
+                contents.entries.append(entry);
             }
         }
     }

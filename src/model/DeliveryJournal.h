@@ -86,8 +86,6 @@ struct Entry
     // recipient may have it already.
     bool unanswered = false;
     QString to;
-    // The run that gave the word (read back only).
-    QString run;
 };
 
 // The delivery log's line for a message whose data went out and whose

@@ -412,7 +412,6 @@ void TestDeliveryJournal::runsLeaveTheJournalOneByOne()
     QCOMPARE(described(others->entries),
              (QStringList{QStringLiteral("0 a@example.com Sent"), QStringLiteral("1 b@example.com Sent")}));
     QCOMPARE(others->runs, (QStringList{legacyRun, first.runId()}));
-    QCOMPARE(others->entries.at(1).run, first.runId());
 
     QVERIFY(DeliveryJournal::removeRuns(document, {first.runId()}).ok());
     QCOMPARE(readFile(path), header + legacy + secondLines);

@@ -134,7 +134,7 @@ void DeliveryRun::finishJournal()
     // the window's save has put them into the document's file.
     m_records.journalTo(nullptr, 0);
     // A journal that failed during the run has said so already.
-    if (m_journal.isActive() && !m_journal.finish() && !std::exchange(m_journalBroken, true))
+    if (!m_journal.finish() && !std::exchange(m_journalBroken, true))
         journalFailedAtEnd(m_journal.failureText());
 }
 

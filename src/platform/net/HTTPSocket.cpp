@@ -59,12 +59,7 @@ HTTPSocket::HTTPSocket(QObject *parent)
     m_trafficTimer.setSingleShot(true);
     m_deadlineTimer.setSingleShot(true);
     connect(&m_deadlineTimer, &QTimer::timeout, this, &HTTPSocket::deadlinePassed);
-    connect(&m_trafficTimer, &QTimer::timeout, this, [this] {
-        if (!m_easy)
-            return;
-        m_timedOut = true;
-        fail(SocketErrorCode::TimedOut);
-    });
+    connect(&m_trafficTimer, &QTimer::timeout, this, &HTTPSocket::timedOut);
 }
 
 HTTPSocket::~HTTPSocket()
@@ -188,7 +183,6 @@ void HTTPSocket::start(Method method, const QString &url, const FolderItem &file
     const quint64 generation = ++m_generation;
     m_connected = true;
     m_waiting = waiting;
-    m_timedOut = false;
     m_requestSent = false;
     m_credentialsAsked = false;
     m_userName.clear();
@@ -239,12 +233,7 @@ HTTPSocket::Outcome HTTPSocket::wait(qint32 timeoutSeconds)
         QEventLoop loop;
         QTimer overall;
         overall.setSingleShot(true);
-        connect(&overall, &QTimer::timeout, this, [this] {
-            if (!m_easy)
-                return;
-            m_timedOut = true;
-            fail(SocketErrorCode::TimedOut);
-        });
+        connect(&overall, &QTimer::timeout, this, &HTTPSocket::timedOut);
         if (timeoutSeconds > 0)
             overall.start(std::chrono::seconds(timeoutSeconds));
         // The request ends through finish or a failure, which call
@@ -290,6 +279,12 @@ void HTTPSocket::armDeadline(qint64 answerBytes)
     milliseconds = std::min(milliseconds, kLongest);
     m_deadline = std::chrono::milliseconds(milliseconds);
     m_deadlineTimer.start(std::chrono::milliseconds(std::max<qint64>(milliseconds - m_started.elapsed(), 0)));
+}
+
+void HTTPSocket::timedOut()
+{
+    if (m_easy)
+        fail(SocketErrorCode::TimedOut);
 }
 
 void HTTPSocket::deadlinePassed()

@@ -248,6 +248,8 @@ private:
     void restartTrafficTimer();
     void armDeadline(qint64 answerBytes);
     void deadlinePassed();
+    // No traffic for the limit, or the waiting form's own time ran out.
+    void timedOut();
     bool writeToFile(const QByteArray &bytes);
     void endWait();
 
@@ -291,7 +293,6 @@ private:
     bool m_connected = false;
     bool m_waiting = false;
     bool m_errorPageCut = false;
-    bool m_timedOut = false;
     bool m_atResponseStart = true;
     bool m_finalHeadersEnded = false;
     // A 401 answer the credentials given may yet replace.
