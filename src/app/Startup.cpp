@@ -331,8 +331,9 @@ void Finalize()
     const bool checkNotices = xStartupOptions.WebNoticeCheckingAllowed
                               && !CorePreferences::GetPrefsBoolValue(QStringLiteral("WebNoticesCheckDisabled"));
     // The two checks go out, in this order, once the first window is on the
-    // screen: their set-up (the network and TLS back ends, the proxy and the
-    // name look-up) would otherwise come before it.
+    // screen: their connections (the proxy, the name look-up, the TLS
+    // handshake) would otherwise come before it. libcurl's global set-up
+    // came already, when the checkers were made.
     AfterFirstWindow *checks = nullptr;
     if (checkUpdates || checkNotices) {
         checks = new AfterFirstWindow([checkUpdates, checkNotices] {

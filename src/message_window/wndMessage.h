@@ -148,7 +148,7 @@ public:
     static JournalQuestionHook setJournalQuestionHook(JournalQuestionHook hook);
     // A run of the window's delivery sheet journals its words under that
     // id in the document's journal: the window holds them, and its save
-    // takes them out of the journal.
+    // to that document's file takes them out of the journal.
     void holdJournalRun(const QString &documentPath, const QString &runId);
 
     // ---- services
@@ -558,11 +558,14 @@ private:
     // (Cancel); the words then wait, and Deliver asks again.
     bool offerDeliveryJournal(bool beforeDelivery);
     // The runs whose words the window holds (applied, or given by its own
-    // runs) leave their journals: after a save has put the words into the
-    // file and the file and its folder have reached the disk, or when the
-    // user drops them ("Don't Save"). Runs whose journal cannot be
-    // rewritten stay held, for the next save.
-    void dropHeldJournal();
+    // runs) leave the journal of the file saved, once the save has put the
+    // words into it and the file and its folder have reached the disk. A
+    // run's words record mail that went out, not an edit: "Don't Save"
+    // keeps them, and a save under another name leaves them in the first
+    // file's journal, which that file still lacks, so the next Deliver or
+    // opening there offers them. Runs whose journal cannot be rewritten
+    // stay held, for the next save.
+    void dropHeldJournal(const QString &savedPath);
     JournalAnswer askAboutJournal(const QString &text, const QString &explanation, const QString &details);
     // The save dialog of Save and Save As; nil when cancelled.
     FolderItem chooseSaveFile(const QString &title);

@@ -58,8 +58,8 @@ bool wndMessage::onCancelClose(bool appQuitting)
         return target.isNull() || !SaveMessageToDisk(target);
     }
     case QMessageBox::Discard:
-        // The user drops the changes, the delivery words among them.
-        dropHeldJournal();
+        // The edits go; the words of mail already sent stay in the journal,
+        // and opening the file again offers them.
         return false;
     default:
         return true;

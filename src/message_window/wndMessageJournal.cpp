@@ -107,12 +107,15 @@ NotHeld wordsNotHeld(const QString &current, const JournalRuns &heldRuns, const 
 {
     NotHeld notHeld;
     notHeld.words.finished = true;
+    // The runs put off under an earlier name came before the Save As, and
+    // the current journal's after: a record both name takes the later word.
     QStringList documents = waitingRuns.keys();
     documents.sort();
     if (!current.isEmpty()) {
         documents.removeAll(current);
-        documents.prepend(current);
+        documents.append(current);
     }
+    qint32 runsBefore = 0;
     for (const QString &document : std::as_const(documents)) {
         // Another run is writing it: what it holds is not final, and that
         // run's window holds its words. It is looked at again at the next
@@ -134,7 +137,11 @@ NotHeld wordsNotHeld(const QString &current, const JournalRuns &heldRuns, const 
             continue;
         }
         notHeld.runs.append({document, words->runs});
-        notHeld.words.entries += words->entries;
+        for (DeliveryJournal::Entry entry : std::as_const(words->entries)) {
+            entry.runOrder += runsBefore;
+            notHeld.words.entries.append(std::move(entry));
+        }
+        runsBefore += qint32(words->runs.size());
         notHeld.words.finished = notHeld.words.finished && words->finished;
     }
     return notHeld;
@@ -178,10 +185,8 @@ bool wndMessage::offerDeliveryJournal(bool beforeDelivery)
     const DeliveryJournal::Matched matched = DeliveryJournal::match(journal, AddressLists);
     // The delivery log's line for each of them, as the run would have shown.
     QStringList unanswered;
-    for (const DeliveryJournal::Entry &entry : std::as_const(journal.entries)) {
-        if (entry.unanswered)
-            unanswered.append(DeliveryJournal::noAnswerLine(entry.to));
-    }
+    for (const QString &to : matched.unansweredTo)
+        unanswered.append(DeliveryJournal::noAnswerLine(to));
     const QString text =
         journal.finished
             ? QStringLiteral("A delivery of this message ended, but the statuses it gave were never saved.")
@@ -221,17 +226,17 @@ bool wndMessage::offerDeliveryJournal(bool beforeDelivery)
     return true;
 }
 
-void wndMessage::dropHeldJournal()
+void wndMessage::dropHeldJournal(const QString &savedPath)
 {
-    for (auto held = m_heldRuns.begin(); held != m_heldRuns.end();) {
-        if (const Failure failure = DeliveryJournal::removeRuns(held.key(), held.value()); failure.failed()) {
-            // Held still: the next save tries again.
-            failure.log();
-            ++held;
-        } else {
-            held = m_heldRuns.erase(held);
-        }
+    const auto held = m_heldRuns.find(DeliveryJournal::canonicalPath(savedPath));
+    if (held == m_heldRuns.end())
+        return;
+    if (const Failure failure = DeliveryJournal::removeRuns(held.key(), held.value()); failure.failed()) {
+        // Held still: the next save tries again.
+        failure.log();
+        return;
     }
+    m_heldRuns.erase(held);
 }
 
 wndMessage::JournalAnswer wndMessage::askAboutJournal(const QString &text, const QString &explanation,

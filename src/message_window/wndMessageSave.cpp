@@ -26,7 +26,7 @@ bool wndMessage::SaveMessageToDisk(const FolderItem &file)
     // once a power cut cannot bring back the old file, which lacks them.
     // Until then the journal keeps them, and a later save tries again.
     if (folderSynced)
-        dropHeldJournal();
+        dropHeldJournal(destination.path());
     LocalPreferences::AddFileToRecent(SmartFolderItemTVX::Create(destination));
     setWindowTitle(destination.displayName());
     SetWindowFileTVX(destination);

@@ -182,16 +182,20 @@ Contents contentsOf(const Parsed &parsed, const RunFilter &takes)
     for (const RunLines &run : parsed.runs) {
         if (takes && !takes(run.id))
             continue;
+        const qint32 order = qint32(contents.runs.size());
         contents.runs.append(run.id);
         contents.finished = run.ended;
         for (const Entry &entry : run.entries) {
             const QString key = recordKey(entry);
-            if (const auto at = byRecord.constFind(key); at != byRecord.cend()) {
-                contents.entries[*at] = entry;
-            } else {
-                byRecord.insert(key, contents.entries.size());
+            qsizetype at = byRecord.value(key, -1);
+            if (at < 0) {
+                at = contents.entries.size();
+                byRecord.insert(key, at);
                 contents.entries.append(entry);
+            } else {
+                contents.entries[at] = entry;
             }
+            contents.entries[at].runOrder = order;
         }
     }
     return contents;
@@ -207,42 +211,6 @@ std::optional<Parsed> journalOf(QFile &file, const QString &document)
     if (!parsed || parsed->documentPath != document)
         return std::nullopt;
     return parsed;
-}
-
-// The entry's list, and whether it was found by its number alone.
-std::pair<QMAddressListRef, bool> listOf(const Entry &entry, const QList<QMAddressListRef> &lists)
-{
-    const qsizetype position = qsizetype(entry.listNumber) - 1;
-    const QMAddressListRef numbered = position >= 0 && position < lists.size() ? lists.at(position) : nullptr;
-    if (numbered && numbered->Name == entry.listName)
-        return {numbered, false};
-    const auto named = std::find_if(lists.cbegin(), lists.cend(),
-                                    [&entry](const QMAddressListRef &list) { return list->Name == entry.listName; });
-    if (named != lists.cend())
-        return {*named, false};
-    // Renamed in the window after the last save: the run wrote the name the
-    // file does not have yet.
-    return {numbered, true};
-}
-
-// The words of the records of the lists that no entry took, each once.
-QStringList wordsOfTheOthers(const QList<QMAddressListRef> &listFor, const QSet<const QMContactEntry *> &taken)
-{
-    QStringList words;
-    QSet<QString> found;
-    QSet<const QMAddressList *> seen;
-    for (const QMAddressListRef &list : listFor) {
-        if (!list || seen.contains(list.get()))
-            continue;
-        seen.insert(list.get());
-        for (const QMContactEntryRef &record : std::as_const(list->Records)) {
-            if (!taken.contains(record.get()) && !found.contains(record->Status)) {
-                found.insert(record->Status);
-                words.append(record->Status);
-            }
-        }
-    }
-    return words;
 }
 
 } // namespace
@@ -405,73 +373,6 @@ Failure removeRuns(const QString &documentPath, const QSet<QString> &runs)
     }
     ::close(descriptor);
     return error == 0 ? Failure() : Failure(notRemovedText(journal, error));
-}
-
-Matched match(const Contents &journal, const QList<QMAddressListRef> &lists)
-{
-    Matched matched;
-    QHash<QString, qsizetype> counts;
-    QList<QMAddressListRef> listFor;
-    listFor.reserve(journal.entries.size());
-    QSet<const QMContactEntry *> taken;
-    QList<QMContactEntryRef> records(journal.entries.size());
-
-    // Records still where the run saw them come first, so that an entry
-    // looked up by address never takes the record another entry names.
-    for (qsizetype i = 0; i < journal.entries.size(); ++i) {
-        const Entry &entry = journal.entries.at(i);
-        ++counts[entry.word];
-        const auto [list, byNumber] = listOf(entry, lists);
-        listFor.append(list);
-        const bool inPlace = list && entry.recordIndex < list->Records.size()
-            && list->Records.at(entry.recordIndex)->EMailAddress == entry.address
-            && !taken.contains(list->Records.at(entry.recordIndex).get());
-        if (inPlace) {
-            taken.insert(list->Records.at(entry.recordIndex).get());
-            records[i] = list->Records.at(entry.recordIndex);
-        } else if (byNumber) {
-            // The list at that place is only known to be the run's where
-            // its records agree.
-            listFor[i] = nullptr;
-        }
-    }
-
-    // The others by their address field, each list indexed once.
-    QHash<const QMAddressList *, QMultiHash<QString, qsizetype>> byAddress;
-    for (qsizetype i = 0; i < journal.entries.size(); ++i) {
-        const QMAddressListRef &list = listFor.at(i);
-        if (records.at(i) || !list)
-            continue;
-        auto index = byAddress.find(list.get());
-        if (index == byAddress.end()) {
-            index = byAddress.insert(list.get(), {});
-            // Inserted last to first, so values() lists them first to last.
-            for (qsizetype at = list->Records.size() - 1; at >= 0; --at)
-                index->insert(list->Records.at(at)->EMailAddress, at);
-        }
-        for (const qsizetype at : index->values(journal.entries.at(i).address)) {
-            const QMContactEntryRef &record = list->Records.at(at);
-            if (!taken.contains(record.get())) {
-                taken.insert(record.get());
-                records[i] = record;
-                break;
-            }
-        }
-    }
-
-    for (qsizetype i = 0; i < journal.entries.size(); ++i) {
-        if (records.at(i))
-            matched.found.append({records.at(i), journal.entries.at(i).word});
-        else
-            ++matched.missing;
-    }
-    matched.otherWords = wordsOfTheOthers(listFor, taken);
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        matched.wordCounts.append({it.key(), it.value()});
-    std::sort(matched.wordCounts.begin(), matched.wordCounts.end(), [](const auto &a, const auto &b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
-    return matched;
 }
 
 // ---- Writer

@@ -86,6 +86,9 @@ struct Entry
     // recipient may have it already.
     bool unanswered = false;
     QString to;
+    // Where the run that gave the word stands among the runs read, from 0:
+    // a later run's is larger. Not written; read() sets it.
+    qint32 runOrder = 0;
 };
 
 // The delivery log's line for a message whose data went out and whose
@@ -98,7 +101,10 @@ struct Contents
     // The last run read ended in the program's hands: its words are all
     // given, they were only never saved.
     bool finished = false;
-    // One per record, with its last word, in the order first journaled.
+    // One per record as the runs named it, with its last word, in the
+    // order first journaled. Two runs name one record two ways when its
+    // list was renamed or a record above it came or went between them;
+    // match() gives it the later word.
     QList<Entry> entries;
     // The ids of the runs read, in the file's order.
     QStringList runs;
@@ -140,11 +146,18 @@ struct Matched
         QMContactEntryRef record;
         QString word;
     };
+    // One per record, in the order of the entries.
     QList<Found> found;
-    // Entries whose list or record the document no longer has.
+    // Entries whose list or record the document no longer has. An entry
+    // whose record has the word of a later run is superseded, and counted
+    // neither here nor in found.
     qsizetype missing = 0;
-    // Every entry's word with its count, the most frequent first.
+    // The word of every entry found or missing, with its count, the most
+    // frequent first: the words the recipients end with.
     QList<QPair<QString, qsizetype>> wordCounts;
+    // The To of each of those entries whose message went out without an
+    // answer, in the order of the entries.
+    QStringList unansweredTo;
     // The status words of the records the journal does not name, of the
     // lists it names, each once, in list order: the words a delivery again
     // to those not yet mailed would choose them by.
@@ -153,11 +166,13 @@ struct Matched
 // lists: the document's address lists in the order its file keeps them. A
 // list is the one of that number when its name matches, else the first of
 // that name, else the one of that number (a list renamed in the window and
-// not saved since). A record is the one at the index when its address field
-// matches, else, in a list found by its name, the first of the list with
-// that address field that no other entry took: in a list found by its
+// not saved since). The runs are matched one at a time, the latest first.
+// A record is the one at the index when its address field matches, else, in
+// a list found by its name, the record with that address field nearest to
+// the index that no other entry of the run took: in a list found by its
 // number alone, only the record at the index, so that words never reach
-// another list that happens to stand at that place.
+// another list that happens to stand at that place. A record that a later
+// run gave a word keeps it: the older entry is superseded.
 Matched match(const Contents &journal, const QList<QMAddressListRef> &lists);
 
 // The journal of one delivery run, written as the run goes. Lines gather in

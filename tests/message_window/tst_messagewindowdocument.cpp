@@ -805,10 +805,13 @@ private Q_SLOTS:
         // Answered, the journal is not asked about again.
         QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
         QCOMPARE(asked.size(), delivered ? 2 : 3);
-        // Applied words leave it with the save that holds them; words put
-        // off stay for the next time.
+        // Applied words leave it with the save of its file that holds them,
+        // and stay while the first file lacks them; words put off stay for
+        // the next time.
         QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
-        QCOMPARE(QFile::exists(DeliveryJournal::pathFor(file.path())), answer == int(wndMessage::JournalAnswer::Later));
+        QCOMPARE(QFile::exists(DeliveryJournal::pathFor(file.path())),
+                 answer == int(wndMessage::JournalAnswer::Later)
+                     || (savedAs && answer == int(wndMessage::JournalAnswer::Apply)));
     }
 
     // The list renamed in the window and not saved: the run journals the
@@ -920,8 +923,10 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(journal));
     }
 
-    // The journal goes only once the document's file holds its words, or
-    // when the user drops them.
+    // The journal goes only once the document's file holds its words:
+    // "Don't Save" drops the edits, not the record of mail that went out,
+    // and a save under another name leaves the first file without them.
+    // The window never offers back the words it holds.
     void theJournalGoesWithTheSave_data()
     {
         // How the window came to hold the words, and what the user does.
@@ -929,11 +934,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("then");
         QTest::addColumn<bool>("journalStays");
         QTest::newRow("delivered, Save") << QStringLiteral("delivery") << QStringLiteral("save") << false;
-        QTest::newRow("delivered, Save As") << QStringLiteral("delivery") << QStringLiteral("save as") << false;
+        QTest::newRow("delivered, Save As") << QStringLiteral("delivery") << QStringLiteral("save as") << true;
         QTest::newRow("delivered, Save on closing")
             << QStringLiteral("delivery") << QStringLiteral("close, save") << false;
         QTest::newRow("delivered, Don't Save")
-            << QStringLiteral("delivery") << QStringLiteral("close, don't save") << false;
+            << QStringLiteral("delivery") << QStringLiteral("close, don't save") << true;
         QTest::newRow("delivered, Cancel on closing")
             << QStringLiteral("delivery") << QStringLiteral("close, cancel") << true;
         QTest::newRow("applied, Save") << QStringLiteral("apply") << QStringLiteral("save") << false;
@@ -950,7 +955,9 @@ private Q_SLOTS:
             deliverableWithJournal(QStringLiteral("words.qmmsg"), held != QLatin1String("delivery"));
         const QString journal = DeliveryJournal::pathFor(file.path());
         MessageBoxRecorder boxes;
+        int asked = 0;
         wndMessage::setJournalQuestionHook([&](QMessageBox *) {
+            ++asked;
             return held == QLatin1String("apply") ? wndMessage::JournalAnswer::Apply : wndMessage::JournalAnswer::Later;
         });
         // The sheet's run: it journals the word it gives, and ends.
@@ -996,7 +1003,13 @@ private Q_SLOTS:
         if (then.contains(QLatin1String("save")) && !then.contains(QLatin1String("don't"))
             && held != QLatin1String("later"))
             QVERIFY(readFile(then == QLatin1String("save as") ? other : file.path()).contains("Sent"));
+        if (window->isVisible() && held != QLatin1String("later")) {
+            const int before = asked;
+            QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+            QCOMPARE(asked, before);
+        }
         delete window;
+        DeliveryJournal::remove(other);
         DeliveryJournal::remove(file.path());
     }
 

@@ -567,54 +567,104 @@ void TestDeliveryJournal::wordsFindTheirRecords_data()
 {
     // The document as last saved: its lists, in file order, each as
     // "name: address, address...". The journal's entries as
-    // "list number|list name|index|address|word".
+    // "list number|list name|index|address|word", with "|run" after it for
+    // the entries of a later run than the first.
     QTest::addColumn<QStringList>("lists");
     QTest::addColumn<QStringList>("entries");
     // The words the records of the lists end with after applying, "-" for
     // none, as "list: word, word...".
     QTest::addColumn<QStringList>("applied");
     QTest::addColumn<int>("missing");
+    // The words the question counts, as it lists them.
+    QTest::addColumn<QString>("counted");
 
     const QStringList three = {QStringLiteral("R: a, b, c"), QStringLiteral("S: s")};
     QTest::newRow("every record where the run saw it")
         << three << QStringList{QStringLiteral("1|R|0|a|Sent"), QStringLiteral("1|R|2|c|Bounced")}
-        << QStringList{QStringLiteral("R: Sent, -, Bounced"), QStringLiteral("S: -")} << 0;
+        << QStringList{QStringLiteral("R: Sent, -, Bounced"), QStringLiteral("S: -")} << 0
+        << QStringLiteral("1 Bounced, 1 Sent");
     QTest::newRow("records moved since the save (the run saw unsaved edits)")
         << three << QStringList{QStringLiteral("1|R|5|b|Sent"), QStringLiteral("1|R|0|c|Relay Denied")}
-        << QStringList{QStringLiteral("R: -, Sent, Relay Denied"), QStringLiteral("S: -")} << 0;
+        << QStringList{QStringLiteral("R: -, Sent, Relay Denied"), QStringLiteral("S: -")} << 0
+        << QStringLiteral("1 Relay Denied, 1 Sent");
     QTest::newRow("a record added and never saved")
         << three << QStringList{QStringLiteral("1|R|0|a|Sent"), QStringLiteral("1|R|3|new|Sent")}
-        << QStringList{QStringLiteral("R: Sent, -, -"), QStringLiteral("S: -")} << 1;
+        << QStringList{QStringLiteral("R: Sent, -, -"), QStringLiteral("S: -")} << 1 << QStringLiteral("2 Sent");
     QTest::newRow("lists reordered: found by name")
         << QStringList{QStringLiteral("S: s"), QStringLiteral("R: a, b, c")}
         << QStringList{QStringLiteral("1|R|1|b|Sent")}
-        << QStringList{QStringLiteral("S: -"), QStringLiteral("R: -, Sent, -")} << 0;
+        << QStringList{QStringLiteral("S: -"), QStringLiteral("R: -, Sent, -")} << 0 << QStringLiteral("1 Sent");
     // The run saw the list renamed in the window, and the file still has
     // its old name: the list at its number, where its records agree.
     QTest::newRow("list renamed and not saved: found by its number")
         << QStringList{QStringLiteral("Before: a, b, c")} << QStringList{QStringLiteral("1|R|1|b|Sent")}
-        << QStringList{QStringLiteral("Before: -, Sent, -")} << 0;
+        << QStringList{QStringLiteral("Before: -, Sent, -")} << 0 << QStringLiteral("1 Sent");
     // Found by its number alone, a record is only the one in its place:
     // the list there may be another.
     QTest::newRow("list renamed, a record moved: missing")
         << QStringList{QStringLiteral("Before: a, b, c")}
         << QStringList{QStringLiteral("1|R|1|b|Sent"), QStringLiteral("1|R|0|c|Bounced")}
-        << QStringList{QStringLiteral("Before: -, Sent, -")} << 1;
+        << QStringList{QStringLiteral("Before: -, Sent, -")} << 1 << QStringLiteral("1 Bounced, 1 Sent");
     QTest::newRow("another list at its number: missing")
         << QStringList{QStringLiteral("Other: x, y, z")} << QStringList{QStringLiteral("1|R|1|b|Sent")}
-        << QStringList{QStringLiteral("Other: -, -, -")} << 1;
+        << QStringList{QStringLiteral("Other: -, -, -")} << 1 << QStringLiteral("1 Sent");
     QTest::newRow("no such list") << three << QStringList{QStringLiteral("4|Gone|0|a|Sent")}
-                                  << QStringList{QStringLiteral("R: -, -, -"), QStringLiteral("S: -")} << 1;
+                                  << QStringList{QStringLiteral("R: -, -, -"), QStringLiteral("S: -")} << 1
+                                  << QStringLiteral("1 Sent");
     // Two records with one address: the one in place keeps its own word,
     // the moved entry takes the other.
     QTest::newRow("the same address twice")
         << QStringList{QStringLiteral("R: x, a, x")}
         << QStringList{QStringLiteral("1|R|0|x|Bounced"), QStringLiteral("1|R|1|x|Sent")}
-        << QStringList{QStringLiteral("R: Bounced, -, Sent")} << 0;
+        << QStringList{QStringLiteral("R: Bounced, -, Sent")} << 0 << QStringLiteral("1 Bounced, 1 Sent");
     QTest::newRow("the same address, one record left")
         << QStringList{QStringLiteral("R: x, a")}
         << QStringList{QStringLiteral("1|R|7|x|Sent"), QStringLiteral("1|R|9|x|Sent")}
-        << QStringList{QStringLiteral("R: Sent, -")} << 1;
+        << QStringList{QStringLiteral("R: Sent, -")} << 1 << QStringLiteral("2 Sent");
+
+    // Two runs name one record two ways when something changed between
+    // them: the later run's word is the one it keeps, and the earlier
+    // entry is neither applied nor counted, nor missing.
+    QTest::newRow("list renamed between two runs, not saved")
+        << QStringList{QStringLiteral("R: a, b, c")}
+        << QStringList{QStringLiteral("1|R|0|a|Bounced"), QStringLiteral("1|R|1|b|Sent"),
+                       QStringLiteral("1|R|2|c|Sent"), QStringLiteral("1|New|0|a|Sent|1")}
+        << QStringList{QStringLiteral("R: Sent, Sent, Sent")} << 0 << QStringLiteral("3 Sent");
+    QTest::newRow("list renamed between two runs, and saved")
+        << QStringList{QStringLiteral("New: a, b, c")}
+        << QStringList{QStringLiteral("1|R|0|a|Bounced"), QStringLiteral("1|R|1|b|Sent"),
+                       QStringLiteral("1|New|0|a|Sent|1")}
+        << QStringList{QStringLiteral("New: Sent, Sent, -")} << 0 << QStringLiteral("2 Sent");
+    QTest::newRow("a record deleted above between two runs, not saved")
+        << QStringList{QStringLiteral("R: a, b, c")}
+        << QStringList{QStringLiteral("1|R|0|a|Sent"), QStringLiteral("1|R|2|c|Bounced"),
+                       QStringLiteral("1|R|1|c|Sent|1")}
+        << QStringList{QStringLiteral("R: Sent, -, Sent")} << 0 << QStringLiteral("2 Sent");
+    QTest::newRow("a record deleted above between two runs, and saved")
+        << QStringList{QStringLiteral("R: a, c")}
+        << QStringList{QStringLiteral("1|R|0|a|Sent"), QStringLiteral("1|R|2|c|Bounced"),
+                       QStringLiteral("1|R|1|c|Sent|1")}
+        << QStringList{QStringLiteral("R: Sent, Sent")} << 0 << QStringLiteral("2 Sent");
+    QTest::newRow("a record inserted above between two runs, not saved")
+        << QStringList{QStringLiteral("R: a, b, c")}
+        << QStringList{QStringLiteral("1|R|1|b|Bounced"), QStringLiteral("1|R|2|b|Sent|1")}
+        << QStringList{QStringLiteral("R: -, Sent, -")} << 0 << QStringLiteral("1 Sent");
+    QTest::newRow("a record inserted above between two runs, and saved")
+        << QStringList{QStringLiteral("R: new, a, b, c")}
+        << QStringList{QStringLiteral("1|R|1|b|Bounced"), QStringLiteral("1|R|2|b|Sent|1")}
+        << QStringList{QStringLiteral("R: -, -, Sent, -")} << 0 << QStringLiteral("1 Sent");
+    // Of two records with one address, the later run's entry names the one
+    // nearest to where it saw it.
+    QTest::newRow("the same address twice, a record inserted above between two runs")
+        << QStringList{QStringLiteral("R: x, a, x")}
+        << QStringList{QStringLiteral("1|R|0|x|Bounced"), QStringLiteral("1|R|2|x|Bounced"),
+                       QStringLiteral("1|R|3|x|Sent|1")}
+        << QStringList{QStringLiteral("R: Bounced, -, Sent")} << 0 << QStringLiteral("1 Bounced, 1 Sent");
+    QTest::newRow("three runs, one record")
+        << QStringList{QStringLiteral("R: a, b")}
+        << QStringList{QStringLiteral("1|R|1|b|Bounced"), QStringLiteral("1|Renamed|1|b|Relay Denied|1"),
+                       QStringLiteral("1|Again|1|b|Sent|2")}
+        << QStringList{QStringLiteral("R: -, Sent")} << 0 << QStringLiteral("1 Sent");
 }
 
 void TestDeliveryJournal::wordsFindTheirRecords()
@@ -623,6 +673,7 @@ void TestDeliveryJournal::wordsFindTheirRecords()
     QFETCH(QStringList, entries);
     QFETCH(QStringList, applied);
     QFETCH(int, missing);
+    QFETCH(QString, counted);
     QList<QMAddressListRef> document;
     for (const QString &text : lists) {
         const QString name = text.section(QStringLiteral(": "), 0, 0);
@@ -633,6 +684,7 @@ void TestDeliveryJournal::wordsFindTheirRecords()
         const QStringList fields = text.split(QLatin1Char('|'));
         journal.entries.append(entry(fields.at(2).toLongLong(), fields.at(3), fields.at(4), fields.at(1),
                                      fields.at(0).toInt()));
+        journal.entries.last().runOrder = fields.value(5).toInt();
     }
     const DeliveryJournal::Matched matched = DeliveryJournal::match(journal, document);
     QCOMPARE(matched.missing, qsizetype(missing));
@@ -647,10 +699,10 @@ void TestDeliveryJournal::wordsFindTheirRecords()
     }
     QCOMPARE(words, applied);
 
-    qsizetype counted = 0;
+    QStringList counts;
     for (const auto &[word, count] : matched.wordCounts)
-        counted += count;
-    QCOMPARE(counted, entries.size());
+        counts.append(QStringLiteral("%1 %2").arg(count).arg(word));
+    QCOMPARE(counts.join(QStringLiteral(", ")), counted);
 }
 
 void TestDeliveryJournal::wordsTheOthersCarry_data()

@@ -4,7 +4,9 @@
 // the merged messages, and whole deliveries pressed on the sheet against a
 // real server (aiosmtpd), plain, over TLS, with a server that drops the
 // connection in the middle of a set, and killed half-way (the program run
-// again by the test, as a child) and taken up again from its journal.
+// again by the test, as a child) and taken up again from its journal; two
+// runs that name one record two ways, and a mailing saved under another
+// name, whose first file's journal keeps the words.
 // Every message the server stored is read back by Python's email parser.
 #include "messagewindow_helper.h"
 
@@ -100,6 +102,21 @@ MessageDocument mailing(int count, const QString &server, const QString &port, q
     }
     addRecord(*listWithId(document, document.CurrentSenderListID), QStringLiteral("mailer@example.com"),
               QStringLiteral("Mailer"), QString());
+    return document;
+}
+
+// A mailing to r1 ... rN@example.com, one address each, through the server
+// on 127.0.0.1 at the port, delivered to the records with the status, which
+// every record has.
+MessageDocument mailingByStatus(int count, quint16 port, const QString &status)
+{
+    MessageDocument document = mailing(count, QStringLiteral("127.0.0.1"), QString::number(port), -1);
+    document.MailScopeStatusFilterEnabled = true;
+    document.MailScopeStatusFilter = status;
+    for (const QMContactEntryRef &record : listWithId(document, 1)->Records) {
+        record->EMailAddress = record->EMailAddress.section(QLatin1Char(';'), 0, 0);
+        record->Status = status;
+    }
     return document;
 }
 
@@ -221,7 +238,10 @@ private Q_SLOTS:
     void deliveryPressedOnTheSheet_data();
     void deliveryPressedOnTheSheet();
     void serverDropsInTheMiddleOfASet();
+    void killedDeliveryIsTakenUpFromItsJournal_data();
     void killedDeliveryIsTakenUpFromItsJournal();
+    void aRecordTwoRunsNamedKeepsTheLaterWord();
+    void savedAsAnotherNameTheFirstFileKeepsItsWords();
 
 private:
     // A message window holding the document, as the application opens one.
@@ -229,6 +249,12 @@ private:
     // Runs the message window's delivery; act gets the sheet once it is up,
     // and the sheet is closed afterwards whatever act found.
     void deliver(wndMessage *window, const std::function<void(wndDeliverMessages &)> &act, bool fromMenu = false);
+    // Presses Deliver on the window's sheet and waits for the run's end;
+    // false when it did not end, with the sheet's log.
+    bool deliverToTheEnd(wndMessage *window, QStringList *log);
+    // Presses Deliver where the mailing's scope chooses nobody: the user
+    // hears so, and no sheet opens.
+    void deliverToNobody(wndMessage *window);
     bool startPeer(PythonPeer &peer, const QString &folder, const QStringList &extra);
 
     QTemporaryDir m_dir;
@@ -252,6 +278,7 @@ void TestDeliverySheet::cleanup()
     fw::setBrowserHook({});
     SmtpDeliveryClient::setSocketFactoryHook({});
     wndMessage::setJournalQuestionHook({});
+    wndMessage::setSaveQuestionHook({});
     CorePreferences::SetPrefsDictionaryValue(QStringLiteral("WindowDeliver"), std::nullopt);
 }
 
@@ -284,6 +311,27 @@ void TestDeliverySheet::deliver(wndMessage *window, const std::function<void(wnd
         window->handleMenuItem(QStringLiteral("FileDeliverMessage"));
     else
         window->btnDeliverMail()->Push();
+}
+
+bool TestDeliverySheet::deliverToTheEnd(wndMessage *window, QStringList *log)
+{
+    bool ended = false;
+    deliver(window, [&](wndDeliverMessages &sheet) {
+        sheet.btnDeliver()->click();
+        ended = QTest::qWaitFor([&sheet] { return runEnded(sheet); }, 60'000);
+        *log = sheet.logRows();
+    });
+    return ended;
+}
+
+void TestDeliverySheet::deliverToNobody(wndMessage *window)
+{
+    MessageBoxRecorder boxes;
+    deliver(window, [](wndDeliverMessages &) {});
+    QCOMPARE(m_sheets, 0);
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("This message cannot be delivered as there were no valid "
+                                                     "recipient e-mail addresses.\n\nEnsure the recipient list "
+                                                     "selected has at least one record with an e-mail address.")});
 }
 
 bool TestDeliverySheet::startPeer(PythonPeer &peer, const QString &folder, const QStringList &extra)
@@ -699,14 +747,8 @@ void TestDeliverySheet::serverDropsInTheMiddleOfASet()
         record->EMailAddress = record->EMailAddress.section(QLatin1Char(';'), 0, 0);
     wndMessage *window = open(document);
     const QMAddressListRef recipients = recipientsOf(*window);
-    bool ended = false;
     QStringList log;
-    deliver(window, [&](wndDeliverMessages &sheet) {
-        sheet.btnDeliver()->click();
-        ended = QTest::qWaitFor([&sheet] { return runEnded(sheet); }, 60'000);
-        log = sheet.logRows();
-    });
-    QVERIFY2(ended, qPrintable(log.join(QLatin1Char('\n'))));
+    QVERIFY2(deliverToTheEnd(window, &log), qPrintable(log.join(QLatin1Char('\n'))));
     QStringList expected(19, QStringLiteral("Sent"));
     expected[7] = expected[8] = expected[9] = QStringLiteral("Connection Error");
     QCOMPARE(statuses(*recipients), expected);
@@ -725,13 +767,24 @@ void TestDeliverySheet::serverDropsInTheMiddleOfASet()
     QVERIFY(!seen.contains(QStringLiteral("r8@example.com")));
 }
 
+void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal_data()
+{
+    // The words applied, the window closed with "Don't Save" and the
+    // document opened again before the delivery: the mail went out all the
+    // same, so the journal still offers its words.
+    QTest::addColumn<bool>("closedWithoutSaving");
+    QTest::newRow("applied, delivered") << false;
+    QTest::newRow("applied, closed with Don't Save, opened again, applied, delivered") << true;
+}
+
 void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
 {
+    QFETCH(bool, closedWithoutSaving);
     // 40 records to the "Ready" ones, in sets of 10 records; records 3 and
     // 8 have two addresses, record 20 none. The server takes 24 messages
     // and holds the 25th without an answer: the third set is half answered
     // when the program is killed.
-    const QString folder = m_dir.filePath(QStringLiteral("killed"));
+    const QString folder = m_dir.filePath(QStringLiteral("killed%1").arg(int(closedWithoutSaving)));
     PythonPeer peer;
     QVERIFY2(startPeer(peer, folder, {QStringLiteral("--hold-after"), QStringLiteral("24")}), qPrintable(peer.error()));
     MessageDocument document = mailing(40, QStringLiteral("127.0.0.1"), QString::number(peer.port()), -1);
@@ -741,7 +794,7 @@ void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
     document.MailScopeStatusFilter = QStringLiteral("Ready");
     for (const QMContactEntryRef &record : listWithId(document, 1)->Records)
         record->Status = QStringLiteral("Ready");
-    FolderItem file(m_dir.filePath(QStringLiteral("killed.qmmsg")));
+    FolderItem file(m_dir.filePath(QStringLiteral("killed%1.qmmsg").arg(int(closedWithoutSaving))));
     QVERIFY(MessageDocumentCodec::save(document, file).ok());
 
     QProcess program;
@@ -770,23 +823,26 @@ void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
         details = box->detailedText();
         return wndMessage::JournalAnswer::Apply;
     });
-    wndMessage *window = openWindow(file);
-    QVERIFY2(told.startsWith(QStringLiteral("It gave 23 recipients a status that this message does not hold yet: 22 "
-                                            "Sent, 1 Connection Error. Apply these statuses, so that delivering "
-                                            "again to the \"Ready\" recipients does not mail anyone twice? 1 of these "
-                                            "recipients may already have received this message")),
-             qPrintable(told));
-    QCOMPARE(details, QStringLiteral("No answer after the message was sent to: First24 Last24 <r24@example.com>"));
-    QVERIFY(window->ContentsChanged);
+    wndMessage *window = nullptr;
+    for (int opening = 0; opening <= int(closedWithoutSaving); ++opening) {
+        if (window) {
+            wndMessage::setSaveQuestionHook([](QMessageBox *) { return QMessageBox::Discard; });
+            QVERIFY(window->close());
+        }
+        told.clear();
+        window = openWindow(file);
+        QVERIFY2(told.startsWith(QStringLiteral("It gave 23 recipients a status that this message does not hold yet: "
+                                                "22 Sent, 1 Connection Error. Apply these statuses, so that "
+                                                "delivering again to the \"Ready\" recipients does not mail anyone "
+                                                "twice? 1 of these recipients may already have received this "
+                                                "message")),
+                 qPrintable(told));
+        QCOMPARE(details, QStringLiteral("No answer after the message was sent to: First24 Last24 <r24@example.com>"));
+        QVERIFY(window->ContentsChanged);
+    }
     const QMAddressListRef recipients = recipientsOf(*window);
-    bool ended = false;
     QStringList log;
-    deliver(window, [&](wndDeliverMessages &sheet) {
-        sheet.btnDeliver()->click();
-        ended = QTest::qWaitFor([&sheet] { return runEnded(sheet); }, 60'000);
-        log = sheet.logRows();
-    });
-    QVERIFY2(ended, qPrintable(log.join(QLatin1Char('\n'))));
+    QVERIFY2(deliverToTheEnd(window, &log), qPrintable(log.join(QLatin1Char('\n'))));
     QStringList expected(40, QStringLiteral("Sent"));
     expected[19] = QStringLiteral("Ready");
     expected[23] = QStringLiteral("Connection Error");
@@ -807,6 +863,112 @@ void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
     QVERIFY2(repeated.isEmpty(), qPrintable(repeated + QStringLiteral(" twice")));
     QCOMPARE(stored.size(), 40);
     QVERIFY(!seen.contains(QStringLiteral("r24@example.com")));
+}
+
+void TestDeliverySheet::aRecordTwoRunsNamedKeepsTheLaterWord()
+{
+    // 19 recipients "Bounced", delivered to the "Bounced" ones in sets of 5.
+    // The first server refuses r1 to r5, which stay "Bounced"; the list is
+    // then renamed in the window, and a second delivery, through a server
+    // that takes everyone, gives them "Sent". The program dies before any
+    // save: the two runs name r1 to r5 under two list names.
+    PythonPeer refusing;
+    PythonPeer taking;
+    QStringList refusals;
+    for (int i = 1; i <= 5; ++i)
+        refusals << QStringLiteral("--refuse") << QStringLiteral("r%1@example.com=550").arg(i);
+    const QString refusingFolder = m_dir.filePath(QStringLiteral("two runs, refusing"));
+    const QString takingFolder = m_dir.filePath(QStringLiteral("two runs, taking"));
+    QVERIFY2(startPeer(refusing, refusingFolder, refusals), qPrintable(refusing.error()));
+    QVERIFY2(startPeer(taking, takingFolder, {}), qPrintable(taking.error()));
+    MessageDocument document = mailingByStatus(19, refusing.port(), QStringLiteral("Bounced"));
+    document.MailingScopeLimitMsgsPerSMTPConnection = true;
+    document.MailingScopeMsgsPerSMTPConnection = QStringLiteral("5");
+    FolderItem file(m_dir.filePath(QStringLiteral("two runs.qmmsg")));
+    QVERIFY(MessageDocumentCodec::save(document, file).ok());
+
+    MessageBoxRecorder boxes;
+    wndMessage *window = openWindow(file);
+    QStringList log;
+    QVERIFY2(deliverToTheEnd(window, &log), qPrintable(log.join(QLatin1Char('\n'))));
+    QCOMPARE(statuses(*recipientsOf(*window)),
+             QStringList(5, QStringLiteral("Bounced")) + QStringList(14, QStringLiteral("Sent")));
+    recipientsOf(*window)->Name = QStringLiteral("Renamed Customers");
+    window->txtSMTPPort()->setText(QString::number(taking.port()));
+    QVERIFY2(deliverToTheEnd(window, &log), qPrintable(log.join(QLatin1Char('\n'))));
+    QCOMPARE(statuses(*recipientsOf(*window)), QStringList(19, QStringLiteral("Sent")));
+    delete window;
+
+    // Opened again, every recipient has the later word: nobody is left out
+    // as missing, and a third delivery to the "Bounced" ones mails nobody.
+    QString told;
+    wndMessage::setJournalQuestionHook([&told](QMessageBox *box) {
+        told = box->informativeText();
+        return wndMessage::JournalAnswer::Apply;
+    });
+    window = openWindow(file);
+    QCOMPARE(told, QStringLiteral("It gave 19 recipients a status that this message does not hold yet: 19 Sent. Apply "
+                                  "these statuses, so that a delivery again by status does not mail anyone twice? "
+                                  "Cancel keeps them for the next time this message is opened."));
+    QCOMPARE(statuses(*recipientsOf(*window)), QStringList(19, QStringLiteral("Sent")));
+    window->txtSMTPPort()->setText(QString::number(taking.port()));
+    deliverToNobody(window);
+    QCOMPARE(boxes.texts, QStringList{});
+
+    const QList<StoredMessage> stored = storedMessages(refusingFolder) + storedMessages(takingFolder);
+    QString repeated;
+    const QSet<QString> seen = recipientsOf(stored, repeated);
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated + QStringLiteral(" twice")));
+    QCOMPARE(seen.size(), 19);
+}
+
+void TestDeliverySheet::savedAsAnotherNameTheFirstFileKeepsItsWords()
+{
+    // Delivered to its end and saved under another name: the first file
+    // still has every recipient "Ready", and opened again it offers the
+    // words of the mail that went out.
+    const QString folder = m_dir.filePath(QStringLiteral("saved as"));
+    PythonPeer peer;
+    QVERIFY2(startPeer(peer, folder, {}), qPrintable(peer.error()));
+    const MessageDocument document = mailingByStatus(10, peer.port(), QStringLiteral("Ready"));
+    FolderItem file(m_dir.filePath(QStringLiteral("first name.qmmsg")));
+    QVERIFY(MessageDocumentCodec::save(document, file).ok());
+    const QString copy = m_dir.filePath(QStringLiteral("second name.qmmsg"));
+
+    MessageBoxRecorder boxes;
+    wndMessage *window = openWindow(file);
+    QStringList log;
+    QVERIFY2(deliverToTheEnd(window, &log), qPrintable(log.join(QLatin1Char('\n'))));
+    FolderItemExtension::setNextChoiceForTesting(QStringList{copy});
+    QVERIFY(window->handleMenuItem(QStringLiteral("FileSaveAs")));
+    QCOMPARE(statuses(*listWithId(MessageDocumentCodec::open(FolderItem(copy)).document, 1)),
+             QStringList(10, QStringLiteral("Sent")));
+    QVERIFY(window->close());
+
+    QStringList told;
+    wndMessage::setJournalQuestionHook([&told](QMessageBox *box) {
+        told = QStringList{box->text(), box->informativeText()};
+        return wndMessage::JournalAnswer::Apply;
+    });
+    window = openWindow(file);
+    QCOMPARE(told, QStringList({QStringLiteral("A delivery of this message ended, but the statuses it gave were never "
+                                               "saved."),
+                                QStringLiteral("It gave 10 recipients a status that this message does not hold yet: "
+                                               "10 Sent. Apply these statuses, so that a delivery again by status "
+                                               "does not mail anyone twice? Cancel keeps them for the next time this "
+                                               "message is opened.")}));
+    deliverToNobody(window);
+    QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+    QVERIFY(!QFile::exists(DeliveryJournal::pathFor(file.path())));
+    QCOMPARE(statuses(*listWithId(MessageDocumentCodec::open(file).document, 1)),
+             QStringList(10, QStringLiteral("Sent")));
+    QCOMPARE(boxes.texts, QStringList{});
+
+    const QList<StoredMessage> stored = storedMessages(folder);
+    QString repeated;
+    const QSet<QString> seen = recipientsOf(stored, repeated);
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated + QStringLiteral(" twice")));
+    QCOMPARE(seen.size(), 10);
 }
 
 int main(int argc, char **argv)
