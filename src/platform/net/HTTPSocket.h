@@ -59,6 +59,10 @@ using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
 // (setAnswerDeadline, 2 minutes unless the caller sets its own); past it the
 // request ends as an Error, with the reason.
 //
+// A request ends at once however it is ended (Disconnect, the deadline, the
+// no-traffic limit, the destructor), even while the host's name is being
+// looked up: the lookup is left to end on its own, unwaited.
+//
 // Any answer that carries an HTTP status, 404 and 500 included, is a page:
 // PageReceived or DownloadComplete with that status. Error comes only when no
 // complete answer arrived:

@@ -158,6 +158,12 @@ bool HTTPSocket::beginTransfer()
     CURL *easy = m_easy;
     curl_easy_setopt(easy, CURLOPT_URL, m_address.constData());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Removing a transfer whose name lookup is under way would otherwise
+    // wait for the lookup, as long as the name server takes (seconds, when
+    // it never answers) on every road that ends a request: the deadline,
+    // the time without traffic, Disconnect, the destructor at quit. The
+    // lookup's thread is left to end on its own instead.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The web client against a real server (http_peer.py on a loopback port),
 // plain and over TLS, directly and through the peer standing as a proxy.
+#include "http_process_helper.h"
 #include "platform/net/HTTPSocket.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "support/HttpPeer.h"
 #include "support/QueuedInput.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -67,75 +66,6 @@ quint16 closedPort()
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
     return server.serverPort();
-}
-
-// The process's resident memory in kB (VmRSS), -1 when it cannot be read.
-qint64 residentKilobytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// What http_request_helper printed about its one request.
-struct HelperRequest
-{
-    QString end;
-    QString reason;
-    qint64 peakBefore = -1; // kB
-    qint64 peakAfter = -1;
-    qint64 readBefore = -1; // bytes the process's read calls returned
-    qint64 readAfter = -1;
-    QString failure; // why the helper gave no account
-};
-
-// Runs the request in a process of its own, whose peak memory is the
-// request's alone. A process whose memory grows past what any bounded
-// request takes, or that does not end, is killed instead of waited for.
-HelperRequest requestInAProcess(const QStringList &arguments)
-{
-    constexpr qint64 kMostResidentKilobytes = 512 * 1024;
-    HelperRequest result;
-    QProcess helper;
-    helper.start(QStringLiteral(QM_HTTP_REQUEST_HELPER), arguments);
-    if (!helper.waitForStarted()) {
-        result.failure = helper.errorString();
-        return result;
-    }
-    QElapsedTimer patience;
-    patience.start();
-    while (!helper.waitForFinished(50)) {
-        const qint64 resident = residentKilobytes(helper.processId());
-        if (resident > kMostResidentKilobytes || patience.elapsed() > 60'000) {
-            result.failure =
-                QStringLiteral("killed after %1 ms at %2 kB resident").arg(patience.elapsed()).arg(resident);
-            helper.kill();
-            helper.waitForFinished();
-            return result;
-        }
-    }
-    for (const QString &line : QString::fromUtf8(helper.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QString key = line.section(QLatin1Char(' '), 0, 0);
-        const QString value = line.section(QLatin1Char(' '), 1);
-        if (key == QLatin1String("peak-before"))
-            result.peakBefore = value.toLongLong();
-        else if (key == QLatin1String("peak-after"))
-            result.peakAfter = value.toLongLong();
-        else if (key == QLatin1String("read-before"))
-            result.readBefore = value.toLongLong();
-        else if (key == QLatin1String("read-after"))
-            result.readAfter = value.toLongLong();
-        else if (key == QLatin1String("reason"))
-            result.reason = value;
-        else if (!key.isEmpty())
-            result.end = line;
-    }
-    return result;
 }
 
 } // namespace
