@@ -95,8 +95,9 @@ public:
     ~HTTPSocket() override;
 
     // The proxy of the next request: an HTTP proxy when the address is not
-    // empty and the port is not 0, a direct connection otherwise (never the
-    // system's or the environment's proxy).
+    // empty and the port is not 0, for every host, a direct connection
+    // otherwise (never the system's or the environment's proxy, and no host
+    // exempt from it by the environment's no_proxy).
     QString HTTPProxyAddress;
     qint32 HTTPProxyPort = 0;
     QNetworkProxy proxy() const;

@@ -180,7 +180,8 @@ bool HTTPSocket::beginTransfer()
         curl_blob blob{bundle.data(), size_t(bundle.size()), CURL_BLOB_COPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
-    // Empty: no proxy at all, whatever the environment names.
+    // Empty: no proxy at all, whatever the environment names. No host is
+    // exempt from the proxy given, whatever no_proxy says.
     QByteArray proxyAddress;
     if (const QNetworkProxy route = proxy(); route.type() == QNetworkProxy::HttpProxy) {
         const QString host = route.hostName().contains(QLatin1Char(':'))
@@ -189,6 +190,7 @@ bool HTTPSocket::beginTransfer()
         proxyAddress = QStringLiteral("http://%1:%2").arg(host).arg(route.port()).toUtf8();
     }
     curl_easy_setopt(easy, CURLOPT_PROXY, proxyAddress.constData());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     // What Qt's network access sent; a server that looks for one still
     // finds it.
