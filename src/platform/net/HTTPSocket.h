@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -69,7 +70,8 @@ using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
 //   22  the connection was refused
 //   103 the host, or the proxy host, was not found
 //   110 no traffic for the time limit
-//   111 the TLS handshake or the certificate failed
+//   111 the TLS handshake or the certificate failed, with LastErrorReason
+//       saying why (the certificate's fault where it has one)
 //   112 the connection closed before the answer was complete
 //   114 anything else (an answer beyond the cap or past its deadline,
 //       headers beyond their bound, a refused redirect or more than
@@ -167,7 +169,8 @@ public:
     QString LastFileError() const { return m_fileError; }
     // Why the last request failed, in words, where the code alone does not
     // tell it (an answer beyond the cap or past its deadline, headers beyond
-    // their bound, a refused redirect); else empty.
+    // their bound, a refused redirect, a failed TLS handshake or
+    // certificate); else empty.
     QString LastErrorReason() const { return m_errorReason; }
     // The text followed, on a line of its own, by LastErrorReason() when
     // there is one.
@@ -247,7 +250,7 @@ private:
     void raisePending();
     void askForCredentials();
     void finish(int result);
-    qint32 failureOf(int result, long systemError);
+    qint32 failureOf(CURL *easy, int result);
     void fail(qint32 code);
     void finishWith(const std::function<void()> &event);
     void restartTrafficTimer();
@@ -261,6 +264,8 @@ private:
     std::unique_ptr<CurlDriver> m_driver;
     CURL *m_easy = nullptr;
     curl_slist *m_easyHeaders = nullptr;
+    // libcurl's account of a failure (CURL_ERROR_SIZE), for the debug log.
+    std::array<char, 256> m_transferError{};
     QEventLoop *m_waitLoop = nullptr;
     QTimer m_trafficTimer;
     QTimer m_deadlineTimer;

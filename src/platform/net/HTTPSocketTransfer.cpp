@@ -6,10 +6,14 @@
 #include "platform/filesystem/FileErrors.h"
 #include "platform/net/CurlDriver.h"
 #include "platform/net/SocketErrorCodes.h"
+#include "platform/net/TlsFailureText.h"
+#include "platform/system/DebugLog.h"
 
 #include <QFile>
 #include <QSslConfiguration>
 #include <QUrl>
+
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -101,6 +105,52 @@ qint32 codeFor(CURLcode result, long systemError)
     }
 }
 
+// The certificate's fault as OpenSSL's verification of the chain gave it;
+// empty where the chain passed or failed otherwise.
+QString chainFault(long verifyResult)
+{
+    switch (verifyResult) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+        return TlsFailureText::untrusted();
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return TlsFailureText::expired();
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return TlsFailureText::notValidYet();
+    case X509_V_ERR_CERT_REVOKED:
+        return TlsFailureText::revoked();
+    default:
+        return {};
+    }
+}
+
+// Why the TLS connection failed, in the words the mail clients use. A
+// chain that OpenSSL refused leaves its fault in the result. libcurl checks
+// the host name itself once the handshake is over, and a refusal there
+// leaves the result as the check found it: passed, or not yet given
+// (X509_V_ERR_UNSPECIFIED in libcurl 7.88). libcurl's own account goes to
+// the debug log, as the words for the user leave it out.
+QString tlsFailureReason(CURL *easy, CURLcode result, const char *account)
+{
+    char *address = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &address);
+    const QString host = QUrl::fromEncoded(QByteArray(address)).host();
+    const QString detail = QString::fromUtf8(account).trimmed();
+    DebugLog::write(QStringLiteral("Web request to %1 failed: %2").arg(host, detail));
+    long verifyResult = X509_V_OK;
+    curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+    if (const QString fault = chainFault(verifyResult); !fault.isEmpty())
+        return fault;
+    if (result == CURLE_PEER_FAILED_VERIFICATION
+        && (verifyResult == X509_V_OK || verifyResult == X509_V_ERR_UNSPECIFIED))
+        return TlsFailureText::notMadeOutTo(host);
+    return TlsFailureText::handshakeFailed(host, detail);
+}
+
 } // namespace
 
 // libcurl's callbacks only note what they see; the events are raised once
@@ -151,6 +201,8 @@ bool HTTPSocket::beginTransfer()
     m_atResponseStart = true;
     m_finalHeadersEnded = false;
     m_provisional = false;
+    static_assert(std::tuple_size_v<decltype(m_transferError)> >= CURL_ERROR_SIZE);
+    m_transferError.fill('\0');
 
     m_easy = curl_easy_init();
     if (!m_easy)
@@ -164,6 +216,7 @@ bool HTTPSocket::beginTransfer()
     // the time without traffic, Disconnect, the destructor at quit. The
     // lookup's thread is left to end on its own instead.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_transferError.data());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -425,7 +478,7 @@ void HTTPSocket::noteProgress(qint64 downloaded, qint64 uploadTotal, qint64 uplo
 
 // The code a transfer's end gives the request, 0 for an answer, with the
 // reason where the code alone does not tell it.
-qint32 HTTPSocket::failureOf(int result, long systemError)
+qint32 HTTPSocket::failureOf(CURL *easy, int result)
 {
     const auto code = CURLcode(result);
     if (code == CURLE_TOO_MANY_REDIRECTS) {
@@ -438,7 +491,12 @@ qint32 HTTPSocket::failureOf(int result, long systemError)
     }
     if (!m_fileError.isEmpty() || !m_errorReason.isEmpty())
         return SocketErrorCode::NetworkFailure;
-    if (code != CURLE_OK && !m_errorPageCut)
-        return codeFor(code, systemError);
-    return 0;
+    if (code == CURLE_OK || m_errorPageCut)
+        return 0;
+    long systemError = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &systemError);
+    const qint32 failure = codeFor(code, systemError);
+    if (failure == SocketErrorCode::SecureChannelFailed)
+        m_errorReason = tlsFailureReason(easy, code, m_transferError.data());
+    return failure;
 }

@@ -100,25 +100,40 @@ private Q_SLOTS:
     void noEventAfterDisconnect();
 
 private:
+    void trustTestAuthorities();
+
     QTemporaryDir m_dir;
     TestCertificates m_certificates;
+    // Made out to another host than the one the tests ask for.
+    TestCertificates m_otherHostCertificates;
     HttpPeer m_peer;
     HttpPeer m_tlsPeer;
+    HttpPeer m_otherHostPeer;
 };
 
 void TestHttpSocket::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(m_certificates.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_certificates.error()));
+    QVERIFY2(m_otherHostCertificates.create(m_dir.filePath(QStringLiteral("other-host")),
+                                            QStringLiteral("DNS:elsewhere.quillmarsh-test.example")),
+             qPrintable(m_otherHostCertificates.error()));
     QVERIFY2(m_peer.start(), qPrintable(m_peer.error()));
     QVERIFY2(m_tlsPeer.start(&m_certificates), qPrintable(m_tlsPeer.error()));
-    HTTPSocket::setAdditionalAuthorities(QSslCertificate::fromPath(m_certificates.caFile()));
+    QVERIFY2(m_otherHostPeer.start(&m_otherHostCertificates), qPrintable(m_otherHostPeer.error()));
+    trustTestAuthorities();
 }
 
 void TestHttpSocket::cleanup()
 {
-    HTTPSocket::setAdditionalAuthorities(QSslCertificate::fromPath(m_certificates.caFile()));
+    trustTestAuthorities();
     HTTPSocket::setNoTrafficLimit(60s);
+}
+
+void TestHttpSocket::trustTestAuthorities()
+{
+    HTTPSocket::setAdditionalAuthorities(QSslCertificate::fromPath(m_certificates.caFile())
+                                         + QSslCertificate::fromPath(m_otherHostCertificates.caFile()));
 }
 
 void TestHttpSocket::getPage()
@@ -220,6 +235,7 @@ void TestHttpSocket::failures_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("trustTestAuthority");
     QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
 
     m_peer.script(QStringLiteral("/stall"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
     m_peer.script(QStringLiteral("/stall-body"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("body")},
@@ -228,16 +244,23 @@ void TestHttpSocket::failures_data()
     m_peer.script(QStringLiteral("/cut"),
                   QJsonObject{{QStringLiteral("body"), QString(5000, QLatin1Char('y'))}, {QStringLiteral("close_after"), 1000}});
     m_tlsPeer.answer(QStringLiteral("/secure"), 200, "secret");
+    m_otherHostPeer.answer(QStringLiteral("/secure"), 200, "secret");
 
-    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()) << true << 22;
-    QTest::newRow("unknown host") << QStringLiteral("http://quillmarsh-test.invalid/") << true << 103;
-    QTest::newRow("untrusted certificate") << m_tlsPeer.url(QStringLiteral("/secure")) << false << 111;
-    QTest::newRow("stall before the answer") << m_peer.url(QStringLiteral("/stall")) << true << 110;
-    QTest::newRow("stall in the body") << m_peer.url(QStringLiteral("/stall-body")) << true << 110;
-    QTest::newRow("closed in mid-body") << m_peer.url(QStringLiteral("/cut")) << true << 112;
-    QTest::newRow("file address") << QStringLiteral("file:///etc/hostname") << true << 114;
-    QTest::newRow("ftp address") << QStringLiteral("ftp://127.0.0.1/file") << true << 114;
-    QTest::newRow("no address") << QString() << true << 114;
+    const QString none;
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()) << true << 22 << none;
+    QTest::newRow("unknown host") << QStringLiteral("http://quillmarsh-test.invalid/") << true << 103 << none;
+    QTest::newRow("untrusted certificate")
+        << m_tlsPeer.url(QStringLiteral("/secure")) << false << 111
+        << QStringLiteral("The server's certificate is not signed by an authority this computer trusts.");
+    QTest::newRow("certificate of another host")
+        << m_otherHostPeer.url(QStringLiteral("/secure")) << true << 111
+        << QStringLiteral("The server's certificate is not made out to 127.0.0.1.");
+    QTest::newRow("stall before the answer") << m_peer.url(QStringLiteral("/stall")) << true << 110 << none;
+    QTest::newRow("stall in the body") << m_peer.url(QStringLiteral("/stall-body")) << true << 110 << none;
+    QTest::newRow("closed in mid-body") << m_peer.url(QStringLiteral("/cut")) << true << 112 << none;
+    QTest::newRow("file address") << QStringLiteral("file:///etc/hostname") << true << 114 << none;
+    QTest::newRow("ftp address") << QStringLiteral("ftp://127.0.0.1/file") << true << 114 << none;
+    QTest::newRow("no address") << QString() << true << 114 << none;
 }
 
 void TestHttpSocket::failures()
@@ -245,6 +268,7 @@ void TestHttpSocket::failures()
     QFETCH(QString, url);
     QFETCH(bool, trustTestAuthority);
     QFETCH(int, code);
+    QFETCH(QString, reason);
     if (!trustTestAuthority)
         HTTPSocket::setAdditionalAuthorities({});
     HTTPSocket::setNoTrafficLimit(500ms);
@@ -256,6 +280,7 @@ void TestHttpSocket::failures()
     QCOMPARE(log.events.last(), QStringLiteral("error:%1").arg(code));
     QCOMPARE(log.events.count(QStringLiteral("error:%1").arg(code)), 1);
     QCOMPARE(socket.LastErrorCode(), code);
+    QCOMPARE(socket.LastErrorReason(), reason);
     QVERIFY(log.connectedInHandler);
     QVERIFY(!socket.IsConnected());
 }
