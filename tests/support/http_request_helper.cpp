@@ -3,15 +3,15 @@
 // can tell from the process's peak resident memory (VmHWM) what the request
 // took, whatever the tests before it used:
 //
-//   http_request_helper URL [--deadline-ms N] [--no-traffic-ms N]
+//   http_request_helper URL [--deadline-ms N] [--no-traffic-ms N] [--limit N]
 //                           [--file PATH] [--authority FILE] [--busy-ms N]
 //                           [--end-after-ms N --end-by disconnect|destroy|quit]
 //
 // --deadline-ms shortens the request's deadline, --no-traffic-ms its time
-// without traffic, --file writes the answer into the file, --authority
-// trusts that certificate authority besides the system's, --busy-ms keeps
-// the main thread busy that long once the headers are in, as a window at
-// other work would.
+// without traffic, --limit sets the cap of the answer in bytes, --file
+// writes the answer into the file, --authority trusts that certificate
+// authority besides the system's, --busy-ms keeps the main thread busy that
+// long once the headers are in, as a window at other work would.
 // --end-after-ms ends the request that long after its start: by Disconnect,
 // by destroying the socket, or by quitting with the request under way, as
 // the program does at Quit.
@@ -143,6 +143,8 @@ int main(int argc, char **argv)
     auto socket = std::make_unique<HTTPSocket>();
     if (const QString deadline = option(QStringLiteral("--deadline-ms")); !deadline.isEmpty())
         socket->setAnswerDeadline(std::chrono::milliseconds(deadline.toLongLong()));
+    if (const QString limit = option(QStringLiteral("--limit")); !limit.isEmpty())
+        socket->setAnswerLimit(limit.toLongLong());
     if (const QString busy = option(QStringLiteral("--busy-ms")); !busy.isEmpty()) {
         QObject::connect(socket.get(), &HTTPSocket::HeadersReceived, &application,
                          [busy] { QThread::msleep(busy.toULong()); });

@@ -411,9 +411,9 @@ void HTTPSocket::finish(int result)
     }
 }
 
-bool HTTPSocket::writeToFile(const QByteArray &bytes)
+bool HTTPSocket::writeToFile(const char *data, qint64 length)
 {
-    if (m_file->write(bytes) == bytes.size())
+    if (m_file->write(data, length) == length)
         return true;
     m_fileError = m_file->errorString();
     return false;

@@ -195,7 +195,11 @@ Q_SIGNALS:
     void Error(qint32 code);
     void HeadersReceived(const HTTPHeaders &headers, qint32 httpStatus);
     void PageReceived(const QString &url, qint32 httpStatus, const HTTPHeaders &headers, const QByteArray &content);
-    // totalBytes is 0 when the answer announced no length.
+    // bytesReceived never passes totalBytes, which is 0 when the answer
+    // announced no length: both count the body after decoding, or, for an
+    // encoded answer that announced its length, both the encoded bytes.
+    // newData is what a page gained since the last event; an answer written
+    // into a file is not held, and newData is empty.
     void ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray &newData);
     // The answer is accepted and not used.
     bool SendProgress(qint64 bytesSent, qint64 bytesLeft);
@@ -244,6 +248,7 @@ private:
     bool takeFinalHeaders();
     bool refuseInsecureRedirect();
     size_t takeBody(const char *data, size_t length);
+    void noteReceived(const QByteArray &bytes);
     void noteRequestSent();
     void noteProgress(qint64 downloaded, qint64 uploadTotal, qint64 uploaded);
     void stepped(CURL *ended, int result);
@@ -258,7 +263,7 @@ private:
     void deadlinePassed();
     // No traffic for the limit, or the waiting form's own time ran out.
     void timedOut();
-    bool writeToFile(const QByteArray &bytes);
+    bool writeToFile(const char *data, qint64 length);
     void endWait();
 
     std::unique_ptr<CurlDriver> m_driver;
@@ -294,6 +299,8 @@ private:
     int m_headerFields = 0;
     qint64 m_answerLimit = kDefaultAnswerLimit;
     qint64 m_received = 0;
+    // Progress counts the encoded bytes against the encoded length.
+    bool m_countsWire = false;
     qint64 m_announced = 0;
     qint64 m_downloaded = 0;
     qint64 m_uploaded = 0;

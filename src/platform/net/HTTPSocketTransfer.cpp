@@ -201,6 +201,7 @@ bool HTTPSocket::beginTransfer()
     m_atResponseStart = true;
     m_finalHeadersEnded = false;
     m_provisional = false;
+    m_countsWire = false;
     static_assert(std::tuple_size_v<decltype(m_transferError)> >= CURL_ERROR_SIZE);
     m_transferError.fill('\0');
 
@@ -382,6 +383,11 @@ bool HTTPSocket::takeFinalHeaders()
     curl_off_t length = -1;
     curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     m_announced = std::max<qint64>(length, 0);
+    // An encoded answer announces the length of its encoded form, which the
+    // bytes after decoding would overrun: its progress counts what came over
+    // the wire instead.
+    const QByteArray encoding = fieldValue(m_answerHeaders, "Content-Encoding");
+    m_countsWire = m_announced > 0 && !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
     // An error page is cut at the cap instead, as its body comes.
     if (m_announced > m_answerLimit && m_statusCode < 400) {
         m_errorReason = answerTooLargeText(m_answerLimit);
@@ -434,23 +440,37 @@ size_t HTTPSocket::takeBody(const char *data, size_t length)
         taken = m_answerLimit - m_received;
     }
     if (taken > 0) {
-        const QByteArray bytes(data, taken);
         m_received += taken;
+        // An answer bound for a file goes there piece by piece and is not
+        // kept: one step of a compressed answer may decode to megabytes.
+        QByteArray bytes;
         if (m_file) {
-            if (!writeToFile(bytes))
+            if (!writeToFile(data, taken))
                 return 0;
         } else {
+            bytes = QByteArray(data, taken);
             m_page += bytes;
         }
-        // What one step takes arrives as one event.
-        if (!m_pending.empty() && m_pending.back().kind == Pending::Kind::Received) {
-            m_pending.back().first = m_received;
-            m_pending.back().bytes += bytes;
-        } else {
-            m_pending.push_back({Pending::Kind::Received, m_received, m_announced, bytes});
-        }
+        noteReceived(bytes);
     }
     return m_errorPageCut ? 0 : length;
+}
+
+// What one step takes arrives as one event.
+void HTTPSocket::noteReceived(const QByteArray &bytes)
+{
+    qint64 progress = m_received;
+    if (m_countsWire) {
+        curl_off_t wire = 0;
+        curl_easy_getinfo(m_easy, CURLINFO_SIZE_DOWNLOAD_T, &wire);
+        progress = std::min<qint64>(wire, m_announced);
+    }
+    if (!m_pending.empty() && m_pending.back().kind == Pending::Kind::Received) {
+        m_pending.back().first = progress;
+        m_pending.back().bytes += bytes;
+    } else {
+        m_pending.push_back({Pending::Kind::Received, progress, m_announced, bytes});
+    }
 }
 
 void HTTPSocket::noteRequestSent()

@@ -25,8 +25,10 @@ struct EventLog
     explicit EventLog(HTTPSocket &socket)
     {
         QObject::connect(&socket, &HTTPSocket::Connected, &socket, [this] { events.append(QStringLiteral("connected")); });
-        QObject::connect(&socket, &HTTPSocket::HeadersReceived, &socket,
-                         [this](const HTTPHeaders &, qint32 status) { events.append(QStringLiteral("headers:%1").arg(status)); });
+        QObject::connect(&socket, &HTTPSocket::HeadersReceived, &socket, [this](const HTTPHeaders &fields, qint32 status) {
+            events.append(QStringLiteral("headers:%1").arg(status));
+            headers = fields;
+        });
         QObject::connect(&socket, &HTTPSocket::PageReceived, &socket,
                          [this, &socket](const QString &url, qint32 status, const HTTPHeaders &, const QByteArray &content) {
                              events.append(QStringLiteral("page:%1").arg(status));
@@ -54,7 +56,16 @@ struct EventLog
             && (events.last().startsWith(QLatin1String("page:")) || events.last().startsWith(QLatin1String("error:"))
                 || events.last().startsWith(QLatin1String("download:")));
     }
+    QByteArray header(const char *name) const
+    {
+        for (const auto &[field, value] : headers) {
+            if (field.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        }
+        return {};
+    }
     QStringList events;
+    HTTPHeaders headers;
     QList<QPair<qint64, qint64>> progress;
     QString lastUrl;
     QByteArray page;
@@ -81,6 +92,7 @@ private Q_SLOTS:
     void formBodyParsesBack();
     void anyStatusIsAPage_data();
     void anyStatusIsAPage();
+    void progressWithAndWithoutLength_data();
     void progressWithAndWithoutLength();
     void failures_data();
     void failures();
@@ -94,6 +106,7 @@ private Q_SLOTS:
     void endlessAnswersEnd_data();
     void endlessAnswersEnd();
     void downloadIntoFile();
+    void compressedDownloadIsNotHeld();
     void waitingForms();
     void userInputWaitsForTheAnswer();
     void proxyUsedOnlyWhileSet();
@@ -212,22 +225,43 @@ void TestHttpSocket::anyStatusIsAPage()
     QCOMPARE(socket.HTTPStatusCode(), status);
 }
 
+void TestHttpSocket::progressWithAndWithoutLength_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::addColumn<bool>("compressed");
+    QTest::newRow("length announced") << true << false;
+    QTest::newRow("no length") << false << false;
+    // The length announced is the compressed one, the body's far larger.
+    QTest::newRow("compressed, length announced") << true << true;
+    QTest::newRow("compressed, no length") << false << true;
+}
+
+// Progress ends at the length announced and never passes it, and the page
+// is the body whatever its encoding.
 void TestHttpSocket::progressWithAndWithoutLength()
 {
-    const QByteArray body(100'000, 'x');
-    for (bool announced : {true, false}) {
-        m_peer.answer(QStringLiteral("/big"), 200, body, announced);
-        HTTPSocket socket;
-        EventLog log(socket);
-        socket.Get(m_peer.url(QStringLiteral("/big")));
-        QTRY_VERIFY(log.ended());
-        QCOMPARE(log.events.last(), QStringLiteral("page:200"));
-        QCOMPARE(log.page, body);
-        QVERIFY(!log.progress.isEmpty());
-        QCOMPARE(log.progress.last().first, qint64(body.size()));
-        for (const auto &[received, total] : log.progress)
-            QCOMPARE(total, announced ? qint64(body.size()) : qint64(0));
+    QFETCH(bool, announced);
+    QFETCH(bool, compressed);
+    QByteArray body;
+    for (int i = 0; body.size() < 100'000; ++i)
+        body += QByteArray::number(i * i) + ' ';
+    m_peer.script(QStringLiteral("/big"), QJsonObject{{QStringLiteral("body_base64"), QString::fromLatin1(body.toBase64())},
+                                                      {QStringLiteral("length"), announced},
+                                                      {QStringLiteral("gzip"), compressed}});
+    HTTPSocket socket;
+    EventLog log(socket);
+    socket.Get(m_peer.url(QStringLiteral("/big")));
+    QTRY_VERIFY(log.ended());
+    QCOMPARE(log.events.last(), QStringLiteral("page:200"));
+    QCOMPARE(log.page, body);
+    QCOMPARE(log.header("Content-Encoding").isEmpty(), !compressed);
+    const qint64 announcedLength = announced ? log.header("Content-Length").toLongLong() : 0;
+    QVERIFY(!log.progress.isEmpty());
+    for (const auto &[received, total] : log.progress) {
+        QCOMPARE(total, announcedLength);
+        QVERIFY2(total == 0 || received <= total, qPrintable(QStringLiteral("%1 of %2").arg(received).arg(total)));
     }
+    QCOMPARE(log.progress.last().first, announced ? announcedLength : qint64(body.size()));
 }
 
 void TestHttpSocket::failures_data()
@@ -583,6 +617,25 @@ void TestHttpSocket::downloadIntoFile()
     socket.Get(m_peer.url(QStringLiteral("/package.bin")), FolderItem(m_dir.filePath(QStringLiteral("no/such/folder/file"))));
     QTRY_COMPARE(log.events.last(), QStringLiteral("error:114"));
     QVERIFY(!socket.LastFileError().isEmpty());
+}
+
+// An answer bound for a file is written as it decodes, not held: however
+// far one step of a compressed answer unpacks, the process's peak memory
+// stays far below the body's size.
+void TestHttpSocket::compressedDownloadIsNotHeld()
+{
+    constexpr qint64 kBody = 64 << 20;
+    constexpr qint64 kMostGrowthKilobytes = 16 * 1024;
+    m_peer.script(QStringLiteral("/packed.bin"), QJsonObject{{QStringLiteral("flood"), kBody}, {QStringLiteral("gzip"), true}});
+    const QString file = m_dir.filePath(QStringLiteral("packed.bin"));
+    const HelperRequest request = requestInAProcess({m_peer.url(QStringLiteral("/packed.bin")), QStringLiteral("--file"),
+                                                     file, QStringLiteral("--limit"), QString::number(kBody)});
+    QVERIFY2(request.failure.isEmpty(), qPrintable(request.failure));
+    QCOMPARE(request.end, QStringLiteral("download 200"));
+    QCOMPARE(QFileInfo(file).size(), kBody);
+    QVERIFY2(request.peakAfter - request.peakBefore <= kMostGrowthKilobytes,
+             qPrintable(QStringLiteral("peak %1 kB, then %2 kB").arg(request.peakBefore).arg(request.peakAfter)));
+    QFile::remove(file);
 }
 
 void TestHttpSocket::waitingForms()
