@@ -33,6 +33,38 @@ struct ChildResult
 // The answer of a body that could not set up its case; the test skips.
 inline QByteArray skipMarker() { return QByteArrayLiteral("skip: no private mounts on this system"); }
 
+namespace detail {
+
+// Everything a pipe gives until its writers have closed it.
+inline QByteArray readToEnd(int descriptor)
+{
+    QByteArray output;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        output.append(buffer, got);
+    }
+    return output;
+}
+
+// Waits for the child and notes how it ended.
+inline void reap(pid_t child, ChildResult &result)
+{
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    else if (WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+}
+
+} // namespace detail
+
 // Runs body in a forked child and hands back what it answered.
 inline ChildResult runInChild(const std::function<QByteArray()> &body)
 {
@@ -54,23 +86,9 @@ inline ChildResult runInChild(const std::function<QByteArray()> &body)
         ::_exit(0);
     }
     ::close(pipeEnds[1]);
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        result.output.append(buffer, got);
-    }
+    result.output = detail::readToEnd(pipeEnds[0]);
     ::close(pipeEnds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFSIGNALED(status))
-        result.signal = WTERMSIG(status);
-    else if (WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
+    detail::reap(child, result);
     return result;
 }
 

@@ -3,17 +3,23 @@
 // can tell from the process's peak resident memory (VmHWM) what the request
 // took, whatever the tests before it used:
 //
-//   http_request_helper URL [--deadline-ms N] [--file PATH] [--authority FILE]
-//                           [--busy-ms N]
+//   http_request_helper URL [--deadline-ms N] [--no-traffic-ms N] [--limit N]
+//                           [--file PATH] [--authority FILE] [--busy-ms N]
+//                           [--end-after-ms N --end-by disconnect|destroy|quit]
 //
-// --deadline-ms shortens the request's deadline, --file writes the answer
-// into the file, --authority trusts that certificate authority besides the
-// system's, --busy-ms keeps the main thread busy that long once the headers
-// are in, as a window at other work would.
+// --deadline-ms shortens the request's deadline, --no-traffic-ms its time
+// without traffic, --limit sets the cap of the answer in bytes, --file
+// writes the answer into the file, --authority trusts that certificate
+// authority besides the system's, --busy-ms keeps the main thread busy that
+// long once the headers are in, as a window at other work would.
+// --end-after-ms ends the request that long after its start: by Disconnect,
+// by destroying the socket, or by quitting with the request under way, as
+// the program does at Quit.
 //
 // Prints, one a line: "peak-before <kB>" and "read-before <bytes>" once the
 // socket is made, the request's end ("page <status> <bytes>", "download
-// <status>" or "error <code>"), "read-after <bytes>", "reason
+// <status>", "error <code>", or "ended-in <ms>", how long Disconnect or
+// the socket's destruction took), "read-after <bytes>", "reason
 // <LastErrorReason>" and "peak-after <kB>". The bytes read are all the
 // process's read calls returned and what recv(2) returned, with which
 // libcurl reads a connection and which the kernel's count leaves out.
@@ -21,12 +27,15 @@
 #include "platform/net/HTTPSocket.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSslCertificate>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <dlfcn.h>
 #include <sys/socket.h>
 
@@ -74,6 +83,47 @@ extern "C" ssize_t recv(int socket, void *buffer, size_t length, int flags)
     return received;
 }
 
+namespace {
+
+void end(const QString &line)
+{
+    say(line);
+    QCoreApplication::quit();
+}
+
+void reportEnds(HTTPSocket &socket)
+{
+    QObject::connect(&socket, &HTTPSocket::PageReceived, qApp,
+                     [](const QString &, qint32 status, const HTTPHeaders &, const QByteArray &content) {
+                         end(QStringLiteral("page %1 %2").arg(status).arg(content.size()));
+                     });
+    QObject::connect(&socket, &HTTPSocket::DownloadComplete, qApp,
+                     [](const QString &, qint32 status, const HTTPHeaders &, const FolderItem &) {
+                         end(QStringLiteral("download %1").arg(status));
+                     });
+    QObject::connect(&socket, &HTTPSocket::Error, qApp, [](qint32 code) { end(QStringLiteral("error %1").arg(code)); });
+}
+
+// Ends the request under way after the given time, the given way.
+void endAfter(std::unique_ptr<HTTPSocket> &socket, const QString &milliseconds, const QString &way)
+{
+    QTimer::singleShot(milliseconds.toInt(), qApp, [&socket, way] {
+        if (way == QLatin1String("quit")) {
+            QCoreApplication::quit();
+            return;
+        }
+        QElapsedTimer took;
+        took.start();
+        if (way == QLatin1String("destroy"))
+            socket.reset();
+        else
+            socket->Disconnect();
+        end(QStringLiteral("ended-in %1").arg(took.elapsed()));
+    });
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
@@ -87,38 +137,32 @@ int main(int argc, char **argv)
     };
     if (const QString authority = option(QStringLiteral("--authority")); !authority.isEmpty())
         HTTPSocket::setAdditionalAuthorities(QSslCertificate::fromPath(authority));
+    if (const QString limit = option(QStringLiteral("--no-traffic-ms")); !limit.isEmpty())
+        HTTPSocket::setNoTrafficLimit(std::chrono::milliseconds(limit.toLongLong()));
 
-    HTTPSocket socket;
+    auto socket = std::make_unique<HTTPSocket>();
     if (const QString deadline = option(QStringLiteral("--deadline-ms")); !deadline.isEmpty())
-        socket.setAnswerDeadline(std::chrono::milliseconds(deadline.toLongLong()));
+        socket->setAnswerDeadline(std::chrono::milliseconds(deadline.toLongLong()));
+    if (const QString limit = option(QStringLiteral("--limit")); !limit.isEmpty())
+        socket->setAnswerLimit(limit.toLongLong());
     if (const QString busy = option(QStringLiteral("--busy-ms")); !busy.isEmpty()) {
-        QObject::connect(&socket, &HTTPSocket::HeadersReceived, &application,
+        QObject::connect(socket.get(), &HTTPSocket::HeadersReceived, &application,
                          [busy] { QThread::msleep(busy.toULong()); });
     }
-    const auto end = [](const QString &line) {
-        say(line);
-        QCoreApplication::quit();
-    };
-    QObject::connect(&socket, &HTTPSocket::PageReceived, &application,
-                     [end](const QString &, qint32 status, const HTTPHeaders &, const QByteArray &content) {
-                         end(QStringLiteral("page %1 %2").arg(status).arg(content.size()));
-                     });
-    QObject::connect(&socket, &HTTPSocket::DownloadComplete, &application,
-                     [end](const QString &, qint32 status, const HTTPHeaders &, const FolderItem &) {
-                         end(QStringLiteral("download %1").arg(status));
-                     });
-    QObject::connect(&socket, &HTTPSocket::Error, &application,
-                     [end](qint32 code) { end(QStringLiteral("error %1").arg(code)); });
+    reportEnds(*socket);
+    if (const QString after = option(QStringLiteral("--end-after-ms")); !after.isEmpty())
+        endAfter(socket, after, option(QStringLiteral("--end-by")));
 
     say(QStringLiteral("peak-before %1").arg(figure(QStringLiteral("status"), "VmHWM")));
     say(QStringLiteral("read-before %1").arg(bytesRead()));
     if (const QString file = option(QStringLiteral("--file")); !file.isEmpty())
-        socket.Get(url, FolderItem(file));
+        socket->Get(url, FolderItem(file));
     else
-        socket.Get(url);
+        socket->Get(url);
     application.exec();
     say(QStringLiteral("read-after %1").arg(bytesRead()));
-    say(QStringLiteral("reason ") + socket.LastErrorReason());
+    if (socket)
+        say(QStringLiteral("reason ") + socket->LastErrorReason());
     say(QStringLiteral("peak-after %1").arg(figure(QStringLiteral("status"), "VmHWM")));
     return 0;
 }

@@ -20,6 +20,40 @@ void resetPreferences()
         CorePreferences::AppRemoveKeyTVX(QString(), QString::fromLatin1(key));
 }
 
+// Proxy variables of the environment for one test, put back as they were
+// when it ends.
+class ProxyEnvironment
+{
+public:
+    // Each "NAME=value".
+    explicit ProxyEnvironment(const QStringList &variables)
+    {
+        for (const QString &variable : variables) {
+            const QByteArray name = variable.section(QLatin1Char('='), 0, 0).toLatin1();
+            m_before.append({name, qEnvironmentVariableIsSet(name.constData()), qgetenv(name.constData())});
+            qputenv(name.constData(), variable.section(QLatin1Char('='), 1).toLatin1());
+        }
+    }
+    ~ProxyEnvironment()
+    {
+        for (const Saved &saved : m_before) {
+            if (saved.wasSet)
+                qputenv(saved.name.constData(), saved.value);
+            else
+                qunsetenv(saved.name.constData());
+        }
+    }
+
+private:
+    struct Saved
+    {
+        QByteArray name;
+        bool wasSet;
+        QByteArray value;
+    };
+    QList<Saved> m_before;
+};
+
 } // namespace
 
 class TestHttpSocketTVX : public QObject
@@ -31,6 +65,7 @@ private Q_SLOTS:
     void init() { resetPreferences(); }
     void proxyRule_data();
     void proxyRule();
+    void proxyFollowsThePreference_data();
     void proxyFollowsThePreference();
     void silentAfterClose();
     void defaultServiceAddresses();
@@ -92,8 +127,23 @@ void TestHttpSocketTVX::proxyRule()
     }
 }
 
+// The environment's proxy settings change nothing: they neither stand in
+// for a proxy the preferences do not give, nor exempt a host from the one
+// they give.
+void TestHttpSocketTVX::proxyFollowsThePreference_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    const QString peerAsProxy = QStringLiteral("http://127.0.0.1:%1").arg(m_peer.port());
+    QTest::newRow("no proxy in the environment") << QStringList();
+    QTest::newRow("the environment's proxy") << QStringList{QStringLiteral("http_proxy=") + peerAsProxy,
+                                                            QStringLiteral("all_proxy=") + peerAsProxy};
+    QTest::newRow("no_proxy for every host") << QStringList{QStringLiteral("no_proxy=*"), QStringLiteral("NO_PROXY=*")};
+}
+
 void TestHttpSocketTVX::proxyFollowsThePreference()
 {
+    QFETCH(QStringList, environment);
+    const ProxyEnvironment proxyEnvironment(environment);
     m_peer.answer(QStringLiteral("/through"), 200, "page");
     HTTPSocketTVX socket;
     int pages = 0;

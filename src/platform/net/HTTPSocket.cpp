@@ -386,17 +386,14 @@ void HTTPSocket::finish(int result)
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &address);
         m_finalUrl = QUrl::fromEncoded(QByteArray(address)).toString();
     }
-    long systemError = 0;
-    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &systemError);
-    releaseTransfer();
     if (m_file) {
         if (!m_file->flush() && m_fileError.isEmpty())
             m_fileError = m_file->errorString();
         m_file->close();
         m_file.reset();
     }
-
-    const qint32 failure = failureOf(result, systemError);
+    const qint32 failure = failureOf(easy, result);
+    releaseTransfer();
     if (failure != 0) {
         fail(failure);
         return;
@@ -414,9 +411,9 @@ void HTTPSocket::finish(int result)
     }
 }
 
-bool HTTPSocket::writeToFile(const QByteArray &bytes)
+bool HTTPSocket::writeToFile(const char *data, qint64 length)
 {
-    if (m_file->write(bytes) == bytes.size())
+    if (m_file->write(data, length) == length)
         return true;
     m_fileError = m_file->errorString();
     return false;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -59,13 +60,18 @@ using HTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
 // (setAnswerDeadline, 2 minutes unless the caller sets its own); past it the
 // request ends as an Error, with the reason.
 //
+// A request ends at once however it is ended (Disconnect, the deadline, the
+// no-traffic limit, the destructor), even while the host's name is being
+// looked up: the lookup is left to end on its own, unwaited.
+//
 // Any answer that carries an HTTP status, 404 and 500 included, is a page:
 // PageReceived or DownloadComplete with that status. Error comes only when no
 // complete answer arrived:
 //   22  the connection was refused
 //   103 the host, or the proxy host, was not found
 //   110 no traffic for the time limit
-//   111 the TLS handshake or the certificate failed
+//   111 the TLS handshake or the certificate failed, with LastErrorReason
+//       saying why (the certificate's fault where it has one)
 //   112 the connection closed before the answer was complete
 //   114 anything else (an answer beyond the cap or past its deadline,
 //       headers beyond their bound, a refused redirect or more than
@@ -91,8 +97,9 @@ public:
     ~HTTPSocket() override;
 
     // The proxy of the next request: an HTTP proxy when the address is not
-    // empty and the port is not 0, a direct connection otherwise (never the
-    // system's or the environment's proxy).
+    // empty and the port is not 0, for every host, a direct connection
+    // otherwise (never the system's or the environment's proxy, and no host
+    // exempt from it by the environment's no_proxy).
     QString HTTPProxyAddress;
     qint32 HTTPProxyPort = 0;
     QNetworkProxy proxy() const;
@@ -162,7 +169,8 @@ public:
     QString LastFileError() const { return m_fileError; }
     // Why the last request failed, in words, where the code alone does not
     // tell it (an answer beyond the cap or past its deadline, headers beyond
-    // their bound, a refused redirect); else empty.
+    // their bound, a refused redirect, a failed TLS handshake or
+    // certificate); else empty.
     QString LastErrorReason() const { return m_errorReason; }
     // The text followed, on a line of its own, by LastErrorReason() when
     // there is one.
@@ -187,7 +195,11 @@ Q_SIGNALS:
     void Error(qint32 code);
     void HeadersReceived(const HTTPHeaders &headers, qint32 httpStatus);
     void PageReceived(const QString &url, qint32 httpStatus, const HTTPHeaders &headers, const QByteArray &content);
-    // totalBytes is 0 when the answer announced no length.
+    // bytesReceived never passes totalBytes, which is 0 when the answer
+    // announced no length: both count the body after decoding, or, for an
+    // encoded answer that announced its length, both the encoded bytes.
+    // newData is what a page gained since the last event; an answer written
+    // into a file is not held, and newData is empty.
     void ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray &newData);
     // The answer is accepted and not used.
     bool SendProgress(qint64 bytesSent, qint64 bytesLeft);
@@ -236,13 +248,14 @@ private:
     bool takeFinalHeaders();
     bool refuseInsecureRedirect();
     size_t takeBody(const char *data, size_t length);
+    void noteReceived(const QByteArray &bytes);
     void noteRequestSent();
     void noteProgress(qint64 downloaded, qint64 uploadTotal, qint64 uploaded);
     void stepped(CURL *ended, int result);
     void raisePending();
     void askForCredentials();
     void finish(int result);
-    qint32 failureOf(int result, long systemError);
+    qint32 failureOf(CURL *easy, int result);
     void fail(qint32 code);
     void finishWith(const std::function<void()> &event);
     void restartTrafficTimer();
@@ -250,12 +263,14 @@ private:
     void deadlinePassed();
     // No traffic for the limit, or the waiting form's own time ran out.
     void timedOut();
-    bool writeToFile(const QByteArray &bytes);
+    bool writeToFile(const char *data, qint64 length);
     void endWait();
 
     std::unique_ptr<CurlDriver> m_driver;
     CURL *m_easy = nullptr;
     curl_slist *m_easyHeaders = nullptr;
+    // libcurl's account of a failure (CURL_ERROR_SIZE), for the debug log.
+    std::array<char, 256> m_transferError{};
     QEventLoop *m_waitLoop = nullptr;
     QTimer m_trafficTimer;
     QTimer m_deadlineTimer;
@@ -284,6 +299,8 @@ private:
     int m_headerFields = 0;
     qint64 m_answerLimit = kDefaultAnswerLimit;
     qint64 m_received = 0;
+    // Progress counts the encoded bytes against the encoded length.
+    bool m_countsWire = false;
     qint64 m_announced = 0;
     qint64 m_downloaded = 0;
     qint64 m_uploaded = 0;

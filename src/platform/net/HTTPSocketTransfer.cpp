@@ -6,10 +6,14 @@
 #include "platform/filesystem/FileErrors.h"
 #include "platform/net/CurlDriver.h"
 #include "platform/net/SocketErrorCodes.h"
+#include "platform/net/TlsFailureText.h"
+#include "platform/system/DebugLog.h"
 
 #include <QFile>
 #include <QSslConfiguration>
 #include <QUrl>
+
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -101,6 +105,52 @@ qint32 codeFor(CURLcode result, long systemError)
     }
 }
 
+// The certificate's fault as OpenSSL's verification of the chain gave it;
+// empty where the chain passed or failed otherwise.
+QString chainFault(long verifyResult)
+{
+    switch (verifyResult) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+        return TlsFailureText::untrusted();
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return TlsFailureText::expired();
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return TlsFailureText::notValidYet();
+    case X509_V_ERR_CERT_REVOKED:
+        return TlsFailureText::revoked();
+    default:
+        return {};
+    }
+}
+
+// Why the TLS connection failed, in the words the mail clients use. A
+// chain that OpenSSL refused leaves its fault in the result. libcurl checks
+// the host name itself once the handshake is over, and a refusal there
+// leaves the result as the check found it: passed, or not yet given
+// (X509_V_ERR_UNSPECIFIED in libcurl 7.88). libcurl's own account goes to
+// the debug log, as the words for the user leave it out.
+QString tlsFailureReason(CURL *easy, CURLcode result, const char *account)
+{
+    char *address = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &address);
+    const QString host = QUrl::fromEncoded(QByteArray(address)).host();
+    const QString detail = QString::fromUtf8(account).trimmed();
+    DebugLog::write(QStringLiteral("Web request to %1 failed: %2").arg(host, detail));
+    long verifyResult = X509_V_OK;
+    curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+    if (const QString fault = chainFault(verifyResult); !fault.isEmpty())
+        return fault;
+    if (result == CURLE_PEER_FAILED_VERIFICATION
+        && (verifyResult == X509_V_OK || verifyResult == X509_V_ERR_UNSPECIFIED))
+        return TlsFailureText::notMadeOutTo(host);
+    return TlsFailureText::handshakeFailed(host, detail);
+}
+
 } // namespace
 
 // libcurl's callbacks only note what they see; the events are raised once
@@ -151,6 +201,9 @@ bool HTTPSocket::beginTransfer()
     m_atResponseStart = true;
     m_finalHeadersEnded = false;
     m_provisional = false;
+    m_countsWire = false;
+    static_assert(std::tuple_size_v<decltype(m_transferError)> >= CURL_ERROR_SIZE);
+    m_transferError.fill('\0');
 
     m_easy = curl_easy_init();
     if (!m_easy)
@@ -158,6 +211,13 @@ bool HTTPSocket::beginTransfer()
     CURL *easy = m_easy;
     curl_easy_setopt(easy, CURLOPT_URL, m_address.constData());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Removing a transfer whose name lookup is under way would otherwise
+    // wait for the lookup, as long as the name server takes (seconds, when
+    // it never answers) on every road that ends a request: the deadline,
+    // the time without traffic, Disconnect, the destructor at quit. The
+    // lookup's thread is left to end on its own instead.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_transferError.data());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -174,7 +234,8 @@ bool HTTPSocket::beginTransfer()
         curl_blob blob{bundle.data(), size_t(bundle.size()), CURL_BLOB_COPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
-    // Empty: no proxy at all, whatever the environment names.
+    // Empty: no proxy at all, whatever the environment names. No host is
+    // exempt from the proxy given, whatever no_proxy says.
     QByteArray proxyAddress;
     if (const QNetworkProxy route = proxy(); route.type() == QNetworkProxy::HttpProxy) {
         const QString host = route.hostName().contains(QLatin1Char(':'))
@@ -183,6 +244,7 @@ bool HTTPSocket::beginTransfer()
         proxyAddress = QStringLiteral("http://%1:%2").arg(host).arg(route.port()).toUtf8();
     }
     curl_easy_setopt(easy, CURLOPT_PROXY, proxyAddress.constData());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     // What Qt's network access sent; a server that looks for one still
     // finds it.
@@ -321,6 +383,11 @@ bool HTTPSocket::takeFinalHeaders()
     curl_off_t length = -1;
     curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     m_announced = std::max<qint64>(length, 0);
+    // An encoded answer announces the length of its encoded form, which the
+    // bytes after decoding would overrun: its progress counts what came over
+    // the wire instead.
+    const QByteArray encoding = fieldValue(m_answerHeaders, "Content-Encoding");
+    m_countsWire = m_announced > 0 && !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
     // An error page is cut at the cap instead, as its body comes.
     if (m_announced > m_answerLimit && m_statusCode < 400) {
         m_errorReason = answerTooLargeText(m_answerLimit);
@@ -373,23 +440,37 @@ size_t HTTPSocket::takeBody(const char *data, size_t length)
         taken = m_answerLimit - m_received;
     }
     if (taken > 0) {
-        const QByteArray bytes(data, taken);
         m_received += taken;
+        // An answer bound for a file goes there piece by piece and is not
+        // kept: one step of a compressed answer may decode to megabytes.
+        QByteArray bytes;
         if (m_file) {
-            if (!writeToFile(bytes))
+            if (!writeToFile(data, taken))
                 return 0;
         } else {
+            bytes = QByteArray(data, taken);
             m_page += bytes;
         }
-        // What one step takes arrives as one event.
-        if (!m_pending.empty() && m_pending.back().kind == Pending::Kind::Received) {
-            m_pending.back().first = m_received;
-            m_pending.back().bytes += bytes;
-        } else {
-            m_pending.push_back({Pending::Kind::Received, m_received, m_announced, bytes});
-        }
+        noteReceived(bytes);
     }
     return m_errorPageCut ? 0 : length;
+}
+
+// What one step takes arrives as one event.
+void HTTPSocket::noteReceived(const QByteArray &bytes)
+{
+    qint64 progress = m_received;
+    if (m_countsWire) {
+        curl_off_t wire = 0;
+        curl_easy_getinfo(m_easy, CURLINFO_SIZE_DOWNLOAD_T, &wire);
+        progress = std::min<qint64>(wire, m_announced);
+    }
+    if (!m_pending.empty() && m_pending.back().kind == Pending::Kind::Received) {
+        m_pending.back().first = progress;
+        m_pending.back().bytes += bytes;
+    } else {
+        m_pending.push_back({Pending::Kind::Received, progress, m_announced, bytes});
+    }
 }
 
 void HTTPSocket::noteRequestSent()
@@ -417,7 +498,7 @@ void HTTPSocket::noteProgress(qint64 downloaded, qint64 uploadTotal, qint64 uplo
 
 // The code a transfer's end gives the request, 0 for an answer, with the
 // reason where the code alone does not tell it.
-qint32 HTTPSocket::failureOf(int result, long systemError)
+qint32 HTTPSocket::failureOf(CURL *easy, int result)
 {
     const auto code = CURLcode(result);
     if (code == CURLE_TOO_MANY_REDIRECTS) {
@@ -430,7 +511,12 @@ qint32 HTTPSocket::failureOf(int result, long systemError)
     }
     if (!m_fileError.isEmpty() || !m_errorReason.isEmpty())
         return SocketErrorCode::NetworkFailure;
-    if (code != CURLE_OK && !m_errorPageCut)
-        return codeFor(code, systemError);
-    return 0;
+    if (code == CURLE_OK || m_errorPageCut)
+        return 0;
+    long systemError = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &systemError);
+    const qint32 failure = codeFor(code, systemError);
+    if (failure == SocketErrorCode::SecureChannelFailed)
+        m_errorReason = tlsFailureReason(easy, code, m_transferError.data());
+    return failure;
 }

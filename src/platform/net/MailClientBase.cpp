@@ -2,6 +2,7 @@
 #include "platform/net/MailClientBase.h"
 
 #include "platform/net/SocketErrorCodes.h"
+#include "platform/net/TlsFailureText.h"
 #include "platform/system/DebugLog.h"
 
 #include <QDateTime>
@@ -60,28 +61,20 @@ QString certificateFault(const QSslError &error, const QString &host)
     const QSslCertificate certificate = error.certificate();
     switch (error.error()) {
     case QSslError::CertificateExpired:
-        return certificate.isNull() ? QStringLiteral("The server's certificate has expired.")
-                                    : QStringLiteral("The server's certificate expired on %1.")
-                                          .arg(certificate.expiryDate().toUTC().toString(Qt::ISODate));
+        return TlsFailureText::expired(certificate.isNull() ? QDateTime() : certificate.expiryDate());
     case QSslError::CertificateNotYetValid:
-        return certificate.isNull() ? QStringLiteral("The server's certificate is not valid yet.")
-                                    : QStringLiteral("The server's certificate is not valid before %1.")
-                                          .arg(certificate.effectiveDate().toUTC().toString(Qt::ISODate));
-    case QSslError::HostNameMismatch: {
-        const QString names = certificateNames(certificate);
-        return names.isEmpty()
-                   ? QStringLiteral("The server's certificate is not made out to %1.").arg(host)
-                   : QStringLiteral("The server's certificate is made out to %1, not to %2.").arg(names, host);
-    }
+        return TlsFailureText::notValidYet(certificate.isNull() ? QDateTime() : certificate.effectiveDate());
+    case QSslError::HostNameMismatch:
+        return TlsFailureText::notMadeOutTo(host, certificateNames(certificate));
     case QSslError::SelfSignedCertificate:
     case QSslError::SelfSignedCertificateInChain:
     case QSslError::UnableToGetIssuerCertificate:
     case QSslError::UnableToGetLocalIssuerCertificate:
     case QSslError::UnableToVerifyFirstCertificate:
     case QSslError::CertificateUntrusted:
-        return QStringLiteral("The server's certificate is not signed by an authority this computer trusts.");
+        return TlsFailureText::untrusted();
     case QSslError::CertificateRevoked:
-        return QStringLiteral("The server's certificate has been revoked.");
+        return TlsFailureText::revoked();
     default:
         return error.errorString() + QLatin1Char('.');
     }
@@ -396,9 +389,7 @@ QString MailClientBase::tlsFailureReason() const
     }
     if (!faults.isEmpty())
         return faults.join(QLatin1Char(' '));
-    if (!m_socketErrorText.isEmpty())
-        return QStringLiteral("The TLS handshake with %1 failed: %2.").arg(host, m_socketErrorText);
-    return QStringLiteral("The TLS handshake with %1 failed.").arg(host);
+    return TlsFailureText::handshakeFailed(host, m_socketErrorText);
 }
 
 QString MailClientBase::secondsText(int milliseconds)

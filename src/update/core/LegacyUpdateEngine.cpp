@@ -22,6 +22,24 @@ void progress(qint32 value, qint32 maximum, bool busy, const QString &message)
         host->SoftwareUpdateProgress(value, maximum, busy, message);
 }
 
+// The box of a user's check that failed. The stored status keeps to the
+// code's own line. Where the socket knows why (an answer too large or too
+// slow, a refused redirect, a certificate not trusted), the server was
+// reached: the box says why instead of sending the user to check their
+// connection.
+QString failureText(qint32 code, const QString &reason, const QString &line)
+{
+    const QString errorLine = line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line;
+    if (reason.isEmpty())
+        return QStringLiteral("Cannot check for updates because the update server could not be reached.\n\nPlease "
+                              "check your internet connection and try again.")
+            + errorLine;
+    const QString lead = code == SocketErrorCode::SecureChannelFailed
+        ? QStringLiteral("Cannot check for updates because the connection to the update server could not be secured.")
+        : QStringLiteral("Cannot check for updates because the update server's answer was not accepted.");
+    return lead + QStringLiteral("\n\n") + reason + errorLine;
+}
+
 } // namespace
 
 LegacyUpdateEngine::LegacyUpdateEngine(QObject *parent) : HTTPSocketTVX(parent) {}
@@ -51,22 +69,8 @@ void LegacyUpdateEngine::Event_Error(qint32 code)
     progress(0, 0, false, QString());
     // A check the user asked for that ends without an answer (no network,
     // most often) is told like every other outcome of such a check.
-    // The stored status keeps to the code's own line. Where the socket knows
-    // why (an answer too large or too slow, a refused redirect), the server
-    // was reached: the box says why instead of sending the user to check
-    // their connection.
-    if (showAllNotices) {
-        const QString errorLine = line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line;
-        if (LastErrorReason().isEmpty()) {
-            UpdateHost::alert(QStringLiteral("Cannot check for updates because the update server could not be "
-                                             "reached.\n\nPlease check your internet connection and try again.")
-                              + errorLine);
-        } else {
-            UpdateHost::alert(QStringLiteral("Cannot check for updates because the update server's answer was not "
-                                             "accepted.\n\n")
-                              + LastErrorReason() + errorLine);
-        }
-    }
+    if (showAllNotices)
+        UpdateHost::alert(failureText(code, LastErrorReason(), line));
 }
 
 void LegacyUpdateEngine::Event_PageReceived(const QString &, qint32, const HTTPHeaders &, const QByteArray &content)

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The web client against a real server (http_peer.py on a loopback port),
 // plain and over TLS, directly and through the peer standing as a proxy.
+#include "http_process_helper.h"
 #include "platform/net/HTTPSocket.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "support/HttpPeer.h"
 #include "support/QueuedInput.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -26,8 +25,10 @@ struct EventLog
     explicit EventLog(HTTPSocket &socket)
     {
         QObject::connect(&socket, &HTTPSocket::Connected, &socket, [this] { events.append(QStringLiteral("connected")); });
-        QObject::connect(&socket, &HTTPSocket::HeadersReceived, &socket,
-                         [this](const HTTPHeaders &, qint32 status) { events.append(QStringLiteral("headers:%1").arg(status)); });
+        QObject::connect(&socket, &HTTPSocket::HeadersReceived, &socket, [this](const HTTPHeaders &fields, qint32 status) {
+            events.append(QStringLiteral("headers:%1").arg(status));
+            headers = fields;
+        });
         QObject::connect(&socket, &HTTPSocket::PageReceived, &socket,
                          [this, &socket](const QString &url, qint32 status, const HTTPHeaders &, const QByteArray &content) {
                              events.append(QStringLiteral("page:%1").arg(status));
@@ -55,7 +56,16 @@ struct EventLog
             && (events.last().startsWith(QLatin1String("page:")) || events.last().startsWith(QLatin1String("error:"))
                 || events.last().startsWith(QLatin1String("download:")));
     }
+    QByteArray header(const char *name) const
+    {
+        for (const auto &[field, value] : headers) {
+            if (field.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        }
+        return {};
+    }
     QStringList events;
+    HTTPHeaders headers;
     QList<QPair<qint64, qint64>> progress;
     QString lastUrl;
     QByteArray page;
@@ -67,75 +77,6 @@ quint16 closedPort()
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
     return server.serverPort();
-}
-
-// The process's resident memory in kB (VmRSS), -1 when it cannot be read.
-qint64 residentKilobytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// What http_request_helper printed about its one request.
-struct HelperRequest
-{
-    QString end;
-    QString reason;
-    qint64 peakBefore = -1; // kB
-    qint64 peakAfter = -1;
-    qint64 readBefore = -1; // bytes the process's read calls returned
-    qint64 readAfter = -1;
-    QString failure; // why the helper gave no account
-};
-
-// Runs the request in a process of its own, whose peak memory is the
-// request's alone. A process whose memory grows past what any bounded
-// request takes, or that does not end, is killed instead of waited for.
-HelperRequest requestInAProcess(const QStringList &arguments)
-{
-    constexpr qint64 kMostResidentKilobytes = 512 * 1024;
-    HelperRequest result;
-    QProcess helper;
-    helper.start(QStringLiteral(QM_HTTP_REQUEST_HELPER), arguments);
-    if (!helper.waitForStarted()) {
-        result.failure = helper.errorString();
-        return result;
-    }
-    QElapsedTimer patience;
-    patience.start();
-    while (!helper.waitForFinished(50)) {
-        const qint64 resident = residentKilobytes(helper.processId());
-        if (resident > kMostResidentKilobytes || patience.elapsed() > 60'000) {
-            result.failure =
-                QStringLiteral("killed after %1 ms at %2 kB resident").arg(patience.elapsed()).arg(resident);
-            helper.kill();
-            helper.waitForFinished();
-            return result;
-        }
-    }
-    for (const QString &line : QString::fromUtf8(helper.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QString key = line.section(QLatin1Char(' '), 0, 0);
-        const QString value = line.section(QLatin1Char(' '), 1);
-        if (key == QLatin1String("peak-before"))
-            result.peakBefore = value.toLongLong();
-        else if (key == QLatin1String("peak-after"))
-            result.peakAfter = value.toLongLong();
-        else if (key == QLatin1String("read-before"))
-            result.readBefore = value.toLongLong();
-        else if (key == QLatin1String("read-after"))
-            result.readAfter = value.toLongLong();
-        else if (key == QLatin1String("reason"))
-            result.reason = value;
-        else if (!key.isEmpty())
-            result.end = line;
-    }
-    return result;
 }
 
 } // namespace
@@ -151,6 +92,7 @@ private Q_SLOTS:
     void formBodyParsesBack();
     void anyStatusIsAPage_data();
     void anyStatusIsAPage();
+    void progressWithAndWithoutLength_data();
     void progressWithAndWithoutLength();
     void failures_data();
     void failures();
@@ -164,31 +106,47 @@ private Q_SLOTS:
     void endlessAnswersEnd_data();
     void endlessAnswersEnd();
     void downloadIntoFile();
+    void compressedDownloadIsNotHeld();
     void waitingForms();
     void userInputWaitsForTheAnswer();
     void proxyUsedOnlyWhileSet();
     void noEventAfterDisconnect();
 
 private:
+    void trustTestAuthorities();
+
     QTemporaryDir m_dir;
     TestCertificates m_certificates;
+    // Made out to another host than the one the tests ask for.
+    TestCertificates m_otherHostCertificates;
     HttpPeer m_peer;
     HttpPeer m_tlsPeer;
+    HttpPeer m_otherHostPeer;
 };
 
 void TestHttpSocket::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(m_certificates.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_certificates.error()));
+    QVERIFY2(m_otherHostCertificates.create(m_dir.filePath(QStringLiteral("other-host")),
+                                            QStringLiteral("DNS:elsewhere.quillmarsh-test.example")),
+             qPrintable(m_otherHostCertificates.error()));
     QVERIFY2(m_peer.start(), qPrintable(m_peer.error()));
     QVERIFY2(m_tlsPeer.start(&m_certificates), qPrintable(m_tlsPeer.error()));
-    HTTPSocket::setAdditionalAuthorities(QSslCertificate::fromPath(m_certificates.caFile()));
+    QVERIFY2(m_otherHostPeer.start(&m_otherHostCertificates), qPrintable(m_otherHostPeer.error()));
+    trustTestAuthorities();
 }
 
 void TestHttpSocket::cleanup()
 {
-    HTTPSocket::setAdditionalAuthorities(QSslCertificate::fromPath(m_certificates.caFile()));
+    trustTestAuthorities();
     HTTPSocket::setNoTrafficLimit(60s);
+}
+
+void TestHttpSocket::trustTestAuthorities()
+{
+    HTTPSocket::setAdditionalAuthorities(QSslCertificate::fromPath(m_certificates.caFile())
+                                         + QSslCertificate::fromPath(m_otherHostCertificates.caFile()));
 }
 
 void TestHttpSocket::getPage()
@@ -267,22 +225,43 @@ void TestHttpSocket::anyStatusIsAPage()
     QCOMPARE(socket.HTTPStatusCode(), status);
 }
 
+void TestHttpSocket::progressWithAndWithoutLength_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::addColumn<bool>("compressed");
+    QTest::newRow("length announced") << true << false;
+    QTest::newRow("no length") << false << false;
+    // The length announced is the compressed one, the body's far larger.
+    QTest::newRow("compressed, length announced") << true << true;
+    QTest::newRow("compressed, no length") << false << true;
+}
+
+// Progress ends at the length announced and never passes it, and the page
+// is the body whatever its encoding.
 void TestHttpSocket::progressWithAndWithoutLength()
 {
-    const QByteArray body(100'000, 'x');
-    for (bool announced : {true, false}) {
-        m_peer.answer(QStringLiteral("/big"), 200, body, announced);
-        HTTPSocket socket;
-        EventLog log(socket);
-        socket.Get(m_peer.url(QStringLiteral("/big")));
-        QTRY_VERIFY(log.ended());
-        QCOMPARE(log.events.last(), QStringLiteral("page:200"));
-        QCOMPARE(log.page, body);
-        QVERIFY(!log.progress.isEmpty());
-        QCOMPARE(log.progress.last().first, qint64(body.size()));
-        for (const auto &[received, total] : log.progress)
-            QCOMPARE(total, announced ? qint64(body.size()) : qint64(0));
+    QFETCH(bool, announced);
+    QFETCH(bool, compressed);
+    QByteArray body;
+    for (int i = 0; body.size() < 100'000; ++i)
+        body += QByteArray::number(i * i) + ' ';
+    m_peer.script(QStringLiteral("/big"), QJsonObject{{QStringLiteral("body_base64"), QString::fromLatin1(body.toBase64())},
+                                                      {QStringLiteral("length"), announced},
+                                                      {QStringLiteral("gzip"), compressed}});
+    HTTPSocket socket;
+    EventLog log(socket);
+    socket.Get(m_peer.url(QStringLiteral("/big")));
+    QTRY_VERIFY(log.ended());
+    QCOMPARE(log.events.last(), QStringLiteral("page:200"));
+    QCOMPARE(log.page, body);
+    QCOMPARE(log.header("Content-Encoding").isEmpty(), !compressed);
+    const qint64 announcedLength = announced ? log.header("Content-Length").toLongLong() : 0;
+    QVERIFY(!log.progress.isEmpty());
+    for (const auto &[received, total] : log.progress) {
+        QCOMPARE(total, announcedLength);
+        QVERIFY2(total == 0 || received <= total, qPrintable(QStringLiteral("%1 of %2").arg(received).arg(total)));
     }
+    QCOMPARE(log.progress.last().first, announced ? announcedLength : qint64(body.size()));
 }
 
 void TestHttpSocket::failures_data()
@@ -290,6 +269,7 @@ void TestHttpSocket::failures_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("trustTestAuthority");
     QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
 
     m_peer.script(QStringLiteral("/stall"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
     m_peer.script(QStringLiteral("/stall-body"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("body")},
@@ -298,16 +278,23 @@ void TestHttpSocket::failures_data()
     m_peer.script(QStringLiteral("/cut"),
                   QJsonObject{{QStringLiteral("body"), QString(5000, QLatin1Char('y'))}, {QStringLiteral("close_after"), 1000}});
     m_tlsPeer.answer(QStringLiteral("/secure"), 200, "secret");
+    m_otherHostPeer.answer(QStringLiteral("/secure"), 200, "secret");
 
-    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()) << true << 22;
-    QTest::newRow("unknown host") << QStringLiteral("http://quillmarsh-test.invalid/") << true << 103;
-    QTest::newRow("untrusted certificate") << m_tlsPeer.url(QStringLiteral("/secure")) << false << 111;
-    QTest::newRow("stall before the answer") << m_peer.url(QStringLiteral("/stall")) << true << 110;
-    QTest::newRow("stall in the body") << m_peer.url(QStringLiteral("/stall-body")) << true << 110;
-    QTest::newRow("closed in mid-body") << m_peer.url(QStringLiteral("/cut")) << true << 112;
-    QTest::newRow("file address") << QStringLiteral("file:///etc/hostname") << true << 114;
-    QTest::newRow("ftp address") << QStringLiteral("ftp://127.0.0.1/file") << true << 114;
-    QTest::newRow("no address") << QString() << true << 114;
+    const QString none;
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()) << true << 22 << none;
+    QTest::newRow("unknown host") << QStringLiteral("http://quillmarsh-test.invalid/") << true << 103 << none;
+    QTest::newRow("untrusted certificate")
+        << m_tlsPeer.url(QStringLiteral("/secure")) << false << 111
+        << QStringLiteral("The server's certificate is not signed by an authority this computer trusts.");
+    QTest::newRow("certificate of another host")
+        << m_otherHostPeer.url(QStringLiteral("/secure")) << true << 111
+        << QStringLiteral("The server's certificate is not made out to 127.0.0.1.");
+    QTest::newRow("stall before the answer") << m_peer.url(QStringLiteral("/stall")) << true << 110 << none;
+    QTest::newRow("stall in the body") << m_peer.url(QStringLiteral("/stall-body")) << true << 110 << none;
+    QTest::newRow("closed in mid-body") << m_peer.url(QStringLiteral("/cut")) << true << 112 << none;
+    QTest::newRow("file address") << QStringLiteral("file:///etc/hostname") << true << 114 << none;
+    QTest::newRow("ftp address") << QStringLiteral("ftp://127.0.0.1/file") << true << 114 << none;
+    QTest::newRow("no address") << QString() << true << 114 << none;
 }
 
 void TestHttpSocket::failures()
@@ -315,6 +302,7 @@ void TestHttpSocket::failures()
     QFETCH(QString, url);
     QFETCH(bool, trustTestAuthority);
     QFETCH(int, code);
+    QFETCH(QString, reason);
     if (!trustTestAuthority)
         HTTPSocket::setAdditionalAuthorities({});
     HTTPSocket::setNoTrafficLimit(500ms);
@@ -326,6 +314,7 @@ void TestHttpSocket::failures()
     QCOMPARE(log.events.last(), QStringLiteral("error:%1").arg(code));
     QCOMPARE(log.events.count(QStringLiteral("error:%1").arg(code)), 1);
     QCOMPARE(socket.LastErrorCode(), code);
+    QCOMPARE(socket.LastErrorReason(), reason);
     QVERIFY(log.connectedInHandler);
     QVERIFY(!socket.IsConnected());
 }
@@ -628,6 +617,25 @@ void TestHttpSocket::downloadIntoFile()
     socket.Get(m_peer.url(QStringLiteral("/package.bin")), FolderItem(m_dir.filePath(QStringLiteral("no/such/folder/file"))));
     QTRY_COMPARE(log.events.last(), QStringLiteral("error:114"));
     QVERIFY(!socket.LastFileError().isEmpty());
+}
+
+// An answer bound for a file is written as it decodes, not held: however
+// far one step of a compressed answer unpacks, the process's peak memory
+// stays far below the body's size.
+void TestHttpSocket::compressedDownloadIsNotHeld()
+{
+    constexpr qint64 kBody = 64 << 20;
+    constexpr qint64 kMostGrowthKilobytes = 16 * 1024;
+    m_peer.script(QStringLiteral("/packed.bin"), QJsonObject{{QStringLiteral("flood"), kBody}, {QStringLiteral("gzip"), true}});
+    const QString file = m_dir.filePath(QStringLiteral("packed.bin"));
+    const HelperRequest request = requestInAProcess({m_peer.url(QStringLiteral("/packed.bin")), QStringLiteral("--file"),
+                                                     file, QStringLiteral("--limit"), QString::number(kBody)});
+    QVERIFY2(request.failure.isEmpty(), qPrintable(request.failure));
+    QCOMPARE(request.end, QStringLiteral("download 200"));
+    QCOMPARE(QFileInfo(file).size(), kBody);
+    QVERIFY2(request.peakAfter - request.peakBefore <= kMostGrowthKilobytes,
+             qPrintable(QStringLiteral("peak %1 kB, then %2 kB").arg(request.peakBefore).arg(request.peakAfter)));
+    QFile::remove(file);
 }
 
 void TestHttpSocket::waitingForms()

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -54,11 +55,17 @@ private Q_SLOTS:
 private:
     void runCheck(LegacyUpdateEngine &engine);
     HttpPeer m_peer;
+    // Its authority is never trusted.
+    QTemporaryDir m_dir;
+    TestCertificates m_untrusted;
+    HttpPeer m_untrustedPeer;
 };
 
 void TestLegacyUpdateEngine::initTestCase()
 {
     QVERIFY2(m_peer.start(), qPrintable(m_peer.error()));
+    QVERIFY2(m_untrusted.create(m_dir.filePath(QStringLiteral("tls"))), qPrintable(m_untrusted.error()));
+    QVERIFY2(m_untrustedPeer.start(&m_untrusted), qPrintable(m_untrustedPeer.error()));
     AppInfo::setVersionNumbersForTesting(3, 1, 0);
     QCoreApplication::setApplicationVersion(QStringLiteral("3.1.0"));
 }
@@ -257,6 +264,13 @@ void TestLegacyUpdateEngine::failuresKeepTheLastDate_data()
         << refused
             + QStringLiteral("The server redirected the request more than 50 times, and the last redirect was not "
                              "followed.\n")
+            + unknown;
+    // Neither is the connection to blame: the box says what failed.
+    m_untrustedPeer.answer(kFeedPath, 200, offer("3.2"));
+    QTest::newRow("untrusted certificate")
+        << m_untrustedPeer.url(kFeedPath) << 0 << unknown
+        << QStringLiteral("Cannot check for updates because the connection to the update server could not be "
+                          "secured.\n\nThe server's certificate is not signed by an authority this computer trusts.\n")
             + unknown;
 }
 
