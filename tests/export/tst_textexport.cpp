@@ -11,6 +11,7 @@
 #include "import/CSVImportLoad.h"
 #include "import/ImportFieldDestination.h"
 #include "import/ImportRun.h"
+#include "support/FileTest.h"
 #include "support/LogRecorder.h"
 
 #include <QDeadlineTimer>
@@ -31,6 +32,7 @@ using Settings = TextExportWriter::Settings;
 using Outcome = TextExportWriter::Outcome;
 using Exported = TextExportWriter::Exported;
 namespace Dest = ImportFieldDestination;
+using FileTest::tempNamesIn;
 
 namespace {
 
@@ -85,11 +87,6 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList tempNamesIn(const QString &folder)
-{
-    return QDir(folder).entryList({QStringLiteral("TVXTemp-*")}, QDir::Files | QDir::Hidden);
 }
 
 mode_t modeOf(const QString &path)

@@ -10,6 +10,7 @@
 #include "support/SyncRecorder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -37,11 +38,6 @@ struct stat statOf(const QString &path)
     return info;
 }
 
-QStringList tempNamesIn(const QString &folder)
-{
-    return QDir(folder).entryList({QStringLiteral("TVXTemp-*")}, QDir::Files | QDir::Hidden);
-}
-
 // A group other than the one new files get, when there is one to give.
 gid_t otherGroup()
 {
@@ -57,6 +53,20 @@ gid_t otherGroup()
 }
 
 const QString EOL = QStringLiteral("\n");
+
+QString rooted(const QString &text, const QString &root) { return QString(text).replace(QLatin1String("%1"), root); }
+
+// Every name below folder, links not followed.
+QStringList allBelow(const QString &folder)
+{
+    QStringList names;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        names.append(entries.next());
+    names.sort();
+    return names;
+}
 
 bool setAge(const QString &path, qint64 seconds)
 {
@@ -95,6 +105,22 @@ private:
     QString m_endedMark;
 
     QString at(const QString &name) const { return FolderItem(m_dir.filePath(name)).path(); }
+
+    // In base: links/doc holding link, links/hop holding hop when there is
+    // one, the folder real/, alias a link to it, and a file plain; %1 in a
+    // link stands for base's real path, which is answered (empty when any of
+    // it could not be made).
+    static QString makeLinks(const QTemporaryDir &base, const QString &link, const QString &hop)
+    {
+        const QString root = QFileInfo(base.path()).canonicalFilePath();
+        const QString links = root + QLatin1String("/links");
+        const bool made = !root.isEmpty() && QDir().mkpath(links) && QDir().mkpath(root + QLatin1String("/real"))
+            && QFile::link(root + QLatin1String("/real"), root + QLatin1String("/alias"))
+            && writeFile(root + QLatin1String("/plain"), "plain")
+            && QFile::link(rooted(link, root), links + QLatin1String("/doc"))
+            && (hop.isEmpty() || QFile::link(rooted(hop, root), links + QLatin1String("/hop")));
+        return made ? root : QString();
+    }
 
     FolderItem freshTemp(const QByteArray &content)
     {
@@ -330,6 +356,103 @@ private Q_SLOTS:
         QCOMPARE(readFile(folder + QLatin1String("/inside.txt")), QByteArray("inside"));
         QCOMPARE(readFile(temp.path()), QByteArray("new content"));
         QVERIFY(tempNamesIn(m_dir.path()).isEmpty());
+        QFile::remove(temp.path());
+    }
+
+    // A save through a symbolic link replaces, or makes, the file the link
+    // leads to, beside that file, and leaves the link as it was written
+    // (see makeLinks).
+    void replacementFollowsLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("hop");
+        QTest::addColumn<bool>("endExists");
+        QTest::newRow("absolute") << "%1/real/doc.txt" << "" << true;
+        QTest::newRow("relative") << "../real/doc.txt" << "" << true;
+        QTest::newRow("chain, relative then absolute") << "hop" << "%1/real/doc.txt" << true;
+        QTest::newRow("through a linked folder") << "../alias/doc.txt" << "" << true;
+        QTest::newRow("dangling: the end is made") << "../real/doc.txt" << "" << false;
+    }
+    void replacementFollowsLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, hop);
+        QFETCH(bool, endExists);
+        const QTemporaryDir base(m_dir.filePath(QStringLiteral("links-XXXXXX")));
+        const QString root = makeLinks(base, link, hop);
+        QVERIFY(!root.isEmpty());
+        const QString links = root + QLatin1String("/links");
+        const QString real = root + QLatin1String("/real");
+        const QString end = real + QLatin1String("/doc.txt");
+        const gid_t group = otherGroup();
+        const uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+        if (endExists) {
+            QVERIFY(writeFile(end, "old content"));
+            QCOMPARE(::chown(QFile::encodeName(end).constData(), owner, group), 0);
+            QCOMPARE(::chmod(QFile::encodeName(end).constData(), 0640), 0);
+        }
+
+        FolderItem temp = freshTemp("new content");
+        FolderItem destination(links + QLatin1String("/doc"));
+        SyncRecorder::clear();
+        QVERIFY(ApplyTempFile(temp, destination).ok());
+        QCOMPARE(destination.path(), links + QLatin1String("/doc"));
+        QCOMPARE(linkText(destination.path()), QFile::encodeName(rooted(link, root)));
+        QCOMPARE(readFile(end), QByteArray("new content"));
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        const struct stat info = statOf(end);
+        QCOMPARE(info.st_mode & 07777, endExists ? mode_t(0640) : mode_t(0666 & ~mask));
+        if (endExists) {
+            QCOMPARE(info.st_gid, group);
+            QCOMPARE(info.st_uid, owner);
+        }
+        QCOMPARE(tempNamesIn(links), QStringList());
+        QCOMPARE(tempNamesIn(real), QStringList());
+        // The folder that took the new name is the one synced.
+        QCOMPARE(SyncRecorder::syncsOf(real), 1);
+        QCOMPARE(SyncRecorder::syncsOf(links), 0);
+        QVERIFY(!temp.exists());
+    }
+
+    // A link that leads nowhere a file can be written is told, and nothing
+    // is written anywhere (see makeLinks).
+    void linksThatLeadNowhere_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("hop");
+        QTest::addColumn<QString>("expected");
+        const QString head = QLatin1String("Failed to save through a symbolic link.") + EOL + EOL;
+        const QString tail = EOL + EOL + "Link: %1/links/doc" + EOL + "Points to: %1/";
+        QTest::newRow("into a missing folder") << "../gone/doc.txt" << ""
+                                               << head + "The folder the link points into does not exist." + tail
+                + "gone/doc.txt";
+        QTest::newRow("through a file") << "../plain/doc.txt" << ""
+                                        << head + QStringLiteral("Not a folder (Code %1).").arg(-ENOTDIR) + EOL + EOL
+                + "A part of the path is a file, not a folder." + tail + "plain/doc.txt";
+        QTest::newRow("round in a loop") << "hop" << "doc"
+                                         << head + QStringLiteral("Unknown File System Error (Code %1).").arg(-ELOOP)
+                + EOL + EOL + qt_error_string(ELOOP) + tail + "links/hop";
+    }
+    void linksThatLeadNowhere()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, hop);
+        QFETCH(QString, expected);
+        const QTemporaryDir base(m_dir.filePath(QStringLiteral("links-XXXXXX")));
+        const QString root = makeLinks(base, link, hop);
+        QVERIFY(!root.isEmpty());
+        const QStringList before = allBelow(root);
+
+        FolderItem temp = freshTemp("new content");
+        FolderItem destination(root + QLatin1String("/links/doc"));
+        LogRecorder recorder;
+        QCOMPARE(ApplyTempFile(temp, destination).text(), rooted(expected, root));
+        QVERIFY(recorder.logLines().isEmpty());
+        QCOMPARE(allBelow(root), before);
+        QCOMPARE(linkText(destination.path()), link.toUtf8());
+        QCOMPARE(readFile(root + QLatin1String("/plain")), QByteArray("plain"));
+        QCOMPARE(readFile(temp.path()), QByteArray("new content"));
         QFile::remove(temp.path());
     }
 

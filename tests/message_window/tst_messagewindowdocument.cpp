@@ -11,6 +11,7 @@
 #include "message_window/document/document_helper.h"
 #include "model/DeliveryJournal.h"
 #include "model/LocalPreferences.h"
+#include "support/FileTest.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/SyncRecorder.h"
@@ -1011,6 +1012,49 @@ private Q_SLOTS:
         delete window;
         DeliveryJournal::remove(other);
         DeliveryJournal::remove(file.path());
+    }
+
+    // A document opened through a symbolic link is saved into the file the
+    // link leads to, and the link stays. The journal is that file's too, so
+    // the runs whose words the save put in it leave it. Each row: what
+    // "linked/links/Link Mailing.qmmsg" holds, and "linked/links/Hop.qmmsg"
+    // when the chain has two links (%1: the folder "linked").
+    void aSaveThroughALinkWritesTheFileItLeadsTo_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("hop");
+        QTest::newRow("absolute") << "%1/real/Real Mailing.qmmsg" << "";
+        QTest::newRow("relative, to a relative link") << "Hop.qmmsg" << "../real/Real Mailing.qmmsg";
+    }
+    void aSaveThroughALinkWritesTheFileItLeadsTo()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, hop);
+        const QString root = QFileInfo(m_folder.path()).canonicalFilePath() + QLatin1String("/linked");
+        QVERIFY(QDir(root).removeRecursively());
+        QVERIFY(QDir().mkpath(root + QLatin1String("/links")) && QDir().mkpath(root + QLatin1String("/real")));
+        const FolderItem real = deliverableWithJournal(QStringLiteral("linked/real/Real Mailing.qmmsg"), false);
+        const QString linkPath = root + QLatin1String("/links/Link Mailing.qmmsg");
+        const QString pointsTo = QString(link).replace(QLatin1String("%1"), root);
+        QVERIFY(QFile::link(pointsTo, linkPath));
+        if (!hop.isEmpty())
+            QVERIFY(QFile::link(hop, root + QLatin1String("/links/Hop.qmmsg")));
+        const QString journal = DeliveryJournal::pathFor(real.path());
+        MessageBoxRecorder boxes;
+        const wndMessage::DeliverySheetOpener before = wndMessage::setDeliverySheetOpener(journalingRun(true));
+        const auto restore = qScopeGuard([&] { wndMessage::setDeliverySheetOpener(before); });
+
+        wndMessage *window = openWindow(FolderItem(linkPath));
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+        QVERIFY(QFile::exists(journal));
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+        QCOMPARE(boxes.texts, QStringList{});
+        QCOMPARE(window->GetWindowFileTVX().path(), linkPath);
+        QCOMPARE(FileTest::linkText(linkPath), QFile::encodeName(pointsTo));
+        QVERIFY(readFile(real.path()).contains("Sent"));
+        QVERIFY(!QFile::exists(journal));
+        QCOMPARE(FileTest::tempNamesIn(root + QLatin1String("/links")), QStringList());
+        QCOMPARE(FileTest::tempNamesIn(root + QLatin1String("/real")), QStringList());
     }
 
     // An unchanged window closes without a question, and the windows opened

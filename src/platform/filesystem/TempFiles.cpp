@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,6 +95,63 @@ bool refusesWriting(int errorNumber)
 }
 
 QString unixPath(const FolderItem &item) { return FolderItemExtension::UnixPathTVX(item, false); }
+
+// The system follows no more links than this in one path; a longer chain
+// goes round in a loop.
+constexpr int kMostLinksFollowed = 40;
+
+// Where a chain of symbolic links ends: the file a save through them is to
+// replace or make, or why it cannot be told.
+struct LinkEnd
+{
+    FolderItem file;
+    // The last place reached, for a failure to name.
+    QString reached;
+    int errorNumber = 0;
+};
+
+// A place as a failure names it.
+QString shownPath(const QByteArray &path) { return QDir::cleanPath(QFile::decodeName(path)); }
+
+// The end named in its folder's real path, so that the new file is made,
+// renamed and synced beside the file it replaces, not beside the link.
+LinkEnd inRealFolder(const QByteArray &end)
+{
+    const qsizetype slash = end.lastIndexOf('/');
+    char folder[PATH_MAX];
+    if (!::realpath(end.left(slash + 1).constData(), folder))
+        return {{}, shownPath(end), errno};
+    return {FolderItem(QFile::decodeName(folder)).child(QFile::decodeName(end.mid(slash + 1))), shownPath(end), 0};
+}
+
+// The links are read one at a time rather than by realpath, as the file at
+// the end may be missing: saving through a dangling link makes it.
+LinkEnd linkEnd(const FolderItem &destination)
+{
+    QByteArray current = QFile::encodeName(destination.path());
+    for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
+        struct stat info = {};
+        if (::lstat(current.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return followed == 0 ? LinkEnd{destination, destination.path(), 0} : inRealFolder(current);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(current.constData(), target, sizeof target);
+        if (length < 0 || size_t(length) >= sizeof target)
+            return {{}, shownPath(current), length < 0 ? errno : ENAMETOOLONG};
+        // A relative target is read from the folder that holds the link.
+        const QByteArray next(target, length);
+        current = next.startsWith('/') ? next : current.left(current.lastIndexOf('/') + 1) + next;
+    }
+    return {{}, shownPath(current), ELOOP};
+}
+
+QString linkFailureText(const FolderItem &link, const LinkEnd &end)
+{
+    // A missing file at the end is made; only a missing folder stops the save.
+    const QString reason = end.errorNumber == ENOENT ? QStringLiteral("The folder the link points into does not exist.")
+                                                     : FolderItemExtension::FileErrorText(end.errorNumber);
+    return QLatin1String("Failed to save through a symbolic link.") + EOL + EOL + reason + EOL + EOL
+        + QLatin1String("Link: ") + unixPath(link) + EOL + QLatin1String("Points to: ") + end.reached;
+}
 
 // Copies the file at sourcePath into the new file.
 void copyContent(const QString &sourcePath, FolderItemExtension::SafeReplacement &target)
@@ -188,19 +247,25 @@ Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination, NewFileAcce
 }
 
 SafeReplacement::SafeReplacement(const FolderItem &destination, const FolderItem &source, NewFileAccess access)
-    : m_destination(destination)
-    , m_source(source)
+    : m_source(source)
 {
-    if (destination.isNull()) {
+    // A link stays a link: the file it leads to takes the new content.
+    const LinkEnd end = destination ? linkEnd(destination) : LinkEnd{};
+    if (end.errorNumber != 0) {
+        m_openFailure = Failure(linkFailureText(destination, end));
+        return;
+    }
+    m_destination = end.file;
+    if (m_destination.isNull()) {
         m_openFailure = Failure(QStringLiteral("The destination location could not be found."));
         return;
     }
-    m_hadOld = ::stat(QFile::encodeName(destination.path()).constData(), &m_old) == 0;
+    m_hadOld = ::stat(QFile::encodeName(m_destination.path()).constData(), &m_old) == 0;
     // Private until it has the old file's permissions; a new file holding a
     // secret stays so.
     const bool ownerOnly = m_hadOld || access == NewFileAccess::OwnerOnly;
     const mode_t mode = ownerOnly ? mode_t(S_IRUSR | S_IWUSR) : mode_t(0666);
-    const CreatedFile created = createUniqueFile(destination.parent(), QString(), mode);
+    const CreatedFile created = createUniqueFile(m_destination.parent(), QString(), mode);
     m_newFile = created.item;
     m_descriptor = created.descriptor;
     if (m_descriptor < 0)

@@ -38,6 +38,7 @@ FolderItem GetTempFolderItemTVX(bool create, const QString &extension = QString(
 // The content is first copied beside the destination and then renamed over
 // it, so the old file stays whole until the new one is complete; the new file
 // keeps the old one's permissions, group and owner where the system allows.
+// A destination that is a symbolic link stays one (see SafeReplacement).
 // A failure answers its words (for the caller to show or log) with the
 // destination untouched. On success destination is replaced by a fresh item
 // for the same place; tempFile is never changed.
@@ -58,6 +59,13 @@ Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination,
 // log: by openFailure() when the new file cannot be made, and by commit.
 // Whatever the failure, the destination is left as it was and the new file
 // goes, as it does when the object goes uncommitted.
+//
+// A destination that is a symbolic link, or a chain of them, stays one: the
+// file at the end of the chain is replaced, or made when missing, with the
+// new file made, renamed and synced in that file's own folder (a relative
+// link is read from the folder that holds it). A chain that cannot be
+// followed, or whose end lies in a folder that does not exist, fails before
+// anything is written.
 class SafeReplacement
 {
 public:

@@ -4,6 +4,7 @@
 // writes through its buttons.
 #include "messagewindow_helper.h"
 
+#include "support/FileTest.h"
 #include "support/LogRecorder.h"
 #include "support/ListRowDrag.h"
 #include "support/MessageBoxRecorder.h"
@@ -581,6 +582,48 @@ private Q_SLOTS:
         const ListFileImport::Outcome read = ListFileImport::read(FolderItem(path("greetings.qmvl")), false);
         QCOMPARE(read.variableLists.size(), 1);
         QCOMPARE(read.variableLists.first()->Records.first()->Value, QStringLiteral("Hi"));
+    }
+
+    // ---- through a symbolic link
+
+    // Either export through a symbolic link writes the file the link leads
+    // to, as it writes a plain file, and leaves the link as it was.
+    void anExportThroughALinkWritesTheFileItLeadsTo_data()
+    {
+        QTest::addColumn<bool>("listFile");
+        QTest::newRow("text export") << false;
+        QTest::newRow("list file") << true;
+    }
+    void anExportThroughALinkWritesTheFileItLeadsTo()
+    {
+        QFETCH(bool, listFile);
+        showList(m_window, addressList(QStringLiteral("Leads"), {}, {{"Ann", "Lee", "ann@x.org", "Ready"}}));
+        const QString root = QFileInfo(m_dir.path()).canonicalFilePath() + QLatin1String("/linked");
+        QVERIFY(QDir(root).removeRecursively());
+        QVERIFY(QDir().mkpath(root + QLatin1String("/links")) && QDir().mkpath(root + QLatin1String("/real")));
+        const QString real = root + QLatin1String("/real/leads");
+        const QString link = root + QLatin1String("/links/leads");
+        QVERIFY(FileTest::writeFile(real, "old"));
+        QVERIFY(QFile::link(QStringLiteral("../real/leads"), link));
+        const QString plain = root + QLatin1String("/plain");
+        for (const QString &target : {plain, link}) {
+            const auto sheet = openSheet(true);
+            SaveDialog seen;
+            answerSaveDialog(seen, target);
+            if (listFile) {
+                sheet->lstNavigation()->ListIndex(1);
+                sheet->btnExportQuillmarsh()->click();
+            } else {
+                checkOnly(*sheet, {QStringLiteral("First Name"), QStringLiteral("Last Name")});
+                sheet->btnExportText()->click();
+            }
+            QVERIFY(!sheet->isVisible());
+        }
+        QVERIFY(contents(plain).contains("Ann"));
+        QCOMPARE(contents(real), contents(plain));
+        QCOMPARE(FileTest::linkText(link), QByteArray("../real/leads"));
+        QCOMPARE(FileTest::tempNamesIn(root + QLatin1String("/links")), QStringList());
+        QCOMPARE(FileTest::tempNamesIn(root + QLatin1String("/real")), QStringList());
     }
 
     // ---- pictures to look at
