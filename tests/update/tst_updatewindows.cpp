@@ -340,12 +340,15 @@ void TestUpdateWindows::refusalsLeaveNothing()
 
 void TestUpdateWindows::cancelLeavesNothing()
 {
-    // The package's first bytes come, then nothing more.
+    // The package's first bytes come, then nothing more. Announced as
+    // whole, they would end the download (refused, and its file gone) before
+    // the test could see it running.
 #ifndef QM_TEST_SIGNING_KEY
     QSKIP("built without QM_TEST_SIGNING_KEY: the package is fetched only after the test's signature holds");
 #endif
     publish(m_package);
     m_peer.script(kPackage, QJsonObject{{QStringLiteral("stall"), QStringLiteral("body")},
+                                        {QStringLiteral("length"), false},
                                         {QStringLiteral("body"), QString::fromLatin1(m_package.left(1000))}});
     MessageBoxRecorder boxes;
     UpdateInterfaceHost &host = UpdateInterfaceHost::instance();
