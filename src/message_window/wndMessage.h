@@ -656,6 +656,9 @@ private:
     // Runs offered and put off: Deliver offers them first, whatever name
     // the window has by then, and no save removes them.
     JournalRuns m_waitingRuns;
+    // Their documents in the order the window first put runs of each off:
+    // the order of the names it had, so the order of their runs.
+    QStringList m_waitingOrder;
     // The runs whose words the window holds (see dropHeldJournal).
     JournalRuns m_heldRuns;
     // The plain and coded bodies as the opened document holds them.

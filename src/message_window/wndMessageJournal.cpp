@@ -103,14 +103,15 @@ struct NotHeld
     DeliveryJournal::Contents words;
 };
 
-NotHeld wordsNotHeld(const QString &current, const JournalRuns &heldRuns, const JournalRuns &waitingRuns)
+NotHeld wordsNotHeld(const QString &current, const JournalRuns &heldRuns, const JournalRuns &waitingRuns,
+                     QStringList documents)
 {
     NotHeld notHeld;
     notHeld.words.finished = true;
-    // The runs put off under an earlier name came before the Save As, and
-    // the current journal's after: a record both name takes the later word.
-    QStringList documents = waitingRuns.keys();
-    documents.sort();
+    // The runs put off under the names the window had before, in the order
+    // it had them, then the current journal's, which as a rule came after
+    // the Save As that left the others behind: a record several name takes
+    // the latest word.
     if (!current.isEmpty()) {
         documents.removeAll(current);
         documents.append(current);
@@ -174,7 +175,7 @@ bool wndMessage::offerDeliveryJournal(bool beforeDelivery)
 {
     const QString current =
         GetWindowFileTVX().isNull() ? QString() : DeliveryJournal::canonicalPath(GetWindowFileTVX().path());
-    const NotHeld notHeld = wordsNotHeld(current, m_heldRuns, m_waitingRuns);
+    const NotHeld notHeld = wordsNotHeld(current, m_heldRuns, m_waitingRuns, m_waitingOrder);
     const QList<NotHeld::Runs> &offered = notHeld.runs;
     const DeliveryJournal::Contents &journal = notHeld.words;
     if (offered.isEmpty())
@@ -197,13 +198,17 @@ bool wndMessage::offerDeliveryJournal(bool beforeDelivery)
     for (const NotHeld::Runs &runs : offered) {
         const QSet<QString> ids(runs.runs.cbegin(), runs.runs.cend());
         if (answer == JournalAnswer::Later) {
+            if (!m_waitingOrder.contains(runs.document))
+                m_waitingOrder.append(runs.document);
             m_waitingRuns[runs.document].unite(ids);
             continue;
         }
         if (const auto waiting = m_waitingRuns.find(runs.document); waiting != m_waitingRuns.end()) {
             waiting->subtract(ids);
-            if (waiting->isEmpty())
+            if (waiting->isEmpty()) {
                 m_waitingRuns.erase(waiting);
+                m_waitingOrder.removeAll(runs.document);
+            }
         }
         // Applied, the journal stays until a save has put the words into
         // the file; discarded, they go now.

@@ -166,13 +166,15 @@ struct Matched
 // lists: the document's address lists in the order its file keeps them. A
 // list is the one of that number when its name matches, else the first of
 // that name, else the one of that number (a list renamed in the window and
-// not saved since). The runs are matched one at a time, the latest first.
-// A record is the one at the index when its address field matches, else, in
-// a list found by its name, the record with that address field nearest to
-// the index that no other entry of the run took: in a list found by its
+// not saved since). A record is the one at the index when its address
+// field matches; else, in a list found by its name, the record with that
+// address field nearest to the index that no entry names, or else the
+// nearest that an older run names in its place; in a list found by its
 // number alone, only the record at the index, so that words never reach
-// another list that happens to stand at that place. A record that a later
-// run gave a word keeps it: the older entry is superseded.
+// another list that happens to stand at that place. Every entry looks in
+// its place before any looks by address, the latest run first each time.
+// A record named by several runs keeps the latest run's word: the older
+// entries are superseded.
 Matched match(const Contents &journal, const QList<QMAddressListRef> &lists);
 
 // The journal of one delivery run, written as the run goes. Lines gather in

@@ -33,10 +33,14 @@ std::pair<QMAddressListRef, bool> listOf(const Entry &entry, const QList<QMAddre
     return {numbered, true};
 }
 
-// Which record each entry names. A record belongs to the first run that
-// claims it, so the runs claim theirs latest first; within a run, records
-// still where the run saw them come first, so that an entry looked up by
-// address never takes the record another entry of its run names.
+// Which record each entry names, when runs may name one record two ways
+// (a list renamed, a record above it added or taken away between them) and
+// a list may hold one address twice. A record keeps the word of the latest
+// run that names it; an older entry that names it is superseded. Every
+// entry first looks at the record at its index, the latest run first, and
+// only then do the others look by address, again the latest run first: so
+// an entry looked up by address never takes a record that an entry names
+// in its place before it has looked for one nobody names.
 class RecordClaims
 {
 public:
@@ -57,15 +61,14 @@ public:
             std::tie(m_listFor[i], m_byNumber[i]) = listOf(entries.at(i), lists);
     }
 
-    // The entries of one run, by their positions.
-    void claimRun(QList<qsizetype>::const_iterator begin, QList<qsizetype>::const_iterator end)
+    // Entries by their positions, the latest run first.
+    void claimAll(const QList<qsizetype> &latestFirst)
     {
-        const qint32 run = m_entries.at(*begin).runOrder;
-        for (auto i = begin; i != end; ++i)
-            claimInPlace(*i, run);
-        for (auto i = begin; i != end; ++i) {
-            if (!m_claims.at(*i).record && !m_claims.at(*i).superseded && m_listFor.at(*i))
-                claimByAddress(*i, run);
+        for (const qsizetype i : latestFirst)
+            claimInPlace(i);
+        for (const qsizetype i : latestFirst) {
+            if (!m_claims.at(i).record && !m_claims.at(i).superseded && m_listFor.at(i))
+                claimByAddress(i);
         }
     }
 
@@ -82,7 +85,7 @@ public:
                 continue;
             seen.insert(list.get());
             for (const QMContactEntryRef &record : std::as_const(list->Records)) {
-                if (!m_runOf.contains(record.get()) && !found.contains(record->Status)) {
+                if (!m_holder.contains(record.get()) && !found.contains(record->Status)) {
                     found.insert(record->Status);
                     words.append(record->Status);
                 }
@@ -92,79 +95,102 @@ public:
     }
 
 private:
-    void claimInPlace(qsizetype i, qint32 run)
+    qint32 runOf(qsizetype i) const { return m_entries.at(i).runOrder; }
+
+    void claimInPlace(qsizetype i)
     {
         const Entry &entry = m_entries.at(i);
         const QMAddressListRef &list = m_listFor.at(i);
         if (list && entry.recordIndex < list->Records.size()
-            && list->Records.at(entry.recordIndex)->EMailAddress == entry.address
-            && take(i, list->Records.at(entry.recordIndex), run))
-            return;
+            && list->Records.at(entry.recordIndex)->EMailAddress == entry.address) {
+            const QMContactEntryRef &record = list->Records.at(entry.recordIndex);
+            const auto holder = m_holder.constFind(record.get());
+            if (holder == m_holder.cend()) {
+                hold(i, record);
+                return;
+            }
+            // Named in its place by a later run: the same record.
+            if (runOf(*holder) != runOf(i)) {
+                m_claims[i].superseded = true;
+                return;
+            }
+        }
         // The list at that place is only known to be the run's where its
         // records agree.
         if (m_byNumber.at(i))
             m_listFor[i] = nullptr;
     }
 
-    void claimByAddress(qsizetype i, qint32 run)
+    // Of the records with the entry's address: the nearest to its index that
+    // nobody names; else the nearest an older run named in its place, whose
+    // entry this one supersedes; else, where a later run names them all, the
+    // entry is superseded itself.
+    void claimByAddress(qsizetype i)
     {
         const Entry &entry = m_entries.at(i);
         const QMAddressListRef &list = m_listFor.at(i);
         if (m_byNumber.at(i))
             return;
-        // A record came or went above it since the run: the nearest of that
-        // address is the likeliest among several.
-        QMContactEntryRef nearest;
-        qsizetype distance = 0;
-        for (const qsizetype at : positions(*list, entry.address)) {
+        QMContactEntryRef free;
+        QMContactEntryRef older;
+        bool later = false;
+        for (const qsizetype at : nearestFirst(*list, entry.address, entry.recordIndex)) {
             const QMContactEntryRef &record = list->Records.at(at);
-            if (m_runOf.value(record.get(), -1) == run)
-                continue;
-            if (!nearest || std::abs(at - entry.recordIndex) < distance) {
-                nearest = record;
-                distance = std::abs(at - entry.recordIndex);
+            const auto holder = m_holder.constFind(record.get());
+            if (holder == m_holder.cend()) {
+                free = record;
+                break;
             }
+            if (runOf(*holder) < runOf(i) && !older)
+                older = record;
+            later = later || runOf(*holder) > runOf(i);
         }
-        if (nearest)
-            take(i, nearest, run);
+        if (const QMContactEntryRef &taken = free ? free : older) {
+            if (!free)
+                supersede(m_holder.value(taken.get()));
+            hold(i, taken);
+        } else {
+            m_claims[i].superseded = later;
+        }
     }
 
-    // Gives the record to the entry unless another entry of its run has it
-    // (false) or a later run does (superseded).
-    bool take(qsizetype i, const QMContactEntryRef &record, qint32 run)
+    void hold(qsizetype i, const QMContactEntryRef &record)
     {
-        const auto claimed = m_runOf.constFind(record.get());
-        if (claimed == m_runOf.cend()) {
-            m_runOf.insert(record.get(), run);
-            m_claims[i].record = record;
-            return true;
-        }
-        if (*claimed == run)
-            return false;
+        m_holder.insert(record.get(), i);
+        m_claims[i].record = record;
+    }
+
+    void supersede(qsizetype i)
+    {
+        m_claims[i].record.reset();
         m_claims[i].superseded = true;
-        return true;
     }
 
-    // The positions of the list's records with the address field, first to
-    // last; each list is indexed once.
-    QList<qsizetype> positions(const QMAddressList &list, const QString &address)
+    // The positions of the list's records with the address field, the
+    // nearest to the index first (the first of two as near); each list is
+    // indexed once. A record added or taken away above it since the run
+    // moved it a little: of several, the nearest is the likeliest.
+    QList<qsizetype> nearestFirst(const QMAddressList &list, const QString &address, qsizetype index)
     {
-        auto index = m_byAddress.find(&list);
-        if (index == m_byAddress.end()) {
-            index = m_byAddress.insert(&list, {});
+        auto positions = m_byAddress.find(&list);
+        if (positions == m_byAddress.end()) {
+            positions = m_byAddress.insert(&list, {});
             // Inserted last to first, so values() lists them first to last.
             for (qsizetype at = list.Records.size() - 1; at >= 0; --at)
-                index->insert(list.Records.at(at)->EMailAddress, at);
+                positions->insert(list.Records.at(at)->EMailAddress, at);
         }
-        return index->values(address);
+        QList<qsizetype> found = positions->values(address);
+        std::stable_sort(found.begin(), found.end(),
+                         [index](qsizetype a, qsizetype b) { return std::abs(a - index) < std::abs(b - index); });
+        return found;
     }
 
     const QList<Entry> &m_entries;
     QList<Claim> m_claims;
     QList<QMAddressListRef> m_listFor;
     QList<bool> m_byNumber;
-    // The run whose word each record claimed has.
-    QHash<const QMContactEntry *, qint32> m_runOf;
+    // The entry that names each record named.
+    QHash<const QMContactEntry *, qsizetype> m_holder;
     QHash<const QMAddressList *, QMultiHash<QString, qsizetype>> m_byAddress;
 };
 
@@ -181,12 +207,7 @@ Matched match(const Contents &journal, const QList<QMAddressListRef> &lists)
     std::stable_sort(order.begin(), order.end(), [&entries](qsizetype a, qsizetype b) {
         return entries.at(a).runOrder > entries.at(b).runOrder;
     });
-    for (auto run = order.cbegin(); run != order.cend();) {
-        const qint32 runOrder = entries.at(*run).runOrder;
-        const auto end = std::find_if(run, order.cend(), [&](qsizetype i) { return entries.at(i).runOrder != runOrder; });
-        claims.claimRun(run, end);
-        run = end;
-    }
+    claims.claimAll(order);
 
     Matched matched;
     QHash<QString, qsizetype> counts;

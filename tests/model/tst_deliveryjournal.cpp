@@ -660,6 +660,16 @@ void TestDeliveryJournal::wordsFindTheirRecords_data()
         << QStringList{QStringLiteral("1|R|0|x|Bounced"), QStringLiteral("1|R|2|x|Bounced"),
                        QStringLiteral("1|R|3|x|Sent|1")}
         << QStringList{QStringLiteral("R: Bounced, -, Sent")} << 0 << QStringLiteral("1 Bounced, 1 Sent");
+    // One address twice: an entry looked up by address takes the record
+    // nobody names before one that an older run names in its place.
+    QTest::newRow("the same address twice, a record deleted between them before the later run")
+        << QStringList{QStringLiteral("R: x, d, x")}
+        << QStringList{QStringLiteral("1|R|0|x|Sent"), QStringLiteral("1|R|1|x|Sent|1")}
+        << QStringList{QStringLiteral("R: Sent, -, Sent")} << 0 << QStringLiteral("2 Sent");
+    QTest::newRow("the same address twice, a record added above both and not saved")
+        << QStringList{QStringLiteral("R: x, x")}
+        << QStringList{QStringLiteral("1|R|2|x|Sent"), QStringLiteral("1|R|1|x|Sent|1")}
+        << QStringList{QStringLiteral("R: Sent, Sent")} << 0 << QStringLiteral("2 Sent");
     QTest::newRow("three runs, one record")
         << QStringList{QStringLiteral("R: a, b")}
         << QStringList{QStringLiteral("1|R|1|b|Bounced"), QStringLiteral("1|Renamed|1|b|Relay Denied|1"),

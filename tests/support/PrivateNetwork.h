@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 // A name server that never answers, for the tests of what waits on a name
 // lookup. A program runs in a child process with a network namespace of its
@@ -69,6 +70,17 @@ inline bool openSilentNameServer()
     return server >= 0 && ::bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
 }
 
+// A name cache on the machine (nscd) answers through a socket in the file
+// system, which a network of our own does not cut off: its folder is
+// hidden under an empty one.
+inline bool hideNameCache()
+{
+    struct stat info = {};
+    if (::stat("/var/run/nscd", &info) != 0)
+        return true;
+    return ::mount("none", "/var/run/nscd", "tmpfs", 0, nullptr) == 0;
+}
+
 inline bool bindOver(const QByteArray &source, const char *target)
 {
     return ::mount(source.constData(), target, nullptr, MS_BIND, nullptr) == 0;
@@ -111,7 +123,7 @@ inline ProgramRun runWithSilentNameServer(const QString &program, const QStringL
         ::close(pipeEnds[0]);
         if (!PrivateMounts::enterOwnMountNamespace() || ::unshare(CLONE_NEWNET) != 0 || !detail::bringLoopbackUp()
             || !detail::openSilentNameServer() || !detail::bindOver(resolvConf, "/etc/resolv.conf")
-            || !detail::bindOver(nsswitchConf, "/etc/nsswitch.conf")) {
+            || !detail::bindOver(nsswitchConf, "/etc/nsswitch.conf") || !detail::hideNameCache()) {
             const QByteArray marker = skipMarker();
             [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], marker.constData(), size_t(marker.size()));
             ::_exit(0);

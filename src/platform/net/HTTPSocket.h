@@ -195,9 +195,10 @@ Q_SIGNALS:
     void Error(qint32 code);
     void HeadersReceived(const HTTPHeaders &headers, qint32 httpStatus);
     void PageReceived(const QString &url, qint32 httpStatus, const HTTPHeaders &headers, const QByteArray &content);
-    // bytesReceived never passes totalBytes, which is 0 when the answer
-    // announced no length: both count the body after decoding, or, for an
-    // encoded answer that announced its length, both the encoded bytes.
+    // bytesReceived never passes a totalBytes other than 0, which stands
+    // for an answer that announced no length: both count the body after
+    // decoding, or, for an encoded answer that announced its length, both
+    // the encoded bytes.
     // newData is what a page gained since the last event; an answer written
     // into a file is not held, and newData is empty.
     void ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray &newData);

@@ -132,8 +132,8 @@ QString chainFault(long verifyResult)
 // chain that OpenSSL refused leaves its fault in the result. libcurl checks
 // the host name itself once the handshake is over, and a refusal there
 // leaves the result as the check found it: passed, or not yet given
-// (X509_V_ERR_UNSPECIFIED in libcurl 7.88). libcurl's own account goes to
-// the debug log, as the words for the user leave it out.
+// (X509_V_ERR_UNSPECIFIED in libcurl 7.88). libcurl's own account always
+// goes to the debug log: a certificate's fault is told without it.
 QString tlsFailureReason(CURL *easy, CURLcode result, const char *account)
 {
     char *address = nullptr;
@@ -441,8 +441,9 @@ size_t HTTPSocket::takeBody(const char *data, size_t length)
     }
     if (taken > 0) {
         m_received += taken;
-        // An answer bound for a file goes there piece by piece and is not
-        // kept: one step of a compressed answer may decode to megabytes.
+        // An answer bound for a file is written as libcurl decodes it and
+        // is not kept: one step of a compressed answer may decode to
+        // megabytes.
         QByteArray bytes;
         if (m_file) {
             if (!writeToFile(data, taken))

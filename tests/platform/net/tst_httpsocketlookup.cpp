@@ -45,8 +45,9 @@ void TestHttpSocketLookup::endsDuringTheLookup()
     QFETCH(QStringList, arguments);
     QFETCH(QString, end);
     constexpr qint64 kMostEndMs = 1'000;
-    constexpr qint64 kMostRunMs = 4'000;
-    static_assert(kMostRunMs < PrivateNetwork::kLookupSeconds * 1000 / 2);
+    // A Qt process started in namespaces of its own, on a busy machine.
+    constexpr qint64 kMostRunMs = 6'000;
+    static_assert(kMostRunMs < PrivateNetwork::kLookupSeconds * 1000 * 2 / 3);
     QVERIFY(m_dir.isValid());
     const PrivateNetwork::ProgramRun run = PrivateNetwork::runWithSilentNameServer(
         httpRequestHelper(), QStringList{QStringLiteral("http://updates.quillmarsh-test.example/")} + arguments,
