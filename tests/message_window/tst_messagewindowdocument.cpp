@@ -843,6 +843,54 @@ private Q_SLOTS:
         QVERIFY(reopened->AddressLists.at(0)->Name != QLatin1String("Spring Customers"));
     }
 
+    // Words put off under two names the window had, both for the first
+    // recipient: the runs of the later name are the later ones, whatever
+    // the names' order.
+    void runsPutOffUnderTwoNamesKeepTheLaterWord()
+    {
+        const FolderItem first = deliverableWithJournal(QStringLiteral("zeta.qmmsg"));
+        const QString second = path(QStringLiteral("alpha.qmmsg"));
+        const QString third = path(QStringLiteral("mu.qmmsg"));
+        for (const QString &name : {second, third}) {
+            QFile::remove(name);
+            DeliveryJournal::remove(name);
+        }
+        MessageBoxRecorder boxes;
+        QStringList asked;
+        wndMessage::JournalAnswer next = wndMessage::JournalAnswer::Later;
+        wndMessage::setJournalQuestionHook([&](QMessageBox *box) {
+            asked.append(box->informativeText());
+            return next;
+        });
+        const wndMessage::DeliverySheetOpener before =
+            wndMessage::setDeliverySheetOpener([](wndMessage *, QMAddressListRef, QMAddressListRef) { return false; });
+        const auto restore = qScopeGuard([&] { wndMessage::setDeliverySheetOpener(before); });
+        wndMessage *window = openWindow(first);
+        FolderItemExtension::setNextChoiceForTesting(QStringList{second});
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSaveAs")));
+        {
+            // Another copy delivers the second file and dies.
+            DeliveryJournal::Writer journal;
+            QVERIFY(journal.begin(second).ok());
+            journal.append({1, window->AddressLists.at(0)->Name, 0, QStringLiteral("r1@example.com"),
+                            QStringLiteral("Relay Denied")});
+        }
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+        FolderItemExtension::setNextChoiceForTesting(QStringList{third});
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileSaveAs")));
+
+        next = wndMessage::JournalAnswer::Apply;
+        QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
+        QCOMPARE(asked.size(), 3);
+        QVERIFY2(asked.last().startsWith(QStringLiteral("It gave 1 recipient a status that this message does not "
+                                                        "hold yet: 1 Relay Denied.")),
+                 qPrintable(asked.last()));
+        QCOMPARE(statusesOf(window), QStringList({QStringLiteral("Relay Denied"), QStringLiteral("Imported")}));
+        QCOMPARE(boxes.texts, QStringList{});
+        DeliveryJournal::remove(first.path());
+        DeliveryJournal::remove(second);
+    }
+
     // Another copy of the program with the document open delivers it and
     // never saves: Deliver here offers those words first, however this
     // window was opened, and this window's save leaves them in the journal.
