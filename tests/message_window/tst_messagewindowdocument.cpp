@@ -61,6 +61,24 @@ wndMessage::DeliverySheetOpener journalingRun(bool ends, int *opened = nullptr)
     };
 }
 
+// Answers the windows' questions about their journals with next, and keeps
+// what each question explained; the test's cleanup takes the hook away.
+struct JournalQuestions
+{
+    explicit JournalQuestions(wndMessage::JournalAnswer first = wndMessage::JournalAnswer::Later) : next(first)
+    {
+        wndMessage::setJournalQuestionHook([this](QMessageBox *box) {
+            asked.append(box->informativeText());
+            return next;
+        });
+    }
+    JournalQuestions(const JournalQuestions &) = delete;
+    JournalQuestions &operator=(const JournalQuestions &) = delete;
+
+    wndMessage::JournalAnswer next;
+    QStringList asked;
+};
+
 QStringList statusesOf(const wndMessage *window)
 {
     QStringList statuses;
@@ -769,12 +787,8 @@ private Q_SLOTS:
         QFile::remove(renamed);
         DeliveryJournal::remove(renamed);
         MessageBoxRecorder boxes;
-        QStringList asked;
-        wndMessage::JournalAnswer next = wndMessage::JournalAnswer::Later;
-        wndMessage::setJournalQuestionHook([&](QMessageBox *box) {
-            asked.append(box->informativeText());
-            return next;
-        });
+        JournalQuestions questions;
+        QStringList &asked = questions.asked;
         int opened = 0;
         const wndMessage::DeliverySheetOpener before =
             wndMessage::setDeliverySheetOpener([&](wndMessage *, QMAddressListRef, QMAddressListRef) {
@@ -794,7 +808,7 @@ private Q_SLOTS:
             QVERIFY(QFile::exists(DeliveryJournal::pathFor(file.path())));
         }
 
-        next = wndMessage::JournalAnswer(answer);
+        questions.next = wndMessage::JournalAnswer(answer);
         QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
         QCOMPARE(asked.size(), 2);
         QVERIFY(asked.last().endsWith(QStringLiteral(" Cancel keeps them for the next time this message is opened, "
@@ -831,11 +845,8 @@ private Q_SLOTS:
         // The program dies: nothing the window holds leaves the journal.
         delete window;
 
-        QStringList asked;
-        wndMessage::setJournalQuestionHook([&](QMessageBox *box) {
-            asked.append(box->informativeText());
-            return wndMessage::JournalAnswer::Apply;
-        });
+        JournalQuestions questions(wndMessage::JournalAnswer::Apply);
+        const QStringList &asked = questions.asked;
         wndMessage *reopened = openWindow(file);
         QCOMPARE(asked.size(), 1);
         QVERIFY2(!asked.first().contains(QLatin1String("no longer in this message")), qPrintable(asked.first()));
@@ -856,12 +867,8 @@ private Q_SLOTS:
             DeliveryJournal::remove(name);
         }
         MessageBoxRecorder boxes;
-        QStringList asked;
-        wndMessage::JournalAnswer next = wndMessage::JournalAnswer::Later;
-        wndMessage::setJournalQuestionHook([&](QMessageBox *box) {
-            asked.append(box->informativeText());
-            return next;
-        });
+        JournalQuestions questions;
+        QStringList &asked = questions.asked;
         const wndMessage::DeliverySheetOpener before =
             wndMessage::setDeliverySheetOpener([](wndMessage *, QMAddressListRef, QMAddressListRef) { return false; });
         const auto restore = qScopeGuard([&] { wndMessage::setDeliverySheetOpener(before); });
@@ -879,7 +886,7 @@ private Q_SLOTS:
         FolderItemExtension::setNextChoiceForTesting(QStringList{third});
         QVERIFY(window->handleMenuItem(QStringLiteral("FileSaveAs")));
 
-        next = wndMessage::JournalAnswer::Apply;
+        questions.next = wndMessage::JournalAnswer::Apply;
         QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
         QCOMPARE(asked.size(), 3);
         QVERIFY2(asked.last().startsWith(QStringLiteral("It gave 1 recipient a status that this message does not "
