@@ -220,9 +220,13 @@ void HTTPSocket::start(Method method, const QString &url, const FolderItem &file
     }
     m_started.start();
     armDeadline(m_answerLimit);
-    restartTrafficTimer();
-    if (!beginTransfer())
+    if (!beginTransfer()) {
         failLater();
+        return;
+    }
+    // The time without traffic counts from here: setting the transfer up
+    // (a bundle of authorities made anew, say) is not the server's silence.
+    restartTrafficTimer();
 }
 
 HTTPSocket::Outcome HTTPSocket::wait(qint32 timeoutSeconds)
