@@ -6,6 +6,8 @@
 
 #include "model/DeliveryJournal.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QPushButton>
 
 #include <algorithm>
@@ -52,15 +54,28 @@ QString applyQuestion(const DeliveryJournal::Matched &matched)
         .arg(word);
 }
 
+// When the run began, in the user's own date and time: words kept for weeks
+// may belong to another mailing saved over this file since, and the user
+// must be able to tell.
+QString beganText(const QDateTime &began)
+{
+    if (!began.isValid())
+        return {};
+    const QDateTime local = began.toLocalTime();
+    const QLocale locale = QLocale::system();
+    return QStringLiteral("It began on %1 at %2. ")
+        .arg(locale.toString(local.date(), QLocale::LongFormat), locale.toString(local.time(), QLocale::ShortFormat));
+}
+
 QString journalExplanation(const DeliveryJournal::Matched &matched, qsizetype unanswered, bool finished,
-                           bool beforeDelivery)
+                           const QDateTime &began, bool beforeDelivery)
 {
     // A run that ended in the program's hands did not stop: it was only
     // never saved.
     const QString noAnswer =
         finished ? QStringLiteral("no answer came") : QStringLiteral("no answer came before the delivery stopped");
     const qsizetype total = qsizetype(matched.found.size()) + matched.missing;
-    QString text = QStringLiteral("It gave %1 %2 a status that this message does not hold yet: %3. ")
+    QString text = beganText(began) + QStringLiteral("It gave %1 %2 a status that this message does not hold yet: %3. ")
                        .arg(total)
                        .arg(total == 1 ? QStringLiteral("recipient") : QStringLiteral("recipients"))
                        .arg(wordCounts(matched.wordCounts))
@@ -144,6 +159,9 @@ NotHeld wordsNotHeld(const QString &current, const JournalRuns &heldRuns, const 
         }
         runsBefore += qint32(words->runs.size());
         notHeld.words.finished = notHeld.words.finished && words->finished;
+        if (words->newestBegan.isValid()
+            && (!notHeld.words.newestBegan.isValid() || words->newestBegan > notHeld.words.newestBegan))
+            notHeld.words.newestBegan = words->newestBegan;
     }
     return notHeld;
 }
@@ -193,7 +211,7 @@ bool wndMessage::offerDeliveryJournal(bool beforeDelivery)
             ? QStringLiteral("A delivery of this message ended, but the statuses it gave were never saved.")
             : QStringLiteral("A delivery of this message stopped before it finished.");
     const JournalAnswer answer =
-        askAboutJournal(text, journalExplanation(matched, unanswered.size(), journal.finished, beforeDelivery),
+        askAboutJournal(text, journalExplanation(matched, unanswered.size(), journal.finished, journal.newestBegan, beforeDelivery),
                         unanswered.join(QLatin1Char('\n')));
     for (const NotHeld::Runs &runs : offered) {
         const QSet<QString> ids(runs.runs.cbegin(), runs.runs.cend());

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -94,6 +97,8 @@ QString recordKey(const Entry &entry)
 struct RunLines
 {
     QString id;
+    // When the run began; invalid where an earlier version wrote it.
+    QDateTime began;
     bool ended = false;
     // Its lines, "run" to the last whole one, as bytes of the file.
     qsizetype start = 0;
@@ -110,17 +115,31 @@ struct Parsed
     qint64 completeBytes = 0;
 };
 
-// A run begins with "run <id>", or with "run" alone (and the lines before
-// any "run" are one) where an earlier version wrote the journal.
-bool beginsRun(const QByteArray &line, QString *id)
+// When a run begins, in UTC, to the second.
+QByteArray timeField(const QDateTime &moment)
 {
-    if (line == kRunBegins) {
-        id->clear();
+    return moment.toUTC().toString(Qt::ISODate).toLatin1();
+}
+
+// A run begins with "run <id> <time>", or, where an earlier version wrote
+// the journal, with "run <id>" or "run" alone (and the lines before any
+// "run" are one).
+bool beginsRun(const QByteArray &line, QString *id, QDateTime *began)
+{
+    id->clear();
+    *began = QDateTime();
+    if (line == kRunBegins)
         return true;
-    }
     if (line.size() <= kRunBegins.size() || !line.startsWith(kRunBegins) || line.at(kRunBegins.size()) != ' ')
         return false;
-    *id = QString::fromLatin1(line.mid(kRunBegins.size() + 1));
+    const QByteArray rest = line.mid(kRunBegins.size() + 1);
+    const qsizetype blank = rest.indexOf(' ');
+    *id = QString::fromLatin1(blank < 0 ? rest : rest.left(blank));
+    if (blank >= 0) {
+        const QDateTime time = QDateTime::fromString(QString::fromLatin1(rest.mid(blank + 1)), Qt::ISODate);
+        if (time.isValid())
+            *began = time;
+    }
     return true;
 }
 
@@ -134,7 +153,7 @@ std::optional<Parsed> parseRuns(const QByteArray &bytes)
     int lineNumber = 0;
     const auto current = [&parsed, &lineStart]() -> RunLines & {
         if (parsed.runs.isEmpty())
-            parsed.runs.append(RunLines{QString(), false, lineStart, lineStart, {}});
+            parsed.runs.append(RunLines{QString(), {}, false, lineStart, lineStart, {}});
         return parsed.runs.last();
     };
     for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', start), ++lineNumber) {
@@ -142,6 +161,7 @@ std::optional<Parsed> parseRuns(const QByteArray &bytes)
         lineStart = start;
         start = end + 1;
         QString id;
+        QDateTime began;
         if (lineNumber == 0) {
             if (line != kFirstLine)
                 return std::nullopt;
@@ -150,8 +170,8 @@ std::optional<Parsed> parseRuns(const QByteArray &bytes)
                 return std::nullopt;
             parsed.documentPath = decoded(line.mid(kDocument.size()));
             parsed.headingEnd = start;
-        } else if (beginsRun(line, &id)) {
-            parsed.runs.append(RunLines{id, false, lineStart, start, {}});
+        } else if (beginsRun(line, &id, &began)) {
+            parsed.runs.append(RunLines{id, began, false, lineStart, start, {}});
         } else if (line == kRunEnded) {
             current().ended = true;
         } else if (std::optional<Entry> entry = parseRecord(line)) {
@@ -185,6 +205,8 @@ Contents contentsOf(const Parsed &parsed, const RunFilter &takes)
         const qint32 order = qint32(contents.runs.size());
         contents.runs.append(run.id);
         contents.finished = run.ended;
+        if (run.began.isValid() && (!contents.newestBegan.isValid() || run.began > contents.newestBegan))
+            contents.newestBegan = run.began;
         for (const Entry &entry : run.entries) {
             const QString key = recordKey(entry);
             qsizetype at = byRecord.value(key, -1);
@@ -227,9 +249,15 @@ QString folder()
 
 QString canonicalPath(const QString &documentPath)
 {
-    const QFileInfo info(documentPath);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    const QString given = QDir::cleanPath(QFileInfo(documentPath).absoluteFilePath());
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(given).constData(), resolved))
+        return given;
+    const QByteArray real(resolved);
+    const QString text = QFile::decodeName(real);
+    // A real name that is not UTF-8 has no text of its own: the text read
+    // from it names another file, whose journal this would be.
+    return QFile::encodeName(text) == real ? text : given;
 }
 
 QString pathFor(const QString &documentPath)
@@ -552,7 +580,7 @@ Failure Writer::begin(const QString &documentPath)
     if (m_written == 0)
         m_pending = header(document);
     m_runId = QUuid::createUuid().toString(QUuid::Id128);
-    m_pending += kRunBegins + ' ' + m_runId.toLatin1() + '\n';
+    m_pending += kRunBegins + ' ' + m_runId.toLatin1() + ' ' + timeField(QDateTime::currentDateTimeUtc()) + '\n';
     m_active = true;
     if (!flush()) {
         const int error = errno;

@@ -5,6 +5,7 @@
 #include "platform/system/Failure.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -33,18 +34,20 @@ class QTimer;
 // blank, every text URL-encoded (StringCoding::EncodingToURL):
 //   QuillmarshDeliveryJournal 1
 //   document <canonical path of the document>
-//   run <run id>
+//   run <run id> <when it began>
 //   record <list number> <list name> <record index> <address field> <word>
 //   unanswered <list number> <list name> <record index> <address field> <word> <to>
 //   ...
 //   ended
-//   run <run id>
+//   run <run id> <when it began>
 //   ...
-// Each run begins with "run" and its id (32 hex digits, new for every run)
-// and, when it ends in the program's own hands (finished, stopped, the sheet
-// closed), ends with "ended"; several runs without a save between follow one
-// another, of one window or of several (another copy of the program with the
-// same document open). A window holds the words of some runs (its own, those
+// Each run begins with "run", its id (32 hex digits, new for every run) and
+// when it began (ISO 8601 in UTC, to the second; journals of earlier
+// versions have no time, or no id either), and, when it ends in the
+// program's own hands (finished, stopped, the sheet closed), ends with
+// "ended"; several runs without a save between follow one another, of one
+// window or of several (another copy of the program with the same document
+// open). A window holds the words of some runs (its own, those
 // it applied), and its save takes out just those runs: the others' words
 // are still in no file. The list number counts the
 // document's address lists from 1 in the order the file keeps them; the
@@ -108,6 +111,8 @@ struct Contents
     QList<Entry> entries;
     // The ids of the runs read, in the file's order.
     QStringList runs;
+    // When the latest begun of them began; invalid when none says.
+    QDateTime newestBegan;
     // The length of the file up to the end of its last whole line.
     qint64 completeBytes = 0;
 };
@@ -117,8 +122,9 @@ using RunFilter = std::function<bool(const QString &run)>;
 
 // StateFolders::root()/Journals.
 QString folder();
-// The document's path with links resolved (as given, made absolute and
-// clean, when the file is gone).
+// The document's path with links resolved; as given, made absolute and
+// clean, when the file is gone, or when the resolved path is not UTF-8 (its
+// text would be another file's path).
 QString canonicalPath(const QString &documentPath);
 // The journal file of the document.
 QString pathFor(const QString &documentPath);

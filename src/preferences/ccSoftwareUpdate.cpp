@@ -88,6 +88,8 @@ void ccSoftwareUpdate::CreateControls()
     m_lastCheckCaption->setTextAlign(2);
     m_bigStatus = label(this, QStringLiteral("lblSoftwareUpdateBigStatus"), {102, 156, 359, 17}, u"LTR",
                         kGUI_NotChecked());
+    // A failure's reason may be longer than the line.
+    m_bigStatus->setElidesText(true);
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progUpdates"));

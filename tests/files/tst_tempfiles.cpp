@@ -21,7 +21,11 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <filesystem>
+#include <optional>
+
 #include <grp.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +57,12 @@ gid_t otherGroup()
 }
 
 const QString EOL = QStringLiteral("\n");
+
+std::optional<uid_t> accountId(const QByteArray &name)
+{
+    const passwd *account = ::getpwnam(name.constData());
+    return account ? std::optional<uid_t>(account->pw_uid) : std::nullopt;
+}
 
 QString rooted(const QString &text, const QString &root) { return QString(text).replace(QLatin1String("%1"), root); }
 
@@ -453,6 +463,165 @@ private Q_SLOTS:
         QCOMPARE(linkText(destination.path()), link.toUtf8());
         QCOMPARE(readFile(root + QLatin1String("/plain")), QByteArray("plain"));
         QCOMPARE(readFile(temp.path()), QByteArray("new content"));
+        QFile::remove(temp.path());
+    }
+
+    // The rule of fs.protected_symlinks, which the save keeps whatever the
+    // machine's setting: in a folder that is sticky and writable by others,
+    // only a link of the user or of the folder's owner is followed.
+    void linksInSharedFoldersRule_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<QString>("folderOwner"); // "user" or "other"
+        QTest::addColumn<QString>("linkOwner");   // "user", "folder owner" or "another"
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("shared, the user's link") << 01777 << "other" << "user" << true;
+        QTest::newRow("shared, the folder owner's link") << 01777 << "other" << "folder owner" << true;
+        QTest::newRow("shared, another user's link") << 01777 << "other" << "another" << false;
+        QTest::newRow("shared and the user's, another user's link") << 01777 << "user" << "another" << false;
+        QTest::newRow("sticky, writable by its group alone") << 01775 << "other" << "another" << true;
+        QTest::newRow("writable by others, not sticky") << 0777 << "other" << "another" << true;
+        QTest::newRow("private") << 0755 << "other" << "another" << true;
+    }
+    void linksInSharedFoldersRule()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(QString, folderOwner);
+        QFETCH(QString, linkOwner);
+        QFETCH(bool, follows);
+        const uid_t user = 1000;
+        struct stat folder = {};
+        folder.st_mode = S_IFDIR | mode_t(folderMode);
+        folder.st_uid = folderOwner == QLatin1String("user") ? user : 1;
+        const uid_t owner = linkOwner == QLatin1String("user") ? user
+            : linkOwner == QLatin1String("folder owner")       ? folder.st_uid
+                                                               : 65534;
+        QCOMPARE(MayFollowLink(owner, folder, user), follows);
+    }
+
+    // The same through a real save: another account's link in a shared
+    // folder owned by a third leads nowhere, and nothing is made, replaced
+    // or removed. In base: shared/ (owned by daemon) holds Mailing.qmmsg, a
+    // link to own/Mailing.qmmsg; with a hop, own/Link.qmmsg leads to it
+    // through shared/Hop.qmmsg.
+    void linksInSharedFolders_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<QString>("linkOwner"); // an account's name
+        QTest::addColumn<bool>("endExists");
+        QTest::addColumn<bool>("throughAHop");
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("another user's link") << 01777 << "nobody" << true << false << false;
+        QTest::newRow("another user's link, its end missing") << 01777 << "nobody" << false << false << false;
+        QTest::newRow("another user's link on the way") << 01777 << "nobody" << true << true << false;
+        QTest::newRow("the folder owner's link") << 01777 << "daemon" << true << false << true;
+        QTest::newRow("the user's own link") << 01777 << "root" << false << false << true;
+        QTest::newRow("another user's link, the folder not shared") << 0777 << "nobody" << true << false << true;
+    }
+    void linksInSharedFolders()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(QString, linkOwner);
+        QFETCH(bool, endExists);
+        QFETCH(bool, throughAHop);
+        QFETCH(bool, follows);
+        if (geteuid() != 0)
+            QSKIP("Only root can give a link and a folder to other accounts.");
+        const std::optional<uid_t> daemonId = accountId("daemon");
+        const std::optional<uid_t> ownerId = accountId(linkOwner.toLatin1());
+        if (!daemonId || !ownerId)
+            QSKIP("This machine lacks the accounts daemon and nobody.");
+        const QTemporaryDir base(m_dir.filePath(QStringLiteral("shared-XXXXXX")));
+        const QString root = QFileInfo(base.path()).canonicalFilePath();
+        const QString shared = root + QLatin1String("/shared");
+        const QString end = root + QLatin1String("/own/Mailing.qmmsg");
+        const QString planted = shared + (throughAHop ? QLatin1String("/Hop.qmmsg") : QLatin1String("/Mailing.qmmsg"));
+        QVERIFY(QDir().mkpath(shared) && QDir().mkpath(root + QLatin1String("/own")));
+        QVERIFY(!endExists || writeFile(end, "the user's own"));
+        QVERIFY(QFile::link(end, planted));
+        QCOMPARE(::lchown(QFile::encodeName(planted).constData(), *ownerId, gid_t(-1)), 0);
+        QCOMPARE(::chown(QFile::encodeName(shared).constData(), *daemonId, gid_t(-1)), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode_t(folderMode)), 0);
+        const QString link = throughAHop ? root + QLatin1String("/own/Link.qmmsg") : planted;
+        if (throughAHop)
+            QVERIFY(QFile::link(planted, link));
+        const QMap<QByteArray, QByteArray> before = treeBytes(QFile::encodeName(root));
+
+        FolderItem temp = freshTemp("new content");
+        FolderItem destination(link);
+        const Failure failure = ApplyTempFile(temp, destination);
+        if (follows) {
+            QVERIFY2(failure.ok(), qPrintable(failure.text()));
+            QCOMPARE(readFile(end), QByteArray("new content"));
+            QCOMPARE(linkText(planted), QFile::encodeName(end));
+            return;
+        }
+        const QString reason = throughAHop
+            ? QStringLiteral("It leads through the link %1, which is in a shared folder and belongs to another user.")
+                  .arg(planted)
+            : QStringLiteral("The link is in a shared folder and belongs to another user.");
+        QCOMPARE(failure.text(), QLatin1String("Failed to save through a symbolic link.") + EOL + EOL + reason + EOL
+                     + EOL + "Link: " + link + EOL + "Points to: " + end);
+        QCOMPARE(treeBytes(QFile::encodeName(root)), before);
+        QCOMPARE(readFile(temp.path()), QByteArray("new content"));
+        QFile::remove(temp.path());
+    }
+
+    // Names that are not UTF-8 are followed and written by their own bytes;
+    // the text that stands for one (U+FFFD in its place) names another file,
+    // and a save by it fails before anything is written. In root: links/,
+    // real/ holding "Real\xff Mailing.qmmsg", and "real\xfe/" holding
+    // Mailing.qmmsg, each "old"; with other, "real/Real\uFFFD Mailing.qmmsg"
+    // holding "other" as well.
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("link");        // what links/doc holds; none when empty
+        QTest::addColumn<QByteArray>("destination"); // the save's path, below root
+        QTest::addColumn<bool>("other");
+        QTest::addColumn<QByteArray>("written"); // the file that takes the save; none when it fails
+        const QByteArray lost = "real/Real\xef\xbf\xbd Mailing.qmmsg";
+        QTest::newRow("a link to such a name")
+            << QByteArray("../real/Real\xff Mailing.qmmsg") << QByteArray("links/doc") << true
+            << QByteArray("real/Real\xff Mailing.qmmsg");
+        QTest::newRow("a link into such a folder")
+            << QByteArray("../real\xfe/Mailing.qmmsg") << QByteArray("links/doc") << false
+            << QByteArray("real\xfe/Mailing.qmmsg");
+        QTest::newRow("the text of such a name") << QByteArray() << lost << false << QByteArray();
+        QTest::newRow("a link to the text of such a name")
+            << QByteArray("../") + lost << QByteArray("links/doc") << false << lost;
+        QTest::newRow("a name that holds U+FFFD itself") << QByteArray() << lost << true << lost;
+    }
+    void namesThatAreNotUtf8()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(QByteArray, destination);
+        QFETCH(bool, other);
+        QFETCH(QByteArray, written);
+        const QTemporaryDir base(m_dir.filePath(QStringLiteral("bytes-XXXXXX")));
+        const QByteArray root = QFile::encodeName(QFileInfo(base.path()).canonicalFilePath());
+        // Qt's own removal reads the names as text, and misses these.
+        const auto cleanUp = qScopeGuard([&root] { std::filesystem::remove_all(root.constData()); });
+        for (const QByteArray folder : {QByteArray("/links"), QByteArray("/real"), QByteArray("/real\xfe")})
+            QCOMPARE(::mkdir(QByteArray(root + folder).constData(), 0755), 0);
+        QVERIFY(writeFileBytes(root + "/real/Real\xff Mailing.qmmsg", "old"));
+        QVERIFY(writeFileBytes(root + "/real\xfe/Mailing.qmmsg", "old"));
+        QVERIFY(!other || writeFileBytes(root + "/real/Real\xef\xbf\xbd Mailing.qmmsg", "other"));
+        QVERIFY(link.isEmpty() || ::symlink(link.constData(), QByteArray(root + "/links/doc").constData()) == 0);
+        QMap<QByteArray, QByteArray> expected = treeBytes(root);
+        if (!written.isEmpty())
+            expected.insert(written, "file new content");
+
+        FolderItem temp = freshTemp("new content");
+        FolderItem item(QFile::decodeName(root + '/' + destination));
+        const Failure failure = ApplyTempFile(temp, item);
+        QCOMPARE(treeBytes(root), expected);
+        if (!written.isEmpty()) {
+            QVERIFY2(failure.ok(), qPrintable(failure.text()));
+            return;
+        }
+        QCOMPARE(failure.text(), QLatin1String("Failed to save, because a name in the file's path is not valid "
+                                               "UTF-8, and the file would be saved under another name.")
+                     + EOL + EOL + QFile::decodeName(root + '/' + destination));
         QFile::remove(temp.path());
     }
 

@@ -12,6 +12,7 @@
 #include "model/DeliveryJournal.h"
 #include "model/LocalPreferences.h"
 #include "support/FileTest.h"
+#include "support/JournalText.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/SyncRecorder.h"
@@ -25,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+
+#include <filesystem>
 
 using namespace MessageWindowTest;
 
@@ -635,29 +638,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("advice");
         // The run ended in the program's hands; its words were never saved.
         QTest::addColumn<bool>("ended");
+        // When the run began, as its line says it; none as an earlier
+        // version wrote it, and the question then says nothing of when.
+        QTest::addColumn<QByteArray>("began");
         const QStringList imported(2, QStringLiteral("Imported"));
         const QString toImported = QStringLiteral("Apply these statuses, so that delivering again to the \"Imported\" "
                                                   "recipients does not mail anyone twice?");
         // Applied words stay in the journal until a save holds them.
         QTest::newRow("apply") << int(wndMessage::JournalAnswer::Apply) << true << true << imported << toImported
-                               << false;
+                               << false << QByteArray();
         QTest::newRow("apply, a run that ended")
-            << int(wndMessage::JournalAnswer::Apply) << true << true << imported << toImported << true;
+            << int(wndMessage::JournalAnswer::Apply) << true << true << imported << toImported << true << QByteArray();
         // A run that reached them all leaves nobody to choose.
         QTest::newRow("apply, every recipient named")
             << int(wndMessage::JournalAnswer::Apply) << true << true << QStringList{}
             << QStringLiteral("Apply these statuses, so that a delivery again by status does not mail anyone twice?")
-            << true;
+            << true << QByteArray();
         QTest::newRow("discard") << int(wndMessage::JournalAnswer::Discard) << false << false << imported << toImported
-                                 << false;
+                                 << false << QByteArray();
         QTest::newRow("later") << int(wndMessage::JournalAnswer::Later) << false << true << imported << toImported
-                               << false;
+                               << false << QByteArray();
         QTest::newRow("apply, the others differ")
             << int(wndMessage::JournalAnswer::Apply) << true << true
             << QStringList{QStringLiteral("Imported"), QStringLiteral("Ready")}
             << QStringLiteral("Apply these statuses, so that delivering again to the recipients with the status the "
                               "other recipients still carry does not mail anyone twice?")
-            << false;
+            << false << QByteArray();
         // A list mailed before: the records not reached are "Sent" as well,
         // and advice to deliver to the "Sent" ones would mail people twice.
         QTest::newRow("apply, the others carry a word the run gave")
@@ -665,7 +671,13 @@ private Q_SLOTS:
             << QStringLiteral("Apply these statuses? The recipients it did not reach carry \"Sent\" too, so no status "
                               "tells them from those it mailed: delivering again to the \"Sent\" recipients would mail "
                               "some of them twice.")
-            << false;
+            << false << QByteArray();
+            // Words kept for weeks may be another mailing's: the question says
+        // when the run began, in the user's own time (here nine hours ahead
+        // of UTC, the next day).
+        QTest::newRow("apply, a run that says when it began")
+            << int(wndMessage::JournalAnswer::Apply) << true << true << imported << toImported << false
+            << QByteArray("2026-11-02T21:40:00Z");
     }
 
     void aJournalLeftByADeliveryIsOffered()
@@ -676,6 +688,14 @@ private Q_SLOTS:
         QFETCH(QStringList, others);
         QFETCH(QString, advice);
         QFETCH(bool, ended);
+        QFETCH(QByteArray, began);
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "JST-9");
+        tzset();
+        const auto restoreZone = qScopeGuard([&zone] {
+            qputenv("TZ", zone);
+            tzset();
+        });
         MessageDocument document = MessageDocument::newDocument();
         const QMAddressListRef recipients = document.AddressLists.at(0);
         QList<QMContactEntryRef> records;
@@ -687,6 +707,8 @@ private Q_SLOTS:
         recipients->appendNewRecords(records);
         FolderItem file(path(QStringLiteral("interrupted.qmmsg")));
         QVERIFY(MessageDocumentCodec::save(document, file).ok());
+        // What an earlier row left is not this run's.
+        QVERIFY(DeliveryJournal::remove(file.path()));
         {
             // The run gave four words, one to a record the saved file never
             // had, sent a message that got no answer, and died.
@@ -705,7 +727,19 @@ private Q_SLOTS:
             if (ended)
                 journal.finish();
         }
-        const QByteArray journalBytes = readFile(DeliveryJournal::pathFor(file.path()));
+        // The run's line as an earlier version wrote it, or with the row's
+        // time.
+        QByteArray journalBytes = readFile(DeliveryJournal::pathFor(file.path()));
+        const qsizetype idAt = journalBytes.indexOf("\nrun ") + 5;
+        const QByteArray id = journalBytes.mid(idAt, 32);
+        journalBytes.replace(idAt, journalBytes.indexOf('\n', idAt) - idAt,
+                             began.isEmpty() ? id : QByteArray(id + ' ' + began));
+        QVERIFY(FileTest::writeFile(DeliveryJournal::pathFor(file.path()), journalBytes));
+        const QString beganText = began.isEmpty()
+            ? QString()
+            : QStringLiteral("It began on %1 at %2. ")
+                  .arg(QLocale::system().toString(QDate(2026, 11, 3), QLocale::LongFormat),
+                       QLocale::system().toString(QTime(6, 40), QLocale::ShortFormat));
 
         QStringList asked;
         wndMessage::setJournalQuestionHook([&](QMessageBox *box) {
@@ -725,7 +759,8 @@ private Q_SLOTS:
                  QStringList({ended ? QStringLiteral("A delivery of this message ended, but the statuses it gave were "
                                                      "never saved.")
                                     : QStringLiteral("A delivery of this message stopped before it finished."),
-                              QStringLiteral("It gave 5 recipients a status that this message does not hold yet: 3 "
+                              beganText
+                                  + QStringLiteral("It gave 5 recipients a status that this message does not hold yet: 3 "
                                              "Sent, 1 Connection Error, 1 Relay Denied. %1 1 of these "
                                              "recipients may already have received this message: it was sent, and "
                                              "%2. 1 of these recipients is no longer in this message and is left "
@@ -889,7 +924,7 @@ private Q_SLOTS:
         questions.next = wndMessage::JournalAnswer::Apply;
         QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
         QCOMPARE(asked.size(), 3);
-        QVERIFY2(asked.last().startsWith(QStringLiteral("It gave 1 recipient a status that this message does not "
+        QVERIFY2(afterTodaysRunDate(asked.last()).startsWith(QStringLiteral("It gave 1 recipient a status that this message does not "
                                                         "hold yet: 1 Relay Denied.")),
                  qPrintable(asked.last()));
         QCOMPARE(statusesOf(window), QStringList({QStringLiteral("Relay Denied"), QStringLiteral("Imported")}));
@@ -1070,32 +1105,57 @@ private Q_SLOTS:
     }
 
     // A document opened through a symbolic link is saved into the file the
-    // link leads to, and the link stays. The journal is that file's too, so
-    // the runs whose words the save put in it leave it. Each row: what
-    // "linked/links/Link Mailing.qmmsg" holds, and "linked/links/Hop.qmmsg"
-    // when the chain has two links (%1: the folder "linked").
+    // link leads to, and the link stays; a name that is not UTF-8 is kept
+    // as it is, never taken for the file whose name reads alike (U+FFFD in
+    // its place), which holds another mailing with a journal of its own.
+    // The journal is the linked file's too, so the runs whose words the
+    // save put in it leave it. Each row: what "linked/links/Link
+    // Mailing.qmmsg" holds, and "linked/links/Hop.qmmsg" when the chain has
+    // two links (%1: the folder "linked"), and the linked file's name in
+    // "linked/real".
     void aSaveThroughALinkWritesTheFileItLeadsTo_data()
     {
-        QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("hop");
-        QTest::newRow("absolute") << "%1/real/Real Mailing.qmmsg" << "";
-        QTest::newRow("relative, to a relative link") << "Hop.qmmsg" << "../real/Real Mailing.qmmsg";
+        QTest::addColumn<QByteArray>("link");
+        QTest::addColumn<QByteArray>("hop");
+        QTest::addColumn<QByteArray>("real");
+        QTest::newRow("absolute") << QByteArray("%1/real/Real Mailing.qmmsg") << QByteArray()
+                                  << QByteArray("Real Mailing.qmmsg");
+        QTest::newRow("relative, to a relative link")
+            << QByteArray("Hop.qmmsg") << QByteArray("../real/Real Mailing.qmmsg") << QByteArray("Real Mailing.qmmsg");
+        QTest::newRow("to a name that is not UTF-8")
+            << QByteArray("../real/Real\xff Mailing.qmmsg") << QByteArray() << QByteArray("Real\xff Mailing.qmmsg");
     }
     void aSaveThroughALinkWritesTheFileItLeadsTo()
     {
-        QFETCH(QString, link);
-        QFETCH(QString, hop);
+        QFETCH(QByteArray, link);
+        QFETCH(QByteArray, hop);
+        QFETCH(QByteArray, real);
         const QString root = QFileInfo(m_folder.path()).canonicalFilePath() + QLatin1String("/linked");
-        QVERIFY(QDir(root).removeRecursively());
+        const QByteArray rootBytes = QFile::encodeName(root);
+        // Qt's own removal reads the names as text, and misses some of these.
+        std::filesystem::remove_all(rootBytes.constData());
+        const auto cleanUp = qScopeGuard([&rootBytes] { std::filesystem::remove_all(rootBytes.constData()); });
         QVERIFY(QDir().mkpath(root + QLatin1String("/links")) && QDir().mkpath(root + QLatin1String("/real")));
-        const FolderItem real = deliverableWithJournal(QStringLiteral("linked/real/Real Mailing.qmmsg"), false);
+        const QByteArray realPath = rootBytes + "/real/" + real;
+        const FolderItem made = deliverableWithJournal(QStringLiteral("linked/real/made.qmmsg"), false);
+        QCOMPARE(::rename(QFile::encodeName(made.path()).constData(), realPath.constData()), 0);
+        const QString lookalike = root + QStringLiteral(u"/real/Real\uFFFD Mailing.qmmsg");
+        QVERIFY(FileTest::writeFile(lookalike, "another mailing"));
+        {
+            DeliveryJournal::Writer itsRun;
+            QVERIFY(itsRun.begin(lookalike).ok());
+            itsRun.append({1, QStringLiteral("My Recipients"), 0, QStringLiteral("x@example.com"),
+                           QStringLiteral("Sent")});
+        }
         const QString linkPath = root + QLatin1String("/links/Link Mailing.qmmsg");
-        const QString pointsTo = QString(link).replace(QLatin1String("%1"), root);
-        QVERIFY(QFile::link(pointsTo, linkPath));
+        const QByteArray pointsTo = QByteArray(link).replace("%1", rootBytes);
+        QCOMPARE(::symlink(pointsTo.constData(), QFile::encodeName(linkPath).constData()), 0);
         if (!hop.isEmpty())
-            QVERIFY(QFile::link(hop, root + QLatin1String("/links/Hop.qmmsg")));
-        const QString journal = DeliveryJournal::pathFor(real.path());
+            QVERIFY(QFile::link(QFile::decodeName(hop), root + QLatin1String("/links/Hop.qmmsg")));
+        const QString journal = DeliveryJournal::pathFor(linkPath);
         MessageBoxRecorder boxes;
+        // The other mailing's run is never offered.
+        JournalQuestions questions;
         const wndMessage::DeliverySheetOpener before = wndMessage::setDeliverySheetOpener(journalingRun(true));
         const auto restore = qScopeGuard([&] { wndMessage::setDeliverySheetOpener(before); });
 
@@ -1103,13 +1163,20 @@ private Q_SLOTS:
         QVERIFY(window->handleMenuItem(QStringLiteral("FileDeliverMessage")));
         QVERIFY(QFile::exists(journal));
         QVERIFY(window->handleMenuItem(QStringLiteral("FileSave")));
+        QCOMPARE(questions.asked, QStringList{});
         QCOMPARE(boxes.texts, QStringList{});
+        QVERIFY(!window->ContentsChanged);
         QCOMPARE(window->GetWindowFileTVX().path(), linkPath);
-        QCOMPARE(FileTest::linkText(linkPath), QFile::encodeName(pointsTo));
-        QVERIFY(readFile(real.path()).contains("Sent"));
+        QCOMPARE(FileTest::linkText(linkPath), pointsTo);
+        const QByteArray lookalikeName = QFile::encodeName(QFileInfo(lookalike).fileName());
+        const QMap<QByteArray, QByteArray> files = FileTest::treeBytes(rootBytes + "/real");
+        QCOMPARE(files.size(), 2);
+        QVERIFY(files.value(real).contains("Sent"));
+        QCOMPARE(files.value(lookalikeName), QByteArray("file another mailing"));
         QVERIFY(!QFile::exists(journal));
+        QCOMPARE(DeliveryJournal::read(lookalike)->runs.size(), 1);
+        QVERIFY(DeliveryJournal::remove(lookalike));
         QCOMPARE(FileTest::tempNamesIn(root + QLatin1String("/links")), QStringList());
-        QCOMPARE(FileTest::tempNamesIn(root + QLatin1String("/real")), QStringList());
     }
 
     // An unchanged window closes without a question, and the windows opened

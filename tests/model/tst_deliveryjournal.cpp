@@ -21,6 +21,9 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray readFile(const QString &path)
@@ -260,6 +263,21 @@ void TestDeliveryJournal::keyedByTheDocumentsCanonicalPath()
     // not that document's.
     QVERIFY(QFile::copy(path, DeliveryJournal::pathFor(other)));
     QVERIFY(!DeliveryJournal::read(other));
+
+    // A real name that is not UTF-8 reads as the text of another file, with
+    // U+FFFD in its place: a document reached through a link to it is known
+    // by the link, never by that other file.
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_dir.path()).canonicalFilePath());
+    const QByteArray bytes = folder + "/Real\xff.qmmsg";
+    const QString lookalike = QFile::decodeName(bytes);
+    QVERIFY(appendBytes(lookalike, "another document"));
+    QCOMPARE(::close(::open(bytes.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)), 0);
+    const QString toBytes = m_dir.filePath(QStringLiteral("sub/to bytes.qmmsg"));
+    QCOMPARE(::symlink(bytes.constData(), QFile::encodeName(toBytes).constData()), 0);
+    QCOMPARE(DeliveryJournal::canonicalPath(toBytes), toBytes);
+    QCOMPARE(DeliveryJournal::canonicalPath(lookalike), lookalike);
+    QVERIFY(DeliveryJournal::pathFor(toBytes) != DeliveryJournal::pathFor(lookalike));
+    QCOMPARE(::unlink(bytes.constData()), 0);
 }
 
 void TestDeliveryJournal::runsAreKeptUntilTheSave_data()
@@ -387,13 +405,19 @@ void TestDeliveryJournal::runsLeaveTheJournalOneByOne()
         QVERIFY(heading.finish());
     }
     const QByteArray header = readFile(path).left(readFile(path).indexOf("\nrun ") + 1);
-    // An earlier version's run, which has no id, that died.
-    const QByteArray legacy = "run\nrecord 1 My%20Recipients 0 a%40example.com Sent\n";
+    // Earlier versions' runs that died: one without an id, one without the
+    // time it began.
+    const QString untimedRun = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QByteArray legacy = "run\nrecord 1 My%20Recipients 0 a%40example.com Sent\nrun " + untimedRun.toLatin1()
+        + "\nrecord 1 My%20Recipients 3 d%40example.com Sent\n";
     QVERIFY(QFile::resize(path, 0) && appendBytes(path, header + legacy));
     const QString legacyRun = DeliveryJournal::read(document)->runs.value(0);
     QVERIFY(legacyRun.contains(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$"))));
+    QCOMPARE(DeliveryJournal::read(document)->runs.value(1), untimedRun);
+    QVERIFY(!DeliveryJournal::read(document)->newestBegan.isValid());
 
     DeliveryJournal::Writer first;
+    const QDateTime firstBegins = QDateTime::currentDateTimeUtc().addMSecs(-1000);
     QVERIFY(first.begin(document).ok());
     first.append(entry(1, QStringLiteral("b@example.com"), QStringLiteral("Sent")));
     QVERIFY(first.finish());
@@ -403,19 +427,30 @@ void TestDeliveryJournal::runsLeaveTheJournalOneByOne()
     second.append(entry(0, QStringLiteral("a@example.com"), QStringLiteral("Relay Denied")));
     second.append(entry(2, QStringLiteral("c@example.com"), QStringLiteral("Sent")));
     QVERIFY(second.finish());
+    const QDateTime secondBegan = QDateTime::currentDateTimeUtc();
     const QByteArray secondLines = readFile(path).mid(firstEnds);
 
-    QCOMPARE(DeliveryJournal::read(document)->runs, (QStringList{legacyRun, first.runId(), second.runId()}));
+    QCOMPARE(DeliveryJournal::read(document)->runs,
+             (QStringList{legacyRun, untimedRun, first.runId(), second.runId()}));
+    // Each run says when it began, to the second; the latest is the one told.
+    QVERIFY2(secondLines.startsWith(QByteArray("run " + second.runId().toLatin1() + ' ')), secondLines.constData());
+    const QDateTime newest = DeliveryJournal::read(document)->newestBegan;
+    QVERIFY2(newest >= firstBegins && newest <= secondBegan, qPrintable(newest.toString(Qt::ISODate)));
+    const QDateTime firstBegan = DeliveryJournal::read(document, [&](const QString &run) {
+                                     return run != second.runId();
+                                 })->newestBegan;
+    QVERIFY(firstBegan.isValid() && firstBegan <= newest);
     // Read without one of them, a record's word is the last the others gave.
     const std::optional<DeliveryJournal::Contents> others =
         DeliveryJournal::read(document, [&](const QString &run) { return run != second.runId(); });
     QCOMPARE(described(others->entries),
-             (QStringList{QStringLiteral("0 a@example.com Sent"), QStringLiteral("1 b@example.com Sent")}));
-    QCOMPARE(others->runs, (QStringList{legacyRun, first.runId()}));
+             (QStringList{QStringLiteral("0 a@example.com Sent"), QStringLiteral("3 d@example.com Sent"),
+                          QStringLiteral("1 b@example.com Sent")}));
+    QCOMPARE(others->runs, (QStringList{legacyRun, untimedRun, first.runId()}));
 
     QVERIFY(DeliveryJournal::removeRuns(document, {first.runId()}).ok());
     QCOMPARE(readFile(path), header + legacy + secondLines);
-    QCOMPARE(DeliveryJournal::read(document)->runs, (QStringList{legacyRun, second.runId()}));
+    QCOMPARE(DeliveryJournal::read(document)->runs, (QStringList{legacyRun, untimedRun, second.runId()}));
     QCOMPARE(mode(path), 0600);
 
     // Never under a run that is writing the journal.
@@ -429,7 +464,7 @@ void TestDeliveryJournal::runsLeaveTheJournalOneByOne()
     QVERIFY(running.finish());
 
     // Once no run left has a word in it, the journal goes.
-    QVERIFY(DeliveryJournal::removeRuns(document, {legacyRun, second.runId()}).ok());
+    QVERIFY(DeliveryJournal::removeRuns(document, {legacyRun, untimedRun, second.runId()}).ok());
     QVERIFY(!QFile::exists(path));
     QVERIFY(DeliveryJournal::removeRuns(document, {second.runId()}).ok());
     QCOMPARE(QDir(DeliveryJournal::folder()).entryList(QDir::Files).filter(QFileInfo(path).fileName()), QStringList{});

@@ -55,11 +55,15 @@ void TestSoftwareUpdatePane::loadSettings_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<QString>("bigStatus");
-    QTest::newRow("never checked") << QString() << false << "Not checked.";
+    QTest::addColumn<bool>("cut"); // longer than the line: it ends in "…", whole as the tip
+    QTest::newRow("never checked") << QString() << false << "Not checked." << false;
     QTest::newRow("an error before any success")
-        << "Error: NameResolutionError (Code 103)" << false << "Error: NameResolutionError (Code 103)";
+        << "Error: NameResolutionError (Code 103)" << false << "Error: NameResolutionError (Code 103)" << false;
     QTest::newRow("a success") << "No new software updates were available." << true
-                               << "No new software updates were available.";
+                               << "No new software updates were available." << false;
+    const QString untrusted =
+        QStringLiteral("Error: The server's certificate is not signed by an authority this computer trusts.");
+    QTest::newRow("an error with its reason") << untrusted << false << untrusted << true;
 }
 
 void TestSoftwareUpdatePane::loadSettings()
@@ -67,6 +71,7 @@ void TestSoftwareUpdatePane::loadSettings()
     QFETCH(QString, message);
     QFETCH(bool, succeeded);
     QFETCH(QString, bigStatus);
+    QFETCH(bool, cut);
     if (!message.isEmpty())
         CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastMsg"), message);
     if (succeeded)
@@ -84,6 +89,11 @@ void TestSoftwareUpdatePane::loadSettings()
     QCOMPARE(pane.lblDescription()->Text(), QStringLiteral("Software Update checks for new and updated versions of "
                                                            "Quillmarsh by requesting information from our website."));
     QCOMPARE(pane.lblSoftwareUpdateBigStatus()->Text(), bigStatus);
+    const QLabel *shown = pane.lblSoftwareUpdateBigStatus();
+    QCOMPARE(shown->text().endsWith(QChar(0x2026)), cut);
+    QCOMPARE(shown->text() == bigStatus, !cut);
+    QCOMPARE(shown->toolTip(), cut ? bigStatus : QString());
+    QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->width());
     QCOMPARE(pane.lblSoftwareUpdateSmallStatus()->Text(), smallStatus);
     QCOMPARE(pane.lblBigInfo(1)->Text(), QStringLiteral("Last check:"));
     QVERIFY(!pane.chkSUCheckAtStartup()->Value());

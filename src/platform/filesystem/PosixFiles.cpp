@@ -39,7 +39,12 @@ int writeWholeFile(const QString &path, const QByteArray &data)
 
 int syncFolder(const QString &path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return syncFolder(QFile::encodeName(path));
+}
+
+int syncFolder(const QByteArray &path)
+{
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return errno;
     const int result = ::fsync(descriptor) != 0 && errno != EINVAL ? errno : 0;

@@ -16,6 +16,8 @@ int writeWholeFile(const QString &path, const QByteArray &data);
 // Syncs the folder at path, so the names it holds reach the disk; a file
 // system that cannot sync a folder (EINVAL) counts as done.
 int syncFolder(const QString &path);
+// The same, the path as the system holds it.
+int syncFolder(const QByteArray &path);
 
 // A write beyond the user's file-size limit (RLIMIT_FSIZE) would otherwise
 // end the process by SIGXFSZ, with every unsaved document; ignored, the

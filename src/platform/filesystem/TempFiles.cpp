@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstdlib>
 #include <utility>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,25 +61,30 @@ QString namePart(const FolderItem &folder)
 struct CreatedFile
 {
     // The file; when it could not be made, the name it was to have.
-    FolderItem item;
+    QByteArray path;
     int descriptor = -1;
     int errorNumber = 0;
 };
 
-// Makes a file of a fresh temporary name in folder. O_EXCL makes taking the
-// name and creating the file one step, so no other process can slip a file
-// or a link in between.
-CreatedFile createUniqueFile(const FolderItem &folder, const QString &extension, mode_t mode)
+// A name in a folder, by their bytes.
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
 {
+    return folder.endsWith('/') ? QByteArray(folder + name) : QByteArray(folder + '/' + name);
+}
+
+// Makes a file of a fresh temporary name in the folder (its path as the
+// system holds it). O_EXCL makes taking the name and creating the file one
+// step, so no other process can slip a file or a link in between.
+CreatedFile createUniqueFile(const QByteArray &folder, const QString &extension, mode_t mode)
+{
+    if (folder.isEmpty())
+        return {{}, -1, EINVAL};
     for (;;) {
-        QString name = QLatin1String("TVXTemp-") + namePart(folder);
+        QString name = QLatin1String("TVXTemp-") + namePart(FolderItem(QFile::decodeName(folder)));
         if (!extension.isEmpty())
             name = FolderItemExtension::FileNameWithNewExtension(name, extension);
-        const FolderItem candidate = folder.child(name);
-        if (candidate.isNull())
-            return {{}, -1, EINVAL};
-        const int descriptor =
-            ::open(QFile::encodeName(candidate.path()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const QByteArray candidate = joined(folder, QFile::encodeName(name));
+        const int descriptor = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0)
             return {candidate, descriptor, 0};
         // The name stays with the failure, for a message to tell which
@@ -101,17 +107,29 @@ QString unixPath(const FolderItem &item) { return FolderItemExtension::UnixPathT
 constexpr int kMostLinksFollowed = 40;
 
 // Where a chain of symbolic links ends: the file a save through them is to
-// replace or make, or why it cannot be told.
+// replace or make, or why it cannot be told. Paths are kept as the system
+// holds them: a name that is not UTF-8 does not survive a trip through text.
 struct LinkEnd
 {
-    FolderItem file;
+    // The end, and the folder that takes the new file beside it.
+    QByteArray file;
+    QByteArray folder;
     // The last place reached, for a failure to name.
     QString reached;
     int errorNumber = 0;
+    // A refusal of the program's own, told instead of errorNumber's text.
+    QString refusal;
 };
 
 // A place as a failure names it.
 QString shownPath(const QByteArray &path) { return QDir::cleanPath(QFile::decodeName(path)); }
+
+// The file as given, in the folder its path names.
+LinkEnd asGiven(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return {path, slash > 0 ? path.left(slash) : QByteArray("/"), shownPath(path), 0, {}};
+}
 
 // The end named in its folder's real path, so that the new file is made,
 // renamed and synced beside the file it replaces, not beside the link.
@@ -120,37 +138,107 @@ LinkEnd inRealFolder(const QByteArray &end)
     const qsizetype slash = end.lastIndexOf('/');
     char folder[PATH_MAX];
     if (!::realpath(end.left(slash + 1).constData(), folder))
-        return {{}, shownPath(end), errno};
-    return {FolderItem(QFile::decodeName(folder)).child(QFile::decodeName(end.mid(slash + 1))), shownPath(end), 0};
+        return {{}, {}, shownPath(end), errno, {}};
+    const QByteArray real(folder);
+    return {joined(real, end.mid(slash + 1)), real, shownPath(end), 0, {}};
 }
 
 // The links are read one at a time rather than by realpath, as the file at
-// the end may be missing: saving through a dangling link makes it.
-LinkEnd linkEnd(const FolderItem &destination)
+// the end may be missing: saving through a dangling link makes it. Reading
+// them by hand bypasses the system's guard against links planted in shared
+// folders (fs.protected_symlinks), so each link is held to that rule here,
+// whatever the machine's setting.
+LinkEnd linkEnd(const QByteArray &destination)
 {
-    QByteArray current = QFile::encodeName(destination.path());
+    QByteArray current = destination;
     for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
         struct stat info = {};
         if (::lstat(current.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return followed == 0 ? LinkEnd{destination, destination.path(), 0} : inRealFolder(current);
+            return followed == 0 ? asGiven(current) : inRealFolder(current);
         char target[PATH_MAX];
         const ssize_t length = ::readlink(current.constData(), target, sizeof target);
         if (length < 0 || size_t(length) >= sizeof target)
-            return {{}, shownPath(current), length < 0 ? errno : ENAMETOOLONG};
+            return {{}, {}, shownPath(current), length < 0 ? errno : ENAMETOOLONG, {}};
         // A relative target is read from the folder that holds the link.
+        const QByteArray holder = current.left(current.lastIndexOf('/') + 1);
         const QByteArray next(target, length);
-        current = next.startsWith('/') ? next : current.left(current.lastIndexOf('/') + 1) + next;
+        const QByteArray pointsTo = next.startsWith('/') ? next : holder + next;
+        struct stat folder = {};
+        if (::stat(holder.constData(), &folder) != 0)
+            return {{}, {}, shownPath(current), errno, {}};
+        if (!FolderItemExtension::MayFollowLink(info.st_uid, folder, ::geteuid())) {
+            const QString refusal = followed == 0
+                ? QStringLiteral("The link is in a shared folder and belongs to another user.")
+                : QStringLiteral("It leads through the link %1, which is in a shared folder and belongs to another "
+                                 "user.")
+                      .arg(shownPath(current));
+            return {{}, {}, shownPath(pointsTo), 0, refusal};
+        }
+        current = pointsTo;
     }
-    return {{}, shownPath(current), ELOOP};
+    return {{}, {}, shownPath(current), ELOOP, {}};
 }
 
 QString linkFailureText(const FolderItem &link, const LinkEnd &end)
 {
     // A missing file at the end is made; only a missing folder stops the save.
-    const QString reason = end.errorNumber == ENOENT ? QStringLiteral("The folder the link points into does not exist.")
-                                                     : FolderItemExtension::FileErrorText(end.errorNumber);
+    const QString reason = !end.refusal.isEmpty() ? end.refusal
+        : end.errorNumber == ENOENT               ? QStringLiteral("The folder the link points into does not exist.")
+                                                  : FolderItemExtension::FileErrorText(end.errorNumber);
     return QLatin1String("Failed to save through a symbolic link.") + EOL + EOL + reason + EOL + EOL
         + QLatin1String("Link: ") + unixPath(link) + EOL + QLatin1String("Points to: ") + end.reached;
+}
+
+// Whether the folder holds an entry other than name whose name reads as the
+// same text.
+bool holdsNameReadAlike(const QByteArray &folder, const QByteArray &name)
+{
+    DIR *entries = ::opendir(folder.constData());
+    if (!entries)
+        return false;
+    const QString text = QFile::decodeName(name);
+    bool found = false;
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArray other(entry->d_name);
+        if (other != name && QFile::decodeName(other) == text) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(entries);
+    return found;
+}
+
+// A name the system holds in bytes that are not UTF-8 reaches the program
+// as text with U+FFFD in their place, and that text names other bytes: the
+// dialogs hand such a path over, and a save by it would make another file
+// beside the one the user chose. Only a path that holds the replacement
+// character and leads nowhere can be one.
+bool namesAnotherFile(const QByteArray &path)
+{
+    static const QByteArray replacement = QString(QChar(QChar::ReplacementCharacter)).toUtf8();
+    if (!path.contains(replacement))
+        return false;
+    qsizetype start = path.startsWith('/') ? 1 : 0;
+    while (start < path.size()) {
+        qsizetype slash = path.indexOf('/', start);
+        if (slash < 0)
+            slash = path.size();
+        struct stat info = {};
+        if (::lstat(path.left(slash).constData(), &info) != 0) {
+            const QByteArray name = path.mid(start, slash - start);
+            return name.contains(replacement) && holdsNameReadAlike(start > 0 ? path.left(start) : ".", name);
+        }
+        start = slash + 1;
+    }
+    return false;
+}
+
+QString lostNameText(const FolderItem &destination)
+{
+    return QLatin1String("Failed to save, because a name in the file's path is not valid UTF-8, and the file would "
+                         "be saved under another name.")
+        + EOL + EOL + unixPath(destination);
 }
 
 // Copies the file at sourcePath into the new file.
@@ -208,17 +296,26 @@ FolderItem GetTempFolderItemTVX(bool create, const QString &extension, const Fol
         failure = ENOTDIR;
         return {};
     }
-    const CreatedFile created = createUniqueFile(place, extension, S_IRUSR | S_IWUSR);
+    const CreatedFile created = createUniqueFile(QFile::encodeName(place.path()), extension, S_IRUSR | S_IWUSR);
     if (created.descriptor < 0) {
         failure = created.errorNumber;
         return {};
     }
     if (::close(created.descriptor) != 0) {
         failure = errno;
-        QFile::remove(created.item.path());
+        ::unlink(created.path.constData());
         return {};
     }
-    return created.item;
+    return FolderItem(QFile::decodeName(created.path));
+}
+
+bool MayFollowLink(uid_t linkOwner, const struct stat &folder, uid_t user)
+{
+    // The system's rule for fs.protected_symlinks, word for word.
+    if (linkOwner == user)
+        return true;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || linkOwner == folder.st_uid;
 }
 
 Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination, NewFileAccess access, bool *folderSynced)
@@ -249,24 +346,31 @@ Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination, NewFileAcce
 SafeReplacement::SafeReplacement(const FolderItem &destination, const FolderItem &source, NewFileAccess access)
     : m_source(source)
 {
-    // A link stays a link: the file it leads to takes the new content.
-    const LinkEnd end = destination ? linkEnd(destination) : LinkEnd{};
-    if (end.errorNumber != 0) {
-        m_openFailure = Failure(linkFailureText(destination, end));
-        return;
-    }
-    m_destination = end.file;
-    if (m_destination.isNull()) {
+    if (destination.isNull()) {
         m_openFailure = Failure(QStringLiteral("The destination location could not be found."));
         return;
     }
-    m_hadOld = ::stat(QFile::encodeName(m_destination.path()).constData(), &m_old) == 0;
+    const QByteArray given = QFile::encodeName(destination.path());
+    if (namesAnotherFile(given)) {
+        m_openFailure = Failure(lostNameText(destination));
+        return;
+    }
+    // A link stays a link: the file it leads to takes the new content.
+    const LinkEnd end = linkEnd(given);
+    if (end.errorNumber != 0 || !end.refusal.isEmpty()) {
+        m_openFailure = Failure(linkFailureText(destination, end));
+        return;
+    }
+    m_target = end.file;
+    m_destination = end.file == given ? destination : FolderItem(QFile::decodeName(end.file));
+    m_hadOld = ::stat(m_target.constData(), &m_old) == 0;
     // Private until it has the old file's permissions; a new file holding a
     // secret stays so.
     const bool ownerOnly = m_hadOld || access == NewFileAccess::OwnerOnly;
     const mode_t mode = ownerOnly ? mode_t(S_IRUSR | S_IWUSR) : mode_t(0666);
-    const CreatedFile created = createUniqueFile(m_destination.parent(), QString(), mode);
-    m_newFile = created.item;
+    m_folder = end.folder;
+    const CreatedFile created = createUniqueFile(m_folder, QString(), mode);
+    m_newFile = created.path;
     m_descriptor = created.descriptor;
     if (m_descriptor < 0)
         // A folder that takes no new file keeps the old one from being
@@ -311,9 +415,7 @@ Failure SafeReplacement::commit()
         discard();
         return Failure(notCopiedText(m_failure));
     }
-    if (::rename(QFile::encodeName(m_newFile.path()).constData(),
-                 QFile::encodeName(m_destination.path()).constData())
-        != 0) {
+    if (::rename(m_newFile.constData(), m_target.constData()) != 0) {
         const int failure = errno;
         discard();
         return Failure(m_hadOld ? notReplacedText(failure) : notCopiedText(failure));
@@ -321,7 +423,7 @@ Failure SafeReplacement::commit()
     // The new name is on the disk too, so a save reported as done survives
     // a power cut. The file is in place by now: a folder that cannot be
     // synced is only noted, and told to the caller who asks.
-    const int error = PosixFiles::syncFolder(m_destination.parent().path());
+    const int error = PosixFiles::syncFolder(m_folder);
     m_folderSynced = error == 0;
     if (error != 0)
         DebugLog::write(QLatin1String("Failed to sync the folder of a saved file: ")
@@ -334,7 +436,8 @@ void SafeReplacement::discard()
 {
     if (m_descriptor >= 0)
         ::close(std::exchange(m_descriptor, -1));
-    QFile::remove(m_newFile.path());
+    if (!m_newFile.isEmpty())
+        ::unlink(m_newFile.constData());
 }
 
 QString SafeReplacement::notReplacedText(int errorNumber) const
@@ -346,7 +449,7 @@ QString SafeReplacement::notReplacedText(int errorNumber) const
 QString SafeReplacement::notCopiedText(int errorNumber) const
 {
     return QLatin1String("Failed to copy temporary file to destination file.") + EOL + EOL + FileErrorText(errorNumber)
-        + EOL + EOL + QLatin1String("From: ") + unixPath(m_source ? m_source : m_newFile) + EOL
+        + EOL + EOL + QLatin1String("From: ") + unixPath(m_source ? m_source : FolderItem(QFile::decodeName(m_newFile))) + EOL
         + QLatin1String("To: ") + unixPath(m_destination);
 }
 

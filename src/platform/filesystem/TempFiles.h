@@ -4,6 +4,7 @@
 #include "platform/filesystem/FolderItem.h"
 #include "platform/system/Failure.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <sys/stat.h>
@@ -63,9 +64,19 @@ Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination,
 // A destination that is a symbolic link, or a chain of them, stays one: the
 // file at the end of the chain is replaced, or made when missing, with the
 // new file made, renamed and synced in that file's own folder (a relative
-// link is read from the folder that holds it). A chain that cannot be
-// followed, or whose end lies in a folder that does not exist, fails before
-// anything is written.
+// link is read from the folder that holds it). The chain is followed, and
+// the file written, by the names' own bytes, whether or not they are UTF-8.
+// A chain that cannot be followed, whose end lies in a folder that does not
+// exist, or that holds a link MayFollowLink refuses fails before anything
+// is written; so does a destination whose text stands for a name that is
+// not UTF-8 (U+FFFD in its place), which would be saved under another name.
+// Whether a symbolic link owned by linkOwner, in the folder, may be followed
+// for the user: as the system's fs.protected_symlinks has it, a link in a
+// folder that is sticky and writable by others only when the user or the
+// folder's owner owns it, so another user cannot plant one where the user
+// saves.
+bool MayFollowLink(uid_t linkOwner, const struct stat &folder, uid_t user);
+
 class SafeReplacement
 {
 public:
@@ -99,9 +110,13 @@ private:
     QString notCopiedText(int errorNumber) const;
     QString notReplacedText(int errorNumber) const;
 
+    // The file replaced, as the messages name it.
     FolderItem m_destination;
     FolderItem m_source;
-    FolderItem m_newFile;
+    // The file replaced, its folder and the new file, by their bytes.
+    QByteArray m_target;
+    QByteArray m_folder;
+    QByteArray m_newFile;
     Failure m_openFailure;
     bool m_hadOld = false;
     bool m_folderSynced = false;

@@ -3,6 +3,8 @@
 
 #include "ui/layout/LayoutText.h"
 
+#include <QEvent>
+
 namespace fw {
 
 Label::Label(QWidget *parent)
@@ -15,7 +17,39 @@ Label::Label(QWidget *parent)
 void Label::setText(const QString &stored)
 {
     m_text = stored;
-    QLabel::setText(LayoutText::shown(stored));
+    showText();
+}
+
+void Label::setElidesText(bool elides)
+{
+    m_elides = elides;
+    showText();
+}
+
+void Label::showText()
+{
+    const QString shown = LayoutText::shown(m_text);
+    if (!m_elides || wordWrap()) {
+        QLabel::setText(shown);
+        return;
+    }
+    const QString fitted = fontMetrics().elidedText(shown, Qt::ElideRight, contentsRect().width());
+    QLabel::setText(fitted);
+    setToolTip(fitted == shown ? QString() : shown);
+}
+
+void Label::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    if (m_elides)
+        showText();
+}
+
+void Label::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (m_elides && event->type() == QEvent::FontChange)
+        showText();
 }
 
 void Label::setTextAlign(qint32 align)

@@ -31,9 +31,20 @@ public:
     // No background is painted.
     bool Transparent() const { return !autoFillBackground(); }
     void setTransparent(bool transparent) { setAutoFillBackground(!transparent); }
+    // A one-line text too long for the label then ends in "…", and shows
+    // whole as the label's tip, rather than being cut off wherever the edge
+    // falls. Text() stays the whole text.
+    void setElidesText(bool elides);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void showText();
+
     QString m_text;
+    bool m_elides = false;
     qint32 m_textAlign = 0;
     QColor m_textColor = Qt::black;
 };

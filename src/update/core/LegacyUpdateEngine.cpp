@@ -22,11 +22,10 @@ void progress(qint32 value, qint32 maximum, bool busy, const QString &message)
         host->SoftwareUpdateProgress(value, maximum, busy, message);
 }
 
-// The box of a user's check that failed. The stored status keeps to the
-// code's own line. Where the socket knows why (an answer too large or too
-// slow, a refused redirect, a certificate not trusted), the server was
-// reached: the box says why instead of sending the user to check their
-// connection.
+// The box of a user's check that failed, ending with the code's own line.
+// Where the socket knows why (an answer too large or too slow, a refused
+// redirect, a certificate not trusted), the server was reached: the box
+// says why instead of sending the user to check their connection.
 QString failureText(qint32 code, const QString &reason, const QString &line)
 {
     const QString errorLine = line.isEmpty() ? QString() : QStringLiteral("\nError: ") + line;
@@ -65,7 +64,11 @@ void LegacyUpdateEngine::Event_Error(qint32 code)
     if (code == SocketErrorCode::LostConnection)
         return;
     const QString line = ErrorCodeHandler::GetSocketErrorMsg(code).section(QLatin1Char('\n'), 0, 0);
-    CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastMsg"), QStringLiteral("Error: ") + line);
+    // The Software Update pane shows the stored status alone: a known
+    // reason says more there than the code's line ("Unknown Socket Error").
+    const QString reason = LastErrorReason().simplified();
+    CorePreferences::SetPrefsValue(QStringLiteral("SoftwareUpdateLastMsg"),
+                                   QStringLiteral("Error: ") + (reason.isEmpty() ? line : reason));
     progress(0, 0, false, QString());
     // A check the user asked for that ends without an answer (no network,
     // most often) is told like every other outcome of such a check.

@@ -19,6 +19,7 @@
 #include "files/gui/FileDialogs.h"
 #include "model/DeliveryJournal.h"
 #include "platform/gui/WebBrowser.h"
+#include "support/JournalText.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PythonPeer.h"
@@ -831,7 +832,7 @@ void TestDeliverySheet::killedDeliveryIsTakenUpFromItsJournal()
         }
         told.clear();
         window = openWindow(file);
-        QVERIFY2(told.startsWith(QStringLiteral("It gave 23 recipients a status that this message does not hold yet: "
+        QVERIFY2(afterTodaysRunDate(told).startsWith(QStringLiteral("It gave 23 recipients a status that this message does not hold yet: "
                                                 "22 Sent, 1 Connection Error. Apply these statuses, so that "
                                                 "delivering again to the \"Ready\" recipients does not mail anyone "
                                                 "twice? 1 of these recipients may already have received this "
@@ -907,7 +908,7 @@ void TestDeliverySheet::aRecordTwoRunsNamedKeepsTheLaterWord()
         return wndMessage::JournalAnswer::Apply;
     });
     window = openWindow(file);
-    QCOMPARE(told, QStringLiteral("It gave 19 recipients a status that this message does not hold yet: 19 Sent. Apply "
+    QCOMPARE(afterTodaysRunDate(told), QStringLiteral("It gave 19 recipients a status that this message does not hold yet: 19 Sent. Apply "
                                   "these statuses, so that a delivery again by status does not mail anyone twice? "
                                   "Cancel keeps them for the next time this message is opened."));
     QCOMPARE(statuses(*recipientsOf(*window)), QStringList(19, QStringLiteral("Sent")));
@@ -947,7 +948,7 @@ void TestDeliverySheet::savedAsAnotherNameTheFirstFileKeepsItsWords()
 
     QStringList told;
     wndMessage::setJournalQuestionHook([&told](QMessageBox *box) {
-        told = QStringList{box->text(), box->informativeText()};
+        told = QStringList{box->text(), afterTodaysRunDate(box->informativeText())};
         return wndMessage::JournalAnswer::Apply;
     });
     window = openWindow(file);

@@ -234,7 +234,7 @@ void TestLegacyUpdateEngine::failuresKeepTheLastDate_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("deadlineMs"); // 0: the engine's own
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("error"); // the stored status
     QTest::addColumn<QString>("told"); // the box of a user check
     m_peer.script(QStringLiteral("/stalled"), QJsonObject{{QStringLiteral("stall"), QStringLiteral("start")}});
     m_peer.script(QStringLiteral("/flood"), QJsonObject{{QStringLiteral("flood"), 64 << 20}, {QStringLiteral("length"), false}});
@@ -250,28 +250,28 @@ void TestLegacyUpdateEngine::failuresKeepTheLastDate_data()
     const QString noName = QStringLiteral("Error: NameResolutionError (Code 103)");
     QTest::newRow("unknown host") << QStringLiteral("http://quillmarsh-test.invalid/versioncheck.php") << 0 << noName
                                   << unreached + noName;
-    // The server was reached: the box says why its answer was not taken.
-    QTest::newRow("feed beyond the cap")
-        << m_peer.url(QStringLiteral("/flood")) << 0 << unknown
-        << refused + QStringLiteral("The server's answer is larger than 4 MiB.\n") + unknown;
+    // The server was reached: the box says why its answer was not taken,
+    // and so does the stored status the Software Update pane shows.
+    const QString tooLarge = QStringLiteral("The server's answer is larger than 4 MiB.");
+    QTest::newRow("feed beyond the cap") << m_peer.url(QStringLiteral("/flood")) << 0 << "Error: " + tooLarge
+                                         << refused + tooLarge + "\n" + unknown;
     // Shorter than the time without traffic, so the deadline comes first
     // however the bytes are delayed.
-    QTest::newRow("feed past its deadline")
-        << m_peer.url(QStringLiteral("/trickle")) << 200 << unknown
-        << refused + QStringLiteral("The server's answer did not end within 0.2 seconds.\n") + unknown;
-    QTest::newRow("redirect loop")
-        << loop << 0 << unknown
-        << refused
-            + QStringLiteral("The server redirected the request more than 50 times, and the last redirect was not "
-                             "followed.\n")
-            + unknown;
+    const QString late = QStringLiteral("The server's answer did not end within 0.2 seconds.");
+    QTest::newRow("feed past its deadline") << m_peer.url(QStringLiteral("/trickle")) << 200 << "Error: " + late
+                                            << refused + late + "\n" + unknown;
+    const QString looped = QStringLiteral(
+        "The server redirected the request more than 50 times, and the last redirect was not followed.");
+    QTest::newRow("redirect loop") << loop << 0 << "Error: " + looped << refused + looped + "\n" + unknown;
     // Neither is the connection to blame: the box says what failed.
     m_untrustedPeer.answer(kFeedPath, 200, offer("3.2"));
+    const QString untrusted = QStringLiteral("The server's certificate is not signed by an authority this computer "
+                                             "trusts.");
     QTest::newRow("untrusted certificate")
-        << m_untrustedPeer.url(kFeedPath) << 0 << unknown
+        << m_untrustedPeer.url(kFeedPath) << 0 << "Error: " + untrusted
         << QStringLiteral("Cannot check for updates because the connection to the update server could not be "
-                          "secured.\n\nThe server's certificate is not signed by an authority this computer trusts.\n")
-            + unknown;
+                          "secured.\n\n")
+            + untrusted + "\n" + unknown;
 }
 
 // A failed check keeps the date of the last answer; the user who asked for
