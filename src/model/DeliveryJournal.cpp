@@ -205,7 +205,9 @@ Contents contentsOf(const Parsed &parsed, const RunFilter &takes)
         const qint32 order = qint32(contents.runs.size());
         contents.runs.append(run.id);
         contents.finished = run.ended;
-        if (run.began.isValid() && (!contents.newestBegan.isValid() || run.began > contents.newestBegan))
+        // Runs follow one another in the file: the last that gave a word
+        // is the newest the words come from.
+        if (!run.entries.isEmpty())
             contents.newestBegan = run.began;
         for (const Entry &entry : run.entries) {
             const QString key = recordKey(entry);

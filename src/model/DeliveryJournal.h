@@ -111,7 +111,8 @@ struct Contents
     QList<Entry> entries;
     // The ids of the runs read, in the file's order.
     QStringList runs;
-    // When the latest begun of them began; invalid when none says.
+    // When the last of them that gave a word began; invalid when it does
+    // not say (an earlier version wrote it) or none gave one.
     QDateTime newestBegan;
     // The length of the file up to the end of its last whole line.
     qint64 completeBytes = 0;

@@ -601,7 +601,7 @@ private Q_SLOTS:
         const QByteArray root = QFile::encodeName(QFileInfo(base.path()).canonicalFilePath());
         // Qt's own removal reads the names as text, and misses these.
         const auto cleanUp = qScopeGuard([&root] { std::filesystem::remove_all(root.constData()); });
-        for (const QByteArray folder : {QByteArray("/links"), QByteArray("/real"), QByteArray("/real\xfe")})
+        for (const QByteArray &folder : {QByteArray("/links"), QByteArray("/real"), QByteArray("/real\xfe")})
             QCOMPARE(::mkdir(QByteArray(root + folder).constData(), 0755), 0);
         QVERIFY(writeFileBytes(root + "/real/Real\xff Mailing.qmmsg", "old"));
         QVERIFY(writeFileBytes(root + "/real\xfe/Mailing.qmmsg", "old"));

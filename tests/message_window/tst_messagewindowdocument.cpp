@@ -28,6 +28,7 @@
 #include <QTextBlock>
 
 #include <filesystem>
+#include <optional>
 
 using namespace MessageWindowTest;
 
@@ -672,7 +673,7 @@ private Q_SLOTS:
                               "tells them from those it mailed: delivering again to the \"Sent\" recipients would mail "
                               "some of them twice.")
             << false << QByteArray();
-            // Words kept for weeks may be another mailing's: the question says
+        // Words kept for weeks may be another mailing's: the question says
         // when the run began, in the user's own time (here nine hours ahead
         // of UTC, the next day).
         QTest::newRow("apply, a run that says when it began")
@@ -689,11 +690,15 @@ private Q_SLOTS:
         QFETCH(QString, advice);
         QFETCH(bool, ended);
         QFETCH(QByteArray, began);
-        const QByteArray zone = qgetenv("TZ");
+        const std::optional<QByteArray> zone =
+            qEnvironmentVariableIsSet("TZ") ? std::optional<QByteArray>(qgetenv("TZ")) : std::nullopt;
         qputenv("TZ", "JST-9");
         tzset();
         const auto restoreZone = qScopeGuard([&zone] {
-            qputenv("TZ", zone);
+            if (zone)
+                qputenv("TZ", *zone);
+            else
+                qunsetenv("TZ");
             tzset();
         });
         MessageDocument document = MessageDocument::newDocument();

@@ -105,6 +105,8 @@ private Q_SLOTS:
     void runsAreKeptUntilTheSave();
     void aRunHoldsItsJournal();
     void runsLeaveTheJournalOneByOne();
+    void whenTheLastRunBegan_data();
+    void whenTheLastRunBegan();
     void syncedOffTheWritingThread();
     void aSyncThatFailsAfterTheRunIsTold_data();
     void aSyncThatFailsAfterTheRunIsTold();
@@ -468,6 +470,47 @@ void TestDeliveryJournal::runsLeaveTheJournalOneByOne()
     QVERIFY(!QFile::exists(path));
     QVERIFY(DeliveryJournal::removeRuns(document, {second.runId()}).ok());
     QCOMPARE(QDir(DeliveryJournal::folder()).entryList(QDir::Files).filter(QFileInfo(path).fileName()), QStringList{});
+}
+
+// The question says when the words it offers were given: when the last
+// run that gave one began. Each row: the runs after the heading.
+void TestDeliveryJournal::whenTheLastRunBegan_data()
+{
+    QTest::addColumn<QByteArray>("runs");
+    QTest::addColumn<QString>("began"); // ISO 8601; empty: not known
+    const QByteArray word = "record 1 My%20Recipients 0 a%40example.com Sent\n";
+    QTest::newRow("an earlier version's runs") << "run\n" + word + "run 0123456789abcdef0123456789abcdef\n" + word
+                                               << "";
+    QTest::newRow("two runs") << "run a1 2026-10-01T08:00:00Z\n" + word + "ended\nrun b2 2026-11-02T21:40:00Z\n"
+            + word
+                              << "2026-11-02T21:40:00Z";
+    // A run stopped before its first message gave no word of its own.
+    QTest::newRow("the last run gave no word")
+        << "run a1 2026-10-01T08:00:00Z\n" + word + "ended\nrun b2 2026-11-02T21:40:00Z\nended\n"
+        << "2026-10-01T08:00:00Z";
+    QTest::newRow("an earlier version's run last")
+        << "run a1 2026-10-01T08:00:00Z\n" + word + "ended\nrun b2\n" + word << "";
+    QTest::newRow("a time that does not parse") << "run a1 yesterday\n" + word << "";
+}
+
+void TestDeliveryJournal::whenTheLastRunBegan()
+{
+    QFETCH(QByteArray, runs);
+    QFETCH(QString, began);
+    const QString document = newDocument();
+    const QString path = DeliveryJournal::pathFor(document);
+    {
+        DeliveryJournal::Writer heading;
+        QVERIFY(heading.begin(document).ok());
+        QVERIFY(heading.finish());
+    }
+    const QByteArray header = readFile(path).left(readFile(path).indexOf("\nrun ") + 1);
+    QVERIFY(QFile::resize(path, 0) && appendBytes(path, header + runs));
+    const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(document);
+    QVERIFY(journal);
+    QCOMPARE(journal->newestBegan, began.isEmpty() ? QDateTime() : QDateTime::fromString(began, Qt::ISODate));
+    QCOMPARE(journal->runs.size(), runs.count("run"));
+    QVERIFY(DeliveryJournal::remove(document));
 }
 
 void TestDeliveryJournal::syncedOffTheWritingThread()

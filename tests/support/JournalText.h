@@ -7,8 +7,8 @@
 
 // The journal question of a run the test itself made begins by saying when
 // the run began: today, or yesterday for a run just before midnight. What
-// follows that sentence; the text whole, for the comparison to show, when
-// it does not begin so.
+// follows that sentence; when it does not begin so, the text whole behind a
+// mark, for the comparison to fail and show it.
 inline QString afterTodaysRunDate(const QString &told)
 {
     const QString gave = QStringLiteral(". It gave ");
@@ -19,5 +19,5 @@ inline QString afterTodaysRunDate(const QString &told)
         if (const qsizetype at = told.indexOf(gave, lead.size()); told.startsWith(lead) && at >= 0)
             return told.mid(at + 2);
     }
-    return told;
+    return QStringLiteral("<not begun today> ") + told;
 }

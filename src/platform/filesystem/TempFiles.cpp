@@ -146,8 +146,9 @@ LinkEnd inRealFolder(const QByteArray &end)
 // The links are read one at a time rather than by realpath, as the file at
 // the end may be missing: saving through a dangling link makes it. Reading
 // them by hand bypasses the system's guard against links planted in shared
-// folders (fs.protected_symlinks), so each link is held to that rule here,
-// whatever the machine's setting.
+// folders (fs.protected_symlinks), so each link of the chain is held to that
+// rule here, whatever the machine's setting; the links among the folders of
+// each path are the system's to follow.
 LinkEnd linkEnd(const QByteArray &destination)
 {
     QByteArray current = destination;
@@ -190,12 +191,12 @@ QString linkFailureText(const FolderItem &link, const LinkEnd &end)
 }
 
 // Whether the folder holds an entry other than name whose name reads as the
-// same text.
+// same text; a folder that cannot be read may, for all anyone can tell.
 bool holdsNameReadAlike(const QByteArray &folder, const QByteArray &name)
 {
     DIR *entries = ::opendir(folder.constData());
     if (!entries)
-        return false;
+        return true;
     const QString text = QFile::decodeName(name);
     bool found = false;
     while (const dirent *entry = ::readdir(entries)) {
@@ -213,7 +214,7 @@ bool holdsNameReadAlike(const QByteArray &folder, const QByteArray &name)
 // as text with U+FFFD in their place, and that text names other bytes: the
 // dialogs hand such a path over, and a save by it would make another file
 // beside the one the user chose. Only a path that holds the replacement
-// character and leads nowhere can be one.
+// character where it leads nowhere can be one.
 bool namesAnotherFile(const QByteArray &path)
 {
     static const QByteArray replacement = QString(QChar(QChar::ReplacementCharacter)).toUtf8();

@@ -48,6 +48,14 @@ FolderItem GetTempFolderItemTVX(bool create, const QString &extension = QString(
 Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination,
                       NewFileAccess access = NewFileAccess::AsAnyNewFile, bool *folderSynced = nullptr);
 
+// Whether a symbolic link owned by linkOwner, in the folder, may be followed
+// for the user: as the system's fs.protected_symlinks has it, a link in a
+// folder that is sticky and writable by others only when the user or the
+// folder's owner owns it, so another user cannot plant one where the user
+// saves. SafeReplacement keeps it for the links of the chain it reads
+// itself, whatever the machine's setting.
+bool MayFollowLink(uid_t linkOwner, const struct stat &folder, uid_t user);
+
 // A new content for destination, written as it comes into a new file of a
 // temporary name beside it and renamed over it by commit once whole and
 // flushed to the disk (the folder is synced after the rename, so the new
@@ -69,14 +77,9 @@ Failure ApplyTempFile(FolderItem &tempFile, FolderItem &destination,
 // A chain that cannot be followed, whose end lies in a folder that does not
 // exist, or that holds a link MayFollowLink refuses fails before anything
 // is written; so does a destination whose text stands for a name that is
-// not UTF-8 (U+FFFD in its place), which would be saved under another name.
-// Whether a symbolic link owned by linkOwner, in the folder, may be followed
-// for the user: as the system's fs.protected_symlinks has it, a link in a
-// folder that is sticky and writable by others only when the user or the
-// folder's owner owns it, so another user cannot plant one where the user
-// saves.
-bool MayFollowLink(uid_t linkOwner, const struct stat &folder, uid_t user);
-
+// not UTF-8 (U+FFFD in its place), which would be saved under another name,
+// or may (its folder cannot be read). The links among the folders of the
+// path are the system's to follow, as for every open.
 class SafeReplacement
 {
 public:

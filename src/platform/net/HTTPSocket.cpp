@@ -360,15 +360,17 @@ void HTTPSocket::askForCredentials()
     // Disconnected, another request, or the deadline passed meanwhile.
     if (generation != m_generation || m_easy != easy || !easy)
         return;
-    restartTrafficTimer();
     if (answered) {
         m_userName = name;
         m_password = password;
         releaseTransfer();
         if (!beginTransfer())
             fail(SocketErrorCode::NetworkFailure);
+        else
+            restartTrafficTimer();
         return;
     }
+    restartTrafficTimer();
     // The waiting empty line comes again, and the 401 is the answer; what
     // that raises comes before an end it meets.
     const CURLcode result = curl_easy_pause(easy, CURLPAUSE_CONT);

@@ -22,6 +22,8 @@ void Label::setText(const QString &stored)
 
 void Label::setElidesText(bool elides)
 {
+    if (m_elides && !elides)
+        setToolTip(QString());
     m_elides = elides;
     showText();
 }
