@@ -43,6 +43,17 @@ bool appendBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size();
 }
 
+// The heading a run writes into the document's journal, which it leaves
+// behind with that run; empty when it could not be made.
+QByteArray journalHeading(const QString &document)
+{
+    DeliveryJournal::Writer heading;
+    if (heading.begin(document).failed() || !heading.finish())
+        return {};
+    const QByteArray bytes = readFile(DeliveryJournal::pathFor(document));
+    return bytes.left(bytes.indexOf("\nrun ") + 1);
+}
+
 DeliveryJournal::Entry entry(qsizetype index, const QString &address, const QString &word,
                              const QString &list = QStringLiteral("My Recipients"), qint32 number = 1)
 {
@@ -401,12 +412,8 @@ void TestDeliveryJournal::runsLeaveTheJournalOneByOne()
     // of the others, in no file yet, stay as they were.
     const QString document = newDocument();
     const QString path = DeliveryJournal::pathFor(document);
-    {
-        DeliveryJournal::Writer heading;
-        QVERIFY(heading.begin(document).ok());
-        QVERIFY(heading.finish());
-    }
-    const QByteArray header = readFile(path).left(readFile(path).indexOf("\nrun ") + 1);
+    const QByteArray header = journalHeading(document);
+    QVERIFY(!header.isEmpty());
     // Earlier versions' runs that died: one without an id, one without the
     // time it began.
     const QString untimedRun = QStringLiteral("0123456789abcdef0123456789abcdef");
@@ -499,12 +506,8 @@ void TestDeliveryJournal::whenTheLastRunBegan()
     QFETCH(QString, began);
     const QString document = newDocument();
     const QString path = DeliveryJournal::pathFor(document);
-    {
-        DeliveryJournal::Writer heading;
-        QVERIFY(heading.begin(document).ok());
-        QVERIFY(heading.finish());
-    }
-    const QByteArray header = readFile(path).left(readFile(path).indexOf("\nrun ") + 1);
+    const QByteArray header = journalHeading(document);
+    QVERIFY(!header.isEmpty());
     QVERIFY(QFile::resize(path, 0) && appendBytes(path, header + runs));
     const std::optional<DeliveryJournal::Contents> journal = DeliveryJournal::read(document);
     QVERIFY(journal);
