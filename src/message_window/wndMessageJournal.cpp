@@ -75,10 +75,11 @@ QString journalExplanation(const DeliveryJournal::Matched &matched, qsizetype un
     const QString noAnswer =
         finished ? QStringLiteral("no answer came") : QStringLiteral("no answer came before the delivery stopped");
     const qsizetype total = qsizetype(matched.found.size()) + matched.missing;
-    QString text = beganText(began) + QStringLiteral("It gave %1 %2 a status that this message does not hold yet: %3. ")
-                       .arg(total)
-                       .arg(total == 1 ? QStringLiteral("recipient") : QStringLiteral("recipients"))
-                       .arg(wordCounts(matched.wordCounts))
+    QString text = beganText(began)
+        + QStringLiteral("It gave %1 %2 a status that this message does not hold yet: %3. ")
+              .arg(total)
+              .arg(total == 1 ? QStringLiteral("recipient") : QStringLiteral("recipients"))
+              .arg(wordCounts(matched.wordCounts))
         + applyQuestion(matched);
     if (unanswered == 1)
         text += QStringLiteral(" 1 of these recipients may already have received this message: it was sent, and "
@@ -210,9 +211,9 @@ bool wndMessage::offerDeliveryJournal(bool beforeDelivery)
         journal.finished
             ? QStringLiteral("A delivery of this message ended, but the statuses it gave were never saved.")
             : QStringLiteral("A delivery of this message stopped before it finished.");
-    const JournalAnswer answer =
-        askAboutJournal(text, journalExplanation(matched, unanswered.size(), journal.finished, journal.newestBegan, beforeDelivery),
-                        unanswered.join(QLatin1Char('\n')));
+    const JournalAnswer answer = askAboutJournal(
+        text, journalExplanation(matched, unanswered.size(), journal.finished, journal.newestBegan, beforeDelivery),
+        unanswered.join(QLatin1Char('\n')));
     for (const NotHeld::Runs &runs : offered) {
         const QSet<QString> ids(runs.runs.cbegin(), runs.runs.cend());
         if (answer == JournalAnswer::Later) {

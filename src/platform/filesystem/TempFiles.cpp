@@ -449,9 +449,9 @@ QString SafeReplacement::notReplacedText(int errorNumber) const
 
 QString SafeReplacement::notCopiedText(int errorNumber) const
 {
+    const FolderItem from = m_source ? m_source : FolderItem(QFile::decodeName(m_newFile));
     return QLatin1String("Failed to copy temporary file to destination file.") + EOL + EOL + FileErrorText(errorNumber)
-        + EOL + EOL + QLatin1String("From: ") + unixPath(m_source ? m_source : FolderItem(QFile::decodeName(m_newFile))) + EOL
-        + QLatin1String("To: ") + unixPath(m_destination);
+        + EOL + EOL + QLatin1String("From: ") + unixPath(from) + EOL + QLatin1String("To: ") + unixPath(m_destination);
 }
 
 } // namespace FolderItemExtension
