@@ -10,7 +10,6 @@
 #include "support/SyncRecorder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -65,18 +64,6 @@ std::optional<uid_t> accountId(const QByteArray &name)
 }
 
 QString rooted(const QString &text, const QString &root) { return QString(text).replace(QLatin1String("%1"), root); }
-
-// Every name below folder, links not followed.
-QStringList allBelow(const QString &folder)
-{
-    QStringList names;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        names.append(entries.next());
-    names.sort();
-    return names;
-}
 
 bool setAge(const QString &path, qint64 seconds)
 {
@@ -452,14 +439,14 @@ private Q_SLOTS:
         const QTemporaryDir base(m_dir.filePath(QStringLiteral("links-XXXXXX")));
         const QString root = makeLinks(base, link, hop);
         QVERIFY(!root.isEmpty());
-        const QStringList before = allBelow(root);
+        const QMap<QByteArray, QByteArray> before = treeBytes(QFile::encodeName(root));
 
         FolderItem temp = freshTemp("new content");
         FolderItem destination(root + QLatin1String("/links/doc"));
         LogRecorder recorder;
         QCOMPARE(ApplyTempFile(temp, destination).text(), rooted(expected, root));
         QVERIFY(recorder.logLines().isEmpty());
-        QCOMPARE(allBelow(root), before);
+        QCOMPARE(treeBytes(QFile::encodeName(root)), before);
         QCOMPARE(linkText(destination.path()), link.toUtf8());
         QCOMPARE(readFile(root + QLatin1String("/plain")), QByteArray("plain"));
         QCOMPARE(readFile(temp.path()), QByteArray("new content"));

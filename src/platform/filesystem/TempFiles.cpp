@@ -363,7 +363,6 @@ SafeReplacement::SafeReplacement(const FolderItem &destination, const FolderItem
         return;
     }
     m_target = end.file;
-    m_destination = end.file == given ? destination : FolderItem(QFile::decodeName(end.file));
     m_hadOld = ::stat(m_target.constData(), &m_old) == 0;
     // Private until it has the old file's permissions; a new file holding a
     // secret stays so.
@@ -429,7 +428,7 @@ Failure SafeReplacement::commit()
     if (error != 0)
         DebugLog::write(QLatin1String("Failed to sync the folder of a saved file: ")
                         + QString::number(FrameworkErrorCodeFromErrno(error)) + QLatin1Char('(')
-                        + unixPath(m_destination) + QLatin1Char(')'));
+                        + unixPath(replaced()) + QLatin1Char(')'));
     return {};
 }
 
@@ -441,17 +440,22 @@ void SafeReplacement::discard()
         ::unlink(m_newFile.constData());
 }
 
+FolderItem SafeReplacement::replaced() const
+{
+    return FolderItem(QFile::decodeName(m_target));
+}
+
 QString SafeReplacement::notReplacedText(int errorNumber) const
 {
     return QLatin1String("Failed to delete pre-existing destination file.") + EOL + EOL + FileErrorText(errorNumber) + EOL
-        + EOL + unixPath(m_destination);
+        + EOL + unixPath(replaced());
 }
 
 QString SafeReplacement::notCopiedText(int errorNumber) const
 {
     const FolderItem from = m_source ? m_source : FolderItem(QFile::decodeName(m_newFile));
     return QLatin1String("Failed to copy temporary file to destination file.") + EOL + EOL + FileErrorText(errorNumber)
-        + EOL + EOL + QLatin1String("From: ") + unixPath(from) + EOL + QLatin1String("To: ") + unixPath(m_destination);
+        + EOL + EOL + QLatin1String("From: ") + unixPath(from) + EOL + QLatin1String("To: ") + unixPath(replaced());
 }
 
 } // namespace FolderItemExtension

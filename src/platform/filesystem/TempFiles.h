@@ -110,11 +110,11 @@ public:
 
 private:
     void discard();
+    // The file replaced, as the messages name it.
+    FolderItem replaced() const;
     QString notCopiedText(int errorNumber) const;
     QString notReplacedText(int errorNumber) const;
 
-    // The file replaced, as the messages name it.
-    FolderItem m_destination;
     FolderItem m_source;
     // The file replaced, its folder and the new file, by their bytes.
     QByteArray m_target;
